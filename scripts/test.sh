@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the project twice (an optimised build
+# with the benchmarks, and an AddressSanitizer + UBSan build) and runs every
+# test in both. The plain build's CTest summary is the last thing printed.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+JOBS="$(nproc)"
+
+"$ROOT/scripts/install-deps.sh"
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DSCORELON_BUILD_BENCH=ON >/dev/null
+cmake --build build/release -j "$JOBS"
+
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DSCORELON_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$JOBS"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+ctest --test-dir build/sanitize -j "$JOBS" --output-on-failure
+
+echo "== Tests =="
+ctest --test-dir build/release -j "$JOBS" --output-on-failure
