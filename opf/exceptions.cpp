@@ -1,0 +1,1 @@
+#include "opf/exceptions.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace opf {
+
+/// Root of every exception the program raises itself. The message is the text
+/// shown to the user or written to the log.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    /// The class name as it appears in logs and step errors ("EScorelon", ...).
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+};
+
+/// A text or number that cannot be converted (dates, numbers, enumeration names).
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EConvertError"; }
+};
+
+/// A division by zero in fixed-point arithmetic.
+class EZeroDivide : public Exception {
+public:
+    EZeroDivide() : Exception("Division by zero") {}
+    const char* ClassName() const noexcept override { return "EZeroDivide"; }
+};
+
+/// A broken contract inside the framework (the "not implemented" texts of the
+/// no-op layer, unknown visitor groups, ...).
+class EAssertion : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EAssertion"; }
+};
+
+}  // namespace opf

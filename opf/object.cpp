@@ -1,0 +1,208 @@
+#include "opf/object.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_set>
+
+#include "opf/exceptions.h"
+#include "opf/visitor.h"
+
+namespace opf {
+
+struct Object::ObserverData {
+    std::vector<Observer*> observers;
+    int updateCount = 0;
+    bool changedInUpdate = false;
+};
+
+const char* ObjectStateName(TPerObjectState state) {
+    switch (state) {
+        case posEmpty: return "posEmpty";
+        case posPK: return "posPK";
+        case posCreate: return "posCreate";
+        case posUpdate: return "posUpdate";
+        case posDelete: return "posDelete";
+        case posDeleted: return "posDeleted";
+        case posClean: return "posClean";
+        case posLoading: return "posLoading";
+    }
+    return "?";
+}
+
+const ClassInfo& Object::StaticClassInfo() {
+    static const ClassInfo info = ClassInfo::Builder<Object>("TtiObject", nullptr).Build();
+    return info;
+}
+
+Object::Object() = default;
+
+Object::~Object() {
+    if (!observers_) return;
+    // Tell every observer first, then forget them, so none keeps this pointer.
+    auto observers = observers_->observers;
+    Notification n{noFree, this};
+    for (Observer* o : observers) {
+        auto& subjects = o->subjects_;
+        subjects.erase(std::remove(subjects.begin(), subjects.end(), this), subjects.end());
+    }
+    observers_->observers.clear();
+    for (Observer* o : observers) {
+        o->ObjectNotify(n);
+    }
+}
+
+Observer::~Observer() {
+    auto subjects = subjects_;
+    for (Object* s : subjects) s->DetachObserver(*this);
+}
+
+std::int64_t Object::OIDAsInt64() const {
+    if (oid_.empty()) return -1;
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(oid_.data(), oid_.data() + oid_.size(), v);
+    if (ec != std::errc() || p != oid_.data() + oid_.size()) return -1;
+    return v;
+}
+
+bool Object::SelfDirty() const {
+    return state_ == posCreate || state_ == posUpdate || state_ == posDelete;
+}
+
+bool Object::Dirty() const {
+    if (SelfDirty()) return true;
+    bool dirty = false;
+    const_cast<Object*>(this)->ForEachOwned([&](Object& o) {
+        if (!dirty && o.Dirty()) dirty = true;
+    });
+    return dirty;
+}
+
+bool Object::Deleted() const { return state_ == posDelete || state_ == posDeleted; }
+
+void Object::MarkDirty() {
+    if (state_ == posEmpty) {
+        state_ = posCreate;
+    } else if (state_ != posCreate && state_ != posDelete) {
+        state_ = posUpdate;
+    }
+    NotifyChanged();
+}
+
+void Object::MarkForDeletion() {
+    if (state_ == posDelete) return;
+    state_ = posDelete;
+    NotifyChanged();
+}
+
+void Object::ForEachOwned(const std::function<void(Object&)>&) {}
+
+Object::ObserverData& Object::Observers() {
+    if (!observers_) observers_ = std::make_unique<ObserverData>();
+    return *observers_;
+}
+
+void Object::AttachObserver(Observer& observer) {
+    if (HasObserver(observer)) return;
+    Observers().observers.push_back(&observer);
+    observer.subjects_.push_back(this);
+}
+
+void Object::DetachObserver(Observer& observer) {
+    if (!observers_) return;
+    auto& v = observers_->observers;
+    auto it = std::find(v.begin(), v.end(), &observer);
+    if (it == v.end()) return;
+    v.erase(it);
+    auto& s = observer.subjects_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+}
+
+bool Object::HasObserver(const Observer& observer) const {
+    if (!observers_) return false;
+    const auto& v = observers_->observers;
+    return std::find(v.begin(), v.end(), &observer) != v.end();
+}
+
+std::size_t Object::ObserverCount() const { return observers_ ? observers_->observers.size() : 0; }
+
+void Object::BeginUpdate() { ++Observers().updateCount; }
+
+void Object::EndUpdate() {
+    if (!observers_ || observers_->updateCount == 0) return;
+    if (--observers_->updateCount > 0) return;
+    if (observers_->changedInUpdate) {
+        observers_->changedInUpdate = false;
+        Notify(Notification{noChanged, this});
+    }
+}
+
+bool Object::InUpdate() const { return observers_ && observers_->updateCount > 0; }
+
+void Object::NotifyChanged() {
+    if (!observers_) return;
+    if (observers_->updateCount > 0) {
+        observers_->changedInUpdate = true;
+        return;
+    }
+    Notify(Notification{noChanged, this});
+}
+
+void Object::Notify(const Notification& notification) {
+    if (!observers_ || observers_->observers.empty()) return;
+    // Observers may detach themselves (or others) while being told.
+    auto observers = observers_->observers;
+    for (Observer* o : observers) {
+        if (observers_ && HasObserver(*o)) o->ObjectNotify(notification);
+    }
+}
+
+Value Object::GetPropValue(std::string_view name) const {
+    const PropertyInfo* p = GetClassInfo().FindProperty(name);
+    if (!p) throw Exception("Unknown property \"" + std::string(name) + "\" of " + ClassName());
+    return p->get(*this);
+}
+
+void Object::SetPropValue(std::string_view name, const Value& value) {
+    const PropertyInfo* p = GetClassInfo().FindProperty(name);
+    if (!p) throw Exception("Unknown property \"" + std::string(name) + "\" of " + ClassName());
+    if (p->readOnly) throw Exception("Property \"" + p->name + "\" of " + ClassName() + " is read-only");
+    p->set(*this, ConvertValue(value, p->kind));
+}
+
+void Object::AssignProperties(const Object& source) {
+    for (const PropertyInfo* p : source.GetClassInfo().Properties()) {
+        if (p->readOnly) continue;
+        const PropertyInfo* mine = GetClassInfo().FindProperty(p->name);
+        if (!mine || mine->readOnly) continue;
+        mine->set(*this, ConvertValue(p->get(source), mine->kind));
+    }
+}
+
+bool Object::IsValid(ErrorList& errors) const {
+    errors.Clear();
+    return true;
+}
+
+bool Object::IsValid() const {
+    ErrorList errors;
+    return IsValid(errors);
+}
+
+namespace {
+void Walk(Object& o, Visitor& visitor, std::unordered_set<const Object*>& seen) {
+    if (!seen.insert(&o).second) return;
+    if (visitor.AcceptVisitor(o)) visitor.Execute(o);
+    // Children are collected after the visit, so objects a visitor adds
+    // (a read filling a list) are walked too.
+    std::vector<Object*> children;
+    o.ForEachOwned([&](Object& c) { children.push_back(&c); });
+    for (Object* c : children) Walk(*c, visitor, seen);
+}
+}  // namespace
+
+void Object::Iterate(Visitor& visitor) {
+    std::unordered_set<const Object*> seen;
+    Walk(*this, visitor, seen);
+}
+
+}  // namespace opf

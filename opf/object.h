@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "opf/classinfo.h"
+#include "opf/errorlist.h"
+#include "opf/observer.h"
+
+namespace opf {
+
+/// Persistence states of an object, in this order.
+enum class TPerObjectState {
+    posEmpty,
+    posPK,
+    posCreate,
+    posUpdate,
+    posDelete,
+    posDeleted,
+    posClean,
+    posLoading,
+};
+using enum TPerObjectState;
+
+/// The state's name for logs ("posEmpty", ...).
+const char* ObjectStateName(TPerObjectState state);
+
+class Visitor;
+
+/// Base of every persistent object: identity (OID text), owner, persistence
+/// state, observers and validation.
+///
+/// Ownership: an object is owned by whoever created it or by the owning list
+/// it was added to; `Owner()` is informational and never frees anything.
+/// When an object is destroyed its observers get `noFree` first, so nothing
+/// keeps a dangling pointer to it.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    static const ClassInfo& StaticClassInfo();
+    /// The class description; every class with properties overrides it (OPF_CLASS).
+    virtual const ClassInfo& GetClassInfo() const { return StaticClassInfo(); }
+    const std::string& ClassName() const { return GetClassInfo().Name(); }
+
+    const std::string& OID() const { return oid_; }
+    void SetOID(std::string oid) { oid_ = std::move(oid); }
+    /// The OID read as a decimal 64-bit integer; -1 when it is empty or not one.
+    std::int64_t OIDAsInt64() const;
+
+    Object* Owner() const { return owner_; }
+    void SetOwner(Object* owner) { owner_ = owner; }
+
+    TPerObjectState ObjectState() const { return state_; }
+    /// Sets the state without notifying; visitors and loaders use it.
+    void SetObjectState(TPerObjectState state) { state_ = state; }
+    const char* ObjectStateAsString() const { return ObjectStateName(state_); }
+
+    /// Whether the object or any object it owns is new, changed or to be deleted.
+    /// Lists count their items only when they own them.
+    bool Dirty() const;
+    /// Whether this object alone is new, changed or to be deleted.
+    bool SelfDirty() const;
+    /// `posDelete` or `posDeleted`.
+    bool Deleted() const;
+
+    /// Marks the object changed: `posEmpty` becomes `posCreate`; any state but
+    /// `posCreate` and `posDelete` becomes `posUpdate`; then notifies observers.
+    virtual void MarkDirty();
+    /// Marks the object (and nothing else) for deletion and notifies.
+    virtual void MarkForDeletion();
+
+    /// Calls `fn` with every object this one owns (owned members and the items
+    /// of owning lists), in a fixed order. Views report nothing. The default
+    /// owns nothing.
+    virtual void ForEachOwned(const std::function<void(Object&)>& fn);
+
+    // Observers -----------------------------------------------------------
+
+    /// Adds an observer once; the observer is not owned.
+    void AttachObserver(Observer& observer);
+    void DetachObserver(Observer& observer);
+    bool HasObserver(const Observer& observer) const;
+    std::size_t ObserverCount() const;
+
+    /// Opens an update bracket: `noChanged` notifications are held back until
+    /// the outermost `EndUpdate`, which sends one when anything changed.
+    void BeginUpdate();
+    void EndUpdate();
+    bool InUpdate() const;
+
+    /// Tells observers the object changed (once per bracket while one is open).
+    void NotifyChanged();
+    /// Sends any other notification at once (list events, reset...).
+    void Notify(const Notification& notification);
+
+    // Properties ----------------------------------------------------------
+
+    /// Reads a property by name (case ignored); throws Exception for an unknown name.
+    Value GetPropValue(std::string_view name) const;
+    /// Sets a property by name, converting the value to the property's kind;
+    /// throws Exception for an unknown or read-only property and EConvertError
+    /// for a value that does not convert.
+    void SetPropValue(std::string_view name, const Value& value);
+    /// Copies every settable property of `source` (same class or a parent
+    /// class) into this object through its setters.
+    void AssignProperties(const Object& source);
+
+    // Validation ----------------------------------------------------------
+
+    /// Clears `errors`, then lets each class add its texts; answers whether
+    /// the list stayed empty. Overrides call the inherited version first.
+    virtual bool IsValid(ErrorList& errors) const;
+    bool IsValid() const;
+
+    // Visitors ------------------------------------------------------------
+
+    /// Walks this object and, after each object's own visit, the objects it
+    /// owns (pre-order, each object once); calls the visitor's accept and
+    /// execute hooks.
+    void Iterate(Visitor& visitor);
+
+private:
+    struct ObserverData;
+    ObserverData& Observers();
+
+    std::string oid_;
+    Object* owner_ = nullptr;
+    std::unique_ptr<ObserverData> observers_;
+    TPerObjectState state_ = posEmpty;
+};
+
+}  // namespace opf

@@ -1,0 +1,193 @@
+#include "opf/objectlist.h"
+
+#include <algorithm>
+
+#include "opf/exceptions.h"
+
+namespace opf {
+
+/// Drops items of a view that are destroyed elsewhere.
+class ObjectList::ItemWatcher final : public Observer {
+public:
+    explicit ItemWatcher(ObjectList& list) : list_(list) {}
+    void ObjectNotify(const Notification& n) override {
+        if (n.operation == noFree) list_.ItemFreed(n.subject);
+    }
+
+private:
+    ObjectList& list_;
+};
+
+const ClassInfo& ObjectList::StaticClassInfo() {
+    static const ClassInfo info =
+        ClassInfo::Builder<ObjectList>("TtiObjectList", &Object::StaticClassInfo()).Build();
+    return info;
+}
+
+ObjectList::ObjectList(bool ownsObjects) : ownsObjects_(ownsObjects) {
+    if (!ownsObjects_) watcher_ = std::make_unique<ItemWatcher>(*this);
+}
+
+ObjectList::~ObjectList() {
+    auto items = std::move(items_);
+    items_.clear();
+    for (Object* item : items) {
+        if (ownsObjects_) {
+            delete item;
+        } else {
+            item->DetachObserver(*watcher_);
+        }
+    }
+}
+
+Object* ObjectList::Items(int index) const {
+    if (index < 0 || index >= Count()) {
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    return items_[static_cast<std::size_t>(index)];
+}
+
+int ObjectList::IndexOf(const Object* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void ObjectList::SendRange(NotifyOperation op, int first, int last) {
+    if (bulkLoad_ > 0) return;
+    Notify(Notification{op, this, first, last});
+}
+
+void ObjectList::Adopt(Object* item) {
+    if (ownsObjects_) {
+        item->SetOwner(ItemOwner());
+    } else {
+        item->AttachObserver(*watcher_);
+    }
+}
+
+void ObjectList::Release(Object* item, bool free) {
+    if (ownsObjects_) {
+        if (free) {
+            delete item;
+        } else if (item->Owner() == ItemOwner()) {
+            item->SetOwner(nullptr);
+        }
+    } else if (!Contains(item)) {
+        item->DetachObserver(*watcher_);
+    }
+}
+
+int ObjectList::Add(Object* item) {
+    Insert(Count(), item);
+    return Count() - 1;
+}
+
+void ObjectList::Insert(int index, Object* item) {
+    if (!item) throw Exception("Cannot add a nil object to a list");
+    if (index < 0 || index > Count()) {
+        if (ownsObjects_) delete item;
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    UpdateBracket bracket(*this);
+    SendRange(noAboutToAdd, index, index);
+    items_.insert(items_.begin() + index, item);
+    Adopt(item);
+    SendRange(noAdded, index, index);
+    NotifyChanged();
+}
+
+void ObjectList::Delete(int index) {
+    Object* item = Items(index);
+    UpdateBracket bracket(*this);
+    SendRange(noAboutToRemove, index, index);
+    items_.erase(items_.begin() + index);
+    SendRange(noRemoved, index, index);
+    Release(item, true);
+    NotifyChanged();
+}
+
+int ObjectList::Remove(Object* item) {
+    int index = IndexOf(item);
+    if (index >= 0) Delete(index);
+    return index;
+}
+
+std::unique_ptr<Object> ObjectList::Extract(Object* item) {
+    int index = IndexOf(item);
+    if (index < 0) return nullptr;
+    UpdateBracket bracket(*this);
+    SendRange(noAboutToRemove, index, index);
+    items_.erase(items_.begin() + index);
+    SendRange(noRemoved, index, index);
+    Release(item, false);
+    NotifyChanged();
+    // A view never owned the item; the caller gets ownership only from an owning list.
+    return ownsObjects_ ? std::unique_ptr<Object>(item) : nullptr;
+}
+
+void ObjectList::Clear() {
+    if (items_.empty()) return;
+    UpdateBracket bracket(*this);
+    if (bulkLoad_ == 0) Notify(Notification{noAboutToReset, this});
+    auto items = std::move(items_);
+    items_.clear();
+    for (Object* item : items) Release(item, true);
+    if (bulkLoad_ == 0) Notify(Notification{noReset, this});
+    NotifyChanged();
+}
+
+Object* ObjectList::Find(std::string_view oid) const {
+    for (Object* o : items_) {
+        if (o->OID() == oid) return o;
+    }
+    return nullptr;
+}
+
+Object* ObjectList::FindIf(const std::function<bool(const Object&)>& pred) const {
+    for (Object* o : items_) {
+        if (pred(*o)) return o;
+    }
+    return nullptr;
+}
+
+void ObjectList::Sort(const std::function<bool(const Object&, const Object&)>& less) {
+    if (bulkLoad_ == 0) Notify(Notification{noAboutToReset, this});
+    std::stable_sort(items_.begin(), items_.end(),
+                     [&](const Object* a, const Object* b) { return less(*a, *b); });
+    if (bulkLoad_ == 0) Notify(Notification{noReset, this});
+}
+
+void ObjectList::BeginBulkLoad() {
+    if (bulkLoad_++ == 0) Notify(Notification{noAboutToReset, this});
+    BeginUpdate();
+}
+
+void ObjectList::EndBulkLoad() {
+    if (bulkLoad_ == 0) return;
+    if (--bulkLoad_ == 0) Notify(Notification{noReset, this});
+    EndUpdate();
+}
+
+void ObjectList::MarkListItemsForDeletion() {
+    UpdateBracket bracket(*this);
+    for (Object* o : items_) o->MarkForDeletion();
+}
+
+void ObjectList::ForEachOwned(const std::function<void(Object&)>& fn) {
+    if (!ownsObjects_) return;
+    for (Object* o : items_) fn(*o);
+}
+
+void ObjectList::ItemFreed(Object* item) {
+    // Every occurrence goes; the observer link is already gone.
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (items_[static_cast<std::size_t>(i)] != item) continue;
+        UpdateBracket bracket(*this);
+        SendRange(noAboutToRemove, i, i);
+        items_.erase(items_.begin() + i);
+        SendRange(noRemoved, i, i);
+        NotifyChanged();
+    }
+}
+
+}  // namespace opf
