@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <unordered_set>
 
 #include "opf/exceptions.h"
 #include "opf/visitor.h"
 
 namespace opf {
+
+namespace {
+// Each subject appears once; searching from the end makes the usual
+// last-attached-first-detached order cheap.
+void EraseSubject(std::vector<Object*>& subjects, Object* subject) {
+    auto it = std::find(subjects.rbegin(), subjects.rend(), subject);
+    if (it != subjects.rend()) subjects.erase(std::next(it).base());
+}
+}  // namespace
 
 struct Object::ObserverData {
     std::vector<Observer*> observers;
@@ -41,10 +51,7 @@ Object::~Object() {
     // Tell every observer first, then forget them, so none keeps this pointer.
     auto observers = observers_->observers;
     Notification n{noFree, this};
-    for (Observer* o : observers) {
-        auto& subjects = o->subjects_;
-        subjects.erase(std::remove(subjects.begin(), subjects.end(), this), subjects.end());
-    }
+    for (Observer* o : observers) EraseSubject(o->subjects_, this);
     observers_->observers.clear();
     for (Observer* o : observers) {
         o->ObjectNotify(n);
@@ -52,8 +59,7 @@ Object::~Object() {
 }
 
 Observer::~Observer() {
-    auto subjects = subjects_;
-    for (Object* s : subjects) s->DetachObserver(*this);
+    while (!subjects_.empty()) subjects_.back()->DetachObserver(*this);
 }
 
 std::int64_t Object::OIDAsInt64() const {
@@ -108,13 +114,11 @@ void Object::AttachObserver(Observer& observer) {
 }
 
 void Object::DetachObserver(Observer& observer) {
+    EraseSubject(observer.subjects_, this);
     if (!observers_) return;
     auto& v = observers_->observers;
     auto it = std::find(v.begin(), v.end(), &observer);
-    if (it == v.end()) return;
-    v.erase(it);
-    auto& s = observer.subjects_;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    if (it != v.end()) v.erase(it);
 }
 
 bool Object::HasObserver(const Observer& observer) const {

@@ -31,11 +31,13 @@ ObjectList::ObjectList(bool ownsObjects) : ownsObjects_(ownsObjects) {
 ObjectList::~ObjectList() {
     auto items = std::move(items_);
     items_.clear();
-    for (Object* item : items) {
+    // Last to first: views over the same items then drop each from their end,
+    // which keeps freeing a large list linear.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (ownsObjects_) {
-            delete item;
+            delete *it;
         } else {
-            item->DetachObserver(*watcher_);
+            (*it)->DetachObserver(*watcher_);
         }
     }
 }
@@ -131,7 +133,7 @@ void ObjectList::Clear() {
     if (bulkLoad_ == 0) Notify(Notification{noAboutToReset, this});
     auto items = std::move(items_);
     items_.clear();
-    for (Object* item : items) Release(item, true);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) Release(*it, true);
     if (bulkLoad_ == 0) Notify(Notification{noReset, this});
     NotifyChanged();
 }
@@ -179,9 +181,19 @@ void ObjectList::ForEachOwned(const std::function<void(Object&)>& fn) {
 }
 
 void ObjectList::ItemFreed(Object* item) {
-    // Every occurrence goes; the observer link is already gone.
-    for (int i = Count() - 1; i >= 0; --i) {
-        if (items_[static_cast<std::size_t>(i)] != item) continue;
+    // Every occurrence goes; the observer link is already gone. Items are
+    // usually freed from either end of their owning list, so look there first.
+    for (;;) {
+        int i = -1;
+        if (!items_.empty() && items_.back() == item) {
+            i = Count() - 1;
+        } else if (!items_.empty() && items_.front() == item) {
+            i = 0;
+        } else {
+            auto it = std::find(items_.rbegin(), items_.rend(), item);
+            if (it == items_.rend()) return;
+            i = static_cast<int>(items_.rend() - it) - 1;
+        }
         UpdateBracket bracket(*this);
         SendRange(noAboutToRemove, i, i);
         items_.erase(items_.begin() + i);
