@@ -5,6 +5,7 @@
 #include <string>
 
 #include "opf/datetime.h"
+#include "opf/exceptions.h"
 
 namespace opf {
 
@@ -125,6 +126,11 @@ class Query {
     virtual void SetParamAsFloat(const std::string& name, double value) = 0;
     virtual void SetParamAsBoolean(const std::string& name, bool value) = 0;
     virtual void SetParamNull(const std::string& name) = 0;
+    /// Layers that store dates override this; the default raises EAssertion
+    /// "SetParamAsDateTime not implemented".
+    virtual void SetParamAsDateTime(const std::string& /*name*/, const DateTime& /*value*/) {
+        throw EAssertion("SetParamAsDateTime not implemented");
+    }
 
   protected:
     Query() = default;

@@ -95,6 +95,7 @@ class TtiQueryNullObject final : public Query {
     void SetParamAsInteger(const std::string&, std::int64_t) override {}
     void SetParamAsFloat(const std::string&, double) override {}
     void SetParamAsBoolean(const std::string&, bool) override {}
+    void SetParamAsDateTime(const std::string&, const DateTime&) override {}
     void SetParamNull(const std::string&) override {}
 
   private:
