@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/bron.h"
+#include "model/toets.h"
+
+namespace model {
+
+/// The formula side of one calculated column, made by the formula engine:
+/// it keeps the column's compiled expressions (a pupil's mark, the column's
+/// maximum, a pupil's own maximum), made on first need. The column owns it
+/// and tells it when the formula changes.
+class TBerekenToetsFormule {
+public:
+    virtual ~TBerekenToetsFormule() = default;
+    /// Computes the pupil's mark: makes or updates a numeric value in
+    /// `value` and answers true, or frees it and answers false when the
+    /// formula gives no value for the pupil.
+    virtual bool CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) = 0;
+    /// The formula's maximum, every column standing for its maximum.
+    virtual opf::Fixed CalcMaximum() = 0;
+    /// The maximum of the columns in which the pupil has a mark.
+    virtual opf::Fixed CalcMaximumVoorLeerling(TLeerling* leerling) = 0;
+    /// Whether the formula names the column, or a calculated column that
+    /// uses it (ask that column's `UsesToets`, which stops cycles).
+    virtual bool UsesToets(const TBaseToets& toets) = 0;
+    /// The formula text changed: the maximum expressions must be made again.
+    virtual void DropMaximumExpressions() = 0;
+    /// The formula text changed: the mark expression must be made again.
+    virtual void DropPuntExpression() = 0;
+};
+
+/// The process-wide formula engine that calculated columns evaluate with.
+/// Without one, calculated columns give no marks, maximum 0, use no column
+/// and accept every formula.
+class TFormuleEngine {
+public:
+    virtual ~TFormuleEngine() = default;
+    /// Makes the formula side of a column (called once per column, on first
+    /// need, and again after the engine changed).
+    virtual std::unique_ptr<TBerekenToetsFormule> CreateFormule(TBerekenToets& toets) = 0;
+    /// Checks `formule` for the column; adds a text beginning "Fout in formule
+    /// : " (no property name) and answers false when it does not parse.
+    virtual bool ValidateFormule(const TBerekenToets& toets, opf::ErrorList& errors,
+                                 const std::string& formule) = 0;
+};
+
+/// Installs the engine (not owned; nullptr removes it). Columns drop the
+/// formula sides made by a previous engine on their next use.
+void SetFormuleEngine(TFormuleEngine* engine);
+TFormuleEngine* GetFormuleEngine();
+
+/// A column whose marks follow from a formula over other columns of the same
+/// group and subject. With a report period it is a report column.
+///
+/// Owns its report period, its formula side and its two source lists.
+/// Following formulas that refer to each other in a cycle ends: a column met
+/// again while it is being computed or asked gives no value and uses nothing.
+class TBerekenToets : public TBaseToets {
+    OPF_CLASS(TBerekenToets)
+public:
+    TBerekenToets();
+    ~TBerekenToets() override;
+
+    const std::string& Formule() const { return formule_; }
+    /// While `Synchronizing`, only stores the text (no dirty mark, nothing
+    /// computed). Otherwise the maximum follows the formula's computed
+    /// maximum when it was 0 or equal to the old computed maximum.
+    void SetFormule(const std::string& value);
+    bool Synchronizing() const { return synchronizing_; }
+    void SetSynchronizing(bool value) { synchronizing_ = value; }
+
+    TRapportPeriode* RapportPeriode() const { return rapportPeriode_.get(); }
+    /// Takes ownership of `periode` (nullptr for none), freeing the previous
+    /// one; setting the current one does nothing.
+    void SetRapportPeriode(TRapportPeriode* periode);
+    bool HasRapportPeriode() const { return rapportPeriode_ != nullptr; }
+    void ClearRapportPeriode();
+
+    /// Report-subject sources (accepts bstVakOnderdeel) and report-period
+    /// sources (accepts bstPeriode); owning, item owner the column.
+    TBronList& VakOnderdeelBronnen() const { return *vakOnderdeelBronnen_; }
+    TBronList& PeriodeBronnen() const { return *periodeBronnen_; }
+
+    /// The sent-to-the-report flag of index 0.
+    bool Doorgestuurd() const { return DoorgestuurdFlag(0); }
+    void SetDoorgestuurd(bool value) { SetDoorgestuurdFlag(0, value); }
+
+    TPuntBron PuntBron() const override { return pbBerekend; }
+    TValueType ValueType() const override { return vtNumerical; }
+    /// 0 stands for the formula's computed maximum.
+    void SetMaximum(opf::Fixed value) override;
+    bool CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) override;
+    /// False with a report period; otherwise as every column.
+    bool CanDelete(std::string& message) const override;
+
+    /// The formula's maximum; 0 for an empty formula or without engine.
+    virtual opf::Fixed CalcMaximum();
+    virtual opf::Fixed CalcMaximumVoorLeerling(TLeerling* leerling);
+    virtual bool UsesToets(const TBaseToets& toets) const;
+    /// Checks the formula through the engine; true without engine.
+    bool ValidateFormule(opf::ErrorList& errors, const std::string& formule) const;
+
+    bool IsValid(opf::ErrorList& errors) const override;
+    using TBaseToets::IsValid;
+    /// The report period (when set) and the two source lists.
+    void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
+
+private:
+    class Busy;
+    TBronList* VakOnderdeelBronnenProp() const { return vakOnderdeelBronnen_.get(); }
+    TBronList* PeriodeBronnenProp() const { return periodeBronnen_.get(); }
+    /// The formula side, made by the current engine; nullptr without one.
+    TBerekenToetsFormule* Formula() const;
+
+    std::string formule_;
+    bool synchronizing_ = false;
+    // Guards against formulas that refer to each other in a cycle: one bit
+    // per operation that may follow other columns.
+    mutable std::uint8_t busy_ = 0;
+    std::unique_ptr<TRapportPeriode> rapportPeriode_;
+    // The formula side and the engine generation it was made by.
+    mutable std::unique_ptr<TBerekenToetsFormule> formula_;
+    mutable std::uint32_t formulaGeneration_ = 0;
+    std::unique_ptr<TBronList> vakOnderdeelBronnen_;
+    std::unique_ptr<TBronList> periodeBronnen_;
+};
+
+}  // namespace model

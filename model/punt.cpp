@@ -1,0 +1,268 @@
+#include "model/punt.h"
+
+#include <unordered_map>
+
+#include "model/leerling.h"
+#include "model/sametext.h"
+#include "model/toets.h"
+
+namespace model {
+
+/// Keeps marks from pointing at a freed pupil or column without a watcher
+/// per mark: every pupil and column that marks refer to heads a chain of
+/// those marks (linked through the marks themselves), and one process-wide
+/// observer clears the whole chain when its head object is freed.
+///
+/// A mark is pushed at the front of a chain; the grade book frees its marks
+/// from the last to the first, so a freed mark is nearly always the head of
+/// its chains.
+class PuntLinks final : public opf::Observer {
+public:
+    enum Slot { kToets, kLeerling };
+
+    static PuntLinks& Instance() {
+        // Never destroyed: marks may outlive the end of main in static data.
+        static PuntLinks* instance = new PuntLinks;
+        return *instance;
+    }
+
+    void Link(TBasePunt& punt, Slot slot, opf::Object& target) {
+        auto [it, added] = heads_[slot].try_emplace(&target, nullptr);
+        if (added) target.AttachObserver(*this);
+        Next(punt, slot) = it->second;
+        it->second = &punt;
+    }
+
+    void Unlink(TBasePunt& punt, Slot slot, opf::Object& target) {
+        auto it = heads_[slot].find(&target);
+        if (it == heads_[slot].end()) return;
+        TBasePunt** link = &it->second;
+        while (*link && *link != &punt) link = &Next(**link, slot);
+        if (*link) *link = Next(punt, slot);
+        Next(punt, slot) = nullptr;
+        if (!it->second) {
+            heads_[slot].erase(it);
+            target.DetachObserver(*this);
+        }
+    }
+
+    void ObjectNotify(const opf::Notification& n) override {
+        if (n.operation != opf::noFree) return;
+        for (Slot slot : {kToets, kLeerling}) {
+            auto it = heads_[slot].find(n.subject);
+            if (it == heads_[slot].end()) continue;
+            TBasePunt* punt = it->second;
+            heads_[slot].erase(it);
+            while (punt) {
+                TBasePunt* next = Next(*punt, slot);
+                Next(*punt, slot) = nullptr;
+                if (slot == kToets) {
+                    punt->toets_ = nullptr;
+                } else {
+                    punt->leerling_ = nullptr;
+                }
+                punt = next;
+            }
+        }
+    }
+
+private:
+    static TBasePunt*& Next(TBasePunt& punt, Slot slot) {
+        return slot == kToets ? punt.nextOfToets_ : punt.nextOfLeerling_;
+    }
+
+    std::unordered_map<const opf::Object*, TBasePunt*> heads_[2];
+};
+
+struct TBasePunt::Texts {
+    std::string afwezigheidsCode;
+    std::string commentaar;
+};
+
+namespace {
+
+const std::string& EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
+// TBasePunt ----------------------------------------------------------------
+
+const opf::ClassInfo& TBasePunt::StaticClassInfo() {
+    using C = TBasePunt;
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<C>("TBasePunt", &TBaseWithIDObject::StaticClassInfo())
+            .Prop("AfwezigheidsCode", &C::AfwezigheidsCode, &C::SetAfwezigheidsCode)
+            .Prop("Commentaar", &C::Commentaar, &C::SetCommentaar)
+            .Prop("Leerling", &C::Leerling, &C::SetLeerling)
+            .Prop("Toets", &C::Toets, &C::SetToets)
+            .Prop("Value", &C::Value)
+            .Enum("ValueType", &C::ValueType, {"vtUnknown", "vtNumerical", "vtCharacter", "vtSymbol"})
+            .Enum("PuntBron", &C::PuntBron, {"pbOnbekend", "pbIngegeven", "pbBerekend"})
+            .Build();
+    return info;
+}
+
+TBasePunt::TBasePunt() = default;
+
+TBasePunt::~TBasePunt() {
+    if (toets_) PuntLinks::Instance().Unlink(*this, PuntLinks::kToets, *toets_);
+    if (leerling_) PuntLinks::Instance().Unlink(*this, PuntLinks::kLeerling, *leerling_);
+}
+
+const std::string& TBasePunt::AfwezigheidsCode() const {
+    return texts_ ? texts_->afwezigheidsCode : EmptyText();
+}
+
+const std::string& TBasePunt::Commentaar() const {
+    return texts_ ? texts_->commentaar : EmptyText();
+}
+
+void TBasePunt::SetAfwezigheidsCode(const std::string& value) {
+    if (value == AfwezigheidsCode()) return;
+    if (!texts_) texts_ = std::make_unique<Texts>();
+    texts_->afwezigheidsCode = value;
+    MarkDirty();
+}
+
+void TBasePunt::SetCommentaar(const std::string& value) {
+    if (value == Commentaar()) return;
+    if (!texts_) texts_ = std::make_unique<Texts>();
+    texts_->commentaar = value;
+    MarkDirty();
+}
+
+void TBasePunt::SetLeerling(TLeerling* value) {
+    if (value == leerling_) return;
+    if (leerling_) PuntLinks::Instance().Unlink(*this, PuntLinks::kLeerling, *leerling_);
+    leerling_ = value;
+    if (leerling_) PuntLinks::Instance().Link(*this, PuntLinks::kLeerling, *leerling_);
+    MarkDirty();
+}
+
+void TBasePunt::AssignToets(TBaseToets* value) {
+    if (value == toets_) return;
+    if (toets_) PuntLinks::Instance().Unlink(*this, PuntLinks::kToets, *toets_);
+    toets_ = value;
+    if (toets_) PuntLinks::Instance().Link(*this, PuntLinks::kToets, *toets_);
+}
+
+void TBasePunt::SetToets(TBaseToets* value) {
+    if (value == toets_) return;
+    AssignToets(value);
+    MarkDirty();
+}
+
+TPuntValue* TBasePunt::GetValue() const {
+    if (value_) return value_.get();
+    if (!toets_) RaiseScorelonError("Kan de waarde van het punt niet bepalen zonder toets");
+    switch (toets_->ValueType()) {
+        case vtNumerical: ReplaceValue(std::make_unique<TFloatPuntValue>()); break;
+        case vtCharacter: ReplaceValue(std::make_unique<TStringPuntValue>()); break;
+        case vtSymbol: ReplaceValue(std::make_unique<TSymbolPuntValue>()); break;
+        default: RaiseScorelonError("Kan geen punt maken voor een onbekende puntsoort");
+    }
+    return value_.get();
+}
+
+void TBasePunt::ReplaceValue(std::unique_ptr<TPuntValue> value) const {
+    value_ = std::move(value);
+    if (value_) value_->SetOwner(const_cast<TBasePunt*>(this));
+}
+
+bool TBasePunt::IsEmpty() const { return !value_; }
+
+void TBasePunt::ClearValue() {
+    if (!value_) return;
+    value_.reset();
+    MarkDirty();
+}
+
+TValueType TBasePunt::ValueType() const {
+    if (!toets_) RaiseScorelonError("Kan het type van het punt niet bepalen zonder toets");
+    return toets_->ValueType();
+}
+
+TPuntBron TBasePunt::PuntBron() const {
+    if (!toets_) RaiseScorelonError("Kan de bron van het punt niet bepalen zonder toets");
+    return toets_->PuntBron();
+}
+
+int TBasePunt::MaxLength(std::string_view propertyName) {
+    if (SameText(propertyName, "Commentaar")) return 255;
+    if (SameText(propertyName, "AfwezigheidsCode")) return 10;
+    return 0;
+}
+
+bool TBasePunt::IsValid(opf::ErrorList& errors) const {
+    TBaseWithIDObject::IsValid(errors);
+    CheckAssigned("Leerling", leerling_, errors);
+    CheckAssigned("Toets", toets_, errors);
+    CheckMaxLength("AfwezigheidsCode", AfwezigheidsCode(), errors, 10);
+    CheckMaxLength("Commentaar", Commentaar(), errors, 255);
+    if (!IsEmpty() && value_) value_->AddValueErrors(errors);
+    return errors.Empty();
+}
+
+void TBasePunt::Save(const std::string& connectionName, const std::string& layerName) {
+    if (RemoteMode()) {
+        ExecuteVisitorGroup("SavePunt", *this);
+    } else {
+        TBaseWithIDObject::Save(connectionName, layerName);
+    }
+}
+
+void TBasePunt::ForEachOwned(const std::function<void(opf::Object&)>& fn) {
+    if (value_) fn(*value_);
+}
+
+const opf::ClassInfo& TIngavePunt::StaticClassInfo() {
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<TIngavePunt>("TIngavePunt", &TBasePunt::StaticClassInfo()).Build();
+    return info;
+}
+
+// TBerekenPunt -------------------------------------------------------------
+
+const opf::ClassInfo& TBerekenPunt::StaticClassInfo() {
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<TBerekenPunt>("TBerekenPunt", &TBasePunt::StaticClassInfo())
+            .Prop("TochIngegeven", &TBerekenPunt::TochIngegeven, &TBerekenPunt::SetTochIngegeven)
+            .Build();
+    return info;
+}
+
+void TBerekenPunt::SetTochIngegeven(bool value) {
+    if (value == tochIngegeven_) return;
+    tochIngegeven_ = value;
+    if (tochIngegeven_ && !ValueSlot()) ValueSlot() = std::make_unique<TFloatPuntValue>();
+    MarkDirty();
+}
+
+void TBerekenPunt::Bereken() { Recompute(); }
+
+void TBerekenPunt::Recompute() const {
+    std::unique_ptr<TPuntValue>& slot = ValueSlot();
+    if (!Toets()) {
+        slot.reset();
+        return;
+    }
+    Toets()->CalculatePunt(Leerling(), slot);
+    if (slot) slot->SetOwner(const_cast<TBerekenPunt*>(this));
+}
+
+TPuntValue* TBerekenPunt::GetValue() const {
+    if (!tochIngegeven_) Recompute();
+    return Value();
+}
+
+bool TBerekenPunt::IsEmpty() const {
+    if (tochIngegeven_) return !Value();
+    if (!Toets()) return false;
+    Recompute();
+    return !Value();
+}
+
+}  // namespace model

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/puntvalue.h"
+#include "model/scorelon.h"
+
+namespace model {
+
+class PuntLinks;
+
+/// One pupil's result in one test column, with an optional absence code and
+/// comment. The value is a separate object (`Value`) whose kind follows the
+/// column's value type; the mark owns it.
+///
+/// Ownership: marks belong to the grade book's `Punten` list; a group's
+/// `Punten` only refers to them. `Leerling` and `Toets` are references: when
+/// the pupil or the column is freed first, the reference becomes nullptr
+/// (the mark is not told otherwise), so a mark never points at a freed object.
+///
+/// Kept small (a year holds some 45,000 marks): the two texts live in one
+/// block allocated only when either is set.
+class TBasePunt : public TBaseWithIDObject {
+    OPF_CLASS(TBasePunt)
+public:
+    TBasePunt();
+    ~TBasePunt() override;
+
+    const std::string& AfwezigheidsCode() const;
+    void SetAfwezigheidsCode(const std::string& value);
+    const std::string& Commentaar() const;
+    void SetCommentaar(const std::string& value);
+    TLeerling* Leerling() const { return leerling_; }
+    void SetLeerling(TLeerling* value);
+    TBaseToets* Toets() const { return toets_; }
+    void SetToets(TBaseToets* value);
+
+    /// The value object as it stands; never creates one.
+    TPuntValue* Value() const { return value_.get(); }
+    /// The value object, created first when there is none, by the column's
+    /// value type (the mark becomes its owner). Throws EScorelon without a
+    /// column ("Kan de waarde van het punt niet bepalen zonder toets") and
+    /// for vtUnknown ("Kan geen punt maken voor een onbekende puntsoort").
+    virtual TPuntValue* GetValue() const;
+    /// True when the mark has no value object.
+    virtual bool IsEmpty() const;
+    /// Frees the value object, if any, and marks the mark dirty.
+    void ClearValue();
+
+    /// The column's value type and source; throw EScorelon without a column.
+    TValueType ValueType() const;
+    TPuntBron PuntBron() const;
+
+    /// Edit-control bounds (name compared without regard to case):
+    /// "Commentaar" 255, "AfwezigheidsCode" 10; 0 (no bound) otherwise.
+    static int MaxLength(std::string_view propertyName);
+
+    bool IsValid(opf::ErrorList& errors) const override;
+    using TBaseWithIDObject::IsValid;
+    /// Remote mode runs "SavePunt".
+    using TBaseWithIDObject::Save;
+    void Save(const std::string& connectionName, const std::string& layerName) override;
+    /// The value object, when there is one.
+    void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
+
+protected:
+    /// Puts `value` in place of the value object and becomes its owner.
+    void ReplaceValue(std::unique_ptr<TPuntValue> value) const;
+    /// The slot itself, for a calculated mark's recomputation.
+    std::unique_ptr<TPuntValue>& ValueSlot() const { return value_; }
+
+private:
+    friend class PuntLinks;
+    friend class TBasePuntList;
+    struct Texts;
+
+    /// Sets the column without marking the mark dirty.
+    void AssignToets(TBaseToets* value);
+
+    TLeerling* leerling_ = nullptr;
+    TBaseToets* toets_ = nullptr;
+    // The value is a cache for calculated marks and made on first use for
+    // typed-in ones, so reading a mark may fill it.
+    mutable std::unique_ptr<TPuntValue> value_;
+    std::unique_ptr<Texts> texts_;
+    // Chains of the marks that refer to the same column / pupil, so that
+    // freeing either clears every reference at once (see PuntLinks).
+    TBasePunt* nextOfToets_ = nullptr;
+    TBasePunt* nextOfLeerling_ = nullptr;
+};
+
+/// A mark of an entered column: what the teacher typed.
+class TIngavePunt : public TBasePunt {
+    OPF_CLASS(TIngavePunt)
+};
+
+/// A mark of a calculated column: computed from the column's formula each
+/// time it is asked for, unless the teacher entered it by hand
+/// (`TochIngegeven`).
+class TBerekenPunt : public TBasePunt {
+    OPF_CLASS(TBerekenPunt)
+public:
+    bool TochIngegeven() const { return tochIngegeven_; }
+    /// Switching it on keeps the last computed value as the starting value
+    /// (a numeric value 0 when there is none); switching it off lets the
+    /// next GetValue compute again. Marks the mark dirty when it changes.
+    void SetTochIngegeven(bool value);
+
+    /// Lets the column compute the pupil's mark into the value (the value
+    /// is freed when the formula gives none); frees the value without column.
+    void Bereken();
+    /// Computes first unless entered by hand; may answer nullptr.
+    TPuntValue* GetValue() const override;
+    /// Entered by hand: no value object. Otherwise false without column, and
+    /// with a column whether the computation gives no value.
+    bool IsEmpty() const override;
+
+private:
+    void Recompute() const;
+
+    bool tochIngegeven_ = false;
+};
+
+}  // namespace model
+
+#include "model/puntlist.h"

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/baseopf.h"
+#include "model/modelfwd.h"
+#include "opf/fixed.h"
+
+namespace model {
+
+/// What kind of mark a column takes.
+enum class TValueType { vtUnknown, vtNumerical, vtCharacter, vtSymbol };
+using enum TValueType;
+
+/// Where a column's marks come from: typed in, or computed from a formula.
+enum class TPuntBron { pbOnbekend, pbIngegeven, pbBerekend };
+using enum TPuntBron;
+
+/// The value of one mark; its owner is the mark (`GetPunt`).
+///
+/// Each kind answers for itself directly and converts to or refuses the
+/// other kinds; refusals throw EScorelon with a Dutch text, a text that is no
+/// number throws opf::EConvertError. The base class refuses everything with
+/// "Interne fout: Abstract error". A direct store always marks the value
+/// dirty, also when the value does not change.
+class TPuntValue : public TBaseObject {
+    OPF_CLASS(TPuntValue)
+public:
+    virtual opf::Fixed GetAsFloat() const;
+    virtual std::string GetAsString() const;
+    virtual std::int32_t GetAsSymbol() const;
+    /// The owner as a mark; nullptr without one.
+    virtual TBasePunt* GetPunt() const;
+    virtual void SetAsFloat(opf::Fixed value);
+    virtual void SetAsString(const std::string& value);
+    virtual void SetAsSymbol(std::int32_t value);
+    virtual TValueType GetValueType() const { return vtUnknown; }
+
+    /// Clears `errors`, then adds the value's own checks.
+    bool IsValid(opf::ErrorList& errors) const override;
+    using TBaseObject::IsValid;
+    /// Adds the value's own checks to `errors` without clearing it (the mark
+    /// puts them after its own).
+    virtual void AddValueErrors(opf::ErrorList& errors) const;
+};
+
+/// A numeric mark, four decimals.
+class TFloatPuntValue : public TPuntValue {
+    OPF_CLASS(TFloatPuntValue)
+public:
+    opf::Fixed Value() const { return value_; }
+    void SetValue(opf::Fixed value);
+
+    opf::Fixed GetAsFloat() const override { return value_; }
+    /// The column's FormatPunt when the value belongs to a mark with a
+    /// column, else PuntToStr: at most two decimals.
+    std::string GetAsString() const override;
+    std::int32_t GetAsSymbol() const override;
+    void SetAsFloat(opf::Fixed value) override { SetValue(value); }
+    /// Reads the text as a number, rounded to four decimals.
+    void SetAsString(const std::string& value) override;
+    void SetAsSymbol(std::int32_t value) override;
+    TValueType GetValueType() const override { return vtNumerical; }
+
+    /// Only for a typed-in mark with a column: "Punt moet positief zijn" below
+    /// 0; above the maximum of an entered column whose maximum is above 0,
+    /// "Punt moet kleiner of gelijk aan %5.2f" with that maximum.
+    void AddValueErrors(opf::ErrorList& errors) const override;
+
+private:
+    opf::Fixed value_;
+};
+
+/// A text mark (at most 5 characters to be valid).
+class TStringPuntValue : public TPuntValue {
+    OPF_CLASS(TStringPuntValue)
+public:
+    const std::string& Value() const { return value_; }
+    void SetValue(const std::string& value);
+
+    /// The text read as a number, rounded to four decimals.
+    opf::Fixed GetAsFloat() const override;
+    std::string GetAsString() const override { return value_; }
+    std::int32_t GetAsSymbol() const override;
+    /// Stores the number as a numeric mark shows it.
+    void SetAsFloat(opf::Fixed value) override;
+    void SetAsString(const std::string& value) override { SetValue(value); }
+    void SetAsSymbol(std::int32_t value) override;
+    TValueType GetValueType() const override { return vtCharacter; }
+    void AddValueErrors(opf::ErrorList& errors) const override;
+
+private:
+    std::string value_;
+};
+
+/// A symbol mark: an opaque reference to a symbol, 0 for none.
+class TSymbolPuntValue : public TPuntValue {
+    OPF_CLASS(TSymbolPuntValue)
+public:
+    std::int32_t Value() const { return value_; }
+    void SetValue(std::int32_t value);
+
+    opf::Fixed GetAsFloat() const override;
+    /// Always "(symbool)".
+    std::string GetAsString() const override;
+    std::int32_t GetAsSymbol() const override { return value_; }
+    void SetAsFloat(opf::Fixed value) override;
+    void SetAsString(const std::string& value) override;
+    void SetAsSymbol(std::int32_t value) override { SetValue(value); }
+    TValueType GetValueType() const override { return vtSymbol; }
+    void AddValueErrors(opf::ErrorList& errors) const override;
+
+private:
+    std::int32_t value_ = 0;
+};
+
+}  // namespace model

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sheet_fixture.h"
+
+using namespace model;
+using sheet_test::SheetFixture;
+
+namespace {
+
+class PuntTest : public SheetFixture {
+protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        t1 = AddIngave("T1", 20);
+        jan = AddLeerling("Jan");
+    }
+    TIngaveToets* AddOfType(const std::string& code, TValueType type) {
+        TIngaveToets* toets = AddToets<TIngaveToets>(code);
+        toets->SetValueType(type);
+        return toets;
+    }
+
+    TIngaveToets* t1 = nullptr;
+    TLeerling* jan = nullptr;
+};
+
+opf::Fixed F(const char* text) { return opf::Fixed::Parse(text); }
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EScorelon& e) {
+        return e.what();
+    }
+    return "(no EScorelon)";
+}
+
+std::vector<std::string> Messages(const opf::Object& object) {
+    opf::ErrorList errors;
+    object.IsValid(errors);
+    std::vector<std::string> result;
+    for (const auto& e : errors) result.push_back(e.property + ": " + e.message);
+    return result;
+}
+
+}  // namespace
+
+TEST_F(PuntTest, ValueIsMadeOnFirstUseByTheColumnsType) {
+    TBasePunt* punt = AddPunt(jan, t1, "");
+    EXPECT_EQ(punt->Value(), nullptr);
+    EXPECT_TRUE(punt->IsEmpty());
+    TPuntValue* value = punt->GetValue();
+    ASSERT_NE(dynamic_cast<TFloatPuntValue*>(value), nullptr);
+    EXPECT_EQ(value->GetAsFloat(), opf::Fixed());
+    EXPECT_EQ(value->GetPunt(), punt);
+    EXPECT_FALSE(punt->IsEmpty());
+    EXPECT_EQ(punt->GetValue(), value);
+
+    EXPECT_NE(dynamic_cast<TStringPuntValue*>(AddPunt(jan, AddOfType("S", vtCharacter), "")->GetValue()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<TSymbolPuntValue*>(AddPunt(jan, AddOfType("Y", vtSymbol), "")->GetValue()),
+              nullptr);
+    TBasePunt* unknown = AddPunt(jan, AddOfType("U", vtUnknown), "");
+    EXPECT_EQ(ErrorOf([&] { unknown->GetValue(); }), "Kan geen punt maken voor een onbekende puntsoort");
+
+    punt->SetObjectState(opf::posClean);
+    punt->ClearValue();
+    EXPECT_TRUE(punt->IsEmpty());
+    EXPECT_EQ(punt->ObjectState(), opf::posUpdate);
+    punt->SetObjectState(opf::posClean);
+    punt->ClearValue();
+    EXPECT_EQ(punt->ObjectState(), opf::posClean) << "nothing to clear";
+}
+
+TEST_F(PuntTest, MarkWithoutColumnRefusesTypeSourceAndValue) {
+    TIngavePunt punt;
+    EXPECT_EQ(ErrorOf([&] { punt.ValueType(); }), "Kan het type van het punt niet bepalen zonder toets");
+    EXPECT_EQ(ErrorOf([&] { punt.PuntBron(); }), "Kan de bron van het punt niet bepalen zonder toets");
+    EXPECT_EQ(ErrorOf([&] { punt.GetValue(); }), "Kan de waarde van het punt niet bepalen zonder toets");
+    EXPECT_EQ(punt.Value(), nullptr);
+}
+
+TEST_F(PuntTest, NumericText) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+        std::int64_t raw;
+    } cases[] = {
+        {"7.25", "7.25", 72500}, {"7.256", "7.26", 72560}, {"7.12346", "7.12", 71235},
+        {"7", "7", 70000},       {"0.004", "0", 40},       {"12.5", "12.5", 125000},
+    };
+    TBasePunt* punt = AddPunt(jan, t1, "");
+    for (const Case& c : cases) {
+        punt->GetValue()->SetAsString(c.stored);
+        EXPECT_EQ(punt->GetValue()->GetAsString(), c.shown) << c.stored;
+        EXPECT_EQ(punt->GetValue()->GetAsFloat().Raw(), c.raw) << c.stored;
+    }
+    EXPECT_THROW(punt->GetValue()->SetAsString("zeven"), opf::EConvertError);
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("12.5")) << "unchanged after a failed store";
+    TFloatPuntValue loose;
+    loose.SetValue(F("3.333"));
+    EXPECT_EQ(loose.GetAsString(), "3.33") << "without a mark: PuntToStr";
+}
+
+TEST_F(PuntTest, ConversionsBetweenKinds) {
+    // What each kind does with each conversion: the result as text, or the
+    // EScorelon text.
+    struct Case {
+        TValueType kind;
+        const char* operation;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {vtNumerical, "GetAsSymbol", "Kan numerische waarde niet als symbool weergeven"},
+        {vtNumerical, "SetAsSymbol", "Kan symbool niet als numerische waarde opslaan"},
+        {vtCharacter, "GetAsFloat", "2.5"},
+        {vtCharacter, "SetAsFloat", "7.26"},
+        {vtCharacter, "GetAsSymbol", "Kan tekst waarde niet als symbool weergeven"},
+        {vtCharacter, "SetAsSymbol", "Kan symbool niet als tekst opslaan"},
+        {vtSymbol, "GetAsFloat", "Kan symbool niet als numerische waarde weergeven"},
+        {vtSymbol, "GetAsString", "(symbool)"},
+        {vtSymbol, "SetAsFloat", "Kan numerische waarde niet als symbool opslaan"},
+        {vtSymbol, "SetAsString", "Kan tekst waarde niet als symbool opslaan"},
+        {vtUnknown, "GetAsFloat", "Interne fout: Abstract error"},
+        {vtUnknown, "GetAsString", "Interne fout: Abstract error"},
+        {vtUnknown, "SetAsSymbol", "Interne fout: Abstract error"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TPuntValue> value;
+        switch (c.kind) {
+            case vtNumerical: value = std::make_unique<TFloatPuntValue>(); break;
+            case vtCharacter: value = std::make_unique<TStringPuntValue>(); break;
+            case vtSymbol: value = std::make_unique<TSymbolPuntValue>(); break;
+            default: value = std::make_unique<TPuntValue>(); break;
+        }
+        if (c.kind == vtCharacter) value->SetAsString("2.5");
+        const std::string op = c.operation;
+        std::string result;
+        try {
+            if (op == "GetAsFloat") result = value->GetAsFloat().ToString();
+            if (op == "GetAsString") result = value->GetAsString();
+            if (op == "GetAsSymbol") result = std::to_string(value->GetAsSymbol());
+            if (op == "SetAsFloat") {
+                value->SetAsFloat(F("7.256"));
+                result = value->GetAsString();
+            }
+            if (op == "SetAsString") value->SetAsString("x");
+            if (op == "SetAsSymbol") value->SetAsSymbol(3);
+        } catch (const EScorelon& e) {
+            result = e.what();
+        }
+        EXPECT_EQ(result, c.expected) << static_cast<int>(c.kind) << " " << c.operation;
+    }
+}
+
+TEST_F(PuntTest, DirectStoreAlwaysMarksTheValueDirty) {
+    TBasePunt* punt = AddPunt(jan, t1, "8");
+    punt->SetObjectState(opf::posClean);
+    punt->GetValue()->SetObjectState(opf::posClean);
+    EXPECT_FALSE(punt->Dirty());
+    punt->GetValue()->SetAsFloat(F("8"));
+    EXPECT_EQ(punt->GetValue()->ObjectState(), opf::posUpdate);
+    EXPECT_TRUE(punt->Dirty()) << "the mark owns its value";
+    EXPECT_EQ(punt->ObjectState(), opf::posClean);
+}
+
+TEST_F(PuntTest, Validation) {
+    TIngaveToets* zero = AddIngave("T0", 20);
+    zero->SetMaximum(opf::Fixed());
+    TBerekenToets* k1 = AddBereken("K1", "T1");
+    struct Case {
+        const char* name;
+        std::function<TBasePunt*()> make;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"within the maximum", [&] { return AddPunt(jan, t1, "20"); }, {}},
+        {"above the maximum", [&] { return AddPunt(jan, t1, "21"); },
+         {"Value: Punt moet kleiner of gelijk aan 20.00"}},
+        {"maximum 0: no upper limit", [&] { return AddPunt(jan, zero, "21"); }, {}},
+        {"negative", [&] { return AddPunt(jan, t1, "-1"); }, {"Value: Punt moet positief zijn"}},
+        {"empty", [&] { return AddPunt(jan, t1, ""); }, {}},
+        {"hand-entered calculated mark",
+         [&] {
+             TLeerling* piet = AddLeerling("Piet");
+             AddPunt(piet, t1, "5");
+             TBasePunt* p = groep->Punten().FindOrCreatePunt(piet, k1);
+             EXPECT_EQ(p->GetValue()->GetPunt(), p);
+             static_cast<TBerekenPunt*>(p)->SetTochIngegeven(true);
+             p->GetValue()->SetAsFloat(F("-30"));
+             return p;
+         },
+         {}},
+        {"long text", [&] { return AddPunt(jan, AddOfType("S", vtCharacter), "abcdef"); },
+         {"Value: \"Value\" mag maximal 5 karakters bevatten."}},
+        {"no symbol",
+         [&] {
+             TBasePunt* p = AddPunt(jan, AddOfType("Y", vtSymbol), "");
+             p->GetValue();
+             return p;
+         },
+         {"Value: Geen symbool toegekend"}},
+        {"mark's own texts first",
+         [&] {
+             TBasePunt* p = AddPunt(nullptr, t1, "-2");
+             p->SetAfwezigheidsCode(std::string(11, 'A'));
+             p->SetCommentaar(std::string(256, 'c'));
+             return p;
+         },
+         {"Leerling: Leerling mag niet leeg zijn",
+          "AfwezigheidsCode: \"AfwezigheidsCode\" mag maximal 10 karakters bevatten.",
+          "Commentaar: \"Commentaar\" mag maximal 255 karakters bevatten.",
+          "Value: Punt moet positief zijn"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Messages(*c.make()), c.expected) << c.name;
+
+    TIngavePunt orphan;
+    EXPECT_EQ(Messages(orphan), (std::vector<std::string>{"Leerling: Leerling mag niet leeg zijn",
+                                                          "Toets: Toets mag niet leeg zijn"}));
+    TStringPuntValue text;
+    text.SetValue("abcdef");
+    opf::ErrorList errors;
+    errors.Add("x", "earlier");
+    EXPECT_FALSE(text.IsValid(errors));
+    EXPECT_EQ(errors.Count(), 1u) << "a value's own check starts from an empty list";
+}
+
+TEST_F(PuntTest, CreatePuntByColumnKind) {
+    TBerekenToets* k1 = AddBereken("K1", "T1");
+    TBasePuntList& punten = book->Punten();
+    TBasePunt* ingave = punten.CreatePunt(t1, true);
+    EXPECT_NE(dynamic_cast<TIngavePunt*>(ingave), nullptr);
+    EXPECT_EQ(ingave->ObjectState(), opf::posCreate);
+    EXPECT_FALSE(ingave->OID().empty());
+    EXPECT_EQ(ingave->Toets(), t1);
+    TBasePunt* berekend = punten.CreatePunt(k1, false);
+    EXPECT_NE(dynamic_cast<TBerekenPunt*>(berekend), nullptr);
+    EXPECT_EQ(berekend->ObjectState(), opf::posEmpty) << "the column is set without a dirty mark";
+    EXPECT_TRUE(berekend->OID().empty());
+    EXPECT_EQ(ErrorOf([&] { punten.CreatePunt(nullptr, false); }), "Kan geen punt aanmaken zonder toets");
+    TBaseToets base;
+    EXPECT_EQ(ErrorOf([&] { punten.CreatePunt(&base, false); }),
+              "Kan geen punt aanmaken voor onbekend brontype");
+    EXPECT_EQ(punten.Count(), 2);
+
+    ingave->SetOID("15");
+    EXPECT_EQ(punten.FindByID(15), ingave);
+    EXPECT_EQ(punten.FindByID(16), nullptr);
+    EXPECT_TRUE(punten.HasToets(k1));
+    EXPECT_FALSE(punten.HasToets(AddIngave("T2")));
+}
+
+TEST_F(PuntTest, FindOrCreatePuntMakesCalculatedMarksOnly) {
+    TBerekenToets* k1 = AddBereken("K1", "T1");
+    TBasePuntList& view = groep->Punten();
+    TBasePunt* made = view.FindOrCreatePunt(jan, k1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ObjectState(), opf::posEmpty);
+    EXPECT_EQ(made->Leerling(), jan);
+    EXPECT_TRUE(book->Punten().Contains(made));
+    EXPECT_TRUE(view.Contains(made));
+    EXPECT_EQ(view.FindOrCreatePunt(jan, k1), made);
+    EXPECT_EQ(book->Punten().Count(), 1);
+
+    EXPECT_EQ(view.FindOrCreatePunt(jan, t1), nullptr) << "entered marks are not made here";
+    TLeerling* piet = AddLeerling("Piet");
+    EXPECT_EQ(book->Punten().FindOrCreatePunt(piet, k1), nullptr) << "not in the grade book's own list";
+
+    made->MarkForDeletion();
+    TBasePunt* again = view.FindOrCreatePunt(jan, k1);
+    EXPECT_NE(again, made) << "a mark to be deleted is not found";
+    EXPECT_EQ(book->Punten().Count(), 2);
+}
+
+TEST_F(PuntTest, CalculatedMarkComputesUnlessEnteredByHand) {
+    TIngaveToets* t2 = AddIngave("T2", 20);
+    TBerekenToets* k1 = AddBereken("K1", "T1 + T2");
+    auto* punt = static_cast<TBerekenPunt*>(groep->Punten().FindOrCreatePunt(jan, k1));
+    EXPECT_TRUE(punt->IsEmpty()) << "no marks to compute from";
+    EXPECT_EQ(punt->GetValue(), nullptr);
+    TBasePunt* p1 = AddPunt(jan, t1, "6");
+    EXPECT_FALSE(punt->IsEmpty());
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("6"));
+    EXPECT_EQ(punt->GetValue()->GetPunt(), punt);
+    AddPunt(jan, t2, "4");
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("10"));
+
+    punt->SetTochIngegeven(true);
+    EXPECT_EQ(punt->ObjectState(), opf::posCreate) << "entered by hand makes it savable";
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("10")) << "the last computed value stays";
+    p1->GetValue()->SetAsFloat(F("1"));
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("10"));
+    punt->GetValue()->SetAsFloat(F("12"));
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("12"));
+    punt->SetTochIngegeven(false);
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("5")) << "computed again";
+
+    auto* fresh = static_cast<TBerekenPunt*>(book->Punten().CreatePunt(k1, false));
+    fresh->SetTochIngegeven(true);
+    ASSERT_NE(fresh->Value(), nullptr);
+    EXPECT_EQ(fresh->GetValue()->GetAsFloat(), opf::Fixed());
+    fresh->ClearValue();
+    EXPECT_TRUE(fresh->IsEmpty());
+
+    TBerekenPunt loose;
+    EXPECT_FALSE(loose.IsEmpty()) << "without column: not empty";
+    EXPECT_EQ(loose.GetValue(), nullptr);
+}
+
+TEST_F(PuntTest, FreeingAColumnOrPupilClearsTheMarksReferences) {
+    TLeerling* piet = AddLeerling("Piet");
+    TIngaveToets* t2 = AddIngave("T2");
+    TBasePunt* a = AddPunt(jan, t1, "1");
+    TBasePunt* b = AddPunt(piet, t1, "2");
+    TBasePunt* c = AddPunt(jan, t2, "3");
+    TBasePunt* d = AddPunt(piet, t2, "4");
+    book->Punten().Remove(b);  // a freed mark leaves both chains
+    EXPECT_EQ(groep->Punten().Count(), 3);
+    groep->Toetsen().Remove(t1);
+    EXPECT_EQ(a->Toets(), nullptr);
+    EXPECT_EQ(c->Toets(), t2);
+    book->Leerlingen().Remove(piet);
+    EXPECT_EQ(d->Leerling(), nullptr);
+    EXPECT_EQ(c->Leerling(), jan);
+    c->SetLeerling(nullptr);
+    c->SetToets(nullptr);
+    a->SetLeerling(nullptr);
+    book->Leerlingen().Remove(jan);
+    groep->Toetsen().Remove(t2);
+    EXPECT_EQ(d->Toets(), nullptr);
+    EXPECT_EQ(book->Punten().Count(), 3);
+
+    // A mark moved to another pupil and column follows both.
+    TLeerling* an = AddLeerling("An");
+    TIngaveToets* t3 = AddIngave("T3");
+    TIngaveToets* t4 = AddIngave("T4");
+    TBasePunt* e = AddPunt(an, t3, "5");
+    e->SetToets(t4);
+    e->SetLeerling(AddLeerling("Bo"));
+    groep->Toetsen().Remove(t3);
+    book->Leerlingen().Remove(an);
+    EXPECT_EQ(e->Toets(), t4);
+    EXPECT_NE(e->Leerling(), nullptr);
+}
+
+TEST_F(PuntTest, MarksStayCompact) {
+    // A year holds some 45,000 marks: keep a mark with its numeric value
+    // well under 250 bytes.
+    EXPECT_LE(sizeof(TBerekenPunt), 128u);
+    EXPECT_LE(sizeof(TIngavePunt) + sizeof(TFloatPuntValue), 200u);
+}
+
+TEST_F(PuntTest, FieldBoundsPropertiesAndGroups) {
+    EXPECT_EQ(TBasePunt::MaxLength("commentaar"), 255);
+    EXPECT_EQ(TBasePunt::MaxLength("AFWEZIGHEIDSCODE"), 10);
+    EXPECT_EQ(TBasePunt::MaxLength("Leerling"), 0);
+    for (const char* name : {"AfwezigheidsCode", "Commentaar", "Leerling", "Toets", "Value", "ValueType",
+                             "PuntBron"}) {
+        EXPECT_NE(TBasePunt::StaticClassInfo().FindProperty(name), nullptr) << name;
+    }
+    EXPECT_NE(TBerekenPunt::StaticClassInfo().FindProperty("TochIngegeven"), nullptr);
+    TBasePunt* punt = AddPunt(jan, t1, "7.5");
+    EXPECT_EQ(punt->GetValue()->GetPropValue("AsString"), opf::Value(std::string("7.5")));
+    punt->GetValue()->SetPropValue("AsFloat", opf::Value(std::string("8.25")));
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("8.25"));
+    punt->SetPropValue("Commentaar", opf::Value(std::string("goed")));
+    EXPECT_EQ(punt->Commentaar(), "goed");
+    EXPECT_EQ(punt->AfwezigheidsCode(), "");
+
+    SetRemoteMode(true);
+    EXPECT_EQ(RunGroups([&] { punt->Save(); }), std::vector<std::string>{"SavePunt"});
+    EXPECT_EQ(RunGroups([&] { groep->Punten().Read(); }), std::vector<std::string>{"ReadPuntList"});
+    SetRemoteMode(false);
+    EXPECT_EQ(RunGroups([&] { punt->Save(); }), std::vector<std::string>{"TIngavePuntSave"});
+}
