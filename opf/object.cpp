@@ -20,7 +20,7 @@ void EraseSubject(std::vector<Object*>& subjects, Object* subject) {
 }  // namespace
 
 struct Object::ObserverData {
-    std::vector<Observer*> observers;
+    std::vector<Observer*> more;
     int updateCount = 0;
     bool changedInUpdate = false;
 };
@@ -46,16 +46,26 @@ const ClassInfo& Object::StaticClassInfo() {
 
 Object::Object() = default;
 
-Object::~Object() {
-    if (!observers_) return;
-    // Tell every observer first, then forget them, so none keeps this pointer.
-    auto observers = observers_->observers;
-    Notification n{noFree, this};
-    for (Observer* o : observers) EraseSubject(o->subjects_, this);
-    observers_->observers.clear();
-    for (Observer* o : observers) {
-        o->ObjectNotify(n);
+template <class F>
+void Object::ForEachObserver(F&& fn) const {
+    if (observer1_) fn(observer1_);
+    if (extra_) {
+        for (Observer* o : extra_->more) fn(o);
     }
+}
+
+Object::~Object() {
+    if (!observer1_ && (!extra_ || extra_->more.empty())) return;
+    // Forget every observer first, then tell them, so none keeps this pointer.
+    std::vector<Observer*> observers;
+    ForEachObserver([&](Observer* o) { observers.push_back(o); });
+    observer1_ = nullptr;
+    if (extra_) extra_->more.clear();
+    for (Observer* o : observers) {
+        if (o->trackSubjects_) EraseSubject(o->subjects_, this);
+    }
+    Notification n{noFree, this};
+    for (Observer* o : observers) o->ObjectNotify(n);
 }
 
 Observer::~Observer() {
@@ -102,61 +112,81 @@ void Object::MarkForDeletion() {
 
 void Object::ForEachOwned(const std::function<void(Object&)>&) {}
 
-Object::ObserverData& Object::Observers() {
-    if (!observers_) observers_ = std::make_unique<ObserverData>();
-    return *observers_;
+Object::ObserverData& Object::Extra() {
+    if (!extra_) extra_ = std::make_unique<ObserverData>();
+    return *extra_;
 }
 
 void Object::AttachObserver(Observer& observer) {
     if (HasObserver(observer)) return;
-    Observers().observers.push_back(&observer);
-    observer.subjects_.push_back(this);
+    if (!observer1_ && (!extra_ || extra_->more.empty())) {
+        observer1_ = &observer;
+    } else {
+        Extra().more.push_back(&observer);
+    }
+    if (observer.trackSubjects_) observer.subjects_.push_back(this);
 }
 
 void Object::DetachObserver(Observer& observer) {
-    EraseSubject(observer.subjects_, this);
-    if (!observers_) return;
-    auto& v = observers_->observers;
+    if (observer.trackSubjects_) EraseSubject(observer.subjects_, this);
+    if (observer1_ == &observer) {
+        // Keep the order of the others: the next one moves into the first place.
+        observer1_ = nullptr;
+        if (extra_ && !extra_->more.empty()) {
+            observer1_ = extra_->more.front();
+            extra_->more.erase(extra_->more.begin());
+        }
+        return;
+    }
+    if (!extra_) return;
+    auto& v = extra_->more;
     auto it = std::find(v.begin(), v.end(), &observer);
     if (it != v.end()) v.erase(it);
 }
 
 bool Object::HasObserver(const Observer& observer) const {
-    if (!observers_) return false;
-    const auto& v = observers_->observers;
+    if (observer1_ == &observer) return true;
+    if (!extra_) return false;
+    const auto& v = extra_->more;
     return std::find(v.begin(), v.end(), &observer) != v.end();
 }
 
-std::size_t Object::ObserverCount() const { return observers_ ? observers_->observers.size() : 0; }
+std::size_t Object::ObserverCount() const {
+    return (observer1_ ? 1 : 0) + (extra_ ? extra_->more.size() : 0);
+}
 
-void Object::BeginUpdate() { ++Observers().updateCount; }
+void Object::BeginUpdate() { ++Extra().updateCount; }
 
 void Object::EndUpdate() {
-    if (!observers_ || observers_->updateCount == 0) return;
-    if (--observers_->updateCount > 0) return;
-    if (observers_->changedInUpdate) {
-        observers_->changedInUpdate = false;
+    if (!extra_ || extra_->updateCount == 0) return;
+    if (--extra_->updateCount > 0) return;
+    if (extra_->changedInUpdate) {
+        extra_->changedInUpdate = false;
         Notify(Notification{noChanged, this});
     }
 }
 
-bool Object::InUpdate() const { return observers_ && observers_->updateCount > 0; }
+bool Object::InUpdate() const { return extra_ && extra_->updateCount > 0; }
 
 void Object::NotifyChanged() {
-    if (!observers_) return;
-    if (observers_->updateCount > 0) {
-        observers_->changedInUpdate = true;
+    if (extra_ && extra_->updateCount > 0) {
+        extra_->changedInUpdate = true;
         return;
     }
     Notify(Notification{noChanged, this});
 }
 
 void Object::Notify(const Notification& notification) {
-    if (!observers_ || observers_->observers.empty()) return;
+    if (!observer1_) return;
+    if (!extra_ || extra_->more.empty()) {
+        observer1_->ObjectNotify(notification);
+        return;
+    }
     // Observers may detach themselves (or others) while being told.
-    auto observers = observers_->observers;
+    std::vector<Observer*> observers;
+    ForEachObserver([&](Observer* o) { observers.push_back(o); });
     for (Observer* o : observers) {
-        if (observers_ && HasObserver(*o)) o->ObjectNotify(notification);
+        if (HasObserver(*o)) o->ObjectNotify(notification);
     }
 }
 

@@ -128,11 +128,17 @@ public:
 
 private:
     struct ObserverData;
-    ObserverData& Observers();
+    ObserverData& Extra();
+    template <class F>
+    void ForEachObserver(F&& fn) const;
 
     std::string oid_;
     Object* owner_ = nullptr;
-    std::unique_ptr<ObserverData> observers_;
+    // The first observer is kept inline: most objects have none or one (a
+    // view they are in), and an allocation per object would cost more than
+    // the object itself. Further observers and update brackets live in Extra().
+    Observer* observer1_ = nullptr;
+    std::unique_ptr<ObserverData> extra_;
     TPerObjectState state_ = posEmpty;
 };
 

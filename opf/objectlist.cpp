@@ -9,7 +9,7 @@ namespace opf {
 /// Drops items of a view that are destroyed elsewhere.
 class ObjectList::ItemWatcher final : public Observer {
 public:
-    explicit ItemWatcher(ObjectList& list) : list_(list) {}
+    explicit ItemWatcher(ObjectList& list) : Observer(false), list_(list) {}
     void ObjectNotify(const Notification& n) override {
         if (n.operation == noFree) list_.ItemFreed(n.subject);
     }

@@ -31,7 +31,9 @@ struct Notification {
 /// destroyed sends `noFree` and forgets the observer.
 class Observer {
 public:
-    Observer() = default;
+    /// An observer that does not track its subjects must detach itself from
+    /// each of them before it dies (a list watching its own items does).
+    explicit Observer(bool trackSubjects = true) : trackSubjects_(trackSubjects) {}
     Observer(const Observer&) = delete;
     Observer& operator=(const Observer&) = delete;
     virtual ~Observer();
@@ -40,12 +42,13 @@ public:
     /// for `noFree`.
     virtual void ObjectNotify(const Notification& notification) = 0;
 
-    /// The subjects this observer is attached to.
+    /// The subjects this observer is attached to (empty when not tracked).
     const std::vector<Object*>& Subjects() const { return subjects_; }
 
 private:
     friend class Object;
     std::vector<Object*> subjects_;
+    bool trackSubjects_;
 };
 
 }  // namespace opf

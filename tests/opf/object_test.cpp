@@ -204,3 +204,29 @@ TEST(Validation, IsValidClearsTheListAndCollectsTexts) {
     EXPECT_TRUE(p.IsValid(errors));
     EXPECT_TRUE(errors.Empty());
 }
+
+TEST(Observers, OrderIsKeptWhenTheFirstObserverLeaves) {
+    struct Tagged : Observer {
+        std::string* log = nullptr;
+        char tag = '?';
+        void ObjectNotify(const Notification&) override { *log += tag; }
+    };
+    std::string log;
+    Tagged a, b, c, d;
+    for (auto [o, t] : {std::pair{&a, 'a'}, {&b, 'b'}, {&c, 'c'}, {&d, 'd'}}) {
+        o->log = &log;
+        o->tag = t;
+    }
+    Pupil p;
+    p.AttachObserver(a);
+    p.AttachObserver(b);
+    p.AttachObserver(c);
+    p.DetachObserver(a);
+    p.AttachObserver(d);
+    p.SetNaam("x");
+    EXPECT_EQ(log, "bcd");
+    EXPECT_EQ(p.ObserverCount(), 3u);
+    p.DetachObserver(c);
+    p.SetNaam("y");
+    EXPECT_EQ(log, "bcdbd");
+}

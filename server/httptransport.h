@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+/// One HTTP request as the web client hands it to a transport.
+struct HttpRequest {
+    /// "GET", "POST", "PUT" or "DELETE".
+    std::string method = "GET";
+    std::string url;
+    /// Extra header lines, each "Name: value".
+    std::vector<std::string> headers;
+    /// The body, sent as raw bytes; none means no body at all (an empty body
+    /// is sent with length 0).
+    std::optional<std::string> body;
+    /// Cookies sent with the request, as name and value.
+    std::vector<std::pair<std::string, std::string>> cookies;
+    /// HTTP basic credentials, sent with the first request (not after a
+    /// challenge) when basicAuth is set.
+    bool basicAuth = false;
+    std::string user;
+    std::string password;
+};
+
+/// The reply. When the request could not be sent or no complete reply came
+/// back, `sent` is false, `status` -1 and `error` says why.
+struct HttpResponse {
+    bool sent = false;
+    int status = -1;
+    /// The reason phrase of the status line ("Not Found").
+    std::string reason;
+    std::string body;
+    /// The cookies the reply sets, as name and value, in the order received.
+    std::vector<std::pair<std::string, std::string>> cookies;
+    std::string error;
+};
+
+/// Settings of a transport.
+struct HttpTransportOptions {
+    /// Most time to set up the connection (TCP and TLS), in milliseconds.
+    long connectTimeoutMs = 30000;
+    /// A request fails when no byte arrives for this many seconds.
+    long readTimeoutSec = 90;
+    /// A PEM file with certificates trusted in addition to the system's CA
+    /// store (a school's own CA, a test certificate); empty for none.
+    std::string caFile;
+};
+
+/// Sends HTTP requests, blocking on the caller's thread. One transport serves
+/// one web client and may keep its connection open between requests.
+/// Send never throws for network or TLS failures: they come back as a
+/// response that was not sent.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    virtual HttpResponse Send(const HttpRequest& request) = 0;
+    virtual void SetOptions(const HttpTransportOptions& options) = 0;
+    virtual const HttpTransportOptions& Options() const = 0;
+    /// How many connections the transport has opened so far (a kept-alive
+    /// connection serves many requests).
+    virtual long ConnectionsOpened() const { return 0; }
+};
+
+/// The production transport (libcurl with OpenSSL).
+std::unique_ptr<HttpTransport> CreateDefaultTransport();
+
+}  // namespace server
