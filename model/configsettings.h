@@ -75,6 +75,10 @@ class TEnvironmentSettings {
     void SetShowNotSentOnChange(bool v) { showNotSentOnChange_ = v; }
     bool SimulateErrorOnClose() const { return simulateErrorOnClose_; }
     void SetSimulateErrorOnClose(bool v) { simulateErrorOnClose_ = v; }
+    /// A PEM file of certificates the website connection trusts besides the
+    /// system's store (a school's own CA); empty for none.
+    const std::string& CAFile() const { return caFile_; }
+    void SetCAFile(const std::string& v) { caFile_ = v; }
     const std::string& SynchroDumpFile() const { return synchroDumpFile_; }
     void SetSynchroDumpFile(const std::string& v) { synchroDumpFile_ = v; }
     TLoginType SyncLoginType() const { return syncLoginType_; }
@@ -93,7 +97,7 @@ class TEnvironmentSettings {
     std::string dbFilename_, dbName_, dbPassword_, dbUsername_;
     std::string errorReportClientID_, errorReportURL_, formsDir_, logFileName_;
     std::string reportFontName_ = "Helvetica";
-    std::string synchroDumpFile_, syncUser_, syncWebSite_;
+    std::string caFile_, synchroDumpFile_, syncUser_, syncWebSite_;
     bool allowSQL_ = false, checkUpdates_ = true, embedded_ = true, forceCreate_ = false;
     bool keepLogs_ = false, logging_ = false, logToConsole_ = false, logToGUI_ = false;
     bool noUserSave_ = false, openPuntenDefault_ = false, saveSyncPassword_ = true;

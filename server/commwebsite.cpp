@@ -88,6 +88,11 @@ TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
         settings.SetSyncWebSite(site + "/");
     }
     webClient_->SetURL(settings.SyncWebSite());
+    if (!settings.CAFile().empty()) {
+        HttpTransportOptions options = webClient_->Transport().Options();
+        options.caFile = settings.CAFile();
+        webClient_->Transport().SetOptions(options);
+    }
     if (!settings.SynchroDumpFile().empty()) OpenDumpFile(settings.SynchroDumpFile());
     if (!webClient_->ReloadAPI()) return crConnectFailed;
 

@@ -135,6 +135,13 @@ TEST_F(WebsiteTest, UntrustedCertificatesAreRefused) {
     EXPECT_EQ(comm->ConnectWebSite(env), crOK);
 }
 
+TEST_F(WebsiteTest, TheCAFileSettingIsTrustedBesidesTheSystemStore) {
+    TrustCA("");
+    env.SetCAFile(certs.caFile);
+    EXPECT_EQ(comm->ConnectWebSite(env), crOK);
+    EXPECT_EQ(comm->WebClient().Transport().Options().caFile, certs.caFile);
+}
+
 class WrongHostTest : public WebsiteTest {
 protected:
     fakesite::Options SiteOptions() override {
