@@ -9,9 +9,17 @@ namespace opf {
 /// shown to the user or written to the log.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
+    const char* what() const noexcept override { return message_.c_str(); }
     /// The class name as it appears in logs and step errors ("EScorelon", ...).
     virtual const char* ClassName() const noexcept { return "Exception"; }
+    /// Puts a text before the message; for handlers that add context and
+    /// rethrow the same exception.
+    void PrefixMessage(const std::string& prefix) { message_ = prefix + message_; }
+
+private:
+    std::string message_;
 };
 
 /// A text or number that cannot be converted (dates, numbers, enumeration names).
