@@ -104,6 +104,14 @@ public:
     /// Checks the formula through the engine; true without engine.
     bool ValidateFormule(opf::ErrorList& errors, const std::string& formule) const;
 
+    /// Mementos also hold `Formule` and a copy of the report period.
+    /// Restoring drops the formula's expressions, so the next computation
+    /// uses the restored formula; the period is made when missing and given
+    /// the copy's fields, or freed when the memento holds none.
+    void FillMemento(TBaseToetsMemento& memento) const override;
+    TToetsMementoClass MementoClass() const override;
+    void RestoreMemento(const TBaseToetsMemento& memento) override;
+
     bool IsValid(opf::ErrorList& errors) const override;
     using TBaseToets::IsValid;
     /// The report period (when set) and the two source lists.

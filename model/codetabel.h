@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,8 @@
 #include "model/scorelon.h"
 
 namespace model {
+
+struct TCodeKleurMemento;
 
 /// One entry of a grade book's code tables: a code with a description and a
 /// colour. The three kinds (assessment types, colours, absence codes) live on
@@ -34,6 +37,12 @@ public:
     bool KleurNotSet() const { return kleur_ == kGeenKleur; }
     /// Sets the colour to "no colour" and marks the entry dirty.
     void ClearKleur();
+
+    /// An undo snapshot of `Code`, `Kleur` and `Omschrijving`; the caller owns it.
+    std::unique_ptr<TCodeKleurMemento> CreateMemento() const;
+    /// Writes the held fields back directly within one update bracket and
+    /// marks the entry dirty once when any of them differed.
+    void RestoreMemento(const TCodeKleurMemento& memento);
 
     /// The longest text an edit control may take for the property (name
     /// compared without regard to case): "Code" 10, "Omschrijving" 255; 0

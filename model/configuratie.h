@@ -8,6 +8,8 @@
 
 namespace model {
 
+struct TRapportPeriodeMemento;
+
 /// The order in which pupils are listed.
 enum class TLeerlingSort { lsNaam, lsNummer };
 using enum TLeerlingSort;
@@ -112,6 +114,11 @@ public:
     void SetOmschrijving(const std::string& value);
     std::int32_t PE_ID() const { return peID_; }
     void SetPE_ID(std::int32_t value);
+
+    /// An undo snapshot of `Code`, `Omschrijving` and `PE_ID`; the caller owns it.
+    std::unique_ptr<TRapportPeriodeMemento> CreateMemento() const;
+    /// Writes the held fields back directly, marking nothing dirty.
+    void RestoreMemento(const TRapportPeriodeMemento& memento);
 
     /// Adds its texts to `errors` without clearing it first, so a column can
     /// gather them with its own; answers whether the list is then empty.

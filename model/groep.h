@@ -11,6 +11,8 @@
 
 namespace model {
 
+struct TGroepMemento;
+
 /// A group of pupils graded together (a class, class group or teaching unit),
 /// with its members, sources, subjects, test columns and their marks.
 ///
@@ -29,6 +31,12 @@ public:
     TLidList& Leden() const { return *leden_; }
     const std::string& Omschrijving() const { return omschrijving_; }
     void SetOmschrijving(std::string value);
+
+    /// An undo snapshot of `Omschrijving`; the caller owns it.
+    std::unique_ptr<TGroepMemento> CreateMemento() const;
+    /// Writes `Omschrijving` back directly within one update bracket and
+    /// marks the group dirty when it differed.
+    void RestoreMemento(const TGroepMemento& memento);
     /// Accepts [bstKlas, bstKlasgroep, bstLesEenheid] when read.
     TBronList& Bronnen() const { return *bronnen_; }
     /// The marks of the group's columns (a view).

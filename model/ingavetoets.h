@@ -27,6 +27,11 @@ public:
     /// True without group or when no mark of the group belongs to the column.
     bool HasNoPunten() const;
 
+    /// Mementos also hold `Gewenst`, `ValueType` and `Competenties`.
+    void FillMemento(TBaseToetsMemento& memento) const override;
+    TToetsMementoClass MementoClass() const override;
+    void RestoreMemento(const TBaseToetsMemento& memento) override;
+
     bool IsValid(opf::ErrorList& errors) const override;
     using TBaseToets::IsValid;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/lid.h"
@@ -12,6 +13,10 @@ namespace model {
 
 enum class TGeslacht { man, vrouw };
 using enum TGeslacht;
+
+struct TPersoonMemento;
+struct TPersoonMementoFields;
+struct TLeerlingMemento;
 
 /// A person. Its three texts are kept by index: 0 `Naam`, 1 `Voornaam`,
 /// 2 `StamboekNummer`.
@@ -42,6 +47,17 @@ public:
     /// saves do nothing at all (not even the before-save stamp).
     void Save() override;
     void Save(const std::string& connectionName, const std::string& layerName) override;
+
+    /// An undo snapshot of the person's fields; the caller owns it.
+    std::unique_ptr<TPersoonMemento> CreateMemento() const;
+    /// Writes the held fields back directly within one update bracket and
+    /// marks the person dirty once when any of them differed.
+    void RestoreMemento(const TPersoonMemento& memento);
+
+protected:
+    void FillPersoonFields(TPersoonMementoFields& fields) const;
+    /// Writes the fields back directly; answers whether any differed.
+    bool RestorePersoonFields(const TPersoonMementoFields& fields);
 
 private:
     opf::DateTime geboortedatum_;
@@ -77,6 +93,12 @@ public:
     /// new or not. Answers whether a membership was created. Throws EScorelon
     /// when a membership is needed and no grade book is current.
     bool AddToGroep(TGroep* groep, opf::DateTime van);
+
+    /// An undo snapshot of `LL_ID` and the person's fields; the caller owns it.
+    std::unique_ptr<TLeerlingMemento> CreateMemento() const;
+    /// Writes the held fields back directly within one update bracket and
+    /// marks the pupil dirty once when any of them differed.
+    void RestoreMemento(const TLeerlingMemento& memento);
 
 private:
     std::unique_ptr<TLidList> leden_;

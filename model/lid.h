@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/scorelon.h"
 #include "opf/datetime.h"
 
 namespace model {
+
+struct TLidMemento;
 
 /// One membership of a pupil in a group, with its class data and dates.
 ///
@@ -50,6 +53,13 @@ public:
     void SetVan(opf::DateTime value);
     bool Verbergen() const { return verbergen_; }
     void SetVerbergen(bool value);
+
+    /// An undo snapshot of `LB_ID`, `Tonen`, `Tot`, `Van` and `Verbergen`
+    /// (not the group, pupil or class data); the caller owns it.
+    std::unique_ptr<TLidMemento> CreateMemento() const;
+    /// Writes the held fields back directly and marks the membership dirty
+    /// once when any of them differed.
+    void RestoreMemento(const TLidMemento& memento);
 
     bool IsValid(opf::ErrorList& errors) const override;
     using TBaseObject::IsValid;

@@ -11,6 +11,9 @@
 namespace model {
 
 class PuntLinks;
+class TBasePuntMemento;
+/// The class of a mark's memento: makes an empty memento of that class.
+using TPuntMementoClass = std::unique_ptr<TBasePuntMemento> (*)();
 
 /// One pupil's result in one test column, with an optional absence code and
 /// comment. The value is a separate object (`Value`) whose kind follows the
@@ -66,7 +69,22 @@ public:
     /// The value object, when there is one.
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
+    /// An undo snapshot (of `MementoClass`, filled by `FillMemento`) of the
+    /// texts and a copy of the value object as it stands; the caller owns it.
+    /// Restoring marks the mark dirty once (one notification) when a field
+    /// differed; a held value goes into the value object (made by the
+    /// column's value type when missing: EScorelon without column), else the
+    /// value object is freed.
+    std::unique_ptr<TBasePuntMemento> CreateMemento() const;
+    virtual TPuntMementoClass MementoClass() const;
+    virtual void FillMemento(TBasePuntMemento& memento) const;
+    virtual void RestoreMemento(const TBasePuntMemento& memento);
+
 protected:
+    /// RestoreMemento's parts; each answers whether it changed anything.
+    bool RestoreTexts(const TBasePuntMemento& memento);
+    bool RestoreValue(const TBasePuntMemento& memento);
+
     /// Puts `value` in place of the value object and becomes its owner.
     void ReplaceValue(std::unique_ptr<TPuntValue> value) const;
     /// The slot itself, for a calculated mark's recomputation.
@@ -117,6 +135,13 @@ public:
     /// Entered by hand: no value object. Otherwise false without column, and
     /// with a column whether the computation gives no value.
     bool IsEmpty() const override;
+
+    /// Mementos also hold `TochIngegeven`. While the mark is computed (not
+    /// entered by hand) its value is a cache: restoring it alone does not
+    /// mark the mark dirty, so a computed mark stays unsaved.
+    TPuntMementoClass MementoClass() const override;
+    void FillMemento(TBasePuntMemento& memento) const override;
+    void RestoreMemento(const TBasePuntMemento& memento) override;
 
 private:
     void Recompute() const;

@@ -6,6 +6,7 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
+#include "model/toetsformule.h"
 #include "model/wautils.h"
 #include "opf/datetime.h"
 
@@ -165,6 +166,9 @@ void ScorelonBeforeSave(opf::Object&) {
     scorelon->SetUseCount(static_cast<std::int32_t>(stamp));
 }
 
-void InitModel() { SetBeforeSaveHook(&ScorelonBeforeSave); }
+void InitModel() {
+    SetBeforeSaveHook(&ScorelonBeforeSave);
+    InstallFormuleEngine();
+}
 
 }  // namespace model

@@ -146,7 +146,9 @@ void SetScorelon(std::unique_ptr<TScorelon> scorelon);
 void ScorelonBeforeSave(opf::Object& saved);
 
 /// Initialises the model: installs ScorelonBeforeSave as the base layer's
-/// before-save hook. Start-up and tests call it; calling it again is harmless.
+/// before-save hook and the formula engine of calculated columns
+/// (InstallFormuleEngine). Start-up and tests call it; calling it again is
+/// harmless.
 void InitModel();
 
 }  // namespace model

@@ -13,6 +13,10 @@
 
 namespace model {
 
+class TBaseToetsMemento;
+/// The class of a column's memento: makes an empty memento of that class.
+using TToetsMementoClass = std::unique_ptr<TBaseToetsMemento> (*)();
+
 /// One column of a grade sheet: an assessment of one group in one subject.
 /// Owned by its group's `Toetsen`.
 ///
@@ -79,6 +83,15 @@ public:
     /// Whether the column may be deleted; `message` says why not.
     virtual bool CanDelete(std::string& message) const;
 
+    /// An undo snapshot (of `MementoClass`, filled by `FillMemento`) of the
+    /// editable fields; the caller owns it. Restoring writes the held fields
+    /// back directly (no code check, desired-mark rule or formula maximum),
+    /// then marks the column dirty once when any differed.
+    std::unique_ptr<TBaseToetsMemento> CreateMemento() const;
+    virtual void FillMemento(TBaseToetsMemento& memento) const;
+    virtual TToetsMementoClass MementoClass() const;
+    virtual void RestoreMemento(const TBaseToetsMemento& memento);
+
     /// The average of the group's non-empty numeric marks of this column, as
     /// PuntToStr shows it; "0.0" without group or marks.
     std::string Gemiddelde() const;
@@ -109,6 +122,8 @@ public:
 protected:
     /// Stores the maximum without the setter's side effects.
     void StoreMaximum(opf::Fixed value) { maximum_ = value; }
+    /// RestoreMemento's base part, marking nothing; answers whether any differed.
+    bool RestoreToetsFields(const TBaseToetsMemento& memento);
 
 private:
     class RefWatcher;

@@ -10,6 +10,8 @@
 
 namespace model {
 
+struct TVakMemento;
+
 /// A subject of a group: one grade sheet. Owned by its group's `Vakken`.
 class TVak : public TBaseWithIDObject {
     OPF_CLASS(TVak)
@@ -33,6 +35,13 @@ public:
     void SetNaam(std::string value);
     const std::string& PubliekeOmschrijving() const { return publiekeOmschrijving_; }
     void SetPubliekeOmschrijving(std::string value);
+
+    /// An undo snapshot of `Code`, `IV_ID`, `Naam` and `PubliekeOmschrijving`;
+    /// the caller owns it.
+    std::unique_ptr<TVakMemento> CreateMemento() const;
+    /// Writes the held fields back directly and marks the subject dirty once
+    /// when any of them differed.
+    void RestoreMemento(const TVakMemento& memento);
 
     bool IsValid(opf::ErrorList& errors) const override;
     using TBaseObject::IsValid;

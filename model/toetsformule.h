@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/berekentoets.h"
+
+namespace model {
+
+class TBerekenPuntExpression;
+class TBerekenToetsMaxExpression;
+class TBerekenToetsLLMaxExpression;
+
+/// The formula side of one calculated column: its three expressions (a
+/// pupil's mark, the column's maximum, a pupil's own maximum), each made and
+/// parsed from the column's formula on first need and made again when the
+/// formula, the owner's group or subject, or a column it names changed.
+///
+/// Nothing here throws for a formula that cannot be computed: a formula that
+/// does not parse, is incomplete ("T1 +") or divides by zero gives no mark
+/// and a maximum of 0. A column whose formula uses the column itself, through
+/// other calculated columns, gives no mark either.
+class TToetsFormule final : public TBerekenToetsFormule {
+  public:
+    explicit TToetsFormule(TBerekenToets& toets);
+    ~TToetsFormule() override;
+
+    /// The pupil's mark. When the pupil lacks marks that the formula's
+    /// maximum counts, the mark is scaled to the column's maximum: value ×
+    /// `Maximum` ÷ the pupil's own maximum.
+    bool CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) override;
+    opf::Fixed CalcMaximum() override;
+    opf::Fixed CalcMaximumVoorLeerling(TLeerling* leerling) override;
+    bool UsesToets(const TBaseToets& toets) override;
+    void DropMaximumExpressions() override;
+    void DropPuntExpression() override;
+
+  private:
+    class Use;
+    template <class E>
+    E& Ensure(std::unique_ptr<E>& expression);
+    template <class E>
+    void Drop(std::unique_ptr<E>& expression);
+    void DropStale();
+    bool ComputePunt(TLeerling* leerling, opf::Fixed& result);
+
+    TBerekenToets& toets_;
+    std::unique_ptr<TBerekenPuntExpression> punt_;
+    std::unique_ptr<TBerekenToetsMaxExpression> maximum_;
+    std::unique_ptr<TBerekenToetsLLMaxExpression> leerlingMaximum_;
+    // Nesting depth of the operations running on this formula side. An
+    // expression in use is never freed: dropping waits for the outermost
+    // operation to begin.
+    int depth_ = 0;
+};
+
+/// The formula engine of the grade book: makes a TToetsFormule per
+/// calculated column and checks formulas.
+class TToetsFormuleEngine final : public TFormuleEngine {
+  public:
+    std::unique_ptr<TBerekenToetsFormule> CreateFormule(TBerekenToets& toets) override;
+    /// Refuses, with "Fout in formule : " followed by the reason (no property
+    /// name): a formula that does not parse (a name that is not a numeric
+    /// column of the same group and subject other than the column itself
+    /// gives "Onbekende of niet numerieke beoordeling : <name>"), an
+    /// incomplete formula (the evaluation's text, e.g. "Term is niet
+    /// toegekend"), and a formula naming a calculated column that uses this
+    /// column ("Kringverwijzing via beoordeling : <code>").
+    bool ValidateFormule(const TBerekenToets& toets, opf::ErrorList& errors,
+                         const std::string& formule) override;
+};
+
+/// Installs the grade book's formula engine (one process-wide instance) for
+/// calculated columns. Start-up calls it through InitModel; calling it again
+/// makes the columns build their expressions anew.
+void InstallFormuleEngine();
+
+}  // namespace model

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <string>
+
+#include "model/modelfwd.h"
+#include "model/qsexpression_nodes.h"
+
+namespace model {
+
+/// The span of one computation of calculated marks; scopes nest, and the
+/// outermost one counts. Within it, a pupil's marks are found through an
+/// index of the group's marks, built by one pass over the list on first need
+/// and dropped when the outermost scope ends: no mark is kept between
+/// computations. The grade sheet must not lose marks while a scope is open.
+class TBerekeningScope {
+  public:
+    TBerekeningScope();
+    ~TBerekeningScope();
+    TBerekeningScope(const TBerekeningScope&) = delete;
+    TBerekeningScope& operator=(const TBerekeningScope&) = delete;
+
+    /// The pupil's live mark in the column (the last one of the column's
+    /// group's `Punten`), made as FindOrCreatePunt makes it for a calculated
+    /// column; nullptr without column, pupil or group. Outside a scope it is
+    /// FindOrCreatePunt itself.
+    static TBasePunt* FindPunt(TBaseToets& toets, TLeerling* leerling);
+};
+
+/// A column name in a formula of a calculated column; the name is the
+/// column's code. The node refers to the column without owning it: the
+/// expression that made it clears the reference when the column is freed.
+/// This class stands for the plain number 1 and is never empty; formula
+/// checks use it.
+class TToetsVariable : public TCustomVariable {
+  public:
+    explicit TToetsVariable(TBaseToets* toets);
+
+    /// The column; nullptr once it has been freed.
+    TBaseToets* Toets() const { return toets_; }
+    /// Forgets the column (it is being freed).
+    void ClearToets() { toets_ = nullptr; }
+
+    opf::Fixed GetValue() const override;
+    bool IsEmpty() const override;
+
+  private:
+    TBaseToets* toets_;
+};
+
+/// The column's maximum (0 without column); empty when there is no column
+/// or its maximum is not above 0, so such a column drops out of sums.
+class TToetsMaxVariable : public TToetsVariable {
+  public:
+    using TToetsVariable::TToetsVariable;
+    opf::Fixed GetValue() const override;
+    bool IsEmpty() const override;
+};
+
+/// A pupil's mark in the column: its value when the mark is not empty, else
+/// 0; empty when the pupil has no mark or an empty one (a calculated mark is
+/// computed to find out).
+///
+/// The mark is looked up on first need within one computation (made when the
+/// column is calculated and the pupil has none) and forgotten by `ForgetPunt`,
+/// which the expression's owner calls around every computation: marks can be
+/// freed between computations, so none is kept.
+class TPuntToetsVariable : public TToetsVariable {
+  public:
+    using TToetsVariable::TToetsVariable;
+
+    TLeerling* Leerling() const { return leerling_; }
+    /// Nothing when unchanged; otherwise stores the pupil and forgets the mark.
+    void SetLeerling(TLeerling* leerling);
+    /// The pupil's mark in the column, or nullptr (no pupil, no column, no
+    /// group, or an entered column in which the pupil has no mark).
+    TBasePunt* Punt() const;
+    /// Drops the mark found and what was read from it.
+    void ForgetPunt() const { read_ = false; }
+
+    opf::Fixed GetValue() const override;
+    bool IsEmpty() const override;
+
+  private:
+    void Read() const;
+
+    TLeerling* leerling_ = nullptr;
+    // What one computation read from the mark; valid while read_ is set.
+    mutable bool read_ = false;
+    mutable bool empty_ = true;
+    mutable TBasePunt* punt_ = nullptr;
+    mutable opf::Fixed value_;
+};
+
+/// The column's maximum when the pupil's mark counts towards the pupil's own
+/// maximum: a calculated mark, or an entered mark that is not empty; 0
+/// otherwise. Empty as `TPuntToetsVariable`.
+class TPuntMaxToetsVariable : public TPuntToetsVariable {
+  public:
+    using TPuntToetsVariable::TPuntToetsVariable;
+    opf::Fixed GetValue() const override;
+};
+
+}  // namespace model
