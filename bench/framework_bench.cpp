@@ -62,3 +62,4 @@ void OwningListWithView(benchmark::State& state) {
 BENCHMARK(OwningListWithView)->Arg(1000)->Arg(45000);
 
 }  // namespace
+BENCHMARK_MAIN();

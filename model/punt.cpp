@@ -66,6 +66,16 @@ public:
         }
     }
 
+    /// The first mark linked to the target (the one linked last), or nullptr.
+    TBasePunt* Head(Slot slot, const opf::Object& target) const {
+        auto it = heads_[slot].find(&target);
+        return it == heads_[slot].end() ? nullptr : it->second;
+    }
+
+    static TBasePunt* NextOf(const TBasePunt& punt, Slot slot) {
+        return slot == kToets ? punt.nextOfToets_ : punt.nextOfLeerling_;
+    }
+
 private:
     static TBasePunt*& Next(TBasePunt& punt, Slot slot) {
         return slot == kToets ? punt.nextOfToets_ : punt.nextOfLeerling_;
@@ -106,6 +116,15 @@ const opf::ClassInfo& TBasePunt::StaticClassInfo() {
 }
 
 TBasePunt::TBasePunt() = default;
+
+TBasePunt* TBasePunt::FindLive(const TBaseToets& toets, const TLeerling& leerling) {
+    const PuntLinks& links = PuntLinks::Instance();
+    for (TBasePunt* punt = links.Head(PuntLinks::kToets, toets); punt;
+         punt = PuntLinks::NextOf(*punt, PuntLinks::kToets)) {
+        if (punt->leerling_ == &leerling && !punt->Deleted()) return punt;
+    }
+    return nullptr;
+}
 
 TBasePunt::~TBasePunt() {
     if (toets_) PuntLinks::Instance().Unlink(*this, PuntLinks::kToets, *toets_);

@@ -53,6 +53,11 @@ public:
     /// Frees the value object, if any, and marks the mark dirty.
     void ClearValue();
 
+    /// The pupil's mark in the column that is not marked for deletion (the
+    /// one linked last when there are several), or nullptr. Walks only the
+    /// column's own marks.
+    static TBasePunt* FindLive(const TBaseToets& toets, const TLeerling& leerling);
+
     /// The column's value type and source; throw EScorelon without a column.
     TValueType ValueType() const;
     TPuntBron PuntBron() const;

@@ -4,6 +4,7 @@ namespace model {
 
 void TExpression::Parse(std::string_view text) {
     root_.reset();
+    text_.reset();
     root_ = ParseFormula(text, [this](const std::string& name) { return GetVariable(name); });
 }
 
@@ -19,7 +20,8 @@ opf::Fixed TExpression::GetValue() const {
 }
 
 std::string TExpression::GetText() const {
-    return root_ ? root_->GetText() : std::string();
+    if (!text_) text_ = root_ ? root_->GetText() : std::string();
+    return *text_;
 }
 
 bool TExpression::IsEmpty() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,8 @@ class TExpression {
   private:
     TGetVariableEvent onGetVariable_;
     std::unique_ptr<TExpressionNode> root_;
+    // The tree does not change between parses, so its text is made once.
+    mutable std::optional<std::string> text_;
 };
 
 }  // namespace model

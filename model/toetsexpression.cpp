@@ -82,17 +82,15 @@ void TLeerlingToetsExpression::SetLeerling(TLeerling* leerling) {
     if (leerling == leerling_)
         return;
     leerling_ = leerling;
-    for (TToetsVariable* variable : Variables()) {
-        if (auto* punt = dynamic_cast<TPuntToetsVariable*>(variable))
-            punt->SetLeerling(leerling);
-    }
+    // Every pupil expression makes its variables as TPuntToetsVariable (or a
+    // subclass) in CreateVariable.
+    for (TToetsVariable* variable : Variables())
+        static_cast<TPuntToetsVariable*>(variable)->SetLeerling(leerling);
 }
 
 void TLeerlingToetsExpression::ForgetPunten() const {
-    for (TToetsVariable* variable : Variables()) {
-        if (auto* punt = dynamic_cast<TPuntToetsVariable*>(variable))
-            punt->ForgetPunt();
-    }
+    for (TToetsVariable* variable : Variables())
+        static_cast<TPuntToetsVariable*>(variable)->ForgetPunt();
 }
 
 void TLeerlingToetsExpression::InitVariable(TPuntToetsVariable& variable) const {

@@ -127,8 +127,8 @@ bool TToetsFormule::UsesToets(const TBaseToets& toets) {
             continue;
         if (used == &toets)
             return true;
-        const auto* bereken = dynamic_cast<const TBerekenToets*>(used);
-        if (bereken && bereken->UsesToets(toets))
+        if (used->PuntBron() == pbBerekend &&
+            static_cast<const TBerekenToets*>(used)->UsesToets(toets))
             return true;
     }
     return false;

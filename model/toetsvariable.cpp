@@ -1,8 +1,5 @@
 #include "model/toetsvariable.h"
 
-#include <unordered_map>
-#include <vector>
-
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/toets.h"
@@ -13,32 +10,7 @@ namespace model {
 
 namespace {
 
-/// One pupil's live marks in one mark list, by column.
-struct PuntIndex {
-    const TBasePuntList* list;
-    const TLeerling* leerling;
-    std::unordered_map<const TBaseToets*, TBasePunt*> punten;
-};
-
 int gScopeDepth = 0;
-// The indexes of the open computation; a computation nearly always reads
-// one pupil in one group.
-std::vector<PuntIndex> gIndexes;
-
-PuntIndex& IndexFor(const TBasePuntList& list, const TLeerling* leerling) {
-    for (PuntIndex& index : gIndexes) {
-        if (index.list == &list && index.leerling == leerling)
-            return index;
-    }
-    PuntIndex& index = gIndexes.emplace_back(PuntIndex{&list, leerling, {}});
-    // Later marks win, as FindOrCreatePunt searches from the end.
-    for (TBasePunt* punt : list) {
-        if (punt->Leerling() == leerling && punt->Toets() && !punt->Deleted()) {
-            index.punten[punt->Toets()] = punt;
-        }
-    }
-    return index;
-}
 
 }  // namespace
 
@@ -47,26 +19,21 @@ TBerekeningScope::TBerekeningScope() {
 }
 
 TBerekeningScope::~TBerekeningScope() {
-    if (--gScopeDepth == 0)
-        gIndexes.clear();
+    --gScopeDepth;
 }
 
 TBasePunt* TBerekeningScope::FindPunt(TBaseToets& toets, TLeerling* leerling) {
     TGroep* groep = toets.Groep();
     if (!groep || !leerling)
         return nullptr;
-    TBasePuntList& list = groep->Punten();
-    if (gScopeDepth == 0)
-        return list.FindOrCreatePunt(leerling, &toets);
-    PuntIndex& index = IndexFor(list, leerling);
-    auto found = index.punten.find(&toets);
-    if (found != index.punten.end())
-        return found->second;
-    // Absent: a calculated column gets its mark now, an entered one has none.
-    TBasePunt* punt = list.FindOrCreatePunt(leerling, &toets);
-    if (punt)
-        index.punten[&toets] = punt;
-    return punt;
+    // The column's own chain of marks is short (one per pupil); only a
+    // calculated column without a mark for the pupil needs the group's list,
+    // where its mark is made.
+    if (TBasePunt* punt = TBasePunt::FindLive(toets, *leerling))
+        return punt;
+    if (toets.PuntBron() != pbBerekend)
+        return nullptr;
+    return groep->Punten().FindOrCreatePunt(leerling, &toets);
 }
 
 // Variables ----------------------------------------------------------------
@@ -136,7 +103,9 @@ opf::Fixed TPuntMaxToetsVariable::GetValue() const {
     const TBasePunt* punt = Punt();
     if (!punt)
         return opf::Fixed();
-    if (dynamic_cast<const TBerekenPunt*>(punt) || !IsEmpty())
+    // A calculated column's mark always counts (the class of a mark follows
+    // its column's kind, and the check is cheaper than a cast).
+    if ((punt->Toets() && punt->Toets()->PuntBron() == pbBerekend) || !IsEmpty())
         return Toets()->Maximum();
     return opf::Fixed();
 }

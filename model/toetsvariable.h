@@ -19,10 +19,9 @@ class TBerekeningScope {
     TBerekeningScope(const TBerekeningScope&) = delete;
     TBerekeningScope& operator=(const TBerekeningScope&) = delete;
 
-    /// The pupil's live mark in the column (the last one of the column's
-    /// group's `Punten`), made as FindOrCreatePunt makes it for a calculated
-    /// column; nullptr without column, pupil or group. Outside a scope it is
-    /// FindOrCreatePunt itself.
+    /// The pupil's live mark in the column, made as FindOrCreatePunt makes it
+    /// for a calculated column that has none yet; nullptr without column,
+    /// pupil or group, or for an entered column without the pupil's mark.
     static TBasePunt* FindPunt(TBaseToets& toets, TLeerling* leerling);
 };
 
