@@ -15,12 +15,22 @@ namespace model {
 class TEnvironment;
 class TScorelon;
 class TLeerlingList;
+class TGroep;
+class TIDList;
 }  // namespace model
 
 namespace server {
 
 class TServerScorelonList;
 class TPuntDataList;
+class TSchoolDataList;
+class TBronDataList;
+class TLesGroepList;
+class TBronLeerlingList;
+class TRapportPeriodeDataList;
+class TVakOnderDeelDataList;
+class TGroepVakList;
+enum class TBronDataType;
 
 /// The outcome of a connect, in this order: logged in with a positive user
 /// ID; the website's API description could not be loaded; the login was
@@ -126,6 +136,35 @@ public:
     /// Sends the marks in one remote call (comments in Windows-1252); nothing
     /// for no list or an empty one. The list stays the caller's.
     void SetRapportPunten(const TPuntDataList* marks);
+
+    // Administration data (server/commwebsiteadmin.cpp). Each list returned is
+    // new and the caller's; a source type is class, class group or teaching unit.
+
+    /// Adds one entry per school of the user named by SchoolDataUser.
+    void GetSchoolData(TSchoolDataList& list);
+    /// The candidate sources of every school of the user in the school year.
+    std::unique_ptr<TBronDataList> GetBronnen(std::int32_t schooljaar);
+    /// The proposed lesson groups with their sources, repeated ones left out.
+    std::unique_ptr<TLesGroepList> GetGroepen(std::int32_t schooljaar);
+    /// The pupils of one source; nullptr, without a call, for another source
+    /// type, and nullptr for a reply without a "data" array.
+    std::unique_ptr<TBronLeerlingList> GetBronLeerlingen(std::int32_t bronID, TBronDataType type);
+    /// Replaces the IDs in the list with those of the class's mark periods.
+    void GetKlasPeriodeIDs(std::int32_t klasID, model::TIDList& ids);
+    std::unique_ptr<TRapportPeriodeDataList> GetRapportPeriodes(std::int32_t bronID,
+                                                                TBronDataType type);
+    /// The report subject parts of the source's class; the first part with a
+    /// class gives klasID and klasCode (0 and empty otherwise).
+    std::unique_ptr<TVakOnderDeelDataList> GetRapportVakOnderdelen(
+        std::int32_t periodeID, std::int32_t bronID, TBronDataType type, std::int32_t& klasID,
+        std::string& klasCode);
+    /// The subjects of the pupils of the group's class, class-group and
+    /// teaching-unit sources.
+    std::unique_ptr<TGroepVakList> GetLeerlingGroepVakken(std::int32_t schooljaar,
+                                                          const model::TGroep& groep);
+    std::unique_ptr<TGroepVakList> GetScorelonKandidaatVakken(std::int32_t unused,
+                                                              TBronDataType type,
+                                                              std::int32_t bronID);
 
 private:
     void OpenDumpFile(const std::string& fileName);

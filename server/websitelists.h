@@ -7,6 +7,11 @@
 #include "model/baseopf.h"
 #include "opf/datetime.h"
 #include "opf/objectlist.h"
+// The other website list types: grade books on offer, school data and
+// administration sources, test-column conflicts.
+#include "server/availablescorelon.h"
+#include "server/schooldata.h"
+#include "server/toetsconflict.h"
 
 namespace server {
 

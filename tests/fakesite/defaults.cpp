@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "fakesite/admin.h"
+#include "fakesite/gradebook.h"
 #include "fakesite/impl.h"
 #include "fakesite/textutil.h"
 
@@ -48,6 +50,8 @@ void FakeSite::Impl::RegisterDefaults() {
     store.Declare(name);
     resources[Lower(name)] = HandleWithStore;
   }
+  RegisterAdministration(*this);
+  RegisterGradeBook(*this);
 
   const auto login = [this](RpcCall& call, std::size_t first) {
     const std::string user = TextAt(call.data, first);

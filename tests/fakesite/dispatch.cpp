@@ -85,10 +85,29 @@ void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res)
   std::chrono::milliseconds delay{0};
   Headers extraHeaders;
   std::optional<Failure> outcome;
+  // A worker thread serves one connection at a time, all its requests in
+  // turn: the same peer port as this thread's last request means a
+  // kept-alive connection that is used again.
+  thread_local int lastPeerPort = -1;
+  const bool reused = req.remote_port == lastPeerPort;
+  lastPeerPort = req.remote_port;
   {
     const Lock lock(mutex);
     requests.push_back(request);
     TakeFailures(request, delay, extraHeaders, outcome);
+    // A client whose kept-alive connection drops before any reply sends the
+    // request once more on a new connection, as if the server had closed it
+    // while idle; that repetition is dropped too, so the client sees the
+    // closed connection.
+    const bool repeated = closeRepeat && closeRepeat->method == request.method &&
+                          closeRepeat->path == request.path && closeRepeat->query == request.query &&
+                          closeRepeat->body == request.body;
+    closeRepeat.reset();
+    if (!outcome && repeated) {
+      outcome = Failure();
+      outcome->kind = Failure::Kind::CloseConnection;
+    }
+    if (outcome && outcome->kind == Failure::Kind::CloseConnection && reused) closeRepeat = request;
   }
   if (delay.count() > 0) WaitUnlessStopping(delay);
 

@@ -2,6 +2,7 @@
 
 #include "fakesite/fakesite.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -69,9 +70,14 @@ void FakeSite::Start() {
     throw std::runtime_error("The fake website cannot use its certificate");
   }
   httplib::Server& server = *s.server;
-  // One request per connection: Stop then never waits for an idle keep-alive
-  // connection that a client still holds.
-  server.set_keep_alive_max_count(1);
+  // Kept-alive connections let a save of many objects reuse one connection,
+  // as the website allows; the short idle time-out bounds how long Stop waits
+  // for a connection that a client still holds.
+  if (s.options.keepAlive) {
+    server.set_keep_alive_timeout(std::max(1, s.options.keepAliveTimeoutSeconds));
+  } else {
+    server.set_keep_alive_max_count(1);
+  }
   server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
     // The request object is the server's own (not const); only the header
     // value changes, before the body is read.

@@ -38,6 +38,11 @@ struct Options {
   int sessionTimeOut = 30;       ///< login reply "SessionTimeOut"
   std::string externalProvider = "office365";  ///< accepted by ExternalAuthenticate
   bool requireBasicAuth = true;  ///< REST calls need the user's basic credentials
+  /// Keep a connection open for further requests; false closes it after each reply.
+  bool keepAlive = true;
+  /// Seconds an idle kept-alive connection stays open. `Stop` waits at most
+  /// this long for a connection that a client still holds.
+  int keepAliveTimeoutSeconds = 1;
 };
 
 /// The site. Construct, optionally add data and handlers, `Start`, point the

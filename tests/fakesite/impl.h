@@ -45,6 +45,9 @@ struct FakeSite::Impl {
     int times = 1;
   };
   std::vector<Pending> failures;
+  /// A request whose kept-alive connection was closed by a failure: its
+  /// immediate repetition is closed as well (dispatch.cpp).
+  std::optional<RecordedRequest> closeRepeat;
   std::optional<TestCertificates> certificates;
   std::filesystem::path tempDir;
 

@@ -52,7 +52,7 @@ void Store::Declare(std::string_view resource, ResourceSchema schema) {
   const std::string key = Lower(resource);
   auto it = tables_.find(key);
   if (it == tables_.end()) {
-    tables_.emplace(key, Table{std::string(resource), std::move(schema), {}});
+    tables_.emplace(key, Table{std::string(resource), std::move(schema), {}, {}});
     order_.push_back(key);
   } else {
     it->second.schema = std::move(schema);
@@ -76,10 +76,30 @@ std::vector<Json> Store::Records(std::string_view resource) const {
   return table ? table->records : std::vector<Json>{};
 }
 
+void Store::Visit(std::string_view resource, const std::function<void(const Json&)>& fn) const {
+  if (const Table* table = FindTable(resource))
+    for (const Json& record : table->records) fn(record);
+}
+
 void Store::SetRecords(std::string_view resource, std::vector<Json> records) {
   if (!FindTable(resource)) Declare(resource);
-  FindTable(resource)->records.clear();
+  Table& table = *FindTable(resource);
+  table.records.clear();
+  table.positions.clear();
+  RecomputeHighest();
   for (Json& record : records) Add(resource, std::move(record));
+}
+
+void Store::Reindex(Table& table) {
+  table.positions.clear();
+  for (std::size_t i = 0; i < table.records.size(); ++i)
+    table.positions.emplace(RecordId(table.records[i]), i);
+}
+
+void Store::RecomputeHighest() {
+  highest_ = 0;
+  for (const auto& [key, table] : tables_)
+    for (const Json& record : table.records) highest_ = std::max(highest_, RecordId(record));
 }
 
 Json Store::Canonical(const Table& table, const Json& members) const {
@@ -94,12 +114,7 @@ Json Store::Canonical(const Table& table, const Json& members) const {
   return out;
 }
 
-std::int64_t Store::NextId() const {
-  std::int64_t highest = 0;
-  for (const auto& [key, table] : tables_)
-    for (const Json& record : table.records) highest = std::max(highest, RecordId(record));
-  return highest + 1;
-}
+std::int64_t Store::NextId() const { return highest_ + 1; }
 
 std::int64_t Store::Add(std::string_view resource, Json record) {
   if (!FindTable(resource)) Declare(resource);
@@ -113,22 +128,25 @@ std::int64_t Store::Add(std::string_view resource, Json record) {
   for (auto it = members.begin(); it != members.end(); ++it)
     if (it.key() != "ID") stored[it.key()] = it.value();
   table.records.push_back(std::move(stored));
+  table.positions.emplace(id, table.records.size() - 1);
+  highest_ = std::max(highest_, id);
   return id;
 }
 
 std::optional<Json> Store::Find(std::string_view resource, std::int64_t id) const {
   const Table* table = FindTable(resource);
   if (!table) return std::nullopt;
-  for (const Json& record : table->records)
-    if (RecordId(record) == id) return record;
-  return std::nullopt;
+  const auto it = table->positions.find(id);
+  if (it == table->positions.end()) return std::nullopt;
+  return table->records[it->second];
 }
 
 bool Store::Update(std::string_view resource, std::int64_t id, const Json& members) {
   Table* table = FindTable(resource);
   if (!table) return false;
-  for (Json& record : table->records) {
-    if (RecordId(record) != id) continue;
+  const auto position = table->positions.find(id);
+  if (position != table->positions.end()) {
+    Json& record = table->records[position->second];
     const Json canonical = Canonical(*table, members);
     for (auto it = canonical.begin(); it != canonical.end(); ++it) {
       if (it.key() == "ID") continue;
@@ -150,6 +168,8 @@ bool Store::Remove(std::string_view resource, std::int64_t id) {
                                [&](const Json& record) { return RecordId(record) == id; });
   if (it == table->records.end()) return false;
   table->records.erase(it);
+  Reindex(*table);
+  if (id == highest_) RecomputeHighest();
   return true;
 }
 

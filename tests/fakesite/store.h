@@ -1,10 +1,12 @@
 #pragma once
 // The fake website's records: named resources holding JSON objects with IDs.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fakesite/types.h"
@@ -31,6 +33,8 @@ public:
 
   /// The records in insertion order; empty for an unknown resource.
   std::vector<Json> Records(std::string_view resource) const;
+  /// Calls `fn` with each record in insertion order, without copying them.
+  void Visit(std::string_view resource, const std::function<void(const Json&)>& fn) const;
   /// Replaces all records (declaring the resource); records without "ID" get one.
   void SetRecords(std::string_view resource, std::vector<Json> records);
   /// Adds a record, assigning "ID" unless it has a positive one; answers the ID.
@@ -52,14 +56,20 @@ private:
     std::string name;
     ResourceSchema schema;
     std::vector<Json> records;
+    // Position of each record by ID: a year of marks is tens of thousands of
+    // records, and every call looks one up.
+    std::unordered_map<std::int64_t, std::size_t> positions;
   };
   Table* FindTable(std::string_view resource);
   const Table* FindTable(std::string_view resource) const;
   Json Canonical(const Table& table, const Json& members) const;
   std::int64_t NextId() const;
+  void Reindex(Table& table);
+  void RecomputeHighest();
 
   std::map<std::string, Table> tables_;  // by lower-case name
   std::vector<std::string> order_;
+  std::int64_t highest_ = 0;  // the highest ID of any record
 };
 
 /// The ID member of a record (any capitalisation of "ID"), or 0.

@@ -117,20 +117,22 @@ TEST_F(FakeSiteTest, RestCallsUseTheEnvelopesAndTheSiteAssignsIds) {
 }
 
 TEST_F(FakeSiteTest, ResourceNamesAndQueryKeysIgnoreCase) {
-  site.SetRecords("Leerling", {{{"ID", 1}, {"Klas", 12}, {"Naam", "An"}},
+  // A plain store resource: the administration's own resources have rules of their own.
+  site.AddStoreResource("Plain");
+  site.SetRecords("Plain", {{{"ID", 1}, {"Klas", 12}, {"Naam", "An"}},
                                {{"ID", 2}, {"Klas", 13}, {"Naam", "Bo"}},
                                {{"ID", 3}, {"Klas", 12}, {"Naam", "bo"}}});
   const struct {
     std::string resource, query;
     std::vector<std::int64_t> ids;
   } cases[] = {
-      {"Leerling", "Klas=12&Limit=0", {1, 3}},
-      {"leerling", "klas=12", {1, 3}},
-      {"LEERLING", "KLAS=13&limit=0", {2}},
-      {"Leerling", "naam=BO", {2, 3}},
-      {"Leerling", "Klas=12&Naam=bo", {3}},
-      {"Leerling", "view=klas&Limit=0", {1, 2, 3}},  // keys that name no member are ignored
-      {"Leerling", "Limit=2", {1, 2}},
+      {"Plain", "Klas=12&Limit=0", {1, 3}},
+      {"plain", "klas=12", {1, 3}},
+      {"PLAIN", "KLAS=13&limit=0", {2}},
+      {"Plain", "naam=BO", {2, 3}},
+      {"Plain", "Klas=12&Naam=bo", {3}},
+      {"Plain", "view=klas&Limit=0", {1, 2, 3}},  // keys that name no member are ignored
+      {"Plain", "Limit=2", {1, 2}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Ids(GetJson(Rest(c.resource, "", c.query))), c.ids) << c.resource << "?" << c.query;

@@ -1,0 +1,92 @@
+#include "server/visitors/configuratie_visitors.h"
+
+#include "model/scorelon.h"
+#include "server/restmapping.h"
+#include "server/restregistration.h"
+
+namespace server {
+
+namespace {
+
+// "Rowheight" with a small "h": the website's member for the row height.
+const TJSONFields& ReadFields() {
+    static const TJSONFields fields = {
+        ReadField("LeerlingSort", "LeerlingSort", jkEnumOrdinal).Default(0),
+        ReadField("Rowheight", "RowHeight", jkInteger).Default(20),
+    };
+    return fields;
+}
+
+const TJSONFields& WriteFieldsAfterName() {
+    static const TJSONFields fields = {
+        WriteField("LeerlingSort", "LeerlingSort", jkEnumOrdinal),
+    };
+    return fields;
+}
+
+// The grade book the configuration belongs to: its owner, or the current
+// grade book for a configuration that none owns.
+const model::TScorelon& GradeBookOf(const opf::Object& configuratie) {
+    if (const auto* owner = dynamic_cast<const model::TScorelon*>(configuratie.Owner())) return *owner;
+    const model::TScorelon* current = model::GetScorelon();
+    if (!current) throw ERESTMapping("The configuration belongs to no grade book");
+    return *current;
+}
+
+}  // namespace
+
+bool TVisConfiguratie_Read::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TConfiguratie>(visited, {opf::posEmpty, opf::posPK});
+}
+
+std::string TVisConfiguratie_Read::GetQuery() { return "ID=" + std::to_string(GetScorelonID()); }
+
+void TVisConfiguratie_Read::JSONToObject(const Json& json) {
+    opf::Object& configuratie = *GetVisitedObject();
+    configuratie.SetOID(GradeBookOf(configuratie).OID());
+    ReadJSONFields(json, configuratie, ReadFields());
+    configuratie.SetObjectState(opf::posClean);
+}
+
+void TVisConfiguratie_Write::ObjectToJSON(Json& json) {
+    json["Naam"] = GradeBookOf(*GetVisitedObject()).Name();
+    WriteFields(json, WriteFieldsAfterName());
+}
+
+TRESTVerb TVisConfiguratie_Write::VerbFor(const opf::Object& visited) const {
+    switch (visited.ObjectState()) {
+        case opf::posCreate:
+        case opf::posUpdate: return rvPut;
+        default: return rvNone;
+    }
+}
+
+std::string TVisConfiguratie_Write::ItemID(const opf::Object& visited) const {
+    return GradeBookOf(visited).OID();
+}
+
+bool TVisConfiguratie_Update::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TConfiguratie>(visited, {opf::posUpdate});
+}
+
+bool TVisConfiguratie_Create::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TConfiguratie>(visited, {opf::posCreate});
+}
+
+bool TVisConfiguratie_Delete::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TConfiguratie>(visited, {opf::posDelete});
+}
+
+void RegisterConfiguratieVisitors() {
+    GRESTMappings().RegisterClass("TConfiguratie", "scorelon",
+                                  {{"OID", "ID", true},
+                                   {"RowHeight", "RowHeight"},
+                                   {"LeerlingSort", "LeerlingSort"}});
+    GRESTMappings().RegisterCollection("TConfiguratieList", "TConfiguratie");
+    GRESTVisitorClasses().Add<TVisConfiguratie_Read>();
+    GRESTVisitorClasses().Add<TVisConfiguratie_Update>();
+    GRESTVisitorClasses().Add<TVisConfiguratie_Create>();
+    GRESTVisitorClasses().Add<TVisConfiguratie_Delete>();
+}
+
+}  // namespace server

@@ -1,0 +1,59 @@
+#pragma once
+// A grade book's own settings (pupil order and row height): the same
+// record on the website as the grade book, resource "scorelon".
+
+#include <string>
+
+#include "model/configuratie.h"
+#include "server/restvisitor.h"
+
+namespace server {
+
+/// Reads the configuration of the current grade book ("ID=<grade book
+/// ID>"): the configuration takes its grade book's OID, "LeerlingSort" (an
+/// ordinal, 0 when missing) and "Rowheight" (20 when missing), and becomes
+/// posClean. Accepts a TConfiguratie in posEmpty or posPK.
+class TVisConfiguratie_Read : public TRESTVisitorSelect {
+public:
+    std::string VisitorName() const override { return "TVisConfiguratie_Read"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    std::string GetQuery() override;
+    void JSONToObject(const Json& json) override;
+};
+
+/// Sends "Naam" (the grade book's name) and "LeerlingSort" (its ordinal);
+/// the row height is not sent.
+///
+/// The configuration is a part of its grade book's record, never a record
+/// of its own: a changed or a new configuration is a PUT on the grade
+/// book's ID (a POST would make a second grade book), and a deleted one
+/// sends nothing (it becomes posDeleted when the group succeeds).
+class TVisConfiguratie_Write : public TRESTVisitorUpdate {
+public:
+    void ObjectToJSON(Json& json) override;
+    TRESTVerb VerbFor(const opf::Object& visited) const override;
+    /// The grade book's OID.
+    std::string ItemID(const opf::Object& visited) const override;
+};
+
+class TVisConfiguratie_Update : public TVisConfiguratie_Write {
+public:
+    std::string VisitorName() const override { return "TVisConfiguratie_Update"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+class TVisConfiguratie_Create : public TVisConfiguratie_Write {
+public:
+    std::string VisitorName() const override { return "TVisConfiguratie_Create"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+class TVisConfiguratie_Delete : public TVisConfiguratie_Write {
+public:
+    std::string VisitorName() const override { return "TVisConfiguratie_Delete"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+
+/// Registers TConfiguratie on "scorelon" and the configuration visitors.
+/// Calling it again is harmless.
+void RegisterConfiguratieVisitors();
+
+}  // namespace server

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "server/restvisitor.h"
+
+namespace server {
+
+/// Reads the grade book's groups ("scorelongroep", query "Scorelon=<id>")
+/// into the visited TGroepList: each element's group is found or added by
+/// "ID" in the grade book's group list and becomes clean.
+class TVisGroep_ReadList : public TRESTVisitorSelect {
+public:
+    std::string VisitorName() const override { return "TVisGroep_ReadList"; }
+    /// A TGroepList in posEmpty.
+    bool AcceptVisitor(opf::Object& visited) override;
+    std::string GetQuery() override;
+    /// Throws EJSON when "ID" is missing.
+    void JSONToObject(const Json& json) override;
+};
+
+/// Sends a changed group: "Omschrijving".
+class TVisGroep_Update : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisGroep_Update"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json& json) override;
+};
+
+/// Sends a new group: "ScorelonID", "Omschrijving".
+class TVisGroep_Create : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisGroep_Create"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json& json) override;
+};
+
+/// Deletes a group marked for deletion.
+class TVisGroep_Delete : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisGroep_Delete"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json&) override {}
+};
+
+/// Registers TGroep's mapping on "scorelongroep" (lists TGroepList and
+/// TGlobalGroepList) and the group visitors. Calling it again is harmless.
+void RegisterGroepVisitors();
+
+}  // namespace server

@@ -1,0 +1,136 @@
+#include "server/visitors/lid_visitors.h"
+
+#include "model/groep.h"
+#include "model/leerling.h"
+#include "server/restmapping.h"
+#include "server/restregistration.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::int64_t kFlagTonen = 1;
+constexpr std::int64_t kFlagVerbergen = 2;
+
+const TJSONFields& ReadFields() {
+    static const TJSONFields fields = {
+        ReadField("DatumIn", "Van", jkDateISO),
+        ReadField("DatumUit", "Tot", jkDateISO),
+        ReadField("KlasNummer", "KlasNummer", jkInteger),
+        ReadField("KlasID", "KL_ID", jkInteger),
+        ReadField("KlasCode", "Klas", jkText),
+        ReadField("LoopbaanID", "LB_ID", jkInteger),
+        ReadField("InstellingID", "InstellingID", jkInteger),
+    };
+    return fields;
+}
+
+const TJSONFields& WriteFieldsBeforeFlags() {
+    static const TJSONFields fields = {
+        WriteField("DatumIn", "Van", jkDateISO),
+        WriteField("DatumUit", "Tot", jkDateISO),
+        WriteField("KlasNummer", "KlasNummer", jkInteger),
+        WriteField("KlasCode", "Klas", jkText),
+        WriteField("KlasID", "KL_ID", jkInteger),
+        WriteField("LoopbaanID", "LB_ID", jkInteger),
+        WriteField("InstellingID", "InstellingID", jkInteger).WhenPositive(),
+    };
+    return fields;
+}
+
+const TJSONFields& WriteFieldsAfterFlags() {
+    static const TJSONFields fields = {
+        WriteField("GroepID", "Groep", jkObjectIDText),
+        WriteField("PersoonID", "Leerling", jkObjectIDText),
+        WriteField("ScorelonID", kScorelonIDAttribute, jkInteger).WhenNotZero(),
+    };
+    return fields;
+}
+
+model::TGroep* FindOrAddGroep(model::TScorelon& scorelon, std::int64_t id) {
+    model::TGroep* groep = scorelon.Groepen().FindOrAddByID(id);
+    if (groep->ObjectState() == opf::posCreate) {
+        groep->SetOmschrijving("Onbekende groep met ID " + std::to_string(id));
+        groep->Save();
+    }
+    return groep;
+}
+
+model::TLeerling* FindOrAddLeerling(model::TScorelon& scorelon, std::int64_t id) {
+    model::TLeerling* leerling = scorelon.Leerlingen().FindOrAddByID(id);
+    if (leerling->ObjectState() == opf::posCreate) {
+        const std::string text = std::to_string(id);
+        leerling->SetNaam("Naam " + text);
+        leerling->SetVoornaam("Voornaam " + text);
+        leerling->SetGeboortedatum(opf::DateTime::EncodeDate(2000, 1, 1));
+        leerling->SetGeslacht(model::man);
+        leerling->Save();
+    }
+    return leerling;
+}
+
+}  // namespace
+
+bool TVisLid_ReadList::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TLidList>(visited, {opf::posEmpty});
+}
+
+std::string TVisLid_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
+
+void TVisLid_ReadList::JSONToObject(const Json& json) {
+    // All three references first: an element that lacks one fails the read
+    // before anything is added to the grade book.
+    const std::int64_t groepID = RequiredInt64(json, "GroepID");
+    const std::int64_t persoonID = RequiredInt64(json, "PersoonID");
+    const std::int64_t id = RequiredInt64(json, "ID");
+    model::TScorelon& scorelon = Scorelon();
+    model::TGroep* groep = FindOrAddGroep(scorelon, groepID);
+    model::TLeerling* leerling = FindOrAddLeerling(scorelon, persoonID);
+    model::TLid* lid = scorelon.Leden().FindOrAddByID(id);
+    lid->SetGroep(groep);
+    lid->SetLeerling(leerling);
+    ReadJSONFields(json, *lid, ReadFields());
+    const std::int64_t flags = GetInt64(json, "Flags", 0);
+    lid->SetTonen((flags & kFlagTonen) != 0);
+    lid->SetVerbergen((flags & kFlagVerbergen) != 0);
+    lid->SetObjectState(opf::posClean);
+}
+
+void TVisLid_Write::ObjectToJSON(Json& json) {
+    const auto& lid = static_cast<const model::TLid&>(*GetVisitedObject());
+    WriteFields(json, WriteFieldsBeforeFlags());
+    json["Flags"] = (lid.Tonen() ? kFlagTonen : 0) | (lid.Verbergen() ? kFlagVerbergen : 0);
+    WriteFields(json, WriteFieldsAfterFlags());
+}
+
+bool TVisLid_Update::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TLid>(visited, {opf::posUpdate});
+}
+
+bool TVisLid_Create::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TLid>(visited, {opf::posCreate});
+}
+
+bool TVisLid_Delete::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TLid>(visited, {opf::posDelete});
+}
+
+void RegisterLidVisitors() {
+    GRESTMappings().RegisterClass("TLid", "ScorelonLid",
+                                  {{"OID", "ID", true},
+                                   {"LB_ID", "LoopbaanID"},
+                                   {"KL_ID", "KlasID"},
+                                   {"Klas", "KlasCode"},
+                                   {"KlasNummer", "KlasNummer"},
+                                   {"InstellingID", "InstellingID"},
+                                   {"Van", "DatumIn"},
+                                   {"Tot", "DatumUit"}});
+    GRESTMappings().RegisterCollection("TLidList", "TLid");
+    GRESTMappings().RegisterCollection("TGlobalLidList", "TLid");
+    GRESTVisitorClasses().Add<TVisLid_ReadList>();
+    GRESTVisitorClasses().Add<TVisLid_Update>();
+    GRESTVisitorClasses().Add<TVisLid_Create>();
+    GRESTVisitorClasses().Add<TVisLid_Delete>();
+}
+
+}  // namespace server

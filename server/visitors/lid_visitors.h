@@ -1,0 +1,56 @@
+#pragma once
+// Memberships (a pupil in a group, with class data and dates) on the
+// website's "ScorelonLid" resource.
+
+#include <string>
+
+#include "model/lid.h"
+#include "server/restvisitor.h"
+
+namespace server {
+
+/// Reads memberships ("Scorelon=<grade book ID>") into the current grade
+/// book's lists. "ID", "GroepID" and "PersoonID" are required. The group
+/// and the pupil are found by ID or added plainly; one that comes out new
+/// (posCreate) gets a placeholder description or name and is saved at once.
+/// The membership is found or added by ID in the grade book's membership
+/// list, linked to its group and pupil, filled and made posClean.
+class TVisLid_ReadList : public TRESTVisitorSelect {
+public:
+    std::string VisitorName() const override { return "TVisLid_ReadList"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    std::string GetQuery() override;
+    void JSONToObject(const Json& json) override;
+};
+
+/// Sends "DatumIn", "DatumUit", "KlasNummer", "KlasCode", "KlasID",
+/// "LoopbaanID", "InstellingID" (only when greater than 0), "Flags" (1
+/// `Tonen`, 2 `Verbergen`), "GroepID" and "PersoonID" (OIDs as texts) and
+/// "ScorelonID" (only when not 0). A membership without its group or pupil
+/// throws ERESTMapping before any call.
+class TVisLid_Write : public TRESTVisitorUpdate {
+public:
+    void ObjectToJSON(Json& json) override;
+};
+
+class TVisLid_Update : public TVisLid_Write {
+public:
+    std::string VisitorName() const override { return "TVisLid_Update"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+class TVisLid_Create : public TVisLid_Write {
+public:
+    std::string VisitorName() const override { return "TVisLid_Create"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+class TVisLid_Delete : public TVisLid_Write {
+public:
+    std::string VisitorName() const override { return "TVisLid_Delete"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+
+/// Registers TLid (and TLidList, TGlobalLidList) on "ScorelonLid" and the
+/// membership visitors. Calling it again is harmless.
+void RegisterLidVisitors();
+
+}  // namespace server

@@ -1,0 +1,168 @@
+#include "server/visitors/punt_visitors.h"
+
+#include "model/groep.h"
+#include "model/leerling.h"
+#include "model/puntlist.h"
+#include "model/toets.h"
+#include "server/restregistration.h"
+
+namespace server {
+
+namespace {
+
+const TJSONFields& PuntTextFields() {
+    static const TJSONFields fields = {
+        ReadField("Afwezigheidscode", "AfwezigheidsCode", jkText),
+        ReadField("Commentaar", "Commentaar", jkText),
+    };
+    return fields;
+}
+
+model::TBasePunt* NewPunt(model::TScorelon& scorelon, std::int64_t toetsId, model::TLeerling& leerling) {
+    model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(toetsId);
+    if (!toets) model::RaiseScorelonError("Ongekende toets: " + std::to_string(toetsId));
+    model::TBasePunt* punt = scorelon.Punten().FindOrCreatePunt(&leerling, toets);
+    if (!punt) {
+        punt = scorelon.Punten().CreatePunt(toets, false);
+        punt->SetLeerling(&leerling);
+    }
+    return punt;
+}
+
+void ReadValue(const Json& json, model::TBasePunt& punt) {
+    if (auto* bereken = dynamic_cast<model::TBerekenPunt*>(&punt)) {
+        bereken->SetTochIngegeven(GetString(json, "Tekst", "-") == "+");
+    }
+    const model::TValueType type = punt.ValueType();
+    // An entered mark of a column without value type has no value to fill.
+    if (type == model::vtUnknown) return;
+    model::TPuntValue* value = punt.GetValue();
+    if (!value) return;
+    const Json* numeriek = FindMember(json, "Numeriek");
+    const Json* tekst = FindMember(json, "Tekst");
+    if (type == model::vtNumerical && numeriek && numeriek->is_number()) {
+        value->SetAsFloat(GetFixed(json, "Numeriek", opf::Fixed()));
+    } else if (type == model::vtCharacter && tekst && tekst->is_string()) {
+        value->SetAsString(tekst->get<std::string>());
+    }
+}
+
+}  // namespace
+
+bool TVisPunt_ReadList::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBasePuntList>(visited, {opf::posEmpty});
+}
+
+std::string TVisPunt_ReadList::GetQuery() {
+    std::string query = "Scorelon=" + std::to_string(GetScorelonID());
+    if (const auto* groep = dynamic_cast<const model::TGroep*>(GetVisitedObject()->Owner())) {
+        query += "&Groep=" + std::to_string(ParseItemID(groep->OID()));
+    }
+    return query;
+}
+
+// A year holds tens of thousands of marks: the lookups by ID and the
+// membership of the visited list go through hash indexes built once per
+// visited list.
+void TVisPunt_ReadList::BuildIndex() {
+    if (indexed_ == GetVisitedObject()) return;
+    indexed_ = GetVisitedObject();
+    byID_.clear();
+    inVisited_.clear();
+    const model::TGlobalPuntList& punten = Scorelon().Punten();
+    for (int i = punten.Count() - 1; i >= 0; --i) byID_.emplace(punten.GetItems(i)->GetID(), punten.GetItems(i));
+    for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_)) inVisited_.insert(item);
+}
+
+void TVisPunt_ReadList::JSONToObject(const Json& json) {
+    const std::int64_t id = GetInt64(json, "ID", 0);
+    const std::int64_t persoonId = GetInt64(json, "PersoonID", 0);
+    const std::int64_t toetsId = GetInt64(json, "ToetsID", 0);
+    if (id <= 0 || persoonId <= 0 || toetsId <= 0) return;
+    model::TScorelon& scorelon = Scorelon();
+    model::TLeerling* leerling = scorelon.Leerlingen().FindByID(persoonId);
+    if (!leerling) model::RaiseScorelonError("Ongekend persoon: " + std::to_string(persoonId));
+
+    BuildIndex();
+    auto found = byID_.find(id);
+    model::TBasePunt* punt = found == byID_.end() ? nullptr : found->second;
+    if (!punt) {
+        punt = NewPunt(scorelon, toetsId, *leerling);
+        punt->SetOID(std::to_string(id));
+        byID_[id] = punt;
+    }
+    ReadJSONFields(json, *punt, PuntTextFields());
+    if (json.contains("EmptyValue") && json["EmptyValue"].is_boolean() && json["EmptyValue"].get<bool>()) {
+        punt->ClearValue();
+    } else {
+        ReadValue(json, *punt);
+    }
+    punt->SetObjectState(opf::posClean);
+    auto& visited = static_cast<model::TBasePuntList&>(*GetVisitedObject());
+    // The grade book's own list holds every mark already; a view gets it once.
+    if (inVisited_.insert(punt).second && &visited != &scorelon.Punten() && !visited.Contains(punt)) {
+        visited.Add(punt);
+    }
+}
+
+void TVisPunt_UpdateCreate::ObjectToJSON(Json& json) {
+    const auto& punt = static_cast<const model::TBasePunt&>(*GetVisitedObject());
+    if (!punt.Leerling() || !punt.Toets()) {
+        throw ERESTMapping("TBasePunt " + punt.OID() + " has no pupil or column: it cannot be sent");
+    }
+    const bool empty = punt.IsEmpty();
+    json["ScorelonID"] = GetScorelonID();
+    json["Afwezigheidscode"] = punt.AfwezigheidsCode();
+    json["Commentaar"] = punt.Commentaar();
+    json["EmptyValue"] = empty;
+    if (const auto* bereken = dynamic_cast<const model::TBerekenPunt*>(&punt)) {
+        json["Tekst"] = bereken->TochIngegeven() ? "+" : "-";
+    }
+    const model::TPuntValue* value = empty ? nullptr : punt.GetValue();
+    if (value) {
+        switch (punt.ValueType()) {
+            case model::vtNumerical: json["Numeriek"] = FixedToJSON(value->GetAsFloat()); break;
+            case model::vtCharacter: json["Tekst"] = value->GetAsString(); break;
+            case model::vtSymbol: json["SymboolID"] = value->GetAsSymbol(); break;
+            case model::vtUnknown: break;
+        }
+    }
+    json["PersoonID"] = ParseItemID(punt.Leerling()->OID());
+    json["ToetsID"] = ParseItemID(punt.Toets()->OID());
+}
+
+bool TVisPunt_Update::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBasePunt>(visited, {opf::posUpdate});
+}
+
+void TVisPunt_Update::ObjectToJSON(Json& json) {
+    TVisPunt_UpdateCreate::ObjectToJSON(json);
+    json["ID"] = ParseItemID(GetVisitedObject()->OID());
+}
+
+bool TVisPunt_Create::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBasePunt>(visited, {opf::posCreate});
+}
+
+bool TVisPunt_Delete::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBasePunt>(visited, {opf::posDelete});
+}
+
+void RegisterPuntVisitors() {
+    const std::vector<TAttrColMap> maps = {{"OID", "ID", true},
+                                           {"AfwezigheidsCode", "Afwezigheidscode"},
+                                           {"Commentaar", "Commentaar"}};
+    for (const char* name : {"TBasePunt", "TIngavePunt", "TBerekenPunt"}) {
+        GRESTMappings().RegisterClass(name, "ScorelonPunt", maps);
+    }
+    GRESTMappings().RegisterCollection("TBasePuntList", "TBasePunt");
+    GRESTMappings().RegisterCollection("TIngavePuntList", "TIngavePunt");
+    GRESTMappings().RegisterCollection("TBerekenPuntList", "TBerekenPunt");
+    GRESTMappings().RegisterCollection("TGlobalPuntList", "TBasePunt");
+    GRESTVisitorClasses().Add<TVisPunt_ReadList>();
+    GRESTVisitorClasses().Add<TVisPunt_Update>();
+    GRESTVisitorClasses().Add<TVisPunt_Create>();
+    GRESTVisitorClasses().Add<TVisPunt_Delete>();
+}
+
+}  // namespace server

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "server/restvisitor.h"
+
+namespace model {
+class TBasePunt;
+}
+
+namespace server {
+
+/// Reads marks ("ScorelonPunt", query "Scorelon=<id>", with "&Groep=<id>"
+/// when the visited list belongs to a group) into the grade book's mark
+/// list and the visited list.
+///
+/// An element without a positive "ID", "PersoonID" or "ToetsID" is skipped.
+/// A mark is found by "ID" in the grade book's marks; a new one is the
+/// pupil's mark of the column or is created there. An unknown pupil or
+/// column raises EScorelon ("Ongekend persoon: <id>", "Ongekende toets:
+/// <id>") and ends the read. A mark is added to the visited list only when
+/// that list does not hold it yet.
+class TVisPunt_ReadList : public TRESTVisitorSelect {
+public:
+    std::string VisitorName() const override { return "TVisPunt_ReadList"; }
+    /// A TBasePuntList in posEmpty.
+    bool AcceptVisitor(opf::Object& visited) override;
+    std::string GetQuery() override;
+    void JSONToObject(const Json& json) override;
+
+private:
+    void BuildIndex();
+
+    const opf::Object* indexed_ = nullptr;
+    std::unordered_map<std::int64_t, model::TBasePunt*> byID_;
+    std::unordered_set<const opf::Object*> inVisited_;
+};
+
+/// The conversion that the mark update and create visitors share:
+/// "ScorelonID", "Afwezigheidscode", "Commentaar", "EmptyValue"; for a
+/// calculated mark "Tekst" "+" (entered by hand) or "-"; for a mark with a
+/// value, by the column's value type "Numeriek", "Tekst" or "SymboolID";
+/// then "PersoonID" and "ToetsID". Throws ERESTMapping for a mark without
+/// pupil or column.
+class TVisPunt_UpdateCreate : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisPunt_UpdateCreate"; }
+    void ObjectToJSON(Json& json) override;
+};
+
+/// Sends a changed mark, with its "ID" also at the end of the body.
+class TVisPunt_Update : public TVisPunt_UpdateCreate {
+public:
+    std::string VisitorName() const override { return "TVisPunt_Update"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json& json) override;
+};
+
+/// Sends a new mark (no "ID" in the body).
+class TVisPunt_Create : public TVisPunt_UpdateCreate {
+public:
+    std::string VisitorName() const override { return "TVisPunt_Create"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+
+/// Deletes a mark marked for deletion.
+class TVisPunt_Delete : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisPunt_Delete"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json&) override {}
+};
+
+/// Registers TBasePunt, TIngavePunt and TBerekenPunt on "ScorelonPunt" (with
+/// their list classes) and the mark visitors. Calling it again is harmless.
+void RegisterPuntVisitors();
+
+}  // namespace server

@@ -1,0 +1,240 @@
+#include "server/visitors/toets_visitors.h"
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "model/codetabel.h"
+#include "model/config.h"
+#include "model/configuratie.h"
+#include "model/groep.h"
+#include "model/toets.h"
+#include "model/wautils.h"
+#include "server/restregistration.h"
+
+namespace server {
+
+namespace {
+
+const TJSONFields& ToetsReadFields() {
+    static const TJSONFields fields = {
+        ReadField("Code", "Code", jkText),
+        ReadField("Omschrijving", "Omschrijving", jkText),
+        ReadField("Datum", "Datum", jkDateWeb),
+        ReadField("Maximum", "Maximum", jkFixed),
+        ReadField("Flags", "DoorgestuurdFlags", jkInteger),
+        ReadField("PublicatieDatum", "PublicatieDatum", jkDateWeb),
+    };
+    return fields;
+}
+
+const TJSONFields& IngaveReadFields() {
+    static const TJSONFields fields = {
+        ReadField("ValueType", "ValueType", jkEnumName).Default("vtUnknown"),
+        ReadField("Synchronisatieop", "SynchronisatieOp", jkDateWeb),
+        ReadField("Competenties", "Competenties", jkText),
+        ReadField("Gewenst", "Gewenst", jkFixed),
+    };
+    return fields;
+}
+
+// The pattern with each "%d" replaced by the next value.
+std::string Format(std::string text, std::initializer_list<std::int64_t> values) {
+    std::size_t from = 0;
+    for (std::int64_t value : values) {
+        from = text.find("%d", from);
+        const std::string number = std::to_string(value);
+        text.replace(from, 2, number);
+        from += number.size();
+    }
+    return text;
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// A calculated column is mapped while Synchronizing, also when the mapping
+// fails, so its formula is never left unrecompiled for good.
+class SynchronizingGuard {
+public:
+    explicit SynchronizingGuard(model::TBerekenToets* toets) : toets_(toets) {
+        if (toets_) toets_->SetSynchronizing(true);
+    }
+    ~SynchronizingGuard() {
+        if (toets_) toets_->SetSynchronizing(false);
+    }
+    SynchronizingGuard(const SynchronizingGuard&) = delete;
+    SynchronizingGuard& operator=(const SynchronizingGuard&) = delete;
+
+private:
+    model::TBerekenToets* toets_;
+};
+
+model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t groepId, std::int64_t vakId,
+                               model::TScorelon& scorelon) {
+    model::TGroep* groep = scorelon.Groepen().FindByID(groepId);
+    if (!groep) model::RaiseScorelonError(Format("Toets remote groep ID (%d) bestaat niet", {groepId}));
+    if (groep->GetID() != groepId) {
+        model::RaiseScorelonError(
+            Format("Toets remote groep ID (%d) en groep ID (%d) verschillen", {groepId, groep->GetID()}));
+    }
+    model::TVak* vak = groep->Vakken().FindByID(vakId);
+    if (!vak) model::RaiseScorelonError(Format("Toets remote vak ID (%d) bestaat niet", {vakId}));
+    const std::string bronType = GetString(json, "BronType", "");
+    const std::string lower = AsciiLower(bronType);
+    std::unique_ptr<model::TBaseToets> toets;
+    if (lower == "btingave") {
+        toets = std::make_unique<model::TIngaveToets>();
+    } else if (lower == "btberekend") {
+        toets = std::make_unique<model::TBerekenToets>();
+    } else {
+        model::RaiseScorelonError("Onbekend toets type: " + bronType);
+    }
+    toets->SetOID(std::to_string(id));
+    toets->SetGroep(groep);
+    toets->SetVak(vak);
+    const model::TEnvironment* settings = model::GetEnvironment();
+    toets->SetAangemaaktDoor(settings ? settings->SyncUserID() : 0);
+    model::TBaseToets* result = toets.get();
+    groep->Toetsen().Add(toets.release());
+    return result;
+}
+
+void ReadTypeBeoordeling(const Json& json, model::TBaseToets& toets, model::TScorelon& scorelon) {
+    model::TConfiguratie* configuratie = scorelon.Configuratie();
+    if (!configuratie) return;
+    model::TTypeBeoordelingList& types = configuratie->TypeBeoordelingen();
+    if (types.Empty()) types.Read();
+    const std::int64_t typeId = GetInt64(json, "TypeBeoordelingID", 0);
+    if (typeId <= 0) return;
+    if (model::TTypeBeoordeling* type = types.FindByID(typeId)) toets.SetTypeBeoordeling(type);
+}
+
+const char* BronTypeName(const model::TBaseToets& toets) {
+    switch (toets.PuntBron()) {
+        case model::pbOnbekend: return "btOnbekend";
+        case model::pbIngegeven: return "btIngave";
+        case model::pbBerekend: return "btBerekend";
+    }
+    model::RaiseScorelonError("Unknown bron type : " + std::to_string(static_cast<int>(toets.PuntBron())));
+}
+
+// The references a column cannot be stored without on the website.
+void CheckReferences(const model::TBaseToets& toets) {
+    std::string missing;
+    const auto add = [&missing](const char* name) { missing += (missing.empty() ? "" : ", ") + std::string(name); };
+    if (!toets.Groep()) add("groep");
+    if (!toets.Vak()) add("vak");
+    if (!toets.TypeBeoordeling()) add("type beoordeling");
+    if (!missing.empty()) {
+        model::RaiseScorelonError("De toets \"" + toets.Code() +
+                                  "\" kan niet naar de website gestuurd worden zonder " + missing + ".");
+    }
+}
+
+}  // namespace
+
+bool TVisToets_ReadList::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBaseToetsList>(visited, {opf::posEmpty});
+}
+
+std::string TVisToets_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
+
+void TVisToets_ReadList::JSONToObject(const Json& json) {
+    model::TScorelon& scorelon = Scorelon();
+    const std::int64_t id = GetInt64(json, "ID", 0);
+    model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(id);
+    if (!toets) toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0), scorelon);
+
+    auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
+    SynchronizingGuard synchronizing(bereken);
+    ReadJSONFields(json, *toets, ToetsReadFields());
+    if (auto* ingave = dynamic_cast<model::TIngaveToets*>(toets)) {
+        ReadJSONFields(json, *ingave, IngaveReadFields());
+        const std::int64_t volgende = GetInt64(json, "VolgendeToetsID", 0);
+        if (volgende > 0) {
+            ingave->SetLinkedToets(ingave->Groep() ? ingave->Groep()->Toetsen().FindByID(volgende) : nullptr);
+        }
+    }
+    if (bereken) {
+        bereken->SetFormule(GetString(json, "Formule", ""));
+        const std::string periodeCode = GetString(json, "Periodecode", "");
+        if (!periodeCode.empty()) {
+            if (!bereken->HasRapportPeriode()) bereken->SetRapportPeriode(new model::TRapportPeriode());
+            bereken->RapportPeriode()->SetCode(periodeCode);
+            bereken->RapportPeriode()->SetOmschrijving(GetString(json, "Periodeomschrijving", ""));
+        }
+    }
+    ReadTypeBeoordeling(json, *toets, scorelon);
+    toets->SetObjectState(opf::posClean);
+}
+
+bool TVisToets_Update::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBaseToets>(visited, {opf::posUpdate});
+}
+
+void TVisToets_Update::ObjectToJSON(Json& json) {
+    const auto& toets = static_cast<const model::TBaseToets&>(*GetVisitedObject());
+    CheckReferences(toets);
+    const char* bronType = BronTypeName(toets);
+    if (Verb() == rvPost) json["ScorelonID"] = GetScorelonID();
+    json["GroepID"] = ParseItemID(toets.Groep()->OID());
+    json["VakID"] = ParseItemID(toets.Vak()->OID());
+    json["Code"] = toets.Code();
+    json["Omschrijving"] = toets.Omschrijving();
+    json["BronType"] = bronType;
+    json["Datum"] = model::DateTimeToISO(toets.Datum());
+    json["Maximum"] = FixedToJSON(toets.Maximum());
+    json["TypeBeoordelingID"] = ParseItemID(toets.TypeBeoordeling()->OID());
+    json["Flags"] = toets.DoorgestuurdFlags();
+    json["ValueType"] = static_cast<int>(toets.ValueType());
+    json["AangemaaktDoor"] = toets.AangemaaktDoor();
+    json["PublicatieDatum"] = DateToJSONNumber(toets.PublicatieDatum());
+    if (const auto* ingave = dynamic_cast<const model::TIngaveToets*>(&toets)) {
+        json["Gewenst"] = FixedToJSON(ingave->Gewenst());
+        json["Competenties"] = ingave->Competenties();
+        if (ingave->LinkedToets()) json["VolgendeToetsID"] = ParseItemID(ingave->LinkedToets()->OID());
+    }
+    if (const auto* bereken = dynamic_cast<const model::TBerekenToets*>(&toets)) {
+        json["Formule"] = bereken->Formule();
+        if (const model::TRapportPeriode* periode = bereken->RapportPeriode()) {
+            json["Periodecode"] = periode->Code();
+            json["Periodeomschrijving"] = periode->Omschrijving();
+        }
+    }
+}
+
+bool TVisToets_Create::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBaseToets>(visited, {opf::posCreate});
+}
+
+bool TVisToets_Delete::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TBaseToets>(visited, {opf::posDelete});
+}
+
+void RegisterToetsVisitors() {
+    const std::vector<TAttrColMap> base = {{"OID", "ID", true},
+                                           {"Code", "Code"},
+                                           {"Omschrijving", "Omschrijving"},
+                                           {"Datum", "Datum"},
+                                           {"Maximum", "Maximum"}};
+    std::vector<TAttrColMap> ingave = base;
+    ingave.push_back({"Competenties", "Competenties"});
+    ingave.push_back({"Gewenst", "Gewenst"});
+    GRESTMappings().RegisterClass("TBaseToets", "scorelontoets", base);
+    GRESTMappings().RegisterClass("TIngaveToets", "scorelontoets", ingave);
+    GRESTMappings().RegisterClass("TBerekenToets", "scorelontoets", base);
+    GRESTMappings().RegisterCollection("TBaseToetsList", "TBaseToets");
+    GRESTMappings().RegisterCollection("TIngaveToetsList", "TIngaveToets");
+    GRESTMappings().RegisterCollection("TBerekenToetsList", "TBerekenToets");
+    GRESTVisitorClasses().Add<TVisToets_ReadList>();
+    GRESTVisitorClasses().Add<TVisToets_Update>();
+    GRESTVisitorClasses().Add<TVisToets_Create>();
+    GRESTVisitorClasses().Add<TVisToets_Delete>();
+}
+
+}  // namespace server

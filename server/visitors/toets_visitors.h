@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "server/restvisitor.h"
+
+namespace server {
+
+/// Reads the columns of the whole grade book ("scorelontoets", query
+/// "Scorelon=<id>"), whichever group's list is visited: every column lands
+/// in its own group.
+///
+/// A column is found by "ID" among the columns of every group and updated
+/// in place (its group and subject stay). An unknown one is created from
+/// "BronType" ("btIngave" entered, "btBerekend" calculated, any case) in the
+/// group "GroepID" with the subject "VakID"; a missing group or subject, or
+/// another kind, raises EScorelon and ends the read. A calculated column is
+/// mapped while `Synchronizing`, so its formula is not recompiled. The
+/// assessment types are read first when the grade book has none yet.
+class TVisToets_ReadList : public TRESTVisitorSelect {
+public:
+    std::string VisitorName() const override { return "TVisToets_ReadList"; }
+    /// A TBaseToetsList in posEmpty.
+    bool AcceptVisitor(opf::Object& visited) override;
+    std::string GetQuery() override;
+    void JSONToObject(const Json& json) override;
+};
+
+/// Sends a changed column of either kind. A column without group, subject
+/// or assessment type raises EScorelon before its call is made.
+class TVisToets_Update : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisToets_Update"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    /// ("ScorelonID" on create), "GroepID", "VakID", "Code", "Omschrijving",
+    /// "BronType", "Datum", "Maximum", "TypeBeoordelingID", "Flags",
+    /// "ValueType" (ordinal), "AangemaaktDoor", "PublicatieDatum" (days);
+    /// entered: "Gewenst", "Competenties", "VolgendeToetsID" when linked;
+    /// calculated: "Formule", "Periodecode" and "Periodeomschrijving" when it
+    /// has a report period.
+    void ObjectToJSON(Json& json) override;
+};
+
+/// Sends a new column, as an update with "ScorelonID" first.
+class TVisToets_Create : public TVisToets_Update {
+public:
+    std::string VisitorName() const override { return "TVisToets_Create"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+};
+
+/// Deletes a column marked for deletion.
+class TVisToets_Delete : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisToets_Delete"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json&) override {}
+};
+
+/// Registers TBaseToets, TIngaveToets and TBerekenToets on "scorelontoets"
+/// (with their list classes) and the column visitors. Calling it again is
+/// harmless.
+void RegisterToetsVisitors();
+
+}  // namespace server

@@ -1,0 +1,80 @@
+#include "server/visitors/vak_visitors.h"
+
+#include "model/groep.h"
+#include "server/restregistration.h"
+
+namespace server {
+
+namespace {
+
+const TJSONFields& VakReadFields() {
+    static const TJSONFields fields = {
+        ReadField("Naam", "Naam", jkText),
+        ReadField("Code", "Code", jkText),
+        ReadField("OrigineelVakID", "IV_ID", jkInteger),
+    };
+    return fields;
+}
+
+const TJSONFields& VakWriteFields() {
+    static const TJSONFields fields = {
+        WriteField("Code", "Code", jkText),
+        WriteField("Naam", "Naam", jkText),
+        WriteField("GroepID", "Groep", jkObjectID),
+        WriteField("PubliekeNaam", "PubliekeOmschrijving", jkText),
+    };
+    return fields;
+}
+
+}  // namespace
+
+bool TVisVak_ReadList::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TVakList>(visited, {opf::posEmpty});
+}
+
+std::string TVisVak_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
+
+void TVisVak_ReadList::JSONToObject(const Json& json) {
+    const std::int64_t groepId = RequiredInt64(json, "GroepID");
+    model::TGroep* groep = Scorelon().Groepen().FindOrAddByID(groepId);
+    if (groep->ObjectState() == opf::posCreate) {
+        groep->SetOmschrijving("Onbekende groep met ID " + std::to_string(groepId));
+        groep->Save();
+    }
+    model::TVak* vak = groep->Vakken().FindOrAddByID(RequiredInt64(json, "ID"));
+    vak->SetGroep(groep);
+    ReadJSONFields(json, *vak, VakReadFields());
+    vak->SetObjectState(opf::posClean);
+}
+
+bool TVisVak_Update::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TVak>(visited, {opf::posUpdate});
+}
+
+void TVisVak_Update::ObjectToJSON(Json& json) { WriteFields(json, VakWriteFields()); }
+
+bool TVisVak_Create::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TVak>(visited, {opf::posCreate});
+}
+
+void TVisVak_Create::ObjectToJSON(Json& json) { WriteFields(json, VakWriteFields()); }
+
+bool TVisVak_Delete::AcceptVisitor(opf::Object& visited) {
+    return AcceptsState<model::TVak>(visited, {opf::posDelete});
+}
+
+void RegisterVakVisitors() {
+    GRESTMappings().RegisterClass("TVak", "scorelonvak",
+                                  {{"OID", "ID", true},
+                                   {"Naam", "Naam"},
+                                   {"Code", "Code"},
+                                   {"IV_ID", "OrigineelVakID"},
+                                   {"PubliekeOmschrijving", "PubliekeNaam"}});
+    GRESTMappings().RegisterCollection("TVakList", "TVak");
+    GRESTVisitorClasses().Add<TVisVak_ReadList>();
+    GRESTVisitorClasses().Add<TVisVak_Update>();
+    GRESTVisitorClasses().Add<TVisVak_Create>();
+    GRESTVisitorClasses().Add<TVisVak_Delete>();
+}
+
+}  // namespace server

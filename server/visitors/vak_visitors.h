@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "server/restvisitor.h"
+
+namespace server {
+
+/// Reads the grade book's subjects ("scorelonvak", query "Scorelon=<id>").
+/// Each element's subject lands in the list of its own group ("GroepID",
+/// found or added in the grade book's group list), not in the visited list;
+/// `PubliekeOmschrijving` is left as it is.
+class TVisVak_ReadList : public TRESTVisitorSelect {
+public:
+    std::string VisitorName() const override { return "TVisVak_ReadList"; }
+    /// A TVakList in posEmpty.
+    bool AcceptVisitor(opf::Object& visited) override;
+    std::string GetQuery() override;
+    /// Throws EJSON when "ID" or "GroepID" is missing.
+    void JSONToObject(const Json& json) override;
+};
+
+/// Sends a changed subject: "Code", "Naam", "GroepID", "PubliekeNaam".
+class TVisVak_Update : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisVak_Update"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    /// Throws ERESTMapping when the subject has no group.
+    void ObjectToJSON(Json& json) override;
+};
+
+/// Sends a new subject, with the members of an update.
+class TVisVak_Create : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisVak_Create"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json& json) override;
+};
+
+/// Deletes a subject marked for deletion.
+class TVisVak_Delete : public TRESTVisitorUpdate {
+public:
+    std::string VisitorName() const override { return "TVisVak_Delete"; }
+    bool AcceptVisitor(opf::Object& visited) override;
+    void ObjectToJSON(Json&) override {}
+};
+
+/// Registers TVak's mapping on "scorelonvak" (list TVakList) and the subject
+/// visitors. Calling it again is harmless.
+void RegisterVakVisitors();
+
+}  // namespace server
