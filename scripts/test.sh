@@ -10,12 +10,17 @@ JOBS="$(nproc)"
 
 "$ROOT/scripts/install-deps.sh"
 
+# Let ccache reuse objects across checkouts in other folders.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DSCORELON_BUILD_BENCH=ON >/dev/null
 cmake --build build/release -j "$JOBS"
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DSCORELON_SANITIZE=ON >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
