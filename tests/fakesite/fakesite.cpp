@@ -73,8 +73,12 @@ void FakeSite::Start() {
   // Kept-alive connections let a save of many objects reuse one connection,
   // as the website allows; the short idle time-out bounds how long Stop waits
   // for a connection that a client still holds.
+  // Replies go out at once: without TCP_NODELAY a reply written in two parts
+  // waits for the client's delayed acknowledgement (about 40 ms a request).
+  server.set_tcp_nodelay(true);
   if (s.options.keepAlive) {
     server.set_keep_alive_timeout(std::max(1, s.options.keepAliveTimeoutSeconds));
+    server.set_keep_alive_max_count(100000);
   } else {
     server.set_keep_alive_max_count(1);
   }

@@ -1,0 +1,352 @@
+// The year-size grade book through the REST visitors against the fake school
+// website on loopback: the first save (every object POSTed), opening it all
+// again (the grade book and every group's contents) and saving 1,000 changed
+// marks. Each run reports the objects handled, objects per second, the time
+// spent inside HTTP (the transport's Send, measured by a decorator around the
+// web client's transport) and the share of the time spent outside it (JSON
+// and mapping).
+//
+// The fake runs over HTTPS with throw-away certificates, as the tests do: the
+// program only ever talks to the website over TLS. The connection is kept
+// alive, so the handshake is paid once, at the login before the timing.
+//
+// SCORELON_BENCH_GROUPS in the environment sets the number of groups (12,
+// the year size, when unset).
+//
+// The runs share one site and follow each other; a run started on its own
+// (--benchmark_filter) first does, untimed, what the runs before it do.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "fakesite/certificates.h"
+#include "fakesite/fakesite.h"
+#include "model/berekentoets.h"
+#include "model/config.h"
+#include "model/groep.h"
+#include "model/leerling.h"
+#include "model/punt.h"
+#include "model/puntlist.h"
+#include "model/puntvalue.h"
+#include "model/scorelon.h"
+#include "model/scorelonstore.h"
+#include "model/vak.h"
+#include "opf/objectlist.h"
+#include "opf/oid.h"
+#include "opf/visitor.h"
+#include "server/commwebsite.h"
+#include "server/httptransport.h"
+#include "server/restregistration.h"
+#include "support/yearbook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace model;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// Passes every request on to the production transport and adds up the wall
+/// time spent in Send.
+class TimingTransport : public server::HttpTransport {
+public:
+    explicit TimingTransport(std::unique_ptr<server::HttpTransport> inner)
+        : inner_(std::move(inner)) {}
+    server::HttpResponse Send(const server::HttpRequest& request) override {
+        const auto start = Clock::now();
+        server::HttpResponse response = inner_->Send(request);
+        seconds_ += SecondsSince(start);
+        ++requests_;
+        return response;
+    }
+    void SetOptions(const server::HttpTransportOptions& options) override {
+        inner_->SetOptions(options);
+    }
+    const server::HttpTransportOptions& Options() const override { return inner_->Options(); }
+    long ConnectionsOpened() const override { return inner_->ConnectionsOpened(); }
+
+    double Seconds() const { return seconds_; }
+    long Requests() const { return requests_; }
+    void Reset() {
+        seconds_ = 0;
+        requests_ = 0;
+    }
+
+private:
+    std::unique_ptr<server::HttpTransport> inner_;
+    double seconds_ = 0;
+    long requests_ = 0;
+};
+
+/// The distinct objects of the tree that a save sends or a read makes: not
+/// the lists, nor the values that travel inside their marks; with onlyDirty,
+/// only those a save would send.
+class ObjectCounter : public opf::Visitor {
+public:
+    explicit ObjectCounter(bool onlyDirty) : onlyDirty_(onlyDirty) {}
+    void Execute(opf::Object& object) override {
+        if (dynamic_cast<opf::ObjectList*>(&object) || dynamic_cast<TPuntValue*>(&object)) return;
+        if (onlyDirty_ && !object.SelfDirty()) return;
+        seen_.insert(&object);
+    }
+    long Count() const { return static_cast<long>(seen_.size()); }
+
+private:
+    bool onlyDirty_;
+    std::unordered_set<const opf::Object*> seen_;
+};
+
+long CountObjects(TScorelon& book, bool onlyDirty) {
+    ObjectCounter counter(onlyDirty);
+    book.Iterate(counter);
+    return counter.Count();
+}
+
+/// Makes the built grade book a first save: every object is new, except the
+/// grade book itself (the website made its record when it was created) and
+/// the pupils (persons come from the administration; there is no save group
+/// for them), which the site already holds under `pupilIds`.
+class FirstSaveStates : public opf::Visitor {
+public:
+    void Execute(opf::Object& object) override {
+        if (dynamic_cast<opf::ObjectList*>(&object)) return;
+        if (dynamic_cast<TScorelon*>(&object)) {
+            object.SetObjectState(opf::posUpdate);
+        } else if (dynamic_cast<TLeerling*>(&object)) {
+            object.SetObjectState(opf::posClean);
+        } else {
+            object.SetObjectState(opf::posCreate);
+        }
+    }
+};
+
+/// The fake site, the settings pointing at it, the shared website connection
+/// with the timing transport, and where the runs have got to.
+class Session {
+public:
+    static Session& Get() {
+        static Session session;
+        return session;
+    }
+
+    TimingTransport& Timing() { return *timing_; }
+    fakesite::FakeSite& Site() { return *site_; }
+    std::int64_t ScorelonId() const { return scorelonId_; }
+    bool saved = false;
+    bool opened = false;
+
+private:
+    Session() {
+        InitModel();
+        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
+        std::string pattern = (fs::temp_directory_path() / "restbench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        root_ = pattern;
+        fs::create_directories(root_ / "certs");
+        certs_ = fakesite::MakeTestCertificates(root_ / "certs");
+        // A login saves the settings: keep them out of the user's folder.
+        TEnvironment::SetConfigDirOverride((root_ / "config").string() + "/");
+
+        fakesite::Options options;
+        options.https = true;
+        options.certFile = certs_.certFile;
+        options.keyFile = certs_.keyFile;
+        site_ = std::make_unique<fakesite::FakeSite>(options);
+        site_->Start();
+        scorelonId_ = site_->AddRecord(
+            "scorelon", server::Json{{"Naam", "Jaarboek"}, {"Schooljaar", 2026}});
+
+        auto settings = std::make_unique<TEnvironment>();
+        settings->SetSyncWebSite(site_->BaseUrl());
+        settings->SetSyncUser(options.user);
+        settings->SetSyncPassword(options.password);
+        settings->SetCAFile(certs_.caFile);
+        previousSettings_ = ReplaceEnvironment(std::move(settings));
+        SetRemoteMode(true);
+        server::RegisterRESTVisitors();
+
+        server::FreeWebSiteComm();
+        server::TWebSiteComm& comm = server::GetWebSiteComm();
+        auto timing = std::make_unique<TimingTransport>(server::CreateDefaultTransport());
+        timing->SetOptions(comm.WebClient().Transport().Options());
+        timing_ = timing.get();
+        comm.WebClient().SetTransport(std::move(timing));
+        // Logged in before any timing, so no run pays for the login.
+        if (comm.ConnectWebSite(*GetEnvironment()) != server::crOK)
+            throw std::runtime_error("login on the fake website failed");
+    }
+
+    ~Session() {
+        SetScorelon(nullptr);
+        server::FreeWebSiteComm();
+        SetRemoteMode(false);
+        ReplaceEnvironment(std::move(previousSettings_));
+        site_.reset();
+        TEnvironment::SetConfigDirOverride("");
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    fs::path root_;
+    fakesite::TestCertificates certs_;
+    std::unique_ptr<fakesite::FakeSite> site_;
+    std::int64_t scorelonId_ = 0;
+    std::unique_ptr<TEnvironment> previousSettings_;
+    TimingTransport* timing_ = nullptr;
+};
+
+/// Builds the year-size grade book as the current one, ready for its first
+/// save against the session's site (its pupils seeded there).
+void PrepareFirstSave(Session& session) {
+    testsupport::YearBookShape shape;
+    // A smaller grade book for a quick look: SCORELON_BENCH_GROUPS=2.
+    if (const char* groups = std::getenv("SCORELON_BENCH_GROUPS"); groups && std::atoi(groups) > 0)
+        shape.groups = std::atoi(groups);
+    TScorelon* book = testsupport::BuildYearBook(shape);
+    book->SetOID(std::to_string(session.ScorelonId()));
+    FirstSaveStates states;
+    book->Iterate(states);
+    for (TLeerling* leerling : book->Leerlingen()) {
+        const std::int64_t id = session.Site().AddRecord(
+            "scorelonpersoon", server::Json{{"LeerlingID", leerling->LL_ID()},
+                                            {"Naam", leerling->Naam()},
+                                            {"Voornaam", leerling->Voornaam()},
+                                            {"ScorelonID", session.ScorelonId()}});
+        leerling->SetOID(std::to_string(id));
+        leerling->SetObjectState(opf::posClean);
+    }
+}
+
+/// What the grade sheet reads when a group is selected: its subjects unless
+/// their list is clean, then every other list only while it is empty, in
+/// this order: each subject's sources, memberships, test columns, each
+/// calculated column's period and subject-part sources, marks.
+void OpenGroep(TGroep& groep) {
+    if (groep.Vakken().ObjectState() != opf::posClean) groep.Vakken().Read();
+    for (TVak* vak : groep.Vakken())
+        if (vak->Bronnen().Empty()) vak->Bronnen().Read();
+    if (groep.Leden().Empty()) groep.Leden().Read();
+    if (groep.Toetsen().Empty()) groep.Toetsen().Read();
+    for (TBaseToets* toets : groep.Toetsen()) {
+        auto* berekend = dynamic_cast<TBerekenToets*>(toets);
+        if (!berekend) continue;
+        if (berekend->PeriodeBronnen().Empty()) berekend->PeriodeBronnen().Read();
+        if (berekend->VakOnderdeelBronnen().Empty()) berekend->VakOnderdeelBronnen().Read();
+    }
+    if (groep.Punten().Empty()) groep.Punten().Read();
+}
+
+/// Opens the grade book into a fresh model: the store's read order, then
+/// every group as the grade sheet reads it. The caller frees the grade book
+/// of the save before, so that its freeing is not timed.
+void OpenAll(Session& session) {
+    CreateScorelonObject("", "", "", "", session.ScorelonId());
+    for (TGroep* groep : GetScorelon()->Groepen()) OpenGroep(*groep);
+}
+
+/// Changes `count` numeric marks spread over the whole grade book.
+void ChangeMarks(int count) {
+    TBasePuntList& punten = GetScorelon()->Punten();
+    std::vector<TBasePunt*> candidates;
+    for (TBasePunt* punt : punten)
+        if (!punt->IsEmpty() && punt->ObjectState() == opf::posClean) candidates.push_back(punt);
+    if (static_cast<int>(candidates.size()) < count)
+        throw std::runtime_error("too few marks to change");
+    const std::size_t step = candidates.size() / static_cast<std::size_t>(count);
+    for (int i = 0; i < count; ++i) {
+        TBasePunt* punt = candidates[static_cast<std::size_t>(i) * step];
+        punt->GetValue()->SetAsFloat(opf::Fixed::FromRaw(1000 + i * 97 % 190000));
+        if (punt->ObjectState() == opf::posClean) punt->SetObjectState(opf::posUpdate);
+    }
+}
+
+/// The figures of one timed REST phase.
+struct PhaseTimes {
+    double total = 0;
+    double http = 0;
+    long requests = 0;
+};
+
+/// Runs the phase once per iteration (the runs ask for one) and times it.
+template <class Phase>
+PhaseTimes TimePhase(benchmark::State& state, Phase&& phase) {
+    TimingTransport& timing = Session::Get().Timing();
+    PhaseTimes times;
+    for (auto _ : state) {
+        timing.Reset();
+        const auto start = Clock::now();
+        phase();
+        times.total = SecondsSince(start);
+        times.http = timing.Seconds();
+        times.requests = timing.Requests();
+        state.SetIterationTime(times.total);
+    }
+    return times;
+}
+
+void Report(benchmark::State& state, long objects, const PhaseTimes& times) {
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["requests"] = static_cast<double>(times.requests);
+    state.counters["objects_per_second"] = static_cast<double>(objects) / times.total;
+    state.counters["http_seconds"] = times.http;
+    state.counters["outside_http_share"] = 1.0 - times.http / times.total;
+}
+
+void FirstSave(Session& session) {
+    SaveAllScorelonData();
+    session.saved = true;
+}
+
+void FirstSaveOfTheYearBook(benchmark::State& state) {
+    Session& session = Session::Get();
+    PrepareFirstSave(session);
+    const long objects = CountObjects(*GetScorelon(), true);
+    Report(state, objects, TimePhase(state, [&] { FirstSave(session); }));
+}
+BENCHMARK(FirstSaveOfTheYearBook)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void OpenTheWholeYearBook(benchmark::State& state) {
+    Session& session = Session::Get();
+    if (!session.saved) {
+        PrepareFirstSave(session);
+        FirstSave(session);
+    }
+    SetScorelon(nullptr);
+    const PhaseTimes times = TimePhase(state, [&] { OpenAll(session); });
+    session.opened = true;
+    Report(state, CountObjects(*GetScorelon(), false), times);
+}
+BENCHMARK(OpenTheWholeYearBook)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void SaveThousandChangedMarks(benchmark::State& state) {
+    Session& session = Session::Get();
+    if (!session.opened) {
+        if (!session.saved) {
+            PrepareFirstSave(session);
+            FirstSave(session);
+        }
+        SetScorelon(nullptr);
+        OpenAll(session);
+        session.opened = true;
+    }
+    ChangeMarks(1000);
+    const long objects = CountObjects(*GetScorelon(), true);
+    Report(state, objects, TimePhase(state, [] { SaveAllScorelonData(); }));
+}
+BENCHMARK(SaveThousandChangedMarks)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
