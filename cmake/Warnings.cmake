@@ -3,9 +3,10 @@
 function(scorelon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
                                            -Wnon-virtual-dtor -Woverloaded-virtual)
-  # GCC 12 reports false -Wrestrict positives inside std::string at -O2
+  # GCC 12 reports false -Wrestrict, -Wstringop-overflow and -Warray-bounds positives inside
+  # std::string at -O2
   # (GCC bug 105329); they are not about our code.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
   endif()
 endfunction()

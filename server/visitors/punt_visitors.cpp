@@ -21,7 +21,9 @@ const TJSONFields& PuntTextFields() {
 model::TBasePunt* NewPunt(model::TScorelon& scorelon, std::int64_t toetsId, model::TLeerling& leerling) {
     model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(toetsId);
     if (!toets) model::RaiseScorelonError("Ongekende toets: " + std::to_string(toetsId));
-    model::TBasePunt* punt = scorelon.Punten().FindOrCreatePunt(&leerling, toets);
+    // The column's own marks are few (one per pupil); searching the grade
+    // book's whole mark list for every mark read would make opening quadratic.
+    model::TBasePunt* punt = model::TBasePunt::FindLive(*toets, leerling);
     if (!punt) {
         punt = scorelon.Punten().CreatePunt(toets, false);
         punt->SetLeerling(&leerling);
