@@ -31,7 +31,7 @@
 #include "fakesite/certificates.h"
 #include "fakesite/fakesite.h"
 #include "model/berekentoets.h"
-#include "model/config.h"
+#include "model/settings/config.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
@@ -43,9 +43,9 @@
 #include "opf/objectlist.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
-#include "server/commwebsite.h"
-#include "server/httptransport.h"
-#include "server/restregistration.h"
+#include "server/website/commwebsite.h"
+#include "server/web/httptransport.h"
+#include "server/rest/restregistration.h"
 #include "support/yearbook.h"
 
 namespace {

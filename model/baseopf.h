@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/idlist.h"
+#include "model/util/idlist.h"
 #include "opf/objectlist.h"
 #include "opf/visitor.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "model/toetslist.h"
-#include "model/trimester.h"
+#include "model/util/trimester.h"
 
 namespace model {
 

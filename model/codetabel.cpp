@@ -1,7 +1,7 @@
 #include "model/codetabel.h"
 
 #include "model/groep.h"
-#include "model/sametext.h"
+#include "model/util/sametext.h"
 #include "model/toets.h"
 
 namespace model {

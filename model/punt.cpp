@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "model/leerling.h"
-#include "model/sametext.h"
+#include "model/util/sametext.h"
 #include "model/toets.h"
 
 namespace model {

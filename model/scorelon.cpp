@@ -7,7 +7,7 @@
 #include "model/leerling.h"
 #include "model/punt.h"
 #include "model/toetsformule.h"
-#include "model/wautils.h"
+#include "model/util/wautils.h"
 #include "opf/datetime.h"
 
 namespace model {

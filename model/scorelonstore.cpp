@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "model/codetabel.h"
-#include "model/config.h"
+#include "model/settings/config.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/scorelon.h"

@@ -3,7 +3,7 @@
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/punt.h"
-#include "model/sametext.h"
+#include "model/util/sametext.h"
 #include "opf/log.h"
 
 namespace model {

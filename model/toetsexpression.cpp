@@ -1,7 +1,7 @@
 #include "model/toetsexpression.h"
 
 #include "model/groep.h"
-#include "model/sametext.h"
+#include "model/util/sametext.h"
 #include "model/toets.h"
 #include "model/toetsexpression_leerling.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/modelfwd.h"
-#include "model/qsexpression.h"
+#include "model/formula/qsexpression.h"
 #include "model/toetsvariable.h"
 #include "opf/observer.h"
 

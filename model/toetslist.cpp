@@ -1,7 +1,7 @@
 #include "model/toetslist.h"
 
 #include "model/groep.h"
-#include "model/sametext.h"
+#include "model/util/sametext.h"
 
 namespace model {
 

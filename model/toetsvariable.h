@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/modelfwd.h"
-#include "model/qsexpression_nodes.h"
+#include "model/formula/qsexpression_nodes.h"
 
 namespace model {
 

@@ -1,6 +1,6 @@
 #include "server/visitors/afwezigcode_visitors.h"
 
-#include "server/restregistration.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

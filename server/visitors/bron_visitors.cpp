@@ -5,7 +5,7 @@
 
 #include "model/groep.h"
 #include "model/toets.h"
-#include "server/restregistration.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

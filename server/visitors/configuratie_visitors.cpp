@@ -1,8 +1,8 @@
 #include "server/visitors/configuratie_visitors.h"
 
 #include "model/scorelon.h"
-#include "server/restmapping.h"
-#include "server/restregistration.h"
+#include "server/rest/restmapping.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/configuratie.h"
-#include "server/restvisitor.h"
+#include "server/rest/restvisitor.h"
 
 namespace server {
 

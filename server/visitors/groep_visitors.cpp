@@ -1,7 +1,7 @@
 #include "server/visitors/groep_visitors.h"
 
 #include "model/groep.h"
-#include "server/restregistration.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

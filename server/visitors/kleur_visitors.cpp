@@ -1,8 +1,8 @@
 #include "server/visitors/kleur_visitors.h"
 
 #include "model/configuratie.h"
-#include "server/restmapping.h"
-#include "server/restregistration.h"
+#include "server/rest/restmapping.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

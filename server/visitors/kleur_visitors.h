@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/codetabel.h"
-#include "server/restvisitor.h"
+#include "server/rest/restvisitor.h"
 
 namespace server {
 

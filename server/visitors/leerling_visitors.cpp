@@ -1,7 +1,7 @@
 #include "server/visitors/leerling_visitors.h"
 
-#include "server/restmapping.h"
-#include "server/restregistration.h"
+#include "server/rest/restmapping.h"
+#include "server/rest/restregistration.h"
 #include "server/visitors/persoon_visitors.h"
 
 namespace server {

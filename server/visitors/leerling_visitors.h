@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/leerling.h"
-#include "server/restvisitor.h"
+#include "server/rest/restvisitor.h"
 
 namespace server {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/lid.h"
-#include "server/restvisitor.h"
+#include "server/rest/restvisitor.h"
 
 namespace server {
 

@@ -1,8 +1,8 @@
 #include "server/visitors/persoon_visitors.h"
 
-#include "model/wautils.h"
-#include "server/restmapping.h"
-#include "server/restregistration.h"
+#include "model/util/wautils.h"
+#include "server/rest/restmapping.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

@@ -4,7 +4,7 @@
 #include "model/leerling.h"
 #include "model/puntlist.h"
 #include "model/toets.h"
-#include "server/restregistration.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

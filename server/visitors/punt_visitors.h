@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "server/restvisitor.h"
+#include "server/rest/restvisitor.h"
 
 namespace model {
 class TBasePunt;

@@ -2,8 +2,8 @@
 
 #include "model/codetabel.h"
 #include "model/scorelon.h"
-#include "server/restmapping.h"
-#include "server/restregistration.h"
+#include "server/rest/restmapping.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

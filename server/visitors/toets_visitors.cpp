@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "model/codetabel.h"
-#include "model/config.h"
+#include "model/settings/config.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
 #include "model/toets.h"
-#include "model/wautils.h"
-#include "server/restregistration.h"
+#include "model/util/wautils.h"
+#include "server/rest/restregistration.h"
 
 namespace server {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/restvisitor.h"
+#include "server/rest/restvisitor.h"
 
 namespace server {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/buildtoetslist.h"
-#include "sheet_fixture.h"
+#include "support/sheet_fixture.h"
 
 namespace {
 

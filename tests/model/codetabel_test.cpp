@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/trimester.h"
-#include "sheet_fixture.h"
+#include "model/util/trimester.h"
+#include "support/sheet_fixture.h"
 
 using namespace model;
 using sheet_test::SheetFixture;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "sheet_fixture.h"
+#include "support/sheet_fixture.h"
 
 using namespace model;
 using sheet_test::SheetFixture;

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "model/codetabel.h"
-#include "model/config.h"
+#include "model/settings/config.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
 #include "opf/datetime.h"

@@ -9,7 +9,7 @@
 
 #include "model/toetsexpression_leerling.h"
 #include "model/toetsformule.h"
-#include "sheet_fixture.h"
+#include "support/sheet_fixture.h"
 
 namespace {
 

@@ -1,0 +1,184 @@
+#include "server/synchro/synchrotoetsperiodes.h"
+
+#include <set>
+
+#include "model/codetabel.h"
+#include "model/settings/config.h"
+#include "model/groep.h"
+#include "model/toets.h"
+#include "model/vak.h"
+#include "opf/oid.h"
+
+namespace server {
+
+const opf::ClassInfo& TBronWithPeriode::StaticClassInfo() {
+    using C = TBronWithPeriode;
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<C>("TBronWithPeriode", &model::TBaseObject::StaticClassInfo())
+            .Prop("Bron", &C::Bron, &C::SetBron)
+            .Prop("Periode", &C::Periode, &C::SetPeriode)
+            .Build();
+    return info;
+}
+
+const opf::ClassInfo& TBronWithPeriodeList::StaticClassInfo() {
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<TBronWithPeriodeList>("TBronWithPeriodeList",
+                                                      &model::TBaseObjectList::StaticClassInfo())
+            .Build();
+    return info;
+}
+
+TBronWithPeriode* TBronWithPeriodeList::AddBron(model::TBron* bron,
+                                                TRapportPeriodeDataList* periodes) {
+    auto* entry = new TBronWithPeriode();
+    entry->SetBron(bron);
+    entry->SetPeriode(periodes);
+    Add(entry);
+    return entry;
+}
+
+std::string RapportToetsCode(const std::string& periodeCode) {
+    if (!periodeCode.empty() && periodeCode[0] >= '0' && periodeCode[0] <= '9')
+        return "P" + periodeCode;
+    return periodeCode;
+}
+
+const opf::ClassInfo& TAddToetsAction::StaticClassInfo() {
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TAddToetsAction>(
+                                           "TAddToetsAction", &TToetsAction::StaticClassInfo())
+                                           .Build();
+    return info;
+}
+
+std::string TAddToetsAction::GetDescription() const {
+    if (PeriodeCount() == 0 || !Periode(0))
+        return {};
+    return "Rapport punt toevoegen voor periode " + Periode(0)->Code() + ": " +
+           Periode(0)->Omschrijving();
+}
+
+bool TAddToetsAction::Execute() {
+    model::TScorelon* scorelon = model::GetScorelon();
+    if (!scorelon)
+        model::RaiseScorelonError("Er is geen scorelonje geopend.");
+    const TRapportPeriodeData& eerste = *Periode(0);
+    model::TGroep* groep = Groep()->Groep();
+
+    auto toets = std::make_unique<model::TBerekenToets>();
+    toets->SetOID(opf::DefaultOIDGenerator().NextOIDAsString());
+    toets->SetObjectState(opf::posCreate);
+    toets->SetGroep(groep);
+    toets->SetVak(vak_);
+    if (const model::TEnvironment* env = model::GetEnvironment()) {
+        toets->SetAangemaaktDoor(env->SyncUserID());
+    }
+    toets->SetCode(RapportToetsCode(eerste.Code()));
+    toets->SetOmschrijving(LeftText(eerste.Omschrijving(), 50));
+    toets->SetMaximum(opf::Fixed(eerste.Maximum()));
+
+    auto periode = std::make_unique<model::TRapportPeriode>();
+    periode->SetCode(LeftText(eerste.Code(), 10));
+    periode->SetOmschrijving(LeftText(eerste.Omschrijving(), 50));
+    toets->SetRapportPeriode(periode.release());
+
+    model::TBronList& bronnen = toets->PeriodeBronnen();
+    for (int i = 0; i < PeriodeCount(); ++i) {
+        const TRapportPeriodeData& p = *Periode(i);
+        if (bronnen.FindByBronID(p.ID()))
+            continue;
+        model::TBron* bron = bronnen.AddNew(true);
+        bron->SetBronID(p.ID());
+        bron->SetBronSubType(model::bstPeriode);
+        bron->SetBronType(model::btRapport);
+        bron->SetInstellingID(p.InstellingID());
+        bron->SetCode(p.Code());
+        bron->SetOmschrijving(p.Omschrijving());
+        if (toets->Datum().IsEmpty())
+            toets->SetDatum(p.Datum());
+    }
+    if (toets->Datum().IsEmpty())
+        toets->SetDatum(opf::DateTime::EncodeDate(scorelon->Schooljaar(), 9, 1));
+
+    model::TTypeBeoordelingList& types = scorelon->Configuratie()->TypeBeoordelingen();
+    model::TTypeBeoordeling* type = types.FindByCode("TOTAAL");
+    toets->SetTypeBeoordeling(type ? type : types.First());
+
+    SetToets(toets.get());
+    model::TBerekenToets* column = toets.get();
+    groep->Toetsen().Add(toets.release());
+    column->Save();
+    return true;
+}
+
+const opf::ClassInfo& TUpdateToetsPeriodes::StaticClassInfo() {
+    using C = TUpdateToetsPeriodes;
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<C>("TUpdateToetsPeriodes", &TSynchronizeModel::StaticClassInfo())
+            .Prop("Groep", &C::Groep, &C::SetGroep)
+            .Prop("PeriodeData", &C::PeriodeDataProp)
+            .Prop("Vak", &C::Vak, &C::SetVak)
+            .Build();
+    return info;
+}
+
+TUpdateToetsPeriodes::TUpdateToetsPeriodes()
+    : periodeData_(std::make_unique<TBronWithPeriodeList>()) {
+    periodeData_->SetOwner(this);
+}
+
+void TUpdateToetsPeriodes::ForEachOwned(const std::function<void(opf::Object&)>& fn) {
+    TSynchronizeModel::ForEachOwned(fn);
+    fn(*periodeData_);
+}
+
+void TUpdateToetsPeriodes::Build() {
+    if (!groep_)
+        return;
+    model::TBaseToetsList toetsen(false);
+    toetsen.AddToetsenVanVak(groep_, vak_);
+
+    std::set<std::string> codes;
+    for (const TBronWithPeriode* entry : *periodeData_) {
+        if (!entry->Periode())
+            continue;
+        for (const TRapportPeriodeData* p : *entry->Periode())
+            codes.insert(p->Code());
+    }
+
+    auto step = std::make_unique<TUpdateGroepAction>(groep_);
+    for (const std::string& code : codes) {
+        const model::TBaseToets* found =
+            toetsen.FindDuplicateCode(vak_, RapportToetsCode(code), nullptr);
+        if (found) {
+            const auto* bestaand = dynamic_cast<const model::TBerekenToets*>(found);
+            if (!bestaand || !bestaand->HasRapportPeriode())
+                dubbeleCodes_.push_back(code);
+            continue;
+        }
+        auto toetsStep = std::make_unique<TAddToetsAction>();
+        toetsStep->SetGroep(step.get());
+        toetsStep->SetVak(vak_);
+        std::set<std::int32_t> ids;
+        for (const TBronWithPeriode* entry : *periodeData_) {
+            if (!entry->Periode())
+                continue;
+            for (TRapportPeriodeData* p : *entry->Periode()) {
+                if (p->Code() == code && ids.insert(p->ID()).second)
+                    toetsStep->AddPeriode(p);
+            }
+        }
+        step->ToetsActies().Add(toetsStep.release());
+    }
+    if (!step->ToetsActies().Empty())
+        Actions().Add(step.release());
+}
+
+std::string PeriodIDText(const TRapportPeriodeDataList& periodes) {
+    model::TIDList ids(periodes.Count());
+    for (const TRapportPeriodeData* p : periodes)
+        ids.Add(p->ID());
+    return ids.GetCommaText();
+}
+
+}  // namespace server

@@ -1,0 +1,227 @@
+#include <curl/curl.h>
+
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "server/web/httptransport.h"
+
+namespace server {
+
+namespace {
+
+/// curl_global_init is not thread-safe and must run once before any handle
+/// exists; it also loads OpenSSL.
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& name, std::string& content) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    content = text.str();
+    return true;
+}
+
+/// "name=value; Path=/; HttpOnly" gives name and value.
+void ParseSetCookie(std::string_view header, HttpResponse& response) {
+    const std::string_view pair = header.substr(0, header.find(';'));
+    const auto equals = pair.find('=');
+    if (equals == std::string_view::npos) return;
+    std::string name = Trim(pair.substr(0, equals));
+    if (name.empty()) return;
+    response.cookies.emplace_back(std::move(name), Trim(pair.substr(equals + 1)));
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<HttpResponse*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& response = *static_cast<HttpResponse*>(user);
+    const std::string_view line(data, size * count);
+    if (StartsWithNoCase(line, "HTTP/")) {
+        // A new status line (after "100 Continue"): only the last reply counts.
+        response.cookies.clear();
+        const auto code = line.find(' ');
+        const auto reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
+        response.reason = reason == std::string_view::npos ? "" : Trim(line.substr(reason + 1));
+    } else if (StartsWithNoCase(line, "Set-Cookie:")) {
+        ParseSetCookie(Trim(line.substr(11)), response);
+    }
+    return size * count;
+}
+
+class CurlTransport final : public HttpTransport {
+public:
+    CurlTransport() {
+        InitCurlOnce();
+        handle_ = curl_easy_init();
+    }
+    ~CurlTransport() override {
+        if (handle_ != nullptr) curl_easy_cleanup(handle_);
+    }
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    void SetOptions(const HttpTransportOptions& options) override {
+        options_ = options;
+        caBundle_.clear();
+    }
+    const HttpTransportOptions& Options() const override { return options_; }
+    long ConnectionsOpened() const override { return connectionsOpened_; }
+
+    HttpResponse Send(const HttpRequest& request) override {
+        HttpResponse response;
+        if (handle_ == nullptr) {
+            response.error = "The HTTP library could not be initialised";
+            return response;
+        }
+        // A reset keeps the handle's open connections, so consecutive requests
+        // reuse them; every option is set again for each request.
+        curl_easy_reset(handle_);
+        if (!ApplyTls(response)) return response;
+
+        char errorText[CURL_ERROR_SIZE] = {};
+        curl_slist* headers = BuildHeaders(request);
+        curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(handle_, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(handle_, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, options_.readTimeoutSec);
+        curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &response);
+        curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &response);
+        ApplyMethod(request);
+        if (request.basicAuth) {
+            curl_easy_setopt(handle_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(handle_, CURLOPT_USERNAME, request.user.c_str());
+            curl_easy_setopt(handle_, CURLOPT_PASSWORD, request.password.c_str());
+        }
+
+        const CURLcode code = curl_easy_perform(handle_);
+        long opened = 0;
+        curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &opened);
+        connectionsOpened_ += opened;
+        curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
+        if (code != CURLE_OK) {
+            response = HttpResponse{};
+            response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+            return response;
+        }
+        long status = -1;
+        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+        response.sent = true;
+        response.status = static_cast<int>(status);
+        return response;
+    }
+
+private:
+    curl_slist* BuildHeaders(const HttpRequest& request) const {
+        curl_slist* list = nullptr;
+        for (const std::string& header : request.headers) {
+            list = curl_slist_append(list, header.c_str());
+        }
+        // No "Expect: 100-continue" round trip for larger bodies.
+        list = curl_slist_append(list, "Expect:");
+        if (!request.cookies.empty()) {
+            std::string cookie = "Cookie: ";
+            for (std::size_t i = 0; i < request.cookies.size(); ++i) {
+                if (i > 0) cookie += "; ";
+                cookie += request.cookies[i].first + "=" + request.cookies[i].second;
+            }
+            list = curl_slist_append(list, cookie.c_str());
+        }
+        return list;
+    }
+
+    void ApplyMethod(const HttpRequest& request) {
+        if (request.body) {
+            curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body->size()));
+            curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, request.body->data());
+            if (request.method != "POST") {
+                curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            }
+        } else if (request.method == "GET") {
+            curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+    }
+
+    /// Peers and host names are always verified. An extra CA file is added to
+    /// the system's store, not put in its place: with a CA folder (looked up
+    /// by hash, certificate by certificate) the file simply takes the bundle's
+    /// place; without one, bundle and file are handed to curl as one
+    /// in-memory bundle.
+    bool ApplyTls(HttpResponse& response) {
+        curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (options_.caFile.empty()) return true;
+        std::string extra;
+        if (!ReadWholeFile(options_.caFile, extra)) {
+            response.error = "Cannot read the CA file \"" + options_.caFile + "\"";
+            return false;
+        }
+        char* systemFolder = nullptr;
+        curl_easy_getinfo(handle_, CURLINFO_CAPATH, &systemFolder);
+        if (systemFolder != nullptr && systemFolder[0] != '\0') {
+            curl_easy_setopt(handle_, CURLOPT_CAINFO, options_.caFile.c_str());
+            return true;
+        }
+        if (caBundle_.empty()) {
+            char* systemFile = nullptr;
+            curl_easy_getinfo(handle_, CURLINFO_CAINFO, &systemFile);
+            std::string system;
+            if (systemFile != nullptr) ReadWholeFile(systemFile, system);
+            caBundle_ = system + "\n" + extra + "\n";
+        }
+        curl_blob blob{caBundle_.data(), caBundle_.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(handle_, CURLOPT_CAINFO_BLOB, &blob);
+        return true;
+    }
+
+    CURL* handle_ = nullptr;
+    HttpTransportOptions options_;
+    std::string caBundle_;
+    long connectionsOpened_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> CreateDefaultTransport() { return std::make_unique<CurlTransport>(); }
+
+}  // namespace server

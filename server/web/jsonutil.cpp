@@ -1,0 +1,208 @@
+#include "server/web/jsonutil.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "server/web/serverexceptions.h"
+
+namespace server {
+
+namespace {
+
+bool IsBlank(std::string_view text) {
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+}
+
+/// nlohmann prefixes its messages with "[json.exception.<kind>.<id>] ".
+std::string StripPrefix(const std::string& message) {
+    if (!message.empty() && message.front() == '[') {
+        const auto end = message.find("] ");
+        if (end != std::string::npos) return message.substr(end + 2);
+    }
+    return message;
+}
+
+[[noreturn]] void CannotConvert(const Json& value, const char* target) {
+    throw opf::EConvertError(std::string("Cannot convert data from ") + JSONKindName(value) +
+                             " value to " + target);
+}
+
+[[noreturn]] void OutOfRange(const Json& value, const char* target) {
+    throw opf::EConvertError("Value " + JSONText(value) + " is out of range for " + target);
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::int64_t TextToInt64(const Json& value) {
+    const std::string text = Trimmed(value.get_ref<const std::string&>());
+    std::int64_t result = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    auto [p, ec] = std::from_chars(begin, end, result);
+    if (begin == end || ec != std::errc() || p != end) {
+        throw opf::EConvertError("\"" + value.get_ref<const std::string&>() +
+                                 "\" is not a valid integer");
+    }
+    return result;
+}
+
+double TextToFloat(const Json& value) {
+    const std::string text = Trimmed(value.get_ref<const std::string&>());
+    double result = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size() ||
+        !std::isfinite(result)) {
+        throw opf::EConvertError("\"" + value.get_ref<const std::string&>() +
+                                 "\" is not a valid number");
+    }
+    return result;
+}
+
+std::int64_t FloatToInt64(const Json& value, double number) {
+    // 2^63 is exactly representable; everything at or above it does not fit.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(number)) OutOfRange(value, "an integer");
+    const double rounded = std::nearbyint(number);
+    if (rounded >= kLimit || rounded < -kLimit) OutOfRange(value, "an integer");
+    return static_cast<std::int64_t>(rounded);
+}
+
+}  // namespace
+
+std::optional<Json> ParseJSON(std::string_view text) {
+    if (IsBlank(text)) return std::nullopt;
+    // The depth given with a start event counts the containers around it.
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start ||
+                           event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxJSONDepth) throw EJSONParser("JSON nesting is too deep");
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), limitDepth);
+    } catch (const Json::exception& error) {
+        throw EJSONParser(StripPrefix(error.what()));
+    }
+}
+
+std::string JSONText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string JSONText(const std::optional<Json>& value) { return value ? JSONText(*value) : ""; }
+
+const char* JSONKindName(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null: return "Null";
+        case Json::value_t::boolean: return "Boolean";
+        case Json::value_t::string: return "String";
+        case Json::value_t::array: return "Array";
+        case Json::value_t::object: return "Object";
+        default: return "Number";
+    }
+}
+
+const Json* FindMember(const Json& value, std::string_view name) {
+    if (!value.is_object()) return nullptr;
+    const auto it = value.find(name);
+    return it == value.end() ? nullptr : &*it;
+}
+
+const Json& JSONMember(const Json& value, std::string_view name) {
+    const Json* member = FindMember(value, name);
+    if (member == nullptr) throw EJSON("Unknown object member: \"" + std::string(name) + "\"");
+    return *member;
+}
+
+std::int64_t JSONAsInt64(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::number_integer: return value.get<std::int64_t>();
+        case Json::value_t::number_unsigned: {
+            const auto number = value.get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                OutOfRange(value, "an integer");
+            }
+            return static_cast<std::int64_t>(number);
+        }
+        case Json::value_t::number_float: return FloatToInt64(value, value.get<double>());
+        case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
+        case Json::value_t::string: return TextToInt64(value);
+        default: CannotConvert(value, "an integer");
+    }
+}
+
+std::int32_t JSONAsInt32(const Json& value) {
+    const std::int64_t number = JSONAsInt64(value);
+    if (number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max()) {
+        OutOfRange(value, "a 32-bit integer");
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+double JSONAsFloat(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return value.get<double>();
+        case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
+        case Json::value_t::string: return TextToFloat(value);
+        default: CannotConvert(value, "a number");
+    }
+}
+
+std::string JSONAsString(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::string: return value.get<std::string>();
+        case Json::value_t::boolean: return value.get<bool>() ? "True" : "False";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return JSONText(value);
+        default: CannotConvert(value, "a text");
+    }
+}
+
+bool JSONAsBoolean(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::boolean: return value.get<bool>();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return value.get<double>() != 0;
+        case Json::value_t::string: {
+            std::string text = Trimmed(value.get<std::string>());
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (text == "true") return true;
+            if (text == "false") return false;
+            return TextToFloat(value) != 0;
+        }
+        default: CannotConvert(value, "a Boolean");
+    }
+}
+
+std::int32_t GetInt32(const Json& object, std::string_view name, std::int32_t fallback) {
+    const Json* member = FindMember(object, name);
+    return member != nullptr && member->is_number() ? JSONAsInt32(*member) : fallback;
+}
+
+std::string GetString(const Json& object, std::string_view name, const std::string& fallback) {
+    const Json* member = FindMember(object, name);
+    return member != nullptr && member->is_string() ? member->get<std::string>() : fallback;
+}
+
+bool GetBoolean(const Json& object, std::string_view name, bool fallback) {
+    const Json* member = FindMember(object, name);
+    return member != nullptr && member->is_boolean() ? member->get<bool>() : fallback;
+}
+
+}  // namespace server

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "opf/datetime.h"
+#include "server/web/jsonutil.h"
+#include "server/web/rpcarg.h"
+#include "server/web/serverapi.h"
+#include "server/web/webexchange.h"
+
+namespace server {
+
+/// The one component through which the program talks to the school's
+/// teachers' website: REST calls with their reply envelopes, JSON-RPC calls,
+/// the API description, the login, documents and data providers. Owned by a
+/// website operations object (TWebSiteComm). Failures raise EUlvoWebClient
+/// with the website client's texts, except where said otherwise; malformed
+/// JSON raises EJSONParser, a missing member EJSON.
+class TUlvoWebClient : public TWebExchange {
+public:
+    using TWebExchange::TWebExchange;
+
+    // REST calls -----------------------------------------------------------
+
+    /// The reply body of a GET; any code but 200 (a failed request included)
+    /// throws "Not found : " + resource.
+    std::string RESTGetStream(const std::string& resource, const std::string& id,
+                              const std::string& query);
+    /// The parsed reply of a GET; nullopt for an empty body.
+    std::optional<Json> RESTGetJSON(const std::string& resource, const std::string& id,
+                                    const std::string& query);
+    /// The reply's "data" array of a GET.
+    Json RESTGetList(const std::string& resource, const std::string& id, const std::string& query);
+    /// POSTs the object (reply code 201 expected); answers the stored object.
+    Json RESTPost(const std::string& resource, const Json& object);
+    /// PUTs the object (200 or 304); answers the stored object, or a copy of
+    /// the object sent for 304.
+    Json RESTPut(const std::string& resource, const std::string& id, const Json& object);
+    Json RESTPutID(const std::string& resource, std::int64_t id, const Json& object);
+    /// DELETE (200 or 204); the reply object, nullopt for an empty reply.
+    /// A reply that is another JSON value throws opf::EConvertError.
+    std::optional<Json> RESTDelete(const std::string& resource, const std::string& id);
+
+    // JSON-RPC -------------------------------------------------------------
+
+    /// ServerURL + "/RPC/ROUTER/".
+    std::string RouterURL() const;
+    /// ServerURL + "/RPC/API/?extended=y&skipconfig=1".
+    std::string APIDescriptionURL() const;
+    /// Calls action.method with the data and answers the reply's "result".
+    Json CallRPC(const std::string& action, const std::string& method, const Json& data);
+    /// As CallRPC with the data already written as JSON text (for bodies in
+    /// another encoding than UTF-8). `dumpData`, when given, is dumped in its
+    /// place.
+    Json CallRPCText(const std::string& action, const std::string& method,
+                     const std::string& dataText, const std::string* dumpData = nullptr);
+    /// The data is an array of the values in order.
+    Json CallRPCArgs(const std::string& action, const std::string& method,
+                     std::initializer_list<TRPCArg> args);
+    /// "Action.Method" split at its first "."; without one the action is empty.
+    Json CallRPCMethod(const std::string& name, const Json& data);
+    Json CallRPCMethodArgs(const std::string& name, std::initializer_list<TRPCArg> args);
+    /// Posts JSON text through the plain exchange and parses the reply
+    /// (nullopt for an empty one). Throws "Request to website "%s" failed."
+    /// when the exchange fails.
+    std::optional<Json> PostJSON(const std::string& url, const std::string& jsonText,
+                                 const std::string* dumpText = nullptr);
+    std::optional<Json> PostJSON(const std::string& url, const Json& value);
+    /// Number of the last remote call (0 before the first).
+    std::int32_t RPCCounter() const { return rpcCounter_; }
+
+    // API description --------------------------------------------------------
+
+    /// The API description, created on first use through CreateServerAPI.
+    TServerAPI& API();
+    /// The router address the description names.
+    const std::string& APIURL() const { return apiURL_; }
+    /// Fetches and reads the API description into `api`.
+    void GetAPI(TServerAPI& api, std::string& routerURL);
+    /// Empties API and APIURL and loads them again; false (never throws) when
+    /// that failed; LastAPIError then says why.
+    bool ReloadAPI();
+    const std::string& LastAPIError() const { return lastAPIError_; }
+
+    // Login ----------------------------------------------------------------
+
+    /// Logs in through UlvoUserAPI.Authenticate; true when the server
+    /// accepted. A refusal whose text holds "ongeldig" is false, other errors
+    /// pass on. On success the credentials are kept for the REST calls.
+    bool Authenticate(const std::string& user, const std::string& password);
+    /// As Authenticate, through UlvoUserAPI.ExternalAuthenticate with a
+    /// provider ("office365").
+    bool ExternalAuthenticate(const std::string& provider, const std::string& user,
+                              const std::string& password);
+    /// What the last login reported; -1 for the numbers until one did.
+    std::int32_t UserID() const { return userID_; }
+    const std::string& UserName() const { return userName_; }
+    opf::DateTime LastLogin() const { return lastLogin_; }
+    std::int32_t SessionTimeOut() const { return sessionTimeOut_; }
+
+    // Documents and data providers ------------------------------------------
+
+    /// Empty means "bin/filemanager.cgi".
+    const std::string& FileManagerPath() const { return fileManagerPath_; }
+    void SetFileManagerPath(const std::string& value) { fileManagerPath_ = value; }
+    /// Fetches a document into the file; an existing file becomes its ".bak".
+    void DownloadDocument(std::int32_t documentID, const std::string& fileName);
+    /// Uploads the file as the document (multipart form data).
+    void UploadDocument(std::int32_t documentID, const std::string& fileName);
+    /// Fills the list with the providers' names and answers their number.
+    /// Throws opf::Exception when the website offers no introspection or
+    /// answers something other than an array.
+    int GetProviderNames(std::vector<std::string>& names);
+    /// One provider's data: the parameters, one per line, are posted.
+    Json GetProviderData(const std::string& provider, const std::vector<std::string>& params);
+
+protected:
+    /// A new, empty API description; derived clients may answer their own.
+    virtual std::unique_ptr<TServerAPI> CreateServerAPI();
+    /// Clears the session data and calls UlvoUserAPI.method; the dumped body
+    /// has the password masked.
+    bool DoAuthenticate(const std::string& method, const Json& data, const Json& dumpData);
+    /// Reads "UserData" and "SessionConfig" of a login result.
+    bool ReadUserData(const Json& result);
+
+private:
+    Json ExpectSingleObject(const std::string& reply);
+
+    std::unique_ptr<TServerAPI> api_;
+    std::string apiURL_;
+    std::string lastAPIError_;
+    std::string fileManagerPath_;
+    std::int32_t rpcCounter_ = 0;
+    std::int32_t userID_ = -1;
+    std::string userName_;
+    opf::DateTime lastLogin_;
+    std::int32_t sessionTimeOut_ = -1;
+};
+
+/// Reads the website's date texts: "yyyy-mm-dd" (or with "/"), "yyyy-mm-dd
+/// hh:nn:ss" and "hh:nn:ss"; anything else is 0. A date part that is not a
+/// number is taken from today; an unreadable time is left out (0 for the
+/// time alone). The all-zero date "0000-00-00" is the empty date 0 (plus the
+/// time when one is given). Throws opf::EConvertError for an impossible date
+/// (month 13, day 32).
+opf::DateTime WebStrToDateTime(const std::string& text);
+
+}  // namespace server

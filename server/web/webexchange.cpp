@@ -1,0 +1,252 @@
+#include "server/web/webexchange.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ostream>
+
+#include "opf/log.h"
+#include "server/web/jsonutil.h"
+#include "server/web/serverexceptions.h"
+#include "server/web/urlutil.h"
+
+namespace server {
+
+namespace {
+
+const char* const kVerbs[] = {"GET", "POST", "PUT", "DELETE"};
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string Format(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+std::string Formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = Format(format, args);
+    va_end(args);
+    return text;
+}
+
+}  // namespace
+
+TWebExchange::TWebExchange() : TWebExchange(CreateDefaultTransport()) {}
+
+TWebExchange::TWebExchange(std::unique_ptr<HttpTransport> transport)
+    : transport_(std::move(transport)) {}
+
+TWebExchange::~TWebExchange() = default;
+
+void TWebExchange::SetTransport(std::unique_ptr<HttpTransport> transport) {
+    transport_ = std::move(transport);
+}
+
+void TWebExchange::SetURL(const std::string& url) {
+    if (url == url_) return;
+    url_ = url;
+    if (LowerCase(url).find(".html") != std::string::npos) {
+        baseURL_ = url.substr(0, url.rfind('/') + 1);
+    } else if (!url.empty() && url.back() == '/') {
+        baseURL_ = url;
+    } else {
+        throw EUlvoWebClient("Ongeldige URL : " + RedactURL(url));
+    }
+    if (IsPlainHTTP(baseURL_)) {
+        opf::LogWarning("The website " + RedactURL(baseURL_) +
+                        " is reached over plain http: the password travels unencrypted");
+    }
+}
+
+std::string TWebExchange::ServerURL() const { return baseURL_ + "bin/server.fcgi"; }
+
+std::string TWebExchange::RESTURL(const std::string& resource, const std::string& id,
+                                  const std::string& query) const {
+    std::string url = ServerURL() + "/REST/" + resource + "/" + id;
+    if (!query.empty()) url += "?" + query;
+    return url;
+}
+
+void TWebExchange::SetCredentials(const std::string& user, const std::string& password) {
+    authUserName_ = user;
+    authPassword_ = password;
+}
+
+std::string TWebExchange::CookieName() const {
+    return sessionCookieName_.empty() ? "FPWebSession" : sessionCookieName_;
+}
+
+HttpResponse TWebExchange::Send(const HttpRequest& request) {
+    HttpResponse reply = transport_->Send(request);
+    if (reply.sent) {
+        lastTransportError_.clear();
+    } else {
+        lastTransportError_ = reply.error.empty() ? "no reply" : reply.error;
+        opf::LogError(std::string(request.method) + " " + RedactURL(request.url) +
+                      " failed: " + lastTransportError_);
+    }
+    return reply;
+}
+
+HttpRequest TWebExchange::CreateHTTP(const std::string& url) {
+    HttpRequest request;
+    request.url = url;
+    if (IsDumping() && !url.empty()) DumpLine("Preparing URL: " + RedactURL(url));
+    if (!sessionID_.empty()) {
+        request.cookies.emplace_back(CookieName(), sessionID_);
+        if (IsDumping()) DumpLine("Sending session cookie " + CookieName());
+    }
+    return request;
+}
+
+void TWebExchange::ReadSessionCookie(const HttpResponse& reply) {
+    const std::string name = CookieName();
+    for (const auto& [cookie, value] : reply.cookies) {
+        if (cookie != name) continue;
+        sessionID_ = value;
+        if (IsDumping()) DumpLine("Result cookie " + name);
+    }
+}
+
+bool TWebExchange::HTTPRequest(const std::string& url, const std::string* request,
+                               std::string& response, const std::string* dumpBody) {
+    HttpRequest http = CreateHTTP(url);
+    if (request != nullptr) {
+        if (IsDumping()) DumpStreamContent("Sending request data:", dumpBody ? dumpBody : request);
+        http.body = *request;
+        http.method = "POST";
+    }
+    HttpResponse reply;
+    int sent = 0;
+    do {
+        reply = Send(http);
+        ++sent;
+    } while (reply.sent && reply.status == 500 && sent < attempts_);
+    const bool ok = reply.sent && reply.status == 200;
+    if (IsDumping()) {
+        DumpLine("Request result: (" + std::to_string(reply.status) + ") : " + reply.reason);
+        DumpStreamContent("Response data : ", &reply.body);
+    }
+    if (ok) {
+        ReadSessionCookie(reply);
+        response += reply.body;
+    }
+    return ok;
+}
+
+int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
+                              const std::string& id, const std::string& query,
+                              const std::string* request, std::string* response) {
+    if (IsDumping()) DumpRequestStart();
+    HttpRequest http = CreateHTTP(RESTURL(resource, id, query));
+    if (IsDumping() && request != nullptr) DumpStreamContent("JSON Request Sending:", request);
+    http.headers.push_back("Content-type: application/json");
+    if (!authUserName_.empty()) {
+        http.basicAuth = true;
+        http.user = authUserName_;
+        http.password = authPassword_;
+        if (IsDumping()) DumpLine("Authorization set to " + authUserName_);
+    }
+    if (request != nullptr) http.body = *request;
+    http.method = kVerbs[static_cast<int>(method)];
+
+    const HttpResponse reply = Send(http);
+    if (!reply.sent) return -1;
+    const int code = reply.status;
+    if (IsDumping()) {
+        DumpFmt("Request result (%d): %s", code, reply.reason.c_str());
+        if (!reply.body.empty()) DumpStreamContent("Response data :", &reply.body);
+    }
+    if ((code < 200 || code > 299) && code != 304) {
+        if (reply.body.empty()) {
+            throw EUlvoWebClient(
+                Formatted("Request failed with code %d, message: %s", code, reply.reason.c_str()));
+        }
+        throw EUlvoWebClient(Formatted("Request failed with code %d, message: %s, content:\n ",
+                                       code, reply.reason.c_str()) +
+                             reply.body);
+    }
+    if (response != nullptr) *response += reply.body;
+    return code;
+}
+
+bool TWebExchange::GetErrorMessage(const std::string& reply, std::string& message) {
+    message.clear();
+    std::optional<Json> parsed;
+    try {
+        parsed = ParseJSON(reply);
+    } catch (const EJSON&) {
+        return false;
+    }
+    if (!parsed || !parsed->is_object() || GetBoolean(*parsed, "success", true)) return false;
+    message = GetString(*parsed, "message", "");
+    return !message.empty() || FindMember(*parsed, "message") != nullptr;
+}
+
+void TWebExchange::CheckRESTResult(int code, int expected, const std::string& reply) {
+    if (code == expected) return;
+    CheckRESTResults(code, {expected}, reply);
+}
+
+void TWebExchange::CheckRESTResults(int code, const std::vector<int>& accepted,
+                                    const std::string& reply) {
+    std::string codes;
+    for (int value : accepted) {
+        if (value == code) return;
+        if (!codes.empty()) codes += ",";
+        codes += std::to_string(value);
+    }
+    std::string detail;
+    if (!GetErrorMessage(reply, detail)) detail = reply;
+    throw EUlvoWebClient(Formatted("REST Call failed with code %d (expected: %s):\n", code,
+                                   codes.c_str()) +
+                         detail);
+}
+
+void TWebExchange::DumpLine(const std::string& text) {
+    if (!IsDumping()) return;
+    *dump_ << text << '\n';
+    dump_->flush();
+}
+
+void TWebExchange::DumpFmt(const char* format, ...) {
+    if (!IsDumping()) return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = Format(format, args);
+    va_end(args);
+    DumpLine(text);
+}
+
+void TWebExchange::DumpStreamContent(const std::string& title, const std::string* content) {
+    if (!IsDumping()) return;
+    DumpLine(title);
+    if (content == nullptr) return;
+    *dump_ << *content;
+    DumpLine("");
+}
+
+void TWebExchange::DumpRequestStart() {
+    if (!IsDumping()) return;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    const opf::DateTime now = opf::Now();
+    now.DecodeDate(year, month, day);
+    now.DecodeTime(hour, minute, second, ms);
+    DumpLine(std::string(71, '-'));
+    DumpFmt("Start request : %04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+}
+
+}  // namespace server

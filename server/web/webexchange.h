@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "opf/datetime.h"
+#include "server/web/httptransport.h"
+
+namespace server {
+
+/// The REST verbs, in this order: "GET", "POST", "PUT", "DELETE".
+enum class TRestMethod { rmGet, rmPost, rmPUT, rmDelete };
+using enum TRestMethod;
+
+/// The HTTP side of the web client: the website's addresses, the session
+/// cookie and credentials, the two kinds of exchange (the plain one of the
+/// remote calls and documents, the REST one), the reply checks and the
+/// web-traffic dump. TUlvoWebClient builds the calls on top of it.
+///
+/// Everything blocks on the caller's thread; not thread-safe. Failures raise
+/// EUlvoWebClient unless said otherwise.
+///
+/// The dump never holds the password, the session cookie's value or an
+/// Authorization header, and the addresses in it carry no user:password part.
+class TWebExchange {
+public:
+    /// Uses the libcurl transport.
+    TWebExchange();
+    explicit TWebExchange(std::unique_ptr<HttpTransport> transport);
+    virtual ~TWebExchange();
+    TWebExchange(const TWebExchange&) = delete;
+    TWebExchange& operator=(const TWebExchange&) = delete;
+
+    HttpTransport& Transport() { return *transport_; }
+    void SetTransport(std::unique_ptr<HttpTransport> transport);
+    /// Why the last request that could not be sent failed (connection refused,
+    /// untrusted certificate, time-out, ...); empty after a request that got a
+    /// reply.
+    const std::string& LastTransportError() const { return lastTransportError_; }
+
+    // Addresses ------------------------------------------------------------
+
+    const std::string& URL() const { return url_; }
+    /// Sets URL and derives BaseURL: an address holding ".html" (any case)
+    /// gives its part up to the last "/", an address ending in "/" itself.
+    /// Anything else throws "Ongeldige URL : " + the address; URL then keeps
+    /// the new value and BaseURL its old one. The same value twice does
+    /// nothing. A plain "http:" address is accepted with a warning in the log.
+    void SetURL(const std::string& url);
+    const std::string& BaseURL() const { return baseURL_; }
+    /// BaseURL + "bin/server.fcgi".
+    std::string ServerURL() const;
+    /// ServerURL + "/REST/" + resource + "/" + id, then "?" + query when the
+    /// query is not empty.
+    std::string RESTURL(const std::string& resource, const std::string& id,
+                        const std::string& query) const;
+
+    // Session --------------------------------------------------------------
+
+    /// The value of the session cookie last received by a plain exchange.
+    const std::string& SessionID() const { return sessionID_; }
+    void SetSessionID(const std::string& value) { sessionID_ = value; }
+    /// Empty means "FPWebSession".
+    const std::string& SessionCookieName() const { return sessionCookieName_; }
+    void SetSessionCookieName(const std::string& value) { sessionCookieName_ = value; }
+    /// Credentials of the last successful login; while the user name is not
+    /// empty every REST request sends them as HTTP basic credentials.
+    const std::string& AuthUserName() const { return authUserName_; }
+    const std::string& AuthPassword() const { return authPassword_; }
+    /// The most times the plain exchange sends one request while the reply
+    /// code is 500 (1: no repetition).
+    std::uint8_t Attempts() const { return attempts_; }
+    void SetAttempts(std::uint8_t value) { attempts_ = value; }
+
+    // Exchanges ------------------------------------------------------------
+
+    /// A request for the address carrying the session cookie (when one is
+    /// known); dumps the address and the cookie's name.
+    HttpRequest CreateHTTP(const std::string& url);
+    /// Takes the session cookie's value from a reply that sets it.
+    void ReadSessionCookie(const HttpResponse& reply);
+    /// The plain exchange: a POST of the request body, or a GET without one.
+    /// True only for reply code 200; the reply body is then appended to
+    /// `response` and the session cookie read. Never throws for HTTP or
+    /// network failures. `dumpBody`, when given, is dumped in place of the
+    /// request body (to keep a password out of the dump).
+    bool HTTPRequest(const std::string& url, const std::string* request, std::string& response,
+                     const std::string* dumpBody = nullptr);
+    /// The REST exchange. Answers the reply code, -1 when no reply came.
+    /// Throws "Request failed with code ..." for a code outside 200-299 that
+    /// is not 304. The reply body is appended to `response` when given.
+    int RESTRequest(TRestMethod method, const std::string& resource, const std::string& id,
+                    const std::string& query, const std::string* request, std::string* response);
+
+    // Reply checks ---------------------------------------------------------
+
+    /// True when the reply is an error object {"success": false, "message": ...}
+    /// with a message member or a non-empty message; `message` gets its text.
+    static bool GetErrorMessage(const std::string& reply, std::string& message);
+    /// Throws "REST Call failed with code %d (expected: %d):\n%s" unless the
+    /// code is the expected one; the detail is the error object's message or
+    /// the whole reply.
+    static void CheckRESTResult(int code, int expected, const std::string& reply);
+    /// As CheckRESTResult for a list of accepted codes ("200,304").
+    static void CheckRESTResults(int code, const std::vector<int>& accepted,
+                                 const std::string& reply);
+
+    // Dump -----------------------------------------------------------------
+
+    /// The stream the dump lines go to; not owned, nullptr for none.
+    std::ostream* DumpStream() const { return dump_; }
+    void SetDumpStream(std::ostream* stream) { dump_ = stream; }
+    bool IsDumping() const { return dump_ != nullptr; }
+    /// The text and a line feed.
+    void DumpLine(const std::string& text);
+    [[gnu::format(printf, 2, 3)]] void DumpFmt(const char* format, ...);
+    /// The title line, then (when given) the content and an empty line.
+    void DumpStreamContent(const std::string& title, const std::string* content);
+    /// A line of 71 "-" and "Start request : " + the local time.
+    void DumpRequestStart();
+
+protected:
+    void SetCredentials(const std::string& user, const std::string& password);
+    /// Sends through the transport; records and logs a failure to send.
+    HttpResponse Send(const HttpRequest& request);
+
+private:
+    std::string CookieName() const;
+
+    std::unique_ptr<HttpTransport> transport_;
+    std::string lastTransportError_;
+    std::string url_;
+    std::string baseURL_;
+    std::string sessionID_;
+    std::string sessionCookieName_;
+    std::string authUserName_;
+    std::string authPassword_;
+    std::uint8_t attempts_ = 1;
+    std::ostream* dump_ = nullptr;
+};
+
+}  // namespace server

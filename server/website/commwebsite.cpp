@@ -1,0 +1,206 @@
+#include "server/website/commwebsite.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "model/settings/config.h"
+#include "model/remoteobject.h"
+#include "model/scorelon.h"
+#include "model/util/statusstack.h"
+#include "opf/log.h"
+#include "server/web/urlutil.h"
+
+namespace server {
+
+namespace {
+
+std::unique_ptr<TWebSiteComm>& SharedComm() {
+    static std::unique_ptr<TWebSiteComm> comm;
+    return comm;
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+TWebSiteComm::TWebSiteComm() : webClient_(std::make_unique<TUlvoWebClient>()) {}
+
+TWebSiteComm::TWebSiteComm(std::unique_ptr<HttpTransport> transport)
+    : webClient_(std::make_unique<TUlvoWebClient>(std::move(transport))) {}
+
+TWebSiteComm::~TWebSiteComm() {
+    if (webClient_) webClient_->SetDumpStream(nullptr);
+    dumpFile_.reset();
+}
+
+void TWebSiteComm::SetSchoolDataUser(const std::string& user) {
+    if (!schoolDataUser_.empty()) return;
+    const auto open = user.find('[');
+    const auto close = user.find(']');
+    if (open != std::string::npos && close != std::string::npos && open < close) {
+        schoolDataUser_ = user.substr(open + 1, close - open - 1);
+    } else {
+        schoolDataUser_ = user;
+    }
+}
+
+bool TWebSiteComm::ConnectionExpired() const {
+    // Whole minutes, counted on the difference rounded to milliseconds so
+    // that exactly 11 minutes do not read as 10.99...
+    const double days = std::fabs(opf::Now().Days() - lastConnect_.Days());
+    const auto milliseconds = std::llround(days * 86400000.0);
+    return milliseconds / 60000 > 10;
+}
+
+void TWebSiteComm::OpenDumpFile(const std::string& fileName) {
+    // Created readable by the user alone: the dump shows the traffic with
+    // the website, pupils' data included.
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw opf::Exception("Unable to create file \"" + fileName + "\"");
+    ::close(fd);
+    if (webClient_->IsDumping()) return;
+    auto file = std::make_unique<std::ofstream>(fileName, std::ios::binary | std::ios::app);
+    if (!*file) throw opf::Exception("Unable to open file \"" + fileName + "\"");
+    dumpFile_ = std::move(file);
+    webClient_->SetDumpStream(dumpFile_.get());
+}
+
+TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
+    settings.Save();
+    TConnectResult result = crConnectFailed;
+    if (settings.SyncWebSite().empty()) {
+        throw model::EScorelon("De website locatie is niet beschikbaar.");
+    }
+    if (settings.SyncUser().empty() || settings.SyncPassword().empty()) {
+        throw model::EScorelon("De website login gegevens zijn niet beschikbaar.");
+    }
+    SetSchoolDataUser(settings.SyncUser());
+    const std::string& site = settings.SyncWebSite();
+    if (site.back() != '/' && ParseURI(site, "http", 80).Document.empty()) {
+        settings.SetSyncWebSite(site + "/");
+    }
+    webClient_->SetURL(settings.SyncWebSite());
+    if (!settings.CAFile().empty()) {
+        HttpTransportOptions options = webClient_->Transport().Options();
+        options.caFile = settings.CAFile();
+        webClient_->Transport().SetOptions(options);
+    }
+    if (!settings.SynchroDumpFile().empty()) OpenDumpFile(settings.SynchroDumpFile());
+    if (!webClient_->ReloadAPI()) return crConnectFailed;
+
+    try {
+        result = crLoginFailed;
+        settings.SetSyncUserID(-1);
+        if (Login(settings)) {
+            settings.SetSyncUserID(webClient_->UserID());
+            settings.SetAdminUserName(webClient_->UserName());
+            if (settings.SyncUserID() > 0) {
+                result = crOK;
+                lastConnect_ = opf::Now();
+            }
+        }
+    } catch (const std::exception& error) {
+        opf::Log(opf::lsNormal, std::string("ERROR: ") + error.what());
+        throw model::EScorelon(std::string("Kon niet aanmelden op de Website\n\n") + error.what());
+    }
+    return result;
+}
+
+bool TWebSiteComm::Login(const model::TEnvironment& settings) {
+    if (settings.SyncLoginType() == model::ltOffice365) {
+        return webClient_->ExternalAuthenticate("office365", settings.SyncUser(),
+                                                settings.SyncPassword());
+    }
+    return webClient_->Authenticate(settings.SyncUser(), settings.SyncPassword());
+}
+
+void TWebSiteComm::CheckLimit(std::string& query) {
+    if (LowerCase(query).find("limit=") != std::string::npos) return;
+    if (!query.empty()) query += "&";
+    query += "Limit=0";
+}
+
+std::optional<Json> TWebSiteComm::GetResourceJSON(const std::string& resource, const std::string& id,
+                                                  std::string query) {
+    CheckLimit(query);
+    return webClient_->RESTGetJSON(resource, id, query);
+}
+
+Json TWebSiteComm::GetResourceList(const std::string& resource, const std::string& id,
+                                   std::string query) {
+    CheckLimit(query);
+    return webClient_->RESTGetList(resource, id, query);
+}
+
+std::int32_t TWebSiteComm::PostObject(const std::string& resource, const Json& object) {
+    const Json stored = webClient_->RESTPost(resource, object);
+    return JSONAsInt32(JSONMember(stored, "ID"));
+}
+
+void TWebSiteComm::PutObject(const std::string& resource, std::int64_t id, const Json& object) {
+    webClient_->RESTPutID(resource, id, object);
+}
+
+void TWebSiteComm::StartProgress(const std::string& title) {
+    model::PushStatus(title + ": website contacteren.");
+}
+
+void TWebSiteComm::ShowProgress(const std::string& title, int index, int count) {
+    model::SetStatusFmt("%s: verwerking %d/%d", title.c_str(), index, count);
+}
+
+void TWebSiteComm::GetRemoteDeleteList(const std::string& key, std::vector<std::string>& ids,
+                                       bool clear) {
+    if (clear) ids.clear();
+    for (const std::string& entry : model::DeletedRemoteIDs()) {
+        const auto colon = entry.find(':');
+        if (colon != std::string::npos && entry.compare(0, colon, key) == 0) {
+            ids.push_back(entry.substr(colon + 1));
+        }
+    }
+}
+
+void TWebSiteComm::RemoveItemsFromRemoteDeleteList(const std::string& key,
+                                                   const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        const std::string entry = key + ":" + id;
+        if (model::DeletedRemoteIDs().erase(entry) == 0) {
+            opf::LogError("Failed to find <" + entry + "> in gRemoteDeleteList");
+        }
+    }
+}
+
+void TWebSiteComm::DeleteRemoteObjects(const std::string& key, const std::string& resource) {
+    std::vector<std::string> ids;
+    GetRemoteDeleteList(key, ids, true);
+    if (ids.empty()) return;
+    for (const std::string& id : ids) {
+        opf::LogDebug("Deleting remote " + key + " via REST: " + id);
+        try {
+            webClient_->RESTDelete(resource, id);
+        } catch (const std::exception&) {
+            // A failed delete is forgotten all the same: the record is only a hint.
+        }
+    }
+    RemoveItemsFromRemoteDeleteList(key, ids);
+}
+
+void TWebSiteComm::SynchronizeLeerlingIDs(model::TLeerlingList& leerlingen) { (void)leerlingen; }
+
+TWebSiteComm& GetWebSiteComm() {
+    auto& comm = SharedComm();
+    if (!comm) comm = std::make_unique<TWebSiteComm>();
+    return *comm;
+}
+
+void FreeWebSiteComm() { SharedComm().reset(); }
+
+}  // namespace server

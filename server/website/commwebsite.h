@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "opf/datetime.h"
+#include "server/web/jsonutil.h"
+#include "server/web/ulvowebclient.h"
+
+namespace model {
+class TEnvironment;
+class TScorelon;
+class TLeerlingList;
+class TGroep;
+class TIDList;
+}  // namespace model
+
+namespace server {
+
+class TServerScorelonList;
+class TPuntDataList;
+class TSchoolDataList;
+class TBronDataList;
+class TLesGroepList;
+class TBronLeerlingList;
+class TRapportPeriodeDataList;
+class TVakOnderDeelDataList;
+class TGroepVakList;
+enum class TBronDataType;
+
+/// The outcome of a connect, in this order: logged in with a positive user
+/// ID; the website's API description could not be loaded; the login was
+/// refused or gave no positive user ID.
+enum class TConnectResult { crOK, crConnectFailed, crLoginFailed };
+using enum TConnectResult;
+
+/// The website operations object: logs in with the stored settings, keeps
+/// the web-traffic dump file, offers thin REST wrappers and the website's
+/// domain operations. Owns its web client (with its own session cookie,
+/// credentials and dump file). Main thread only.
+///
+/// Failures of the web client (HTTP codes, error replies, malformed replies)
+/// reach the caller unchanged; domain rules raise model::EScorelon with Dutch
+/// texts.
+class TWebSiteComm {
+public:
+    /// With the libcurl transport.
+    TWebSiteComm();
+    /// With the given transport (tests).
+    explicit TWebSiteComm(std::unique_ptr<HttpTransport> transport);
+    /// Closes the dump file.
+    ~TWebSiteComm();
+    TWebSiteComm(const TWebSiteComm&) = delete;
+    TWebSiteComm& operator=(const TWebSiteComm&) = delete;
+
+    TUlvoWebClient& WebClient() { return *webClient_; }
+    /// The user name sent with the school-data query; set at the first
+    /// connect and then kept.
+    const std::string& SchoolDataUser() const { return schoolDataUser_; }
+    /// The moment of the last successful login; 0 before.
+    opf::DateTime LastConnect() const { return lastConnect_; }
+
+    // Connection -----------------------------------------------------------
+
+    /// Saves the settings, checks them, gives the address to the web client,
+    /// opens the dump file (mode 0600 when created), loads the API description
+    /// and logs in. Throws model::EScorelon for a missing address, user name
+    /// or password (before any traffic) and "Kon niet aanmelden op de
+    /// Website\n\n" + the cause when the login call fails. Sets SyncUserID
+    /// and AdminUserName in the settings.
+    TConnectResult ConnectWebSite(model::TEnvironment& settings);
+    /// Authenticate, or ExternalAuthenticate with "office365" for that login type.
+    bool Login(const model::TEnvironment& settings);
+    /// Only while SchoolDataUser is empty: the text between the first "[" and
+    /// the first "]" when "[" comes first, else the whole user name.
+    void SetSchoolDataUser(const std::string& user);
+    /// True when more than 10 whole minutes lie between the last login and now.
+    bool ConnectionExpired() const;
+
+    // Generic REST calls ---------------------------------------------------
+
+    std::optional<Json> GetResourceJSON(const std::string& resource, const std::string& id,
+                                        std::string query);
+    /// The reply's "data" array.
+    Json GetResourceList(const std::string& resource, const std::string& id, std::string query);
+    /// Appends "Limit=0" (after "&" when the query is not empty) unless the
+    /// query names a limit in any capitalisation.
+    static void CheckLimit(std::string& query);
+    /// POSTs the object; answers the "ID" of the stored object as a 32-bit
+    /// integer (opf::EConvertError or EJSON when it has none or no number).
+    std::int32_t PostObject(const std::string& resource, const Json& object);
+    void PutObject(const std::string& resource, std::int64_t id, const Json& object);
+
+    // Status texts while a list is fetched ---------------------------------
+
+    /// Pushes title + ": website contacteren."; the caller pops it.
+    static void StartProgress(const std::string& title);
+    /// Shows title + ": verwerking index/count" (index from 1), saving nothing.
+    static void ShowProgress(const std::string& title, int index, int count);
+
+    // The model's record of deleted remote objects ---------------------------
+
+    /// Adds the IDs recorded under the key (entries "key:ID"); clears the
+    /// list first when asked.
+    void GetRemoteDeleteList(const std::string& key, std::vector<std::string>& ids, bool clear);
+    /// Removes the entries "key:ID"; a missing one is logged as an error.
+    void RemoveItemsFromRemoteDeleteList(const std::string& key, const std::vector<std::string>& ids);
+    /// DELETEs every recorded ID of the key on the resource (failures
+    /// ignored), then forgets them all.
+    void DeleteRemoteObjects(const std::string& key, const std::string& resource);
+    /// Kept for the synchronisation window's pupil-ID step; does nothing.
+    void SynchronizeLeerlingIDs(model::TLeerlingList& leerlingen);
+
+    // Grade books on the website -------------------------------------------
+
+    /// Fills the list with the grade books that are not deleted and `deleted`
+    /// with the names of the deleted ones.
+    void GetScorelonList(TServerScorelonList& list, std::vector<std::string>& deleted);
+    /// Creates the grade book on the website (school year of today); answers its ID.
+    std::int32_t PostScorelon(const model::TScorelon& scorelon);
+    /// Sends name, row height and pupil order to the grade book's server item.
+    void PutScorelon(const model::TScorelon& scorelon);
+    /// Marks the grade book deleted on the website.
+    void DeleteScorelon(std::int64_t id);
+    /// Reads name, pupil order and row height back; nothing for an OID of 0.
+    void ReadScorelon(model::TScorelon& scorelon);
+    /// The version text of the latest installer; empty when the website has none.
+    std::string GetScorelonjeInstallVersion();
+
+    // Report marks ---------------------------------------------------------
+
+    /// Sends the marks in one remote call (comments in Windows-1252); nothing
+    /// for no list or an empty one. The list stays the caller's.
+    void SetRapportPunten(const TPuntDataList* marks);
+
+    // Administration data (server/commwebsiteadmin.cpp). Each list returned is
+    // new and the caller's; a source type is class, class group or teaching unit.
+
+    /// Adds one entry per school of the user named by SchoolDataUser.
+    void GetSchoolData(TSchoolDataList& list);
+    /// The candidate sources of every school of the user in the school year.
+    std::unique_ptr<TBronDataList> GetBronnen(std::int32_t schooljaar);
+    /// The proposed lesson groups with their sources, repeated ones left out.
+    std::unique_ptr<TLesGroepList> GetGroepen(std::int32_t schooljaar);
+    /// The pupils of one source; nullptr, without a call, for another source
+    /// type, and nullptr for a reply without a "data" array.
+    std::unique_ptr<TBronLeerlingList> GetBronLeerlingen(std::int32_t bronID, TBronDataType type);
+    /// Replaces the IDs in the list with those of the class's mark periods.
+    void GetKlasPeriodeIDs(std::int32_t klasID, model::TIDList& ids);
+    std::unique_ptr<TRapportPeriodeDataList> GetRapportPeriodes(std::int32_t bronID,
+                                                                TBronDataType type);
+    /// The report subject parts of the source's class; the first part with a
+    /// class gives klasID and klasCode (0 and empty otherwise).
+    std::unique_ptr<TVakOnderDeelDataList> GetRapportVakOnderdelen(
+        std::int32_t periodeID, std::int32_t bronID, TBronDataType type, std::int32_t& klasID,
+        std::string& klasCode);
+    /// The subjects of the pupils of the group's class, class-group and
+    /// teaching-unit sources.
+    std::unique_ptr<TGroepVakList> GetLeerlingGroepVakken(std::int32_t schooljaar,
+                                                          const model::TGroep& groep);
+    std::unique_ptr<TGroepVakList> GetScorelonKandidaatVakken(std::int32_t unused,
+                                                              TBronDataType type,
+                                                              std::int32_t bronID);
+
+private:
+    void OpenDumpFile(const std::string& fileName);
+
+    std::unique_ptr<TUlvoWebClient> webClient_;
+    std::string schoolDataUser_;
+    opf::DateTime lastConnect_;
+    std::unique_ptr<std::ostream> dumpFile_;
+};
+
+/// The shared website operations object, created on first use.
+TWebSiteComm& GetWebSiteComm();
+/// Frees the shared object (program end; tests).
+void FreeWebSiteComm();
+
+}  // namespace server

@@ -1,0 +1,220 @@
+#include "model/settings/inifile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "opf/exceptions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using model::IniFile;
+
+/// A fresh folder per test, removed afterwards.
+class IniFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "inifile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(dir_, error);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string WriteFile(const std::string& name, const std::string& content) const {
+        std::ofstream(Path(name), std::ios::binary) << content;
+        return Path(name);
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    std::size_t FileCount() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(IniFileTest, MissingFileReadsAsEmptyAndCreatesNothing) {
+    const IniFile ini(Path("none.ini"));
+    EXPECT_FALSE(ini.SectionExists("Configuration"));
+    EXPECT_EQ(ini.ReadString("Configuration", "Name", "dflt"), "dflt");
+    EXPECT_EQ(ini.Text(), "");
+    EXPECT_EQ(FileCount(), 0u);
+}
+
+TEST_F(IniFileTest, NamesIgnoreCaseValuesAreTrimmedAndTheFirstOccurrenceCounts) {
+    const IniFile ini(WriteFile("a.ini",
+                                "top=outside\r\n"
+                                "[Configuration]\r\n"
+                                "  Name =  Werkboekje  \r\n"
+                                "Empty=\r\n"
+                                "name=second\r\n"
+                                "; Name=commented\r\n"
+                                "Url=http://x/?a=b\r\n"
+                                "[configuration]\r\n"
+                                "Other=1\r\n"));
+    EXPECT_EQ(ini.ReadString("CONFIGURATION", "nAmE", ""), "Werkboekje");
+    EXPECT_EQ(ini.ReadString("Configuration", "Empty", "dflt"), "");
+    EXPECT_EQ(ini.ReadString("Configuration", "Url", ""), "http://x/?a=b");
+    EXPECT_FALSE(ini.ValueExists("Configuration", "Other"));
+    EXPECT_FALSE(ini.ValueExists("Configuration", "; Name"));
+    EXPECT_FALSE(ini.ValueExists("", "top"));
+    EXPECT_EQ(ini.ReadSection("configuration"),
+              (std::vector<std::string>{"Name", "Empty", "name", "Url"}));
+    EXPECT_TRUE(ini.ReadSection("Missing").empty());
+}
+
+TEST_F(IniFileTest, IntegersAndBooleansFollowTheirReadingRules) {
+    struct Case {
+        const char* value;
+        int integer;  // read with default 99
+        int boolean;  // read with default false (0) and true (1): -1 means "the default"
+    };
+    const Case cases[] = {
+        {"12", 12, 1},   {"-3", -3, 0},          {"+4", 4, 0},   {"1", 1, 1},     {"10", 10, 1},
+        {"0", 0, 0},     {"1.5", 99, 1},         {"abc", 99, 0}, {"true", 99, 0}, {"", 99, -1},
+        {"0x10", 99, 0}, {"99999999999", 99, 0}, {"+-1", 99, 0}, {"1e3", 99, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        IniFile ini(Path("n.ini"));
+        ini.WriteString("S", "K", c.value);
+        EXPECT_EQ(ini.ReadInteger("S", "K", 99), c.integer);
+        EXPECT_EQ(ini.ReadBool("S", "K", false), c.boolean == -1 ? false : c.boolean == 1);
+        EXPECT_EQ(ini.ReadBool("S", "K", true), c.boolean == -1 ? true : c.boolean == 1);
+    }
+    const IniFile empty(Path("n.ini"));
+    EXPECT_EQ(empty.ReadInteger("S", "K", 7), 7);
+    EXPECT_TRUE(empty.ReadBool("S", "K", true));
+}
+
+TEST_F(IniFileTest, EditsKeepEveryOtherLineInPlace) {
+    const std::string path = WriteFile("a.ini",
+                                       "; settings\n"
+                                       "[Configuration]\n"
+                                       "Name=old\n"
+                                       "# note\n"
+                                       "Forms=/f/\n"
+                                       "\n"
+                                       "; the window positions\n"
+                                       "[TMainForm]\n"
+                                       "Left=10\n"
+                                       "Gone=x\n"
+                                       "[Empty]\n");
+    IniFile ini(path);
+    ini.WriteString("configuration", "NAME", "new");
+    ini.WriteInteger("Configuration", "DesignDPI", 96);
+    ini.WriteBool("Empty", "Flag", true);
+    ini.DeleteKey("TMainForm", "gone");
+    ini.DeleteKey("TMainForm", "absent");
+    ini.WriteBool("Logging", "Enabled", false);
+    ini.WriteString("Logging", "FileName", "a.log");
+    const std::string expected =
+        "; settings\n"
+        "[Configuration]\n"
+        "Name=new\n"
+        "# note\n"
+        "Forms=/f/\n"
+        "DesignDPI=96\n"
+        "\n"
+        "; the window positions\n"
+        "[TMainForm]\n"
+        "Left=10\n"
+        "[Empty]\n"
+        "Flag=1\n"
+        "\n"
+        "[Logging]\n"
+        "Enabled=0\n"
+        "FileName=a.log\n";
+    EXPECT_EQ(ini.Text(), expected);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(IniFile(path).ReadInteger("CONFIGURATION", "designdpi", 0), 96);
+}
+
+TEST_F(IniFileTest, ALineBreakInAValueCannotPlantAKey) {
+    IniFile ini(Path("a.ini"));
+    ini.WriteString("Synchronization", "Username", "piet\n[Logging]\r\nEnabled=1");
+    ini.UpdateFile();
+    const IniFile reread(Path("a.ini"));
+    EXPECT_FALSE(reread.SectionExists("Logging"));
+    EXPECT_EQ(reread.ReadString("Synchronization", "Username", ""), "piet [Logging]  Enabled=1");
+}
+
+TEST_F(IniFileTest, UpdateFileReplacesAtomicallyAndKeepsThePermissions) {
+    const std::string path = WriteFile("a.ini", "[S]\nK=1\n");
+    ::chmod(path.c_str(), 0640);
+    IniFile ini(path);
+    ini.WriteString("S", "K", "2");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(path), "[S]\nK=2\n");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(IniFileTest, AFailedUpdateThrowsADutchTextAndLeavesTheOriginal) {
+    IniFile nowhere(Path("missing/a.ini"));
+    nowhere.WriteString("S", "K", "1");
+    try {
+        nowhere.UpdateFile();
+        FAIL() << "expected an exception";
+    } catch (const opf::Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Kon het bestand \"" + Path("missing/a.ini") + "\" niet schrijven.");
+    }
+
+    // The rename is the last step: when it fails, the temporary file goes away
+    // and what stands under the name is untouched.
+    IniFile ini(Path("target"));
+    ini.WriteString("S", "K", "1");
+    fs::create_directory(Path("target"));
+    WriteFile("target/keep", "content");
+    EXPECT_THROW(ini.UpdateFile(), opf::Exception);
+    EXPECT_EQ(ReadFile(Path("target/keep")), "content");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(IniFileTest, AReadOnlyFolderKeepsTheOriginalFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    const std::string path = WriteFile("a.ini", "[S]\nK=1\n");
+    IniFile ini(path);
+    ini.WriteString("S", "K", "2");
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(ini.UpdateFile(), opf::Exception);
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(IniFileTest, AnExistingFileThatCannotBeReadThrows) {
+    fs::create_directory(Path("folder.ini"));
+    try {
+        const IniFile ini(Path("folder.ini"));
+        FAIL() << "expected an exception";
+    } catch (const opf::Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Kon het bestand \"" + Path("folder.ini") + "\" niet lezen.");
+    }
+}
+
+}  // namespace

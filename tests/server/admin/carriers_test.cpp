@@ -1,0 +1,131 @@
+// The administration data carriers, the website's grade-book list and the
+// report-mark body.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "opf/exceptions.h"
+#include "server/web/jsonutil.h"
+#include "server/admin/rapportpunten.h"
+#include "server/admin/scorelonsynchro.h"
+#include "server/website/websitelists.h"
+
+namespace {
+
+using namespace server;
+
+std::vector<std::string> PropertyNames(const opf::Object& object) {
+    std::vector<std::string> names;
+    for (const opf::PropertyInfo* property : object.GetClassInfo().Properties()) {
+        names.push_back(property->name);
+    }
+    return names;
+}
+
+TEST(Carriers, NewItemsStartEmptyWithTheirDefaults) {
+    TBronLeerling pupil;
+    EXPECT_TRUE(pupil.Van().IsEmpty());
+    EXPECT_TRUE(pupil.Tot().IsEmpty());
+    EXPECT_TRUE(pupil.GeboorteDatum().IsEmpty());
+    EXPECT_EQ(pupil.Geslacht(), gMan);
+    EXPECT_EQ(PropertyNames(pupil),
+              (std::vector<std::string>{"LLID", "LBID", "IUID", "Naam", "Voornaam", "Van", "Tot",
+                                        "GeboorteDatum", "StamboekNummer", "Geslacht", "KlasCode",
+                                        "KlasNummer", "KlasID", "KlasgroepCode"}));
+
+    TLesGroep group;
+    EXPECT_EQ(group.Bronnen().Count(), 0);
+    EXPECT_EQ(group.LesgroepType(), ltLesverdeling);
+    EXPECT_EQ(PropertyNames(group), (std::vector<std::string>{"Omschrijving", "Bronnen", "LesgroepType"}));
+    EXPECT_EQ(std::get<opf::Object*>(group.GetPropValue("Bronnen")), &group.Bronnen());
+}
+
+TEST(Carriers, EachListMakesItemsOfItsOwnClass) {
+    TLesGroepList groups;
+    TLesGroep* group = groups.AddNew();
+    EXPECT_EQ(group->ClassName(), "TLesGroep");
+    EXPECT_EQ(groups.GetItem(0), group);
+    TBronData* source = group->Bronnen().AddNew();
+    source->SetBronDataType(bdtKlasGroep);
+    source->SetCode("3A1");
+    EXPECT_EQ(std::get<std::int64_t>(source->GetPropValue("BronDataType")), 1);
+    int owned = 0;
+    group->ForEachOwned([&](opf::Object& object) {
+        EXPECT_EQ(&object, &group->Bronnen());
+        ++owned;
+    });
+    EXPECT_EQ(owned, 1);
+
+    EXPECT_EQ(TBronLeerlingList().AddNew()->ClassName(), "TBronLeerling");
+    EXPECT_EQ(TRapportPeriodeDataList().AddNew()->ClassName(), "TRapportPeriodeData");
+    EXPECT_EQ(TVakOnderDeelDataList().AddNew()->ClassName(), "TVakOnderdeelData");
+    EXPECT_EQ(TGroepVakList().AddNew()->ClassName(), "TGroepVak");
+    EXPECT_EQ(TPuntDataList().AddNew()->ClassName(), "TPuntData");
+    EXPECT_EQ(TPuntDataList().ClassName(), "TPuntDataList");
+    EXPECT_THROW(groups.GetItem(1), opf::Exception);
+}
+
+TEST(ServerScorelonList, LooksUpByNameAndID) {
+    TServerScorelonList list;
+    const char* names[] = {"Wiskunde", "Frans", "WISKUNDE", "Émile"};
+    for (int i = 0; i < 4; ++i) {
+        auto* item = new TServerScorelon();
+        list.Add(item);
+        item->SetOID(std::to_string(10 + i));
+        item->SetDescription(names[i]);
+    }
+    EXPECT_EQ(list.IndexOfDescription("wiskunde"), 2) << "the later of two equal names";
+    EXPECT_EQ(list.IndexOfDescription("Geschiedenis"), -1);
+    EXPECT_EQ(list.IndexOfDescription("éMILE"), -1) << "only A-Z ignore case";
+    EXPECT_EQ(list.IndexOfID(11), 1);
+    EXPECT_EQ(list.IndexOfID(99), -1);
+
+    auto* replacement = new TServerScorelon();
+    replacement->SetDescription("Nieuw");
+    list.SetItems(1, replacement);
+    EXPECT_EQ(list.GetItems(1)->Description(), "Nieuw");
+    EXPECT_EQ(list.Count(), 4);
+}
+
+TEST(ServerScorelonList, SettersMarkChangesOnly) {
+    TServerScorelon item;
+    item.SetObjectState(opf::posClean);
+    item.SetSchooljaar(0);
+    item.SetDescription("");
+    EXPECT_EQ(item.ObjectState(), opf::posClean);
+    item.SetSchooljaar(2024);
+    EXPECT_EQ(item.ObjectState(), opf::posUpdate);
+}
+
+TEST(ReportMarkBody, CommentsTravelAsWindows1252) {
+    EXPECT_EQ(Win1252JSONString("café \"x\"\\\n\x01"), "\"caf\xE9 \\\"x\\\"\\\\\\n\\u0001\"");
+    EXPECT_EQ(Win1252JSONString("中 €"), "\"? \x80\"");
+
+    TPuntDataList marks;
+    for (int i = 1; i <= 3; ++i) {
+        TPuntData* mark = marks.AddNew();
+        mark->SetPeriodeID(i);
+        mark->SetVakonderdeelID(20);
+        mark->SetLeerlingID(300 + i);
+        mark->SetLoopbaanID(400 + i);
+        mark->SetPunt(i == 2 ? -65 : 72.5);
+        mark->SetCommentaar(i == 3 ? "goed" : "");
+    }
+    const std::string body = PuntDataListJSON(marks);
+    EXPECT_TRUE(body.starts_with(
+        R"([{"PeriodeID":1,"VakonderdeelID":20,"LeerlingID":301,"LoopbaanID":401,"Punt":72.5,"Commentaar":""},)"))
+        << body;
+    const Json parsed = Json::parse(body);
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed[1]["Punt"], -65);
+    EXPECT_EQ(parsed[2]["LeerlingID"], 303);
+    EXPECT_EQ(parsed[2]["Commentaar"], "goed");
+
+    marks.GetItem(0)->SetPunt(std::nan(""));
+    EXPECT_THROW(PuntDataListJSON(marks), opf::EConvertError);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/scorelon.h"
+#include "opf/observer.h"
+#include "server/synchro/mdlsynchro.h"
+#include "server/synchro/synchrobrontypes.h"
+#include "synchro_fixture.h"
+
+using namespace server;
+using namespace synchro_test;
+
+namespace {
+
+/// A step that answers a fixed result, or throws.
+class FakeStep : public TSynchronizeAction {
+  public:
+    enum Outcome { ok, fails, throws };
+    explicit FakeStep(Outcome outcome = ok) : outcome_(outcome) {}
+    bool Execute() override {
+        ++runs;
+        if (outcome_ == throws)
+            throw model::EScorelon("kapot");
+        if (outcome_ == fails)
+            SetExecuteError("mislukt");
+        return outcome_ == ok;
+    }
+    int runs = 0;
+
+  private:
+    Outcome outcome_;
+};
+
+class CountingObserver : public opf::Observer {
+  public:
+    void ObjectNotify(const opf::Notification& n) override {
+        changes += n.operation == opf::noChanged;
+    }
+    int changes = 0;
+};
+
+struct CounterCase {
+    const char* name;
+    std::vector<FakeStep::Outcome> outcomes;
+    std::vector<bool> selected;
+    int executeCount, errorCount, skipCount, result;
+};
+
+class CounterTest : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(CounterTest, CountsSelectionAndFailures) {
+    const CounterCase& c = GetParam();
+    TSynchronizeModel plan;
+    std::vector<FakeStep*> steps;
+    for (std::size_t i = 0; i < c.outcomes.size(); ++i) {
+        steps.push_back(new FakeStep(c.outcomes[i]));
+        plan.Actions().Add(steps.back());
+        steps.back()->SetSelected(c.selected[i]);
+    }
+    EXPECT_EQ(plan.Execute(), c.result);
+    EXPECT_EQ(plan.ExecuteCount(), c.executeCount);
+    EXPECT_EQ(plan.ErrorCount(), c.errorCount);
+    EXPECT_EQ(plan.SkipCount(), c.skipCount);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i]->Executed(), c.selected[i]) << i;
+        EXPECT_EQ(steps[i]->runs, c.selected[i] ? 1 : 0) << i;
+        EXPECT_EQ(steps[i]->Model(), &plan) << i;
+        EXPECT_EQ(steps[i]->ExecuteError(),
+                  c.selected[i] && c.outcomes[i] == FakeStep::fails ? "mislukt" : "")
+            << i;
+    }
+    // A second run counts afresh.
+    EXPECT_EQ(plan.Execute(), c.result);
+    EXPECT_EQ(plan.ExecuteCount(), c.executeCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, CounterTest,
+    ::testing::Values(
+        CounterCase{"Empty", {}, {}, 0, 0, 0, 0},
+        CounterCase{"OneOfEach",
+                    {FakeStep::ok, FakeStep::ok, FakeStep::fails},
+                    {true, false, true},
+                    2,
+                    1,
+                    1,
+                    1},
+        CounterCase{"AllSkipped", {FakeStep::fails, FakeStep::fails}, {false, false}, 0, 0, 2, 0},
+        CounterCase{"AllFail", {FakeStep::fails, FakeStep::fails}, {true, true}, 2, 2, 0, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SynchronizeAction, BaseStepFailsAndIsCountedAsError) {
+    TSynchronizeModel plan;
+    auto* step = new TSynchronizeAction();
+    plan.Actions().Add(step);
+    EXPECT_TRUE(step->Selected());
+    EXPECT_FALSE(step->Executed());
+    EXPECT_EQ(step->Description(), "");
+    EXPECT_EQ(plan.Execute(), 0);
+    EXPECT_EQ(plan.ErrorCount(), 1);
+    EXPECT_TRUE(step->Executed());
+}
+
+TEST(SynchronizeAction, ListStopsAtFirstFailureOnlyWhenAsked) {
+    TSynchronizeModel plan;
+    TSynchronizeActionList list;
+    auto* first = new FakeStep();
+    auto* failing = new FakeStep(FakeStep::fails);
+    auto* last = new FakeStep();
+    list.Add(first);
+    list.Add(failing);
+    list.Add(last);
+    EXPECT_EQ(ExecuteActionList(&plan, list, true), failing);
+    EXPECT_TRUE(failing->Executed());
+    EXPECT_FALSE(last->Executed());
+    EXPECT_EQ(plan.ExecuteCount(), 2);
+
+    EXPECT_EQ(ExecuteActionList(&plan, list, false), nullptr);
+    EXPECT_TRUE(last->Executed());
+    EXPECT_EQ(plan.ExecuteCount(), 5);
+    EXPECT_EQ(plan.ErrorCount(), 2);
+}
+
+TEST(SynchronizeAction, UncaughtExceptionLeavesThePlanWithCountersAsReached) {
+    TSynchronizeModel plan;
+    auto* first = new FakeStep();
+    auto* throwing = new FakeStep(FakeStep::throws);
+    auto* last = new FakeStep();
+    plan.Actions().Add(first);
+    plan.Actions().Add(throwing);
+    plan.Actions().Add(last);
+    EXPECT_THROW(plan.Execute(), model::EScorelon);
+    EXPECT_EQ(plan.ExecuteCount(), 2);
+    EXPECT_EQ(plan.ErrorCount(), 0);
+    EXPECT_FALSE(throwing->Executed());
+    EXPECT_FALSE(last->Executed());
+}
+
+TEST(SynchronizeAction, SelectingNotifiesEvenWithoutChange) {
+    TSynchronizeAction step;
+    CountingObserver observer;
+    step.AttachObserver(observer);
+    step.SetSelected(true);
+    step.SetSelected(true);
+    EXPECT_EQ(observer.changes, 2);
+    step.SetExecuteError("x");
+    step.MarkExecuted();
+    EXPECT_EQ(observer.changes, 4);
+    step.SetPropValue("Selected", opf::Value(false));
+    EXPECT_FALSE(step.Selected());
+    EXPECT_EQ(std::get<bool>(step.GetPropValue("Executed")), true);
+    step.DetachObserver(observer);
+}
+
+TEST(SynchronizeHelpers, ExceptionTextLeftTextAndShortDate) {
+    EXPECT_EQ(ExceptionText(model::EScorelon("Fout")), "EScorelon Fout");
+    EXPECT_EQ(ExceptionText(std::runtime_error("boem")), "Exception boem");
+    EXPECT_EQ(LeftText("abcdef", 4), "abcd");
+    EXPECT_EQ(LeftText("abc", 4), "abc");
+    // "é" is two bytes: a cut in its middle leaves it out whole.
+    EXPECT_EQ(LeftText("abcé", 4), "abc");
+    EXPECT_EQ(LeftText("abcé", 5), "abcé");
+    EXPECT_EQ(ShortDateText(D(2025, 10, 5)), "05/10/2025");
+    EXPECT_EQ(ShortDateText(DateTime(1e9)), "?");
+    EXPECT_TRUE(IsDayOfYear(D(2031, 6, 30), 6, 30));
+    EXPECT_FALSE(IsDayOfYear(D(2031, 6, 29), 6, 30));
+}
+
+TEST(SourceTypes, MappingsBothWays) {
+    struct Row {
+        model::TBronSubType sub;
+        TBronDataType data;
+    };
+    const Row rows[] = {{model::bstKlas, bdtKlas},
+                        {model::bstKlasgroep, bdtKlasGroep},
+                        {model::bstLesEenheid, bdtLesEenheid},
+                        {model::bstPeriode, bdtPeriode},
+                        {model::bstIngerichtVak, bdtIngerichtVak},
+                        {model::bstVakOnderdeel, bdtVakOnderdeel}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(BronSubTypeToBronDataType(r.sub), r.data);
+        EXPECT_EQ(BronDataTypeToBronSubType(r.data), r.sub);
+    }
+    EXPECT_EQ(BronSubTypeToBronDataType(model::bstOnbekend), bdtKlas);
+
+    EXPECT_EQ(LesgroepTypeToBronType(ltLesverdeling), model::btLesverdeling);
+    EXPECT_EQ(LesgroepTypeToBronType(ltRapport), model::btRapport);
+    EXPECT_EQ(LesgroepTypeToBronType(ltMijnLeerlingen), model::btMijnleerlingen);
+    EXPECT_EQ(LesgroepTypeToBronType(ltKlasTitularis), model::btKlastitularis);
+
+    EXPECT_EQ(SourceTypeName(bdtKlas), "Klas");
+    EXPECT_EQ(SourceTypeName(bdtKlasGroep), "Klasgroep");
+    EXPECT_EQ(SourceTypeName(bdtLesEenheid), "Leseenheid");
+    EXPECT_EQ(SourceTypeName(bdtPeriode), "");
+
+    EXPECT_EQ(GroepTypeToBronType(model::bstKlasgroep), bdtKlasGroep);
+    try {
+        GroepTypeToBronType(model::bstPeriode);
+        FAIL() << "no exception";
+    } catch (const model::EScorelon& e) {
+        EXPECT_STREQ(e.what(), "Interne fout: onbekend groep type 4");
+    }
+}
+
+}  // namespace

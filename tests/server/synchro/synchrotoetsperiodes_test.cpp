@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/codetabel.h"
+#include "model/settings/config.h"
+#include "model/groep.h"
+#include "model/toets.h"
+#include "model/vak.h"
+#include "server/synchro/synchrotoetsperiodes.h"
+#include "synchro_fixture.h"
+
+using namespace server;
+using namespace synchro_test;
+
+namespace {
+
+class UpdateToetsPeriodesTest : public SynchroFixture {
+  protected:
+    void SetUp() override {
+        SynchroFixture::SetUp();
+        groep = AddGroep("5A");
+        vak = groep->Vakken().AddNew(false);
+        vak->SetCode("WIS");
+        vak->SetGroep(groep);
+        model::TTypeBeoordelingList& types = book->Configuratie()->TypeBeoordelingen();
+        types.AddNew(false)->SetCode("TEST");
+        totaal = types.AddNew(false);
+        totaal->SetCode("TOTAAL");
+    }
+
+    /// The periods the administration gives for one more local source.
+    TRapportPeriodeDataList& Periodes(std::int32_t bronId) {
+        lists.push_back(std::make_unique<TRapportPeriodeDataList>());
+        plan->PeriodeData().AddBron(AddBron(groep, bronId, model::bstKlas), lists.back().get());
+        return *lists.back();
+    }
+    static TRapportPeriodeData* AddPeriode(TRapportPeriodeDataList& list, std::int32_t id,
+                                           const std::string& code, DateTime datum = {},
+                                           const std::string& omschrijving = "Trimester") {
+        TRapportPeriodeData* p = list.AddNew();
+        p->SetID(id);
+        p->SetCode(code);
+        p->SetOmschrijving(omschrijving);
+        p->SetMaximum(20);
+        p->SetInstellingID(3);
+        p->SetDatum(datum);
+        return p;
+    }
+    template <class T>
+    T* AddToets(const std::string& code) {
+        auto* toets = new T();
+        toets->SetGroep(groep);
+        toets->SetVak(vak);
+        toets->SetCode(code);
+        groep->Toetsen().Add(toets);
+        return toets;
+    }
+    void Build() {
+        plan->SetGroep(groep);
+        plan->SetVak(vak);
+        plan->Build();
+    }
+    std::vector<TAddToetsAction*> Steps() const {
+        std::vector<TAddToetsAction*> steps;
+        if (plan->Actions().Empty())
+            return steps;
+        auto* groepStep = dynamic_cast<TUpdateGroepAction*>(plan->Actions().Items(0));
+        for (TToetsAction* step : groepStep->ToetsActies())
+            steps.push_back(dynamic_cast<TAddToetsAction*>(step));
+        return steps;
+    }
+
+    model::TGroep* groep = nullptr;
+    model::TVak* vak = nullptr;
+    model::TTypeBeoordeling* totaal = nullptr;
+    std::unique_ptr<TUpdateToetsPeriodes> plan = std::make_unique<TUpdateToetsPeriodes>();
+    std::vector<std::unique_ptr<TRapportPeriodeDataList>> lists;
+};
+
+TEST_F(UpdateToetsPeriodesTest, OneReportColumnPerPeriodCode) {
+    TRapportPeriodeDataList& periodes = Periodes(10);
+    AddPeriode(periodes, 3, "3", D(2026, 6, 20));
+    AddPeriode(periodes, 1, "1", D(2025, 12, 20), "Eerste trimester");
+    AddPeriode(periodes, 2, "2", D(2026, 3, 30));
+    Build();
+    ASSERT_EQ(plan->Actions().Count(), 1);
+    std::vector<TAddToetsAction*> steps = Steps();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0]->Description(), "Rapport punt toevoegen voor periode 1: Eerste trimester");
+    EXPECT_EQ(steps[0]->Vak(), vak);
+
+    EXPECT_EQ(plan->Execute(), 1);  // the column steps run outside the counters
+    ASSERT_EQ(groep->Toetsen().Count(), 3);
+    const char* codes[] = {"P1", "P2", "P3"};
+    for (int i = 0; i < 3; ++i) {
+        auto* toets = dynamic_cast<model::TBerekenToets*>(groep->Toetsen().Items(i));
+        ASSERT_NE(toets, nullptr);
+        EXPECT_EQ(steps[static_cast<std::size_t>(i)]->Toets(), toets);
+        EXPECT_EQ(toets->Code(), codes[i]);
+        EXPECT_EQ(toets->RapportPeriode()->Code(), std::to_string(i + 1));
+        EXPECT_EQ(toets->Groep(), groep);
+        EXPECT_EQ(toets->Vak(), vak);
+        EXPECT_EQ(toets->Maximum(), opf::Fixed(20));
+        EXPECT_EQ(toets->TypeBeoordeling(), totaal);
+        EXPECT_EQ(toets->ObjectState(), opf::posCreate);
+        ASSERT_EQ(toets->PeriodeBronnen().Count(), 1);
+        const model::TBron* bron = toets->PeriodeBronnen().Items(0);
+        EXPECT_EQ(bron->BronID(), i + 1);
+        EXPECT_EQ(bron->BronSubType(), model::bstPeriode);
+        EXPECT_EQ(bron->BronType(), model::btRapport);
+        EXPECT_EQ(bron->InstellingID(), 3);
+        EXPECT_EQ(bron->Owner(), toets);
+    }
+    EXPECT_EQ(groep->Toetsen().Items(0)->Datum(), D(2025, 12, 20));
+    EXPECT_EQ(groups.Count("TBerekenToetsSave"), 3);
+}
+
+TEST_F(UpdateToetsPeriodesTest, SharedCodeGivesOneColumnWithEveryDistinctPeriod) {
+    TRapportPeriodeDataList& klas = Periodes(10);
+    AddPeriode(klas, 31, "T1");
+    AddPeriode(klas, 31, "T1");
+    AddPeriode(Periodes(11), 32, "T1", D(2025, 12, 19));
+    Build();
+    std::vector<TAddToetsAction*> steps = Steps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0]->PeriodeCount(), 2);
+    plan->Execute();
+    auto* toets = dynamic_cast<model::TBerekenToets*>(groep->Toetsen().Items(0));
+    EXPECT_EQ(toets->Code(), "T1");
+    ASSERT_EQ(toets->PeriodeBronnen().Count(), 2);
+    EXPECT_EQ(toets->PeriodeBronnen().Items(1)->BronID(), 32);
+    EXPECT_EQ(toets->Datum(), D(2025, 12, 19));  // the first period with a date
+}
+
+TEST_F(UpdateToetsPeriodesTest, ExistingColumnsBlockOrCoverTheirCodes) {
+    AddToets<model::TIngaveToets>("T1");
+    AddToets<model::TIngaveToets>("P2");   // the code period 2 would get
+    AddToets<model::TBerekenToets>("T3");  // a calculated column without report period
+    auto* rapport = AddToets<model::TBerekenToets>("t4");
+    rapport->SetRapportPeriode(new model::TRapportPeriode());
+    auto* weg = AddToets<model::TIngaveToets>("T5");
+    weg->MarkForDeletion();
+    TRapportPeriodeDataList& periodes = Periodes(10);
+    for (const char* code : {"T1", "2", "T3", "T4", "T5"})
+        AddPeriode(periodes, 1, code);
+    Build();
+    EXPECT_EQ(plan->DubbeleCodes(), (std::vector<std::string>{"2", "T1", "T3"}));
+    std::vector<TAddToetsAction*> steps = Steps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0]->Periode(0)->Code(), "T5");
+}
+
+TEST_F(UpdateToetsPeriodesTest, NothingToAddGivesNoStep) {
+    Build();
+    EXPECT_EQ(plan->Actions().Count(), 0);
+    AddToets<model::TIngaveToets>("T1");
+    AddPeriode(Periodes(10), 1, "T1");
+    Build();
+    EXPECT_EQ(plan->Actions().Count(), 0);
+}
+
+TEST_F(UpdateToetsPeriodesTest, SecondRunCreatesNothing) {
+    TRapportPeriodeDataList& periodes = Periodes(10);
+    AddPeriode(periodes, 1, "1");
+    AddPeriode(periodes, 2, "T2");
+    Build();
+    plan->Execute();
+    ASSERT_EQ(groep->Toetsen().Count(), 2);
+
+    auto again = std::make_unique<TUpdateToetsPeriodes>();
+    again->PeriodeData().AddBron(groep->Bronnen().Items(0), &periodes);
+    again->SetGroep(groep);
+    again->SetVak(vak);
+    again->Build();
+    EXPECT_EQ(again->Actions().Count(), 0);
+    EXPECT_TRUE(again->DubbeleCodes().empty());
+}
+
+TEST_F(UpdateToetsPeriodesTest, DefaultsForDateTypeAndLongTexts) {
+    const std::string lang(80, 'o');
+    AddPeriode(Periodes(10), 1, "T1", {}, lang);
+    model::TTypeBeoordelingList& types = book->Configuratie()->TypeBeoordelingen();
+    types.Delete(types.IndexOf(totaal));
+    types.AddNew(false)->SetCode("totaal");  // the code must match exactly
+    auto env = model::ReplaceEnvironment(std::make_unique<model::TEnvironment>());
+    model::GetEnvironment()->SetSyncUserID(77);
+    Build();
+    plan->Execute();
+    model::ReplaceEnvironment(std::move(env));
+    auto* toets = dynamic_cast<model::TBerekenToets*>(groep->Toetsen().Items(0));
+    EXPECT_EQ(toets->Datum(), D(2025, 9, 1));
+    EXPECT_EQ(toets->TypeBeoordeling(), types.Items(0));
+    EXPECT_EQ(toets->AangemaaktDoor(), 77);
+    EXPECT_EQ(toets->Omschrijving(), std::string(50, 'o'));
+    EXPECT_EQ(toets->RapportPeriode()->Omschrijving(), std::string(50, 'o'));
+    EXPECT_EQ(toets->PeriodeBronnen().Items(0)->Omschrijving(), lang);
+}
+
+TEST(PeriodIDText, ListsTheIDsInOrder) {
+    TRapportPeriodeDataList periodes;
+    for (int id : {12, 7, 30})
+        periodes.AddNew()->SetID(id);
+    EXPECT_EQ(PeriodIDText(periodes), "12, 7, 30");
+    EXPECT_EQ(PeriodIDText(TRapportPeriodeDataList()), "");
+}
+
+}  // namespace

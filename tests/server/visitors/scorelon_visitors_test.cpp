@@ -1,0 +1,81 @@
+// The grade book on "scorelon": what its saves send, and that its read
+// brings nothing into the model.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/configuratie.h"
+#include "support/rest_fixture.h"
+#include "server/visitors/kleur_visitors.h"
+#include "server/visitors/scorelon_visitors.h"
+
+namespace {
+
+using server::Json;
+
+class ScorelonVisitorsTest : public webtest::RESTTest {
+protected:
+    void SetUp() override {
+        RESTTest::SetUp();
+        server::RegisterScorelonVisitors();
+        server::RegisterKleurVisitors();
+        RegisterGroups({"LoadScorelon", "SaveScorelon"});
+    }
+};
+
+TEST_F(ScorelonVisitorsTest, SavesSendAnEmptyObjectByTheGradeBooksState) {
+    const std::string id = std::to_string(scorelonId);
+    Scorelon().SetObjectState(opf::posUpdate);
+    site->ClearRequests();
+    Scorelon().Save();
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"PUT scorelon/" + id});
+    ASSERT_FALSE(site->Requests().empty());
+    EXPECT_EQ(site->Requests().back().body, "{}");
+    EXPECT_EQ(Scorelon().ObjectState(), opf::posClean);
+
+    Scorelon().SetObjectState(opf::posCreate);
+    const std::size_t before = site->Records("scorelon").size();
+    site->ClearRequests();
+    Scorelon().Save();
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"POST scorelon"});
+    EXPECT_EQ(site->Requests().back().body, "{}");
+    EXPECT_EQ(site->Records("scorelon").size(), before + 1);
+    const std::string created = Scorelon().OID();
+    EXPECT_NE(created, id);
+    EXPECT_TRUE(site->FindRecord("scorelon", std::stoll(created)));
+    EXPECT_EQ(Scorelon().ObjectState(), opf::posClean);
+
+    Scorelon().SetObjectState(opf::posDelete);
+    site->ClearRequests();
+    Scorelon().Save();
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"DELETE scorelon/" + created});
+    EXPECT_FALSE(site->FindRecord("scorelon", std::stoll(created)));
+    EXPECT_EQ(Scorelon().ObjectState(), opf::posDeleted);
+}
+
+TEST_F(ScorelonVisitorsTest, CleanGradeBookSendsNothing) {
+    Scorelon().SetObjectState(opf::posClean);
+    site->ClearRequests();
+    Scorelon().Save();
+    EXPECT_TRUE(RESTCalls().empty());
+}
+
+TEST_F(ScorelonVisitorsTest, ReadMapsNothingAndServesOnlyCodeTableListsInPK) {
+    Scorelon().SetObjectState(opf::posPK);
+    site->ClearRequests();
+    Scorelon().ReadThis();
+    EXPECT_TRUE(RESTCalls().empty()) << "nothing of a fresh grade book is accepted";
+
+    site->AddRecord("ScorelonParameter", Json{{"Code", "X"}, {"ParameterType", "KLEUR"}, {"ScorelonID", scorelonId}});
+    model::TKleurList& colors = Scorelon().Configuratie()->Colors();
+    colors.SetObjectState(opf::posPK);
+    Scorelon().ReadThis();
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET ScorelonParameter?Scorelon=" + std::to_string(scorelonId) +
+                                                    "&Limit=0"});
+    EXPECT_EQ(colors.Count(), 0) << "the reply is not mapped";
+    EXPECT_EQ(colors.ObjectState(), opf::posClean);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/settings/config.h"
+#include "model/scorelon.h"
+#include "opf/visitor.h"
+#include "server/website/commwebsite.h"
+#include "server/rest/restregistration.h"
+#include "support/website_fixture.h"
+
+namespace webtest {
+
+/// The REST visitors against the fake website: remote mode on, the process
+/// settings pointing at the fake (with its CA trusted), a fresh shared
+/// website operations object (GetWebSiteComm, logged in by the first
+/// visitor), and a current grade book whose OID is the ID of a "scorelon"
+/// record on the fake. Mapping tests register their groups with
+/// RegisterGroups and run them through the model's reads and saves.
+class RESTTest : public WebsiteTest {
+protected:
+    void SetUp() override {
+        WebsiteTest::SetUp();
+        auto settings = std::make_unique<model::TEnvironment>();
+        settings->SetSyncWebSite(site->BaseUrl());
+        settings->SetSyncUser(env.SyncUser());
+        settings->SetSyncPassword(env.SyncPassword());
+        settings->SetCAFile(certs.caFile);
+        previousSettings = model::ReplaceEnvironment(std::move(settings));
+        server::FreeWebSiteComm();
+        model::SetRemoteMode(true);
+        scorelonId = site->AddRecord("scorelon", server::Json{{"Naam", "Wiskunde 3A"}, {"Schooljaar", 2024}});
+        auto scorelon = std::make_unique<model::TScorelon>();
+        scorelon->SetOID(std::to_string(scorelonId));
+        scorelon->SetName("Wiskunde 3A");
+        model::SetScorelon(std::move(scorelon));
+    }
+
+    void TearDown() override {
+        model::SetScorelon(nullptr);
+        // Closes the shared connection before the site stops.
+        server::FreeWebSiteComm();
+        model::SetRemoteMode(false);
+        model::ReplaceEnvironment(std::move(previousSettings));
+        for (const std::string& group : registered) opf::GVisitorManager().UnregisterGroup(group);
+        WebsiteTest::TearDown();
+    }
+
+    /// Registers the named groups (see RESTVisitorGroups) with the
+    /// process-wide manager from the classes registered so far; they are
+    /// unregistered after the test.
+    void RegisterGroups(const std::vector<std::string>& groups) {
+        server::RegisterRESTGroups(opf::GVisitorManager(), server::GRESTVisitorClasses(), groups);
+        registered.insert(registered.end(), groups.begin(), groups.end());
+    }
+
+    model::TScorelon& Scorelon() { return *model::GetScorelon(); }
+
+    /// The REST requests the site got since the last ClearRequests, as
+    /// "VERB resource[/id][?query]" (the login traffic left out, the
+    /// address's trailing "/" too).
+    std::vector<std::string> RESTCalls() const {
+        std::vector<std::string> calls;
+        for (const fakesite::RecordedRequest& request : site->Requests()) {
+            const auto rest = request.path.find("/REST/");
+            if (rest == std::string::npos) continue;
+            std::string call = request.method + " " + request.path.substr(rest + 6);
+            if (call.back() == '/') call.pop_back();
+            if (!request.query.empty()) call += "?" + request.query;
+            calls.push_back(call);
+        }
+        return calls;
+    }
+
+    std::int64_t scorelonId = 0;
+    std::unique_ptr<model::TEnvironment> previousSettings;
+    std::vector<std::string> registered;
+};
+
+}  // namespace webtest
