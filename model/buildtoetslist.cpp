@@ -1,4 +1,5 @@
 #include "model/buildtoetslist.h"
+#include "opf/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,9 +128,7 @@ std::string SortKey(const TBaseToets& toets) {
     char date[16];
     std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
     std::string key = date;
-    for (char c : toets.Code())
-        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return key;
+    return key + opf::AsciiLowerCase(toets.Code());
 }
 
 }  // namespace

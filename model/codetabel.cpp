@@ -1,7 +1,7 @@
 #include "model/codetabel.h"
 
 #include "model/groep.h"
-#include "model/util/sametext.h"
+#include "opf/text.h"
 #include "model/toets.h"
 
 namespace model {
@@ -33,8 +33,8 @@ void TCodeKleur::ClearKleur() {
 }
 
 int TCodeKleur::MaxLength(std::string_view propertyName) {
-    if (SameText(propertyName, "code")) return 10;
-    if (SameText(propertyName, "omschrijving")) return 255;
+    if (opf::SameText(propertyName, "code")) return 10;
+    if (opf::SameText(propertyName, "omschrijving")) return 255;
     return 0;
 }
 
@@ -115,7 +115,7 @@ const opf::ClassInfo& TCodeKleurList::StaticClassInfo() {
 }
 
 TCodeKleur* TCodeKleurList::FindByCode(std::string_view code) const {
-    return FindIf([&](const TCodeKleur& entry) { return SameText(entry.Code(), code); });
+    return FindIf([&](const TCodeKleur& entry) { return opf::SameText(entry.Code(), code); });
 }
 
 void TCodeKleurList::Read(const std::string& connectionName, const std::string& layerName) {

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "model/leerling.h"
-#include "model/util/sametext.h"
+#include "opf/text.h"
 #include "model/toets.h"
 
 namespace model {
@@ -210,8 +210,8 @@ TPuntBron TBasePunt::PuntBron() const {
 }
 
 int TBasePunt::MaxLength(std::string_view propertyName) {
-    if (SameText(propertyName, "Commentaar")) return 255;
-    if (SameText(propertyName, "AfwezigheidsCode")) return 10;
+    if (opf::SameText(propertyName, "Commentaar")) return 255;
+    if (opf::SameText(propertyName, "AfwezigheidsCode")) return 10;
     return 0;
 }
 

@@ -3,7 +3,7 @@
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/punt.h"
-#include "model/util/sametext.h"
+#include "opf/text.h"
 #include "opf/log.h"
 
 namespace model {
@@ -239,8 +239,8 @@ void TBaseToets::MarkForDeletion() {
 }
 
 int TBaseToets::MaxLength(std::string_view propertyName) {
-    if (SameText(propertyName, "Code")) return 10;
-    if (SameText(propertyName, "Omschrijving")) return 80;
+    if (opf::SameText(propertyName, "Code")) return 10;
+    if (opf::SameText(propertyName, "Omschrijving")) return 80;
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "model/toetsexpression.h"
 
 #include "model/groep.h"
-#include "model/util/sametext.h"
+#include "opf/text.h"
 #include "model/toets.h"
 #include "model/toetsexpression_leerling.h"
 
@@ -40,7 +40,7 @@ std::unique_ptr<TCustomVariable> TBerekenToetsExpression::GetVariable(const std:
     if (const TGroep* groep = toets_.Groep()) {
         for (TBaseToets* toets : groep->Toetsen()) {
             if (toets != &toets_ && toets->Vak() == toets_.Vak() &&
-                toets->ValueType() == vtNumerical && SameText(toets->Code(), name)) {
+                toets->ValueType() == vtNumerical && opf::SameText(toets->Code(), name)) {
                 match = toets;
             }
         }

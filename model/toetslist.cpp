@@ -1,7 +1,7 @@
 #include "model/toetslist.h"
 
 #include "model/groep.h"
-#include "model/util/sametext.h"
+#include "opf/text.h"
 
 namespace model {
 
@@ -25,7 +25,7 @@ TBaseToets* TBaseToetsList::FindDuplicateCode(const TVak* vak, std::string_view 
                                               const TBaseToets* except) const {
     for (int i = Count() - 1; i >= 0; --i) {
         TBaseToets* toets = Items(i);
-        if (toets->Vak() == vak && SameText(toets->Code(), code) && toets != except &&
+        if (toets->Vak() == vak && opf::SameText(toets->Code(), code) && toets != except &&
             !toets->Deleted()) {
             return toets;
         }

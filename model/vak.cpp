@@ -1,4 +1,5 @@
 #include "model/vak.h"
+#include "opf/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,20 +61,9 @@ const opf::ClassInfo& TVakList::StaticClassInfo() {
     return info;
 }
 
-namespace {
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-}  // namespace
-
 TVak* TVakList::FindByCode(std::string_view code) const {
     for (int i = Count() - 1; i >= 0; --i) {
-        if (SameTextAscii(Items(i)->Code(), code)) return Items(i);
+        if (opf::SameText(Items(i)->Code(), code)) return Items(i);
     }
     return nullptr;
 }

@@ -1,18 +1,11 @@
 #include "opf/classinfo.h"
+#include "opf/text.h"
 
 #include <cctype>
 
 #include "opf/object.h"
 
 namespace opf {
-
-namespace {
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-}  // namespace
 
 bool ClassInfo::InheritsFrom(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->parent_) {
@@ -22,7 +15,7 @@ bool ClassInfo::InheritsFrom(const ClassInfo& other) const {
 }
 
 const PropertyInfo* ClassInfo::FindProperty(std::string_view name) const {
-    auto it = byLowerName_.find(Lower(name));
+    auto it = byLowerName_.find(AsciiLowerCase(std::string(name)));
     return it == byLowerName_.end() ? nullptr : it->second;
 }
 
@@ -34,11 +27,11 @@ void ClassInfo::Finish() {
     if (parent_) {
         for (const PropertyInfo* p : parent_->all_) {
             all_.push_back(p);
-            byLowerName_[Lower(p->name)] = p;
+            byLowerName_[AsciiLowerCase(std::string(p->name))] = p;
         }
     }
     for (const auto& p : own_) {
-        auto key = Lower(p->name);
+        auto key = AsciiLowerCase(std::string(p->name));
         auto it = byLowerName_.find(key);
         if (it != byLowerName_.end()) {
             // A redeclared property replaces the parent's in place.

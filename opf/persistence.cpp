@@ -1,4 +1,5 @@
 #include "opf/persistence.h"
+#include "opf/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,17 +7,6 @@
 #include "opf/exceptions.h"
 
 namespace opf {
-
-namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-}  // namespace
 
 PersistenceLayer* PersistenceLayers::FindLocked(const std::string& layerName) const {
     auto it = std::find_if(layers_.begin(), layers_.end(), [&](const auto& layer) {

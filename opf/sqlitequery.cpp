@@ -1,4 +1,5 @@
 #include "opf/sqlitequery.h"
+#include "opf/text.h"
 
 #include <sqlite3.h>
 
@@ -16,22 +17,6 @@
 namespace opf {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -426,25 +411,25 @@ bool TtiQuerySQLite::FieldIsNullByIndex(int index) const {
 }
 
 void TtiQuerySQLite::SetParamAsString(const std::string& name, const std::string& value) {
-    params_[Lower(name)] = value;
+    params_[AsciiLowerCase(name)] = value;
 }
 void TtiQuerySQLite::SetParamAsInteger(const std::string& name, std::int64_t value) {
-    params_[Lower(name)] = value;
+    params_[AsciiLowerCase(name)] = value;
 }
 void TtiQuerySQLite::SetParamAsFloat(const std::string& name, double value) {
-    params_[Lower(name)] = value;
+    params_[AsciiLowerCase(name)] = value;
 }
 void TtiQuerySQLite::SetParamAsBoolean(const std::string& name, bool value) {
-    params_[Lower(name)] = std::int64_t{value ? 1 : 0};
+    params_[AsciiLowerCase(name)] = std::int64_t{value ? 1 : 0};
 }
 void TtiQuerySQLite::SetParamNull(const std::string& name) {
-    params_[Lower(name)] = std::monostate{};
+    params_[AsciiLowerCase(name)] = std::monostate{};
 }
 void TtiQuerySQLite::SetParamAsDateTime(const std::string& name, const DateTime& value) {
     if (value.IsEmpty())
-        params_[Lower(name)] = std::monostate{};
+        params_[AsciiLowerCase(name)] = std::monostate{};
     else
-        params_[Lower(name)] = FormatDateTime(value);
+        params_[AsciiLowerCase(name)] = FormatDateTime(value);
 }
 
 }  // namespace opf

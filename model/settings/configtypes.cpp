@@ -1,18 +1,10 @@
 #include "model/settings/configtypes.h"
+#include "opf/text.h"
 
 namespace model {
 
 namespace {
 
-std::string LowerAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return result;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -34,7 +26,7 @@ std::string PersistenceModeToStr(TPersistenceMode mode) {
 }
 
 bool TryStrToPersistenceMode(std::string_view text, TPersistenceMode& mode) {
-    const std::string lower = LowerAscii(text);
+    const std::string lower = opf::AsciiLowerCase(std::string(text));
     if (lower == "pmlocal") {
         mode = pmLocal;
     } else if (lower == "pmremote") {
@@ -54,7 +46,7 @@ TPersistenceMode StrToPersistenceMode(std::string_view text) {
 }
 
 bool TryStrToLoginType(std::string_view text, TLoginType& type) {
-    const std::string lower = LowerAscii(text);
+    const std::string lower = opf::AsciiLowerCase(std::string(text));
     if (lower == kLoginTypeNames[static_cast<std::size_t>(ltUser)]) {
         type = ltUser;
     } else if (lower == kLoginTypeNames[static_cast<std::size_t>(ltOffice365)]) {

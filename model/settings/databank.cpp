@@ -1,4 +1,5 @@
 #include "model/settings/databank.h"
+#include "opf/text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,21 +13,6 @@ namespace {
 
 const char* const kSectionPrefix = "Databank_";
 const char* const kKeyPrefix = "Databank";
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) {
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -61,7 +47,7 @@ void TDatabank::SetSectionName(const std::string& value) {
 }
 
 bool TDatabank::Matches(const std::string& name, int schooljaar) const {
-    return schooljaar_ == schooljaar && SameTextAscii(name_, name);
+    return schooljaar_ == schooljaar && opf::SameText(name_, name);
 }
 
 void TDatabank::SaveToIni(IniFile& ini, const std::string& section) const {
@@ -127,7 +113,7 @@ void TDatabanken::LoadFromIni(const IniFile& ini, const std::string& globalSecti
     const std::string prefix = kKeyPrefix;
     for (const std::string& key : ini.ReadSection(globalSection)) {
         int number = 0;
-        if (key.size() > prefix.size() && SameTextAscii(key.substr(0, prefix.size()), prefix) &&
+        if (key.size() > prefix.size() && opf::SameText(key.substr(0, prefix.size()), prefix) &&
             IniFile::TryParseInt(std::string_view(key).substr(prefix.size()), number)) {
             highest = std::max(highest, number);
         }

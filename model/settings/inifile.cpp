@@ -1,4 +1,5 @@
 #include "model/settings/inifile.h"
+#include "opf/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,22 +22,6 @@ std::string_view Trim(std::string_view text) {
     }
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 /// A line break inside a value would split it into lines of its own and could
@@ -113,7 +98,7 @@ void IniFile::Parse(std::string_view content) {
 
 std::size_t IniFile::FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::kSection && SameText(lines_[i].name, section)) {
+        if (lines_[i].kind == LineKind::kSection && opf::SameText(lines_[i].name, section)) {
             return i;
         }
     }
@@ -135,7 +120,7 @@ std::size_t IniFile::FindKey(std::string_view section, std::string_view key) con
     }
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == LineKind::kKey && SameText(lines_[i].name, key)) {
+        if (lines_[i].kind == LineKind::kKey && opf::SameText(lines_[i].name, key)) {
             return i;
         }
     }

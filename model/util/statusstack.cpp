@@ -1,4 +1,5 @@
 #include "model/util/statusstack.h"
+#include "opf/text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -22,18 +23,6 @@ struct StatusState {
 StatusState& State() {
     static StatusState state;
     return state;
-}
-
-std::string FormatV(const char* format, va_list args) {
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-    return text;
 }
 
 }  // namespace
@@ -61,7 +50,7 @@ void SetStatus(const std::string& text) {
 void SetStatusFmt(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = FormatV(format, args);
+    std::string text = opf::FormatV(format, args);
     va_end(args);
     SetStatus(text);
 }

@@ -1,6 +1,7 @@
 // The administration's schools, candidate sources and proposed lesson groups.
 
 #include "server/admin/commwebsiteadmin.h"
+#include "opf/text.h"
 
 #include <memory>
 
@@ -17,7 +18,7 @@ namespace server {
 
 namespace {
 
-using members::Format;
+using opf::Format;
 
 /// How the candidates of a school are found. A school's ISFlags choose
 /// exactly one kind (see KandidaatSoort).

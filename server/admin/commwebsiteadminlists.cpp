@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "model/bron.h"
+#include "opf/text.h"
 #include "model/groep.h"
 #include "model/util/idlist.h"
 #include "model/util/statusstack.h"
@@ -20,7 +21,7 @@ namespace server {
 
 namespace {
 
-using members::Format;
+using opf::Format;
 
 bool IsGroepBron(TBronDataType type) {
     return type == bdtKlas || type == bdtKlasGroep || type == bdtLesEenheid;
@@ -54,16 +55,8 @@ std::string VakOnderdelenStatus(TBronDataType type, std::int32_t bronID) {
 }  // namespace
 
 std::string BronFilter(TBronDataType type, std::int32_t bronID) {
-    switch (type) {
-        case bdtKlas:
-            return "Klas=" + std::to_string(bronID);
-        case bdtKlasGroep:
-            return "Klasgroep=" + std::to_string(bronID);
-        case bdtLesEenheid:
-            return "Leseenheid=" + std::to_string(bronID);
-        default:
-            return {};
-    }
+    const std::string name = BronDataTypeText(type);
+    return name.empty() ? std::string() : name + "=" + std::to_string(bronID);
 }
 
 std::string BronDataTypeText(TBronDataType type) {

@@ -1,21 +1,11 @@
 #include "server/localdb/datadict.h"
+#include "opf/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 namespace localdb {
-
-namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 TDDFieldDef& TDDTableDef::AddField(const std::string& fieldName, TFieldType fieldType, int size) {
     TDDFieldDef& field = Fields.emplace_back();
@@ -32,7 +22,7 @@ TDDIndexDef& TDDTableDef::AddIndex(const std::string& indexName, TIndexKind kind
 
 const TDDFieldDef* TDDTableDef::FindField(const std::string& fieldName) const {
     const auto it = std::find_if(Fields.begin(), Fields.end(), [&](const TDDFieldDef& field) {
-        return SameText(field.FieldName, fieldName);
+        return opf::SameText(field.FieldName, fieldName);
     });
     return it == Fields.end() ? nullptr : &*it;
 }
@@ -56,7 +46,7 @@ TDDTableDef& TDataDictionary::AddTable(const std::string& tableName) {
 
 const TDDTableDef* TDataDictionary::FindTable(const std::string& tableName) const {
     const auto it = std::find_if(Tables.begin(), Tables.end(), [&](const TDDTableDef& table) {
-        return SameText(table.TableName, tableName);
+        return opf::SameText(table.TableName, tableName);
     });
     return it == Tables.end() ? nullptr : &*it;
 }

@@ -1,4 +1,5 @@
 #include "server/rest/restjson.h"
+#include "opf/text.h"
 
 #include <charconv>
 
@@ -11,16 +12,6 @@
 namespace server {
 
 namespace {
-
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-    }
-    return true;
-}
 
 bool IsNumber(const Json* member) { return member && member->is_number(); }
 
@@ -239,7 +230,7 @@ Json DateToJSONNumber(opf::DateTime value) { return value.Days(); }
 
 int EnumIndexOf(const std::vector<std::string>& names, std::string_view name) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (SameText(names[i], name)) return static_cast<int>(i);
+        if (opf::SameText(names[i], name)) return static_cast<int>(i);
     }
     return -1;
 }

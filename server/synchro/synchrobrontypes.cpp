@@ -1,40 +1,35 @@
 #include "server/synchro/synchrobrontypes.h"
 
+#include <utility>
+
+#include "server/admin/commwebsiteadmin.h"
+
 namespace server {
 
+namespace {
+
+/// The local source sub types and their namesakes in the administration.
+constexpr std::pair<model::TBronSubType, TBronDataType> kSubTypes[] = {
+    {model::bstKlas, bdtKlas},
+    {model::bstKlasgroep, bdtKlasGroep},
+    {model::bstLesEenheid, bdtLesEenheid},
+    {model::bstPeriode, bdtPeriode},
+    {model::bstIngerichtVak, bdtIngerichtVak},
+    {model::bstVakOnderdeel, bdtVakOnderdeel},
+};
+
+}  // namespace
+
 TBronDataType BronSubTypeToBronDataType(model::TBronSubType subType) {
-    switch (subType) {
-        case model::bstOnbekend:
-        case model::bstKlas:
-            return bdtKlas;
-        case model::bstKlasgroep:
-            return bdtKlasGroep;
-        case model::bstLesEenheid:
-            return bdtLesEenheid;
-        case model::bstPeriode:
-            return bdtPeriode;
-        case model::bstIngerichtVak:
-            return bdtIngerichtVak;
-        case model::bstVakOnderdeel:
-            return bdtVakOnderdeel;
+    for (const auto& [local, admin] : kSubTypes) {
+        if (local == subType) return admin;
     }
     return bdtKlas;
 }
 
 model::TBronSubType BronDataTypeToBronSubType(TBronDataType type) {
-    switch (type) {
-        case bdtKlas:
-            return model::bstKlas;
-        case bdtKlasGroep:
-            return model::bstKlasgroep;
-        case bdtLesEenheid:
-            return model::bstLesEenheid;
-        case bdtPeriode:
-            return model::bstPeriode;
-        case bdtIngerichtVak:
-            return model::bstIngerichtVak;
-        case bdtVakOnderdeel:
-            return model::bstVakOnderdeel;
+    for (const auto& [local, admin] : kSubTypes) {
+        if (admin == type) return local;
     }
     return model::bstOnbekend;
 }
@@ -53,31 +48,15 @@ model::TBronType LesgroepTypeToBronType(TLesgroepType type) {
     return model::btOnbekend;
 }
 
-std::string SourceTypeName(TBronDataType type) {
-    switch (type) {
-        case bdtKlas:
-            return "Klas";
-        case bdtKlasGroep:
-            return "Klasgroep";
-        case bdtLesEenheid:
-            return "Leseenheid";
-        default:
-            return {};
-    }
-}
+std::string SourceTypeName(TBronDataType type) { return BronDataTypeText(type); }
 
 TBronDataType GroepTypeToBronType(model::TBronSubType subType) {
-    switch (subType) {
-        case model::bstKlas:
-            return bdtKlas;
-        case model::bstKlasgroep:
-            return bdtKlasGroep;
-        case model::bstLesEenheid:
-            return bdtLesEenheid;
-        default:
-            model::RaiseScorelonError("Interne fout: onbekend groep type " +
-                                      std::to_string(static_cast<int>(subType)));
+    if (subType == model::bstKlas || subType == model::bstKlasgroep ||
+        subType == model::bstLesEenheid) {
+        return BronSubTypeToBronDataType(subType);
     }
+    model::RaiseScorelonError("Interne fout: onbekend groep type " +
+                              std::to_string(static_cast<int>(subType)));
 }
 
 bool SameBron(const model::TBron& local, const TBronData& admin) {

@@ -1,4 +1,5 @@
 #include "server/visitors/toets_visitors.h"
+#include "opf/text.h"
 
 #include <initializer_list>
 #include <memory>
@@ -50,13 +51,6 @@ std::string Format(std::string text, std::initializer_list<std::int64_t> values)
     return text;
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // A calculated column is mapped while Synchronizing, also when the mapping
 // fails, so its formula is never left unrecompiled for good.
 class SynchronizingGuard {
@@ -85,7 +79,7 @@ model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t g
     model::TVak* vak = groep->Vakken().FindByID(vakId);
     if (!vak) model::RaiseScorelonError(Format("Toets remote vak ID (%d) bestaat niet", {vakId}));
     const std::string bronType = GetString(json, "BronType", "");
-    const std::string lower = AsciiLower(bronType);
+    const std::string lower = opf::AsciiLowerCase(bronType);
     std::unique_ptr<model::TBaseToets> toets;
     if (lower == "btingave") {
         toets = std::make_unique<model::TIngaveToets>();

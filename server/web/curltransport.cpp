@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "server/web/httptransport.h"
+#include "opf/text.h"
 
 namespace server {
 
@@ -23,17 +24,6 @@ std::string Trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool ReadWholeFile(const std::string& name, std::string& content) {
@@ -63,13 +53,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto& response = *static_cast<HttpResponse*>(user);
     const std::string_view line(data, size * count);
-    if (StartsWithNoCase(line, "HTTP/")) {
+    if (opf::StartsWithText(line, "HTTP/")) {
         // A new status line (after "100 Continue"): only the last reply counts.
         response.cookies.clear();
         const auto code = line.find(' ');
         const auto reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
         response.reason = reason == std::string_view::npos ? "" : Trim(line.substr(reason + 1));
-    } else if (StartsWithNoCase(line, "Set-Cookie:")) {
+    } else if (opf::StartsWithText(line, "Set-Cookie:")) {
         ParseSetCookie(Trim(line.substr(11)), response);
     }
     return size * count;

@@ -1,4 +1,5 @@
 #include "server/web/jsonutil.h"
+#include "opf/text.h"
 
 #include <cctype>
 #include <charconv>
@@ -180,8 +181,7 @@ bool JSONAsBoolean(const Json& value) {
         case Json::value_t::number_unsigned:
         case Json::value_t::number_float: return value.get<double>() != 0;
         case Json::value_t::string: {
-            std::string text = Trimmed(value.get<std::string>());
-            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string text = opf::AsciiLowerCase(Trimmed(value.get<std::string>()));
             if (text == "true") return true;
             if (text == "false") return false;
             return TextToFloat(value) != 0;

@@ -1,4 +1,5 @@
 #include "server/web/serverapi.h"
+#include "opf/text.h"
 
 #include <algorithm>
 #include <array>
@@ -13,11 +14,6 @@ constexpr std::array<std::string_view, 7> kTypeNames{
     "jtUnknown", "jtNumber", "jtString", "jtBoolean", "jtNull", "jtArray", "jtObject"};
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 bool LessText(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -34,7 +30,7 @@ std::string JSONTypeName(TJSONtype type) {
 
 TJSONtype StrToJSONType(std::string_view name) {
     for (std::size_t i = 0; i < kTypeNames.size(); ++i) {
-        if (SameText(name, kTypeNames[i])) return static_cast<TJSONtype>(i);
+        if (opf::SameText(name, kTypeNames[i])) return static_cast<TJSONtype>(i);
     }
     return static_cast<TJSONtype>(-1);
 }
@@ -77,7 +73,7 @@ TAPIParamDef& TAPIParamDefs::AddParamDef(const std::string& name, TJSONtype type
 
 int TAPIParamDefs::IndexOfParamDef(std::string_view name) const {
     for (int i = Count() - 1; i >= 0; --i) {
-        if (SameText(Items(i).Name(), name)) return i;
+        if (opf::SameText(Items(i).Name(), name)) return i;
     }
     return -1;
 }
@@ -139,7 +135,7 @@ TServerAPIItem& TServerAPI::AddItem() {
 int TServerAPI::IndexOfMethod(std::string_view action, std::string_view method) const {
     for (int i = Count() - 1; i >= 0; --i) {
         const TServerAPIItem& item = Items(i);
-        if ((action.empty() || SameText(item.Action, action)) && SameText(item.Method, method)) {
+        if ((action.empty() || opf::SameText(item.Action, action)) && opf::SameText(item.Method, method)) {
             return i;
         }
     }
@@ -150,14 +146,14 @@ void TServerAPI::GetMethods(std::string_view action, std::vector<std::string>& m
                             std::vector<const TServerAPIItem*>* items) const {
     std::vector<const TServerAPIItem*> found;
     for (const auto& item : items_) {
-        if (SameText(item->Action, action)) found.push_back(item.get());
+        if (opf::SameText(item->Action, action)) found.push_back(item.get());
     }
     std::stable_sort(found.begin(), found.end(), [](const TServerAPIItem* a, const TServerAPIItem* b) {
         return LessText(a->Method, b->Method);
     });
     found.erase(std::unique(found.begin(), found.end(),
                             [](const TServerAPIItem* a, const TServerAPIItem* b) {
-                                return SameText(a->Method, b->Method);
+                                return opf::SameText(a->Method, b->Method);
                             }),
                 found.end());
     methods.clear();
@@ -172,7 +168,7 @@ void TServerAPI::GetActions(std::vector<std::string>& actions) const {
     actions.clear();
     for (const auto& item : items_) actions.push_back(item->Action);
     std::stable_sort(actions.begin(), actions.end(), LessText);
-    actions.erase(std::unique(actions.begin(), actions.end(), SameText), actions.end());
+    actions.erase(std::unique(actions.begin(), actions.end(), opf::SameText), actions.end());
 }
 
 }  // namespace server

@@ -1,4 +1,5 @@
 #include "server/web/webexchange.h"
+#include "opf/text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,33 +15,6 @@ namespace server {
 namespace {
 
 const char* const kVerbs[] = {"GET", "POST", "PUT", "DELETE"};
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-std::string Format(const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (size <= 0) return {};
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
-
-std::string Formatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string text = Format(format, args);
-    va_end(args);
-    return text;
-}
 
 }  // namespace
 
@@ -58,7 +32,7 @@ void TWebExchange::SetTransport(std::unique_ptr<HttpTransport> transport) {
 void TWebExchange::SetURL(const std::string& url) {
     if (url == url_) return;
     url_ = url;
-    if (LowerCase(url).find(".html") != std::string::npos) {
+    if (opf::AsciiLowerCase(url).find(".html") != std::string::npos) {
         baseURL_ = url.substr(0, url.rfind('/') + 1);
     } else if (!url.empty() && url.back() == '/') {
         baseURL_ = url;
@@ -173,9 +147,9 @@ int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
     if ((code < 200 || code > 299) && code != 304) {
         if (reply.body.empty()) {
             throw EUlvoWebClient(
-                Formatted("Request failed with code %d, message: %s", code, reply.reason.c_str()));
+                opf::Format("Request failed with code %d, message: %s", code, reply.reason.c_str()));
         }
-        throw EUlvoWebClient(Formatted("Request failed with code %d, message: %s, content:\n ",
+        throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s, content:\n ",
                                        code, reply.reason.c_str()) +
                              reply.body);
     }
@@ -211,7 +185,7 @@ void TWebExchange::CheckRESTResults(int code, const std::vector<int>& accepted,
     }
     std::string detail;
     if (!GetErrorMessage(reply, detail)) detail = reply;
-    throw EUlvoWebClient(Formatted("REST Call failed with code %d (expected: %s):\n", code,
+    throw EUlvoWebClient(opf::Format("REST Call failed with code %d (expected: %s):\n", code,
                                    codes.c_str()) +
                          detail);
 }
@@ -226,7 +200,7 @@ void TWebExchange::DumpFmt(const char* format, ...) {
     if (!IsDumping()) return;
     va_list args;
     va_start(args, format);
-    const std::string text = Format(format, args);
+    const std::string text = opf::FormatV(format, args);
     va_end(args);
     DumpLine(text);
 }

@@ -40,7 +40,4 @@ std::int64_t Value64(const Json& object, std::string_view name);
 /// type cast" for any other value.
 const Json& AsObject(const Json& element);
 
-/// A printf-formatted text (log lines and status texts).
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
-
 }  // namespace server::members

@@ -1,4 +1,5 @@
 #include "server/website/commwebsite.h"
+#include "opf/text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,13 +21,6 @@ namespace {
 std::unique_ptr<TWebSiteComm>& SharedComm() {
     static std::unique_ptr<TWebSiteComm> comm;
     return comm;
-}
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 }  // namespace
@@ -123,7 +117,7 @@ bool TWebSiteComm::Login(const model::TEnvironment& settings) {
 }
 
 void TWebSiteComm::CheckLimit(std::string& query) {
-    if (LowerCase(query).find("limit=") != std::string::npos) return;
+    if (opf::AsciiLowerCase(query).find("limit=") != std::string::npos) return;
     if (!query.empty()) query += "&";
     query += "Limit=0";
 }

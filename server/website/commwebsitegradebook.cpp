@@ -1,6 +1,7 @@
 // Direct reads of the grade book's code tables, groups, subjects and sources.
 
 #include "server/website/commwebsitegradebook.h"
+#include "opf/text.h"
 
 #include <optional>
 
@@ -18,7 +19,7 @@ namespace {
 using gradebookread::FindOrAddRecord;
 using gradebookread::FinishRecord;
 using gradebookread::ReadResource;
-using members::Format;
+using opf::Format;
 
 constexpr const char* kParameter = "ScorelonParameter";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/groep.h"
+#include "opf/text.h"
 #include "model/leerling.h"
 #include "model/punt.h"
 #include "model/toets.h"
@@ -17,7 +18,7 @@ namespace {
 using gradebookread::FindOrAddRecord;
 using gradebookread::FinishRecord;
 using gradebookread::ReadResource;
-using members::Format;
+using opf::Format;
 
 std::string ScorelonQuery(std::int64_t scorelonID) {
     return "Scorelon=" + std::to_string(scorelonID);

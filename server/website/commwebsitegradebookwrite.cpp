@@ -1,6 +1,7 @@
 // Direct creates and updates of the grade book's resources.
 
 #include "model/berekentoets.h"
+#include "opf/text.h"
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
@@ -123,7 +124,7 @@ const char* PuntBronName(model::TPuntBron bron) {
         case model::pbBerekend:
             return "btBerekend";
     }
-    throw model::EScorelon(members::Format("Unknown bron type : %d", static_cast<int>(bron)));
+    throw model::EScorelon(opf::Format("Unknown bron type : %d", static_cast<int>(bron)));
 }
 
 }  // namespace

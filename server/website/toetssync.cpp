@@ -1,4 +1,5 @@
 #include "server/website/toetssync.h"
+#include "opf/text.h"
 
 #include <set>
 #include <utility>
@@ -22,14 +23,6 @@ namespace {
 
 constexpr const char* kTitle = "Toetsen ophalen van website";
 constexpr const char* kResource = "scorelontoets";
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 /// A fixed-point member: the JSON number times 10000, rounded; 0 otherwise.
 opf::Fixed FixedMember(const Json& element, std::string_view name) {
@@ -117,17 +110,17 @@ class TToetsSync {
                                                               std::int64_t vakID) const {
         model::TGroep* groep = groep_ != nullptr ? groep_ : scorelon_.Groepen().FindByID(groepID);
         if (groep == nullptr) {
-            throw model::EScorelon(members::Format("Toets remote groep ID (%lld) bestaat niet",
+            throw model::EScorelon(opf::Format("Toets remote groep ID (%lld) bestaat niet",
                                                    static_cast<long long>(groepID)));
         }
         if (groep->GetID() != groepID) {
-            throw model::EScorelon(members::Format(
+            throw model::EScorelon(opf::Format(
                 "Toets remote groep ID (%lld) en groep ID (%lld) verschillen",
                 static_cast<long long>(groepID), static_cast<long long>(groep->GetID())));
         }
         model::TVak* vak = groep->Vakken().FindByID(vakID);
         if (vak == nullptr) {
-            throw model::EScorelon(members::Format("Toets remote vak ID (%lld) bestaat niet",
+            throw model::EScorelon(opf::Format("Toets remote vak ID (%lld) bestaat niet",
                                                    static_cast<long long>(vakID)));
         }
         return {groep, vak};
@@ -182,9 +175,9 @@ class TToetsSync {
                                                     members::Number64(element, "VakID"));
         const std::string bronType = members::Text(element, "BronType");
         std::unique_ptr<model::TBaseToets> toets;
-        if (Lower(bronType) == "btingave") {
+        if (opf::AsciiLowerCase(bronType) == "btingave") {
             toets = std::make_unique<model::TIngaveToets>();
-        } else if (Lower(bronType) == "btberekend") {
+        } else if (opf::AsciiLowerCase(bronType) == "btberekend") {
             toets = std::make_unique<model::TBerekenToets>();
         } else {
             throw model::EScorelon("Onbekend toets type: " + bronType);
@@ -311,7 +304,7 @@ std::unique_ptr<model::TBaseToetsList> GetRemoteToetsen(TWebSiteComm& comm,
         for (std::size_t i = 0; i < data->size(); ++i) {
             const Json& element = (*data)[i];
             if (!element.is_object()) {
-                throw model::EScorelon(members::Format("Element %d in lijst Toets is ongeldig: ",
+                throw model::EScorelon(opf::Format("Element %d in lijst Toets is ongeldig: ",
                                                        static_cast<int>(i)) +
                                        JSONText(element));
             }
@@ -337,7 +330,7 @@ model::TValueType ValueTypeFromText(std::string_view text) {
         {"vtnumerical", model::vtNumerical},
         {"vtcharacter", model::vtCharacter},
         {"vtsymbol", model::vtSymbol}};
-    const std::string lower = Lower(std::string(text));
+    const std::string lower = opf::AsciiLowerCase(std::string(text));
     for (const auto& [name, type] : names) {
         if (lower == name)
             return type;

@@ -1,17 +1,11 @@
 #include "server/website/websitelists.h"
+#include "opf/text.h"
 
 #include <algorithm>
 
 namespace server {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 template <class T>
 void Store(opf::Object& object, T& field, const T& value) {
@@ -60,7 +54,7 @@ void TServerScorelonList::SetItems(int index, TServerScorelon* item) {
 
 int TServerScorelonList::IndexOfDescription(std::string_view name) const {
     for (int i = Count() - 1; i >= 0; --i) {
-        if (SameText(Items(i)->Description(), name)) return i;
+        if (opf::SameText(Items(i)->Description(), name)) return i;
     }
     return -1;
 }

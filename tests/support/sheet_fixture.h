@@ -14,7 +14,7 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
-#include "model/util/sametext.h"
+#include "opf/text.h"
 #include "model/toets.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
@@ -39,7 +39,7 @@ inline std::vector<TBaseToets*> NamedColumns(const TBerekenToets& owner, const s
         if (owner.Groep()) {
             for (TBaseToets* t : owner.Groep()->Toetsen()) {
                 if (t != &owner && t->Vak() == owner.Vak() && t->ValueType() == vtNumerical &&
-                    SameText(t->Code(), name)) {
+                    opf::SameText(t->Code(), name)) {
                     found = t;
                 }
             }
