@@ -36,7 +36,6 @@ class TCarrierList : public opf::TypedList<T, model::TBaseObjectList> {
 public:
     /// Throws opf::Exception for an index out of range.
     T* GetItem(int index) const { return this->Items(index); }
-    int Length() const { return this->Count(); }
     /// Appends a new item owned by the list and answers it.
     T* AddNew() {
         T* item = new T();
