@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/baseopf.h"
+#include "support/stateguard.h"
 
 using namespace model;
 
@@ -43,12 +44,11 @@ struct Counting : opf::Visitor {
     void Execute(opf::Object&) override { ++runs; }
 };
 
-class BaseOpfTest : public ::testing::Test {
+class BaseOpfTest : public testsupport::IsolatedTest {
 protected:
     void TearDown() override {
-        opf::GVisitorManager().Clear();
-        SetBeforeSaveHook(nullptr);
         Counting::runs = 0;
+        IsolatedTest::TearDown();
     }
 };
 

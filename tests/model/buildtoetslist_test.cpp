@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/buildtoetslist.h"
+#include "support/notificationcounter.h"
 #include "support/sheet_fixture.h"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 using namespace model;
 using opf::DateTime;
 
-struct ChangeCounter : opf::Observer {
-    int changes = 0;
-    void ObjectNotify(const opf::Notification& n) override {
-        if (n.operation == opf::noChanged)
-            ++changes;
-    }
-};
-
-class BuildToetsListTest : public sheet_test::SheetFixture {
+class BuildToetsListTest : public testsupport::SheetFixture {
   protected:
     void SetUp() override {
         SheetFixture::SetUp();
@@ -50,7 +43,7 @@ class BuildToetsListTest : public sheet_test::SheetFixture {
     }
 
     TBuildToetsList build;
-    ChangeCounter counter;
+    testsupport::NotificationCounter counter;
 };
 
 TEST_F(BuildToetsListTest, TrimesterFollowsEasterOfEveryYear) {
@@ -163,33 +156,33 @@ TEST_F(BuildToetsListTest, OneNotificationPerSettingChange) {
     TBaseToetsList source(false);
     build.SetTrimesters({tftTrimester1, tftTrimester2, tftTrimester3});  // unchanged
     build.SetPuntBronnen({});
-    EXPECT_EQ(counter.changes, 0);
+    EXPECT_EQ(counter.count, 0);
 
     build.SetPuntBronnen({pbIngegeven});
     build.SetPuntBronnen({pbIngegeven});
-    EXPECT_EQ(counter.changes, 1);
+    EXPECT_EQ(counter.count, 1);
     build.SetToetsen(&source);
     build.SetToetsen(&source);
-    EXPECT_EQ(counter.changes, 2);
+    EXPECT_EQ(counter.count, 2);
 
     build.BeginUpdate();
     build.SetTrimesters({tftTrimester3});
     build.SetPuntBronnen({pbBerekend});
     build.SetToetsen(nullptr);
     EXPECT_EQ(build.UpdateCount(), 1);
-    EXPECT_EQ(counter.changes, 2);
+    EXPECT_EQ(counter.count, 2);
     build.EndUpdate();
-    EXPECT_EQ(counter.changes, 3);
+    EXPECT_EQ(counter.count, 3);
     build.EndUpdate();  // without BeginUpdate: nothing
-    EXPECT_EQ(counter.changes, 3);
+    EXPECT_EQ(counter.count, 3);
     EXPECT_EQ(build.UpdateCount(), 0);
 
     opf::Object* owner = type->Owner();
     build.TypeBeoordelingen().Add(type);
-    EXPECT_EQ(counter.changes, 4);
+    EXPECT_EQ(counter.count, 4);
     EXPECT_EQ(type->Owner(), owner);
     build.TypeBeoordelingen().Clear();
-    EXPECT_EQ(counter.changes, 5);
+    EXPECT_EQ(counter.count, 5);
     EXPECT_EQ(book->Configuratie()->TypeBeoordelingen().Count(), 1);
 }
 

@@ -2,21 +2,15 @@
 
 #include "model/util/trimester.h"
 #include "support/sheet_fixture.h"
+#include "support/validation.h"
 
 using namespace model;
-using sheet_test::SheetFixture;
+using testsupport::SheetFixture;
+using testsupport::ErrorLines;
 
 namespace {
 
 class CodeTabelTest : public SheetFixture {};
-
-std::vector<std::string> Messages(const opf::Object& object) {
-    opf::ErrorList errors;
-    object.IsValid(errors);
-    std::vector<std::string> result;
-    for (const auto& e : errors) result.push_back(e.property + ": " + e.message);
-    return result;
-}
 
 opf::DateTime Date(int y, int m, int d) { return opf::DateTime::EncodeDate(y, m, d); }
 
@@ -56,11 +50,11 @@ TEST_F(CodeTabelTest, EntriesAndTheirTables) {
 
 TEST_F(CodeTabelTest, EntryValidation) {
     TKleur entry;
-    EXPECT_EQ(Messages(entry), (std::vector<std::string>{"Code: Code mag niet leeg zijn",
+    EXPECT_EQ(ErrorLines(entry), (std::vector<std::string>{"Code: Code mag niet leeg zijn",
                                                          "Omschrijving: Omschrijving mag niet leeg zijn"}));
     entry.SetCode("ABCDEFGHIJK");
     entry.SetOmschrijving(std::string(256, 'o'));
-    EXPECT_EQ(Messages(entry),
+    EXPECT_EQ(ErrorLines(entry),
               (std::vector<std::string>{"Code: \"Code\" mag maximal 10 karakters bevatten.",
                                         "Omschrijving: \"Omschrijving\" mag maximal 255 karakters bevatten."}));
     entry.SetCode("ABCDEFGHIJ");

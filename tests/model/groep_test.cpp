@@ -10,39 +10,21 @@
 #include "model/punt.h"
 #include "model/toets.h"
 #include "opf/oid.h"
+#include "support/gradebook.h"
+#include "support/validation.h"
 
 using namespace model;
 
 namespace {
 
-using Errors = std::vector<std::pair<std::string, std::string>>;
+using Errors = testsupport::ValidationErrors;
+using testsupport::CollectErrors;
 
-Errors Collect(const opf::Object& object) {
-    opf::ErrorList list;
-    object.IsValid(list);
-    Errors result;
-    for (const auto& e : list) result.emplace_back(e.property, e.message);
-    return result;
-}
-
-class GroepTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
-        SetScorelon(std::make_unique<TScorelon>());
-        book = GetScorelon();
-    }
-    void TearDown() override {
-        SetScorelon(nullptr);
-        SetRemoteMode(false);
-    }
-
-    TScorelon* book = nullptr;
-};
+using GroepTest = testsupport::GradeBookTest;
 
 TEST_F(GroepTest, SourceValidation) {
     TBron fresh;
-    EXPECT_EQ(Collect(fresh), (Errors{{"BronID", "Geen bron ID"},
+    EXPECT_EQ(CollectErrors(fresh), (Errors{{"BronID", "Geen bron ID"},
                                       {"BronType", "Onbekend brontype"},
                                       {"BronSubType", "Onbekend bronsubtype"},
                                       {"Omschrijving", "Omschrijving mag niet leeg zijn"}}));
@@ -52,7 +34,7 @@ TEST_F(GroepTest, SourceValidation) {
     bron.SetBronSubType(bstPeriode);
     bron.SetCode(std::string(21, 'c'));
     bron.SetOmschrijving(std::string(101, 'o'));
-    EXPECT_EQ(Collect(bron),
+    EXPECT_EQ(CollectErrors(bron),
               (Errors{{"Code", "\"Code\" mag maximal 20 karakters bevatten."},
                       {"Omschrijving", "\"Omschrijving\" mag maximal 100 karakters bevatten."}}));
     bron.SetCode(std::string(20, 'c'));
@@ -63,7 +45,7 @@ TEST_F(GroepTest, SourceValidation) {
 TEST_F(GroepTest, SubjectAndGroupValidation) {
     TVak vak;
     vak.SetPubliekeOmschrijving(std::string(51, 'p'));
-    EXPECT_EQ(Collect(vak),
+    EXPECT_EQ(CollectErrors(vak),
               (Errors{{"Code", "Code mag niet leeg zijn"},
                       {"Naam", "Naam mag niet leeg zijn"},
                       {"PubliekeOmschrijving",
@@ -71,13 +53,13 @@ TEST_F(GroepTest, SubjectAndGroupValidation) {
     vak.SetCode(std::string(11, 'c'));
     vak.SetNaam(std::string(51, 'n'));
     vak.SetPubliekeOmschrijving("");
-    EXPECT_EQ(Collect(vak), (Errors{{"Code", "\"Code\" mag maximal 10 karakters bevatten."},
+    EXPECT_EQ(CollectErrors(vak), (Errors{{"Code", "\"Code\" mag maximal 10 karakters bevatten."},
                                     {"Naam", "\"Naam\" mag maximal 50 karakters bevatten."}}));
 
     TGroep groep;
-    EXPECT_EQ(Collect(groep), (Errors{{"Omschrijving", "Omschrijving mag niet leeg zijn"}}));
+    EXPECT_EQ(CollectErrors(groep), (Errors{{"Omschrijving", "Omschrijving mag niet leeg zijn"}}));
     groep.SetOmschrijving(std::string(101, 'o'));
-    EXPECT_EQ(Collect(groep),
+    EXPECT_EQ(CollectErrors(groep),
               (Errors{{"Omschrijving", "\"Omschrijving\" mag maximal 100 karakters bevatten."}}));
 }
 

@@ -9,34 +9,19 @@
 #include "model/leerling.h"
 #include "opf/datetime.h"
 #include "opf/oid.h"
+#include "support/gradebook.h"
+#include "support/validation.h"
 
 using namespace model;
 using opf::DateTime;
 
 namespace {
 
-using Errors = std::vector<std::pair<std::string, std::string>>;
+using Errors = testsupport::ValidationErrors;
+using testsupport::CollectErrors;
 
-Errors Collect(const opf::Object& object) {
-    opf::ErrorList list;
-    object.IsValid(list);
-    Errors result;
-    for (const auto& e : list) result.emplace_back(e.property, e.message);
-    return result;
-}
-
-class LeerlingTest : public ::testing::Test {
+class LeerlingTest : public testsupport::GradeBookTest {
 protected:
-    void SetUp() override {
-        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
-        SetScorelon(std::make_unique<TScorelon>());
-        book = GetScorelon();
-    }
-    void TearDown() override {
-        SetScorelon(nullptr);
-        SetRemoteMode(false);
-    }
-
     TLeerling* AddPupil(std::int32_t llId) {
         TLeerling* l = book->Leerlingen().AddNew(false);
         l->SetLL_ID(llId);
@@ -46,7 +31,6 @@ protected:
 
     opf::FixedClock clock{DateTime::Encode(2024, 3, 15, 10, 30)};
     opf::ScopedClock scopedClock{clock};
-    TScorelon* book = nullptr;
 };
 
 struct PersoonCase {
@@ -90,14 +74,14 @@ TEST_F(LeerlingTest, PersonValidationReportsEachRuleWithItsTextAndPropertyName) 
         p.SetStamboekNummer(c.stamboek);
         p.SetGeboortedatum(c.absoluteDate ? DateTime(c.geboortedatum)
                                           : opf::Today().AddDays(c.geboortedatum));
-        EXPECT_EQ(Collect(p), c.expected);
+        EXPECT_EQ(CollectErrors(p), c.expected);
     }
 }
 
 TEST_F(LeerlingTest, MembershipValidation) {
     TLid lid;
     lid.SetKlas(std::string(11, 'k'));
-    EXPECT_EQ(Collect(lid), (Errors{{"Leerling", "Leerling mag niet leeg zijn"},
+    EXPECT_EQ(CollectErrors(lid), (Errors{{"Leerling", "Leerling mag niet leeg zijn"},
                                     {"Groep", "Groep mag niet leeg zijn"},
                                     {"Klas", "\"Klas\" mag maximal 10 karakters bevatten."}}));
 }

@@ -3,9 +3,11 @@
 #include <functional>
 
 #include "support/sheet_fixture.h"
+#include "support/validation.h"
 
 using namespace model;
-using sheet_test::SheetFixture;
+using testsupport::SheetFixture;
+using testsupport::ErrorLines;
 
 namespace {
 
@@ -35,14 +37,6 @@ std::string ErrorOf(const std::function<void()>& action) {
         return e.what();
     }
     return "(no EScorelon)";
-}
-
-std::vector<std::string> Messages(const opf::Object& object) {
-    opf::ErrorList errors;
-    object.IsValid(errors);
-    std::vector<std::string> result;
-    for (const auto& e : errors) result.push_back(e.property + ": " + e.message);
-    return result;
 }
 
 }  // namespace
@@ -214,10 +208,10 @@ TEST_F(PuntTest, Validation) {
           "Commentaar: \"Commentaar\" mag maximal 255 karakters bevatten.",
           "Value: Punt moet positief zijn"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Messages(*c.make()), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(ErrorLines(*c.make()), c.expected) << c.name;
 
     TIngavePunt orphan;
-    EXPECT_EQ(Messages(orphan), (std::vector<std::string>{"Leerling: Leerling mag niet leeg zijn",
+    EXPECT_EQ(ErrorLines(orphan), (std::vector<std::string>{"Leerling: Leerling mag niet leeg zijn",
                                                           "Toets: Toets mag niet leeg zijn"}));
     TStringPuntValue text;
     text.SetValue("abcdef");

@@ -14,58 +14,24 @@
 #include "model/scorelon.h"
 #include "opf/datetime.h"
 #include "opf/oid.h"
+#include "support/grouprecorder.h"
+#include "support/notificationcounter.h"
+#include "support/stateguard.h"
 
 using namespace model;
 using opf::DateTime;
 
 namespace {
 
-/// Records every group run and lets it succeed.
-class GroupRecorder {
-public:
-    GroupRecorder() {
-        opf::GVisitorManager().OnExecute = [this](const std::string& group, opf::Object&) {
-            groups.push_back(group);
-            if (!opf::GVisitorManager().IsGroupRegistered(group)) {
-                opf::GVisitorManager().RegisterVisitor(group, [] { return std::make_unique<Nothing>(); });
-            }
-        };
-    }
-    ~GroupRecorder() {
-        opf::GVisitorManager().OnExecute = nullptr;
-        opf::GVisitorManager().Clear();
-    }
-    std::vector<std::string> groups;
-
-private:
-    struct Nothing : opf::Visitor {
-        void Execute(opf::Object&) override {}
-    };
-};
-
-class ScorelonTest : public ::testing::Test {
+class ScorelonTest : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
         opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
         InitModel();
     }
-    void TearDown() override {
-        SetScorelon(nullptr);
-        SetRemoteMode(false);
-        SetBeforeSaveHook(nullptr);
-        DeletedRemoteIDs().clear();
-    }
 
     opf::FixedClock clock{DateTime::Encode(2026, 12, 13, 10, 30)};
     opf::ScopedClock scopedClock{clock};
-};
-
-/// Records the notifications of the objects it watches.
-struct FreeWatch : opf::Observer {
-    int freed = 0;
-    void ObjectNotify(const opf::Notification& n) override {
-        if (n.operation == opf::noFree) ++freed;
-    }
 };
 
 TEST_F(ScorelonTest, GetIDReadsTheOIDAsA32BitNumber) {
@@ -140,13 +106,13 @@ TEST_F(ScorelonTest, SettersAndPlainFields) {
     EXPECT_THROW(book.SetPropValue("Configuratie", opf::Value(static_cast<opf::Object*>(nullptr))),
                  opf::Exception);
 
-    FreeWatch watch;
+    testsupport::NotificationCounter watch(opf::noFree);
     book.Configuratie()->AttachObserver(watch);
     book.SetObjectState(opf::posClean);
     auto replacement = std::make_unique<TConfiguratie>();
     TConfiguratie* r = replacement.get();
     book.SetConfiguratie(std::move(replacement));
-    EXPECT_EQ(watch.freed, 1);
+    EXPECT_EQ(watch.count, 1);
     EXPECT_EQ(book.Configuratie(), r);
     EXPECT_EQ(r->Owner(), &book);
     EXPECT_EQ(book.ObjectState(), opf::posUpdate);
@@ -172,11 +138,11 @@ TEST_F(ScorelonTest, UseCountStampFollowsTheClock) {
 }
 
 TEST_F(ScorelonTest, SavingADirtyObjectStampsTheCurrentGradeBookOnly) {
-    GroupRecorder recorder;
+    testsupport::GroupRecorder recorder;
     TBron bron;
     bron.SetCode("X");
     bron.Save();  // no grade book: only the source is saved
-    EXPECT_EQ(recorder.groups, std::vector<std::string>{"TBronSave"});
+    EXPECT_EQ(recorder.runs, std::vector<std::string>{"TBronSave"});
 
     SetScorelon(std::make_unique<TScorelon>());
     TScorelon* book = GetScorelon();
@@ -196,18 +162,18 @@ TEST_F(ScorelonTest, CurrentGradeBookIsReplacedAndFreed) {
     SetScorelon(nullptr);
     EXPECT_EQ(GetScorelon(), nullptr);
 
-    FreeWatch watch;
+    testsupport::NotificationCounter watch(opf::noFree);
     auto first = std::make_unique<TScorelon>();
     TScorelon* f = first.get();
     f->AttachObserver(watch);
     SetScorelon(std::move(first));
     EXPECT_EQ(GetScorelon(), f);
     SetScorelon(std::unique_ptr<TScorelon>(f));
-    EXPECT_EQ(watch.freed, 0) << "the same grade book is kept";
+    EXPECT_EQ(watch.count, 0) << "the same grade book is kept";
     EXPECT_EQ(GetScorelon(), f);
 
     SetScorelon(std::make_unique<TScorelon>());
-    EXPECT_EQ(watch.freed, 1);
+    EXPECT_EQ(watch.count, 1);
     EXPECT_NE(GetScorelon(), nullptr);
     SetScorelon(nullptr);
     EXPECT_EQ(GetScorelon(), nullptr);
@@ -335,13 +301,13 @@ TEST_F(ScorelonTest, ReadsAndSavesRunTheWebsiteGroupsInRemoteModeAndClassGroupsL
         SetRemoteMode(remote);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (remote ? " (remote)" : " (local)"));
-            GroupRecorder recorder;
+            testsupport::GroupRecorder recorder;
             c.run();
             const char* expected = remote ? c.remoteGroup : c.localGroup;
             if (expected) {
-                EXPECT_EQ(recorder.groups, std::vector<std::string>{expected});
+                EXPECT_EQ(recorder.runs, std::vector<std::string>{expected});
             } else {
-                EXPECT_TRUE(recorder.groups.empty());
+                EXPECT_TRUE(recorder.runs.empty());
             }
         }
     }

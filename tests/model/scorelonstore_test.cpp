@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "model/codetabel.h"
 #include "model/settings/config.h"
@@ -10,6 +9,9 @@
 #include "opf/datetime.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
+#include "support/grouprecorder.h"
+#include "support/stateguard.h"
+#include "support/tempfolder.h"
 
 using namespace model;
 
@@ -24,24 +26,13 @@ struct Fails : opf::Visitor {
     void Execute(opf::Object&) override { throw EScorelon("website weg"); }
 };
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public testsupport::IsolatedTest {
 protected:
-    void SetUp() override {
-        SetRemoteMode(true);
-        opf::GVisitorManager().OnExecute = [this](const std::string& group, opf::Object&) {
-            groups.push_back(group);
-        };
-    }
-    void TearDown() override {
-        opf::GVisitorManager().OnExecute = nullptr;
-        opf::GVisitorManager().Clear();
-        SetScorelon(nullptr);
-        SetRemoteMode(false);
-    }
+    void SetUp() override { SetRemoteMode(true); }
     void RegisterNoOps(std::initializer_list<const char*> names) {
         for (const char* name : names) opf::GVisitorManager().RegisterVisitor<NoOp>(name);
     }
-    std::vector<std::string> groups;
+    testsupport::GroupRecorder groups{testsupport::UnknownGroups::Throw};
 };
 
 }  // namespace
@@ -55,7 +46,7 @@ TEST_F(StoreTest, OpeningReadsInTheFixedOrderAndGivesTrim2ItsDefaultColour) {
     const std::vector<std::string> expected = {
         "LoadScorelon",        "LoadConfiguratie",        "ReadKleurList",  "ReadAfwezigCodeList",
         "ReadTypeBeoordelingList", "ReadLeerlingList",    "ReadGroepList"};
-    EXPECT_EQ(groups, expected);
+    EXPECT_EQ(groups.runs, expected);
     TConfiguratie& config = *GetScorelon()->Configuratie();
     EXPECT_EQ(config.KleurTrimester2(), 0x808000);
     EXPECT_TRUE(config.Dirty());
@@ -76,9 +67,10 @@ TEST_F(StoreTest, SavingRunsTheNineGroupsAndStopsAtAFailureWithThePrefix) {
     opf::GVisitorManager().RegisterVisitor<NoOp>("SaveGroep");
     SetScorelon(std::make_unique<TScorelon>());
     SaveAllScorelonData();
-    EXPECT_EQ(groups, std::vector<std::string>(std::begin(kSaveGroups), std::end(kSaveGroups)));
+    EXPECT_EQ(groups.runs,
+              std::vector<std::string>(std::begin(kSaveGroups), std::end(kSaveGroups)));
 
-    groups.clear();
+    groups.runs.clear();
     opf::GVisitorManager().RegisterVisitor<Fails>("SaveGroep");
     TScorelon other;
     try {
@@ -89,10 +81,11 @@ TEST_F(StoreTest, SavingRunsTheNineGroupsAndStopsAtAFailureWithThePrefix) {
     }
     const std::vector<std::string> ran = {"SaveScorelon", "SaveConfiguratie",
                                           "SaveAllConfiguratie", "SaveGroep"};
-    EXPECT_EQ(groups, ran);
+    EXPECT_EQ(groups.runs, ran);
 }
 
 TEST(DefaultScorelon, HoldsTheDefaultColoursAndCodes) {
+    testsupport::StateGuard state;
     opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
     auto scorelon = CreateDefaultScorelon(true);
     EXPECT_EQ(scorelon->OID(), "1");
@@ -116,22 +109,18 @@ TEST(DefaultScorelon, HoldsTheDefaultColoursAndCodes) {
 }
 
 TEST(BackupDatabase, CopiesTheFileWithATimeStampIntoTheBackupFolder) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("backup-" + std::to_string(::getpid()));
-    fs::create_directories(root / "backup");
-    std::ofstream(root / "boek.fdb") << "data";
-    TEnvironment::SetConfigDirOverride((root / "config").string() + "/");
+    testsupport::TempFolder root("backup");
+    testsupport::StateGuard state;
+    std::filesystem::create_directories(root.File("backup"));
+    testsupport::WriteFile(root.File("boek.fdb"), "data");
+    TEnvironment::SetConfigDirOverride(root.File("config").string() + "/");
     auto env = std::make_unique<TEnvironment>();
-    env->SetBackupDir((root / "backup").string());
+    env->SetBackupDir(root.File("backup").string());
     ReplaceEnvironment(std::move(env));
     opf::FixedClock clock(opf::DateTime::Encode(2016, 9, 15, 14, 25, 30));
     opf::ScopedClock scoped(clock);
 
-    BackupDatabase("localhost:" + (root / "boek.fdb").string());
-    EXPECT_TRUE(fs::exists(root / "backup" / "boek-20160915T142530.fdb"));
-    BackupDatabase((root / "missing.fdb").string());  // nothing to copy, no error
-
-    FreeEnvironment();
-    TEnvironment::SetConfigDirOverride("");
-    fs::remove_all(root);
+    BackupDatabase("localhost:" + root.File("boek.fdb").string());
+    EXPECT_TRUE(std::filesystem::exists(root.File("backup/boek-20160915T142530.fdb")));
+    BackupDatabase(root.File("missing.fdb").string());  // nothing to copy, no error
 }

@@ -3,23 +3,17 @@
 #include <functional>
 
 #include "support/sheet_fixture.h"
+#include "support/validation.h"
 
 using namespace model;
-using sheet_test::SheetFixture;
+using testsupport::SheetFixture;
+using testsupport::ErrorLines;
 
 namespace {
 
 class ToetsTest : public SheetFixture {};
 
 opf::Fixed F(const char* text) { return opf::Fixed::Parse(text); }
-
-std::vector<std::string> Messages(const opf::Object& object) {
-    opf::ErrorList errors;
-    object.IsValid(errors);
-    std::vector<std::string> result;
-    for (const auto& e : errors) result.push_back(e.property + ": " + e.message);
-    return result;
-}
 
 }  // namespace
 
@@ -186,7 +180,7 @@ TEST_F(ToetsTest, ValidationOfEnteredColumns) {
     for (const Case& c : cases) {
         TIngaveToets* toets = AddIngave("T1");
         c.change(*toets);
-        EXPECT_EQ(Messages(*toets), c.expected) << c.name;
+        EXPECT_EQ(ErrorLines(*toets), c.expected) << c.name;
         groep->Toetsen().Remove(toets);
     }
     TBaseToets* deleted = groep->Toetsen().FindDuplicateCode(wi, "T2", nullptr);
@@ -199,19 +193,19 @@ TEST_F(ToetsTest, ValidationOfEnteredColumns) {
 TEST_F(ToetsTest, ValidationOfCalculatedColumns) {
     AddIngave("T1");
     TBerekenToets* k = AddBereken("K1", "T1 + X9");
-    EXPECT_EQ(Messages(*k),
+    EXPECT_EQ(ErrorLines(*k),
               std::vector<std::string>{": Fout in formule : Onbekende of niet numerieke beoordeling : X9"});
     k->SetFormule("");
-    EXPECT_EQ(Messages(*k), std::vector<std::string>{"Formule: Formule mag niet leeg zijn"});
+    EXPECT_EQ(ErrorLines(*k), std::vector<std::string>{"Formule: Formule mag niet leeg zijn"});
     auto* periode = new TRapportPeriode;
     k->SetRapportPeriode(periode);
-    EXPECT_EQ(Messages(*k), (std::vector<std::string>{"Code: Code mag niet leeg zijn",
+    EXPECT_EQ(ErrorLines(*k), (std::vector<std::string>{"Code: Code mag niet leeg zijn",
                                                       "Omschrijving: Omschrijving mag niet leeg zijn"}));
     periode->SetCode("TR1");
     periode->SetOmschrijving("Trimester 1");
     EXPECT_TRUE(k->IsValid());
     k->SetFormule(std::string(513, 'T'));
-    EXPECT_EQ(Messages(*k).back(), "Formule: \"Formule\" mag maximal 512 karakters bevatten.");
+    EXPECT_EQ(ErrorLines(*k).back(), "Formule: \"Formule\" mag maximal 512 karakters bevatten.");
 }
 
 TEST_F(ToetsTest, CalculatedMaximumFollowsTheFormula) {

@@ -10,6 +10,7 @@
 #include "model/toetsexpression_leerling.h"
 #include "model/toetsformule.h"
 #include "support/sheet_fixture.h"
+#include "support/stateguard.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace model;
 /// Group "1A" with entered columns T1 (maximum 20), T2 (20), T3 (10), TZ (0),
 /// a text column TX, a column F1 of another subject, and three pupils:
 ///   A: T1 14, T2 16, T3 0;  B: T1 14, T2 absent (no value), T3 5;  C: nothing.
-class FormuleTest : public sheet_test::SheetFixture {
+class FormuleTest : public testsupport::SheetFixture {
   protected:
     void SetUp() override {
         SheetFixture::SetUp();
@@ -281,11 +282,10 @@ TEST_F(FormuleTest, ExpressionVariablesReadTheirColumns) {
 }
 
 TEST(FormuleEngineTest, InitModelInstallsTheEngine) {
+    testsupport::StateGuard state;
     SetFormuleEngine(nullptr);
     InitModel();
     EXPECT_NE(dynamic_cast<TToetsFormuleEngine*>(GetFormuleEngine()), nullptr);
-    SetFormuleEngine(nullptr);
-    SetBeforeSaveHook(nullptr);
 }
 
 }  // namespace

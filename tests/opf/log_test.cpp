@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
-#include <unistd.h>
-
 #include "opf/exceptions.h"
 #include "opf/logwriters.h"
+#include "support/tempfolder.h"
 
 namespace opf {
 namespace {
@@ -38,13 +36,6 @@ class LogTest : public ::testing::Test {
         AddLogWriter(std::move(writer));
         return result;
     }
-    static std::string ReadFile(const fs::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     FixedClock clock_{DateTime::Encode(2024, 5, 1, 8, 30, 15, 250)};
     ScopedClock scopedClock_{clock_};
 };
@@ -146,10 +137,8 @@ TEST_F(LogTest, ConcurrentLinesAreAllWritten) {
 }
 
 TEST_F(LogTest, FileWriterCreatesFolderAndAppends) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("opf_log_test_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    const fs::path file = folder / "Log" / "prog.Log";
+    const testsupport::TempFolder folder("opf_log_test");
+    const fs::path file = folder.File("Log/prog.Log");
 
     LogWriter* writer = AddLogWriter(std::make_unique<FileLogWriter>(file.string()));
     EXPECT_EQ(static_cast<FileLogWriter*>(writer)->FileName(), file.string());
@@ -160,13 +149,12 @@ TEST_F(LogTest, FileWriterCreatesFolderAndAppends) {
     LogError("two");
     RemoveAllLogWriters();
 
-    EXPECT_EQ(ReadFile(file),
+    EXPECT_EQ(testsupport::ReadFile(file),
               "2024-05-01 08:30:15.250 Error         one\n"
               "2024-05-01 08:30:15.250 Error         two\n");
 
-    fs::create_directories(folder / "blocked");
-    EXPECT_THROW(FileLogWriter((folder / "blocked").string()), Exception);
-    fs::remove_all(folder);
+    fs::create_directories(folder.File("blocked"));
+    EXPECT_THROW(FileLogWriter(folder.File("blocked").string()), Exception);
 }
 
 TEST_F(LogTest, ConsoleWriterWritesOneLinePerCall) {

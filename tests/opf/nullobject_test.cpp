@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "opf/exceptions.h"
-#include "opf/logwriters.h"
+#include "opf/log.h"
+#include "support/logcapture.h"
+#include "support/stateguard.h"
 
 namespace opf {
 namespace {
@@ -78,22 +80,11 @@ TEST(NullObjectLayerTest, QueryRefusesSqlAndAnswersEmptyData) {
 }
 
 /// The registered layer as start-up leaves it, with a log that records lines.
-class RegisteredNullObjectTest : public ::testing::Test {
+class RegisteredNullObjectTest : public testsupport::IsolatedTest {
   protected:
-    void SetUp() override {
-        RegisterNullObjectLayer();
-        auto writer = std::make_unique<MemoryLogWriter>();
-        log_ = writer.get();
-        AddLogWriter(std::move(writer));
-        SetLogLevel(2);
-    }
-    void TearDown() override {
-        RemoveAllLogWriters();
-        GPersistenceLayers().Unregister("NullObject");
-        GPersistenceLayers().SetDefaultDBConnectionName("");
-    }
+    void SetUp() override { RegisterNullObjectLayer(); }
 
-    MemoryLogWriter* log_ = nullptr;
+    testsupport::LogCapture log_{2};
 };
 
 TEST_F(RegisteredNullObjectTest, IsDefaultLayerAndRegistersOnce) {
@@ -114,7 +105,7 @@ TEST_F(RegisteredNullObjectTest, ConnectAndDisconnectOnlyFlipTheFlag) {
     }
     GPersistenceLayers().DisconnectDatabase("scorelon");
     EXPECT_FALSE(GPersistenceLayers().IsConnected("scorelon"));
-    EXPECT_TRUE(log_->Events().empty());
+    EXPECT_TRUE(log_.Events().empty());
 }
 
 TEST_F(RegisteredNullObjectTest, TransactionLogsOneStartLineAtSql) {
@@ -125,7 +116,7 @@ TEST_F(RegisteredNullObjectTest, TransactionLogsOneStartLineAtSql) {
     database->Commit();
     EXPECT_FALSE(database->InTransaction());
 
-    const std::vector<LogEvent> events = log_->Events();
+    const std::vector<LogEvent> events = log_.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].severity, lsSQL);
     EXPECT_EQ(events[0].text, "TtiDatabaseNullObject: [Start Trans]");
@@ -133,7 +124,7 @@ TEST_F(RegisteredNullObjectTest, TransactionLogsOneStartLineAtSql) {
     database->StartTransaction();
     database->Rollback();
     EXPECT_FALSE(database->InTransaction());
-    EXPECT_EQ(log_->Events().size(), 2u);
+    EXPECT_EQ(log_.Events().size(), 2u);
 }
 
 TEST_F(RegisteredNullObjectTest, SqlSentThroughTheDefaultConnectionFails) {

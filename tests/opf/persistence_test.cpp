@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "opf/exceptions.h"
-#include "opf/nullobject.h"
+#include "support/stubdatabase.h"
 
 namespace opf {
 namespace {
@@ -18,7 +18,8 @@ struct FakeState {
     bool failConnect = false;
 };
 
-class FakeDatabase final : public Database {
+/// Counts its life and its connects in the layer's state.
+class FakeDatabase final : public testsupport::StubDatabase {
   public:
     explicit FakeDatabase(FakeState& state) : state_(state) {
         ++state_.created;
@@ -26,33 +27,17 @@ class FakeDatabase final : public Database {
     }
     ~FakeDatabase() override { --state_.alive; }
 
-    bool Connected() const override { return connected_; }
     void SetConnected(bool value) override {
         if (value) {
             if (state_.failConnect)
                 throw Exception("server refused");
             ++state_.connects;
         }
-        connected_ = value;
+        StubDatabase::SetConnected(value);
     }
-    void StartTransaction() override {}
-    bool InTransaction() const override { return false; }
-    void Commit() override {}
-    void Rollback() override {}
-    bool DatabaseExists(const std::string&, const std::string&, const std::string&,
-                        const std::string&) override {
-        return true;
-    }
-    void CreateDatabase(const std::string&, const std::string&, const std::string&,
-                        const std::string&) override {}
-    void DropDatabase(const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-    bool Test() override { return connected_; }
-    std::unique_ptr<Query> CreateQuery() override { return std::make_unique<TtiQueryNullObject>(); }
 
   private:
     FakeState& state_;
-    bool connected_ = false;
 };
 
 class FakeLayer final : public PersistenceLayer {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 
 #include "opf/nullobject.h"
 #include "opf/sqlitequery.h"
+#include "support/stateguard.h"
+#include "support/tempfolder.h"
 
 namespace opf {
 namespace {
@@ -55,6 +55,7 @@ class SQLiteQueryTest : public ::testing::Test {
 };
 
 TEST(SQLiteLayerTest, RegisteredBesideNullObjectWhichStaysDefault) {
+    testsupport::StateGuard state;
     RegisterNullObjectLayer();
     GPersistenceLayers().SetDefaultLayerName("NullObject");
     RegisterSQLiteLayer();
@@ -75,15 +76,11 @@ TEST(SQLiteLayerTest, RegisteredBesideNullObjectWhichStaysDefault) {
         EXPECT_TRUE(lease->Test());
     }
     GPersistenceLayers().DisconnectDatabase(":memory:", "SQLite");
-    GPersistenceLayers().Unregister("SQLite");
-    GPersistenceLayers().Unregister("NullObject");
 }
 
 TEST(SQLiteDatabaseTest, FileDatabaseIsCreatedConnectedAndDropped) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("scorelon_sqlite_" + std::to_string(::getpid()) + ".db"))
-                                 .string();
-    std::filesystem::remove(path);
+    const testsupport::TempFolder folder("scorelon_sqlite");
+    const std::string path = folder.File("grades.db").string();
     TtiDatabaseSQLite database;
 
     EXPECT_FALSE(database.DatabaseExists(path, "", "", ""));

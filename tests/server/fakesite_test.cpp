@@ -6,11 +6,11 @@
 #include <httplib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "fakesite/fakesite.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -333,10 +333,11 @@ TEST_F(FakeSiteTest, StopEndsARequestThatIsStillDelayed) {
 }
 
 TEST(FakeSiteData, LoadsItsDataFileAndLivesInItsFolder) {
-  const auto file = std::filesystem::temp_directory_path() / "fakesite_test_data.json";
-  std::ofstream(file) << R"({"resources": {"RapportPeriode": [{"ID": 4, "Code": "P1"}]},
+  const testsupport::TempFolder folder("fakesite");
+  const auto file = folder.File("data.json");
+  testsupport::WriteFile(file, R"({"resources": {"RapportPeriode": [{"ID": 4, "Code": "P1"}]},
                              "documents": {"9": "doc"}, "installVersion": null,
-                             "login": {"user": "an", "password": "pw", "userid": 3}})";
+                             "login": {"user": "an", "password": "pw", "userid": 3}})");
   fakesite::Options options;
   options.dataFile = file.string();
   options.basePath = "leraar";

@@ -15,52 +15,30 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
-#include "model/util/statusstack.h"
 #include "model/toets.h"
 #include "opf/visitor.h"
+#include "support/gradebook.h"
+#include "support/recordingvisitors.h"
 #include "support/website_fixture.h"
 
-namespace webtest {
+namespace testsupport {
 
-/// One object a save group visited: its class, OID and state at the time.
-struct SavedObject {
-    std::string className;
-    std::string oid;
-    opf::TPerObjectState state;
-};
-
-/// Records the dirty objects of the tree and makes them clean (deleted
-/// ones deleted), as a successful save would.
-class RecordingVisitor : public opf::Visitor {
-  public:
-    explicit RecordingVisitor(std::vector<SavedObject>& saved) : saved_(saved) {}
-    bool AcceptVisitor(opf::Object& object) override { return object.SelfDirty(); }
-    void Execute(opf::Object& object) override {
-        saved_.push_back({object.ClassName(), object.OID(), object.ObjectState()});
-        object.SetObjectState(object.ObjectState() == opf::posDelete ? opf::posDeleted
-                                                                     : opf::posClean);
-    }
-
-  private:
-    std::vector<SavedObject>& saved_;
-};
-
-class RemoteBookTest : public WebsiteTest {
-  protected:
+/// The grade book described above, current and in remote mode, beside a
+/// site the test is logged in to; what the saves and list reads met is in
+/// `saved` and `listReads`.
+class RemoteBookTest : public ConnectedSiteTest {
+protected:
     static constexpr const char* kSaveGroups[] = {"SaveToets", "SaveGroep", "SaveVak",  "SaveBron",
                                                   "SaveLid",   "SavePunt",  "SaveKleur"};
 
     void SetUp() override {
-        WebsiteTest::SetUp();
-        Connect();
+        ConnectedSiteTest::SetUp();
         model::SetRemoteMode(true);
-        model::InitStatusStack();
-        model::SetOnStatus([this](const std::string& text) { shown.push_back(text); });
         for (const char* group : kSaveGroups)
             Intercept(group, [this] { return std::make_unique<RecordingVisitor>(saved); });
-        Intercept("ReadPuntList", [this] { return std::make_unique<ListRead>(listReads); });
+        Intercept("ReadPuntList", [this] { return std::make_unique<ListReadRecorder>(listReads); });
         Intercept("ReadTypeBeoordelingList",
-                  [this] { return std::make_unique<ListRead>(listReads); });
+                  [this] { return std::make_unique<ListReadRecorder>(listReads); });
 
         model::SetScorelon(std::make_unique<model::TScorelon>());
         book = model::GetScorelon();
@@ -86,39 +64,23 @@ class RemoteBookTest : public WebsiteTest {
         site->ClearRequests();
     }
 
-    void TearDown() override {
-        model::SetScorelon(nullptr);
-        for (const std::string& group : intercepted)
-            opf::GVisitorManager().UnregisterGroup(group);
-        model::DoneStatusStack();
-        model::SetRemoteMode(false);
-        WebsiteTest::TearDown();
-    }
-
     model::TGroep* AddGroep(std::int64_t id, const std::string& naam) {
-        model::TGroep* added = book->Groepen().AddNew(false);
+        model::TGroep* added = testsupport::AddGroep(*book, naam);
         added->SetOID(std::to_string(id));
-        added->SetOmschrijving(naam);
         return added;
     }
 
     model::TVak* AddVak(model::TGroep& owner, std::int64_t id, const std::string& code) {
-        model::TVak* added = owner.Vakken().AddNew(false);
+        model::TVak* added = testsupport::AddVak(owner, code);
         added->SetOID(std::to_string(id));
-        added->SetGroep(&owner);
-        added->SetCode(code);
         return added;
     }
 
     template <class Toets = model::TIngaveToets>
     Toets* AddToets(model::TGroep& owner, model::TVak& subject, const std::string& oid,
                     const std::string& code) {
-        auto* toets = new Toets();
-        owner.Toetsen().Add(toets);
+        Toets* toets = testsupport::AddToets<Toets>(owner, &subject, code);
         toets->SetOID(oid);
-        toets->SetGroep(&owner);
-        toets->SetVak(&subject);
-        toets->SetCode(code);
         toets->SetObjectState(opf::posClean);
         return toets;
     }
@@ -141,12 +103,10 @@ class RemoteBookTest : public WebsiteTest {
     std::vector<std::string> SavedOIDs(const std::string& className) const {
         std::vector<std::string> oids;
         for (const SavedObject& object : saved)
-            if (object.className == className)
-                oids.push_back(object.oid);
+            if (object.className == className) oids.push_back(object.oid);
         return oids;
     }
 
-    std::vector<std::string> shown;
     std::vector<SavedObject> saved;
     std::vector<std::string> listReads;
     model::TScorelon* book = nullptr;
@@ -157,31 +117,12 @@ class RemoteBookTest : public WebsiteTest {
     model::TTypeBeoordeling* type = nullptr;
     std::vector<model::TLeerling*> leerlingen;
 
-  private:
-    /// Records the class of the list a read group ran on.
-    class ListRead : public opf::Visitor {
-      public:
-        explicit ListRead(std::vector<std::string>& reads) : reads_(reads) {}
-        bool AcceptVisitor(opf::Object&) override {
-            if (done_)
-                return false;
-            done_ = true;
-            return true;
-        }
-        void Execute(opf::Object& object) override { reads_.push_back(object.ClassName()); }
-
-      private:
-        std::vector<std::string>& reads_;
-        bool done_ = false;
-    };
-
+private:
+    /// Puts the factory in the group's place; the guard unregisters it.
     void Intercept(const std::string& group, opf::VisitorFactory factory) {
         opf::GVisitorManager().UnregisterGroup(group);
         opf::GVisitorManager().RegisterVisitor(group, std::move(factory));
-        intercepted.push_back(group);
     }
-
-    std::vector<std::string> intercepted;
 };
 
-}  // namespace webtest
+}  // namespace testsupport

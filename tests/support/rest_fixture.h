@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "model/settings/config.h"
 #include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "opf/oid.h"
 #include "opf/visitor.h"
-#include "server/website/commwebsite.h"
 #include "server/rest/restregistration.h"
+#include "server/website/commwebsite.h"
 #include "support/website_fixture.h"
 
-namespace webtest {
+namespace testsupport {
 
 /// The REST visitors against the fake website: remote mode on, the process
 /// settings pointing at the fake (with its CA trusted), a fresh shared
@@ -33,7 +34,8 @@ protected:
         previousSettings = model::ReplaceEnvironment(std::move(settings));
         server::FreeWebSiteComm();
         model::SetRemoteMode(true);
-        scorelonId = site->AddRecord("scorelon", server::Json{{"Naam", "Wiskunde 3A"}, {"Schooljaar", 2024}});
+        scorelonId = site->AddRecord("scorelon",
+                                     server::Json{{"Naam", "Wiskunde 3A"}, {"Schooljaar", 2024}});
         auto scorelon = std::make_unique<model::TScorelon>();
         scorelon->SetOID(std::to_string(scorelonId));
         scorelon->SetName("Wiskunde 3A");
@@ -41,21 +43,30 @@ protected:
     }
 
     void TearDown() override {
-        model::SetScorelon(nullptr);
         // Closes the shared connection before the site stops.
         server::FreeWebSiteComm();
-        model::SetRemoteMode(false);
         model::ReplaceEnvironment(std::move(previousSettings));
-        for (const std::string& group : registered) opf::GVisitorManager().UnregisterGroup(group);
         WebsiteTest::TearDown();
     }
 
     /// Registers the named groups (see RESTVisitorGroups) with the
-    /// process-wide manager from the classes registered so far; they are
-    /// unregistered after the test.
+    /// process-wide manager from the classes registered so far; the guard
+    /// unregisters them after the test.
     void RegisterGroups(const std::vector<std::string>& groups) {
         server::RegisterRESTGroups(opf::GVisitorManager(), server::GRESTVisitorClasses(), groups);
-        registered.insert(registered.end(), groups.begin(), groups.end());
+    }
+
+    /// What start-up does for the whole road: new objects get their IDs from a
+    /// counter, the model its hooks (InitModel), and every REST visitor group
+    /// is registered from the mapping modules.
+    void StartUpRESTRoad() {
+        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
+        model::InitModel();
+        server::RegisterRESTMappingModules();
+        std::vector<std::string> all;
+        for (const server::TRESTGroup& group : server::RESTVisitorGroups())
+            all.push_back(group.name);
+        RegisterGroups(all);
     }
 
     model::TScorelon& Scorelon() { return *model::GetScorelon(); }
@@ -78,7 +89,6 @@ protected:
 
     std::int64_t scorelonId = 0;
     std::unique_ptr<model::TEnvironment> previousSettings;
-    std::vector<std::string> registered;
 };
 
-}  // namespace webtest
+}  // namespace testsupport

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -8,8 +11,10 @@
 #include <vector>
 
 #include "server/web/httptransport.h"
+#include "server/web/serverexceptions.h"
+#include "server/web/ulvowebclient.h"
 
-namespace webtest {
+namespace testsupport {
 
 /// What a scripted transport saw and will answer; shared between the test
 /// and the transport the client owns.
@@ -57,7 +62,9 @@ public:
         script_->replies.pop_front();
         return reply;
     }
-    void SetOptions(const server::HttpTransportOptions& options) override { script_->options = options; }
+    void SetOptions(const server::HttpTransportOptions& options) override {
+        script_->options = options;
+    }
     const server::HttpTransportOptions& Options() const override { return script_->options; }
 
 private:
@@ -70,4 +77,34 @@ inline std::pair<std::shared_ptr<Script>, std::unique_ptr<server::HttpTransport>
     return {script, std::make_unique<ScriptedTransport>(script)};
 }
 
-}  // namespace webtest
+/// A web client at kBase whose transport plays `script`.
+class ScriptedClientTest : public testing::Test {
+public:
+    static constexpr const char* kBase = "https://school.example/leraar/";
+
+protected:
+    void SetUp() override {
+        auto [s, transport] = MakeScript();
+        script = s;
+        client = std::make_unique<server::TUlvoWebClient>(std::move(transport));
+        client->SetURL(kBase);
+    }
+
+    /// The message of the E the call throws; fails the test when it throws
+    /// nothing (another exception goes on to the test).
+    template <class E = server::EUlvoWebClient>
+    static std::string Failure(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const E& error) {
+            return error.what();
+        }
+        ADD_FAILURE() << "nothing thrown";
+        return {};
+    }
+
+    std::shared_ptr<Script> script;
+    std::unique_ptr<server::TUlvoWebClient> client;
+};
+
+}  // namespace testsupport

@@ -1,22 +1,22 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "fakesite/fakesite.h"
 #include "model/settings/config.h"
+#include "model/util/statusstack.h"
 #include "opf/datetime.h"
-#include "opf/log.h"
-#include "opf/logwriters.h"
 #include "server/website/commwebsite.h"
+#include "support/logcapture.h"
+#include "support/stateguard.h"
+#include "support/tempfolder.h"
 
-namespace webtest {
+namespace testsupport {
 
 namespace fs = std::filesystem;
 
@@ -24,19 +24,12 @@ namespace fs = std::filesystem;
 /// that point at it (configuration folder in a temporary folder), and a
 /// website operations object that trusts the site's CA. The clock stands on
 /// 20 August 2025, 10:00; log lines are captured at every severity.
-class WebsiteTest : public testing::Test {
+class WebsiteTest : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "website-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        fs::create_directories(root / "certs");
-        certs = fakesite::MakeTestCertificates(root / "certs");
-        model::TEnvironment::SetConfigDirOverride((root / "config").string() + "/");
-        previousLevel = opf::GetLogSeverities();
-        opf::SetLogLevel(3);
-        log = static_cast<opf::MemoryLogWriter*>(
-            opf::AddLogWriter(std::make_unique<opf::MemoryLogWriter>()));
+        fs::create_directories(root.File("certs"));
+        certs = fakesite::MakeTestCertificates(root.File("certs"));
+        model::TEnvironment::SetConfigDirOverride(root.File("config").string() + "/");
 
         fakesite::Options options = SiteOptions();
         options.https = true;
@@ -57,10 +50,7 @@ protected:
     void TearDown() override {
         comm.reset();
         site.reset();
-        opf::RemoveLogWriter(log);
-        opf::SetLogSeverities(previousLevel);
-        model::TEnvironment::SetConfigDirOverride("");
-        fs::remove_all(root);
+        IsolatedTest::TearDown();
     }
 
     /// The site's options; tests override parts of them.
@@ -73,25 +63,13 @@ protected:
     }
 
     /// Connects and fails the test unless the login succeeded.
-    void Connect() { ASSERT_EQ(comm->ConnectWebSite(env), server::crOK) << comm->WebClient().LastAPIError(); }
-
-    static std::string ReadFile(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+    void Connect() {
+        ASSERT_EQ(comm->ConnectWebSite(env), server::crOK) << comm->WebClient().LastAPIError();
     }
 
-    std::string LogText() const {
-        std::string text;
-        for (const std::string& line : log->Lines()) text += line + "\n";
-        return text;
-    }
-
-    fs::path root;
+    testsupport::TempFolder root{"website"};
     fakesite::TestCertificates certs;
-    opf::LogSeverities previousLevel;
-    opf::MemoryLogWriter* log = nullptr;
+    testsupport::LogCapture log;
     opf::FixedClock clock{opf::DateTime::Encode(2025, 8, 20, 10)};
     opf::ScopedClock useClock{clock};
     std::unique_ptr<fakesite::FakeSite> site;
@@ -99,4 +77,26 @@ protected:
     std::unique_ptr<server::TWebSiteComm> comm;
 };
 
-}  // namespace webtest
+/// The site's options with the sample school's data.
+inline fakesite::Options SampleSchoolOptions() {
+    fakesite::Options options;
+    options.dataFile = SCORELON_TEST_DATA_DIR "/sampleschool.json";
+    return options;
+}
+
+/// Logged in to the site; the status texts shown from then on are recorded
+/// in `shown`, and the login's requests are forgotten.
+class ConnectedSiteTest : public WebsiteTest {
+protected:
+    void SetUp() override {
+        WebsiteTest::SetUp();
+        Connect();
+        model::InitStatusStack();
+        model::SetOnStatus([this](const std::string& text) { shown.push_back(text); });
+        site->ClearRequests();
+    }
+
+    std::vector<std::string> shown;
+};
+
+}  // namespace testsupport

@@ -146,8 +146,8 @@ TEST_F(ConfigTest, CommandLineOptions) {
 }
 
 TEST_F(ConfigTest, TheConfigOptionReadsAnotherFileOnTop) {
-    const std::string other = (root_ / "other.ini").string();
-    WriteFile(other, "[Synchronization]\nWebSite=https://ander\n[Logging]\nLevel=3\n");
+    const std::string other = root_.File("other.ini").string();
+    testsupport::WriteFile(other, "[Synchronization]\nWebSite=https://ander\n[Logging]\nLevel=3\n");
     TEnvironment env;
     env.Load();
     EXPECT_TRUE(env.IsNewFile());

@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "model/settings/config.h"
 #include "opf/datetime.h"
 #include "opf/log.h"
-#include "opf/logwriters.h"
+#include "support/logcapture.h"
+#include "support/stateguard.h"
+#include "support/tempfolder.h"
 
 namespace configtest {
 
@@ -48,53 +47,26 @@ class ScopedEnv {
 /// <tmp>/config/ (not yet made), the program folder <tmp>/prog/ with a folder
 /// "Forms", the home folder <tmp>/home/. No scrambling key is set, the clock
 /// stands on 15 March 2021 (school year 2020) and warnings are captured.
-class ConfigTest : public testing::Test {
+class ConfigTest : public testsupport::IsolatedTest {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "config-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "prog" / "Forms");
-        fs::create_directories(root_ / "home");
-        home_.emplace("HOME", (root_ / "home").string());
+        fs::create_directories(root_.File("prog/Forms"));
+        fs::create_directories(root_.File("home"));
+        home_.emplace("HOME", root_.File("home").string());
         model::TEnvironment::SetConfigDirOverride(ConfigDir());
-        model::TEnvironment::SetProgramDir((root_ / "prog").string());
-        log_ = static_cast<opf::MemoryLogWriter*>(
-            opf::AddLogWriter(std::make_unique<opf::MemoryLogWriter>()));
+        model::TEnvironment::SetProgramDir(root_.File("prog").string());
     }
 
-    void TearDown() override {
-        opf::RemoveLogWriter(log_);
-        model::FreeEnvironment();
-        model::TEnvironment::SetConfigDirOverride("");
-        model::TEnvironment::SetProgramDir("");
-        fs::remove_all(root_);
-    }
-
-    std::string ConfigDir() const { return (root_ / "config").string() + "/"; }
+    std::string ConfigDir() const { return root_.File("config").string() + "/"; }
     std::string IniPath() const { return ConfigDir() + "scorelon.ini"; }
-    std::string ProgForms() const { return (root_ / "prog").string() + "/Forms/"; }
-    std::string Home() const { return (root_ / "home").string() + "/"; }
+    std::string ProgForms() const { return root_.File("prog").string() + "/Forms/"; }
+    std::string Home() const { return root_.File("home").string() + "/"; }
 
-    void WriteIni(const std::string& text) const { WriteFile(IniPath(), text); }
-    static void WriteFile(const std::string& path, const std::string& text) {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::string IniText() const {
-        std::ifstream in(IniPath(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void WriteIni(const std::string& text) const { testsupport::WriteFile(IniPath(), text); }
+    std::string IniText() const { return testsupport::ReadFile(IniPath()); }
 
-    bool Warned(const std::string& part) const {
-        for (const opf::LogEvent& event : log_->Events()) {
-            if (event.severity == opf::lsWarning && event.text.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+    bool Warned(const std::string& fragment) const {
+        return log_.Contains(opf::lsWarning, fragment);
     }
 
     ScopedEnv scrambleKey_{"SCORELON_SCRAMBLE_KEY", std::nullopt};
@@ -102,8 +74,8 @@ class ConfigTest : public testing::Test {
     std::optional<ScopedEnv> home_;
     opf::FixedClock clock_{opf::DateTime::Encode(2021, 3, 15, 10)};
     opf::ScopedClock useClock_{clock_};
-    opf::MemoryLogWriter* log_ = nullptr;
-    fs::path root_;
+    testsupport::LogCapture log_{2};
+    testsupport::TempFolder root_{"config"};
 };
 
 }  // namespace configtest

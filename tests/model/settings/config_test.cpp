@@ -189,7 +189,7 @@ TEST_F(ConfigTest, NoUserSaveNeitherReadsNorKeepsTheUserFields) {
 }
 
 TEST_F(ConfigTest, ReadingAppliesTheSetterRulesAndFallbacks) {
-    configtest::fs::create_directories(root_ / "forms-here");
+    configtest::fs::create_directories(root_.File("forms-here"));
     WriteIni(
         "[Configuration]\nPersistence=PMLOCAL\nBoekenmap=/boeken\nForms=/no/such/"
         "folder\nEmbedded=\n"
@@ -207,10 +207,10 @@ TEST_F(ConfigTest, ReadingAppliesTheSetterRulesAndFallbacks) {
     EXPECT_FALSE(env.KeepLogs());
     EXPECT_EQ(env.MinReportInterval(), 1);
 
-    WriteIni("[Configuration]\nForms=" + (root_ / "forms-here").string() +
+    WriteIni("[Configuration]\nForms=" + root_.File("forms-here").string() +
              "\n[Logging]\nMinReportInterval=-5\n");
     env.Load();
-    EXPECT_EQ(env.FormsDir(), (root_ / "forms-here").string());
+    EXPECT_EQ(env.FormsDir(), root_.File("forms-here").string());
     EXPECT_EQ(env.MinReportInterval(), 1);
 }
 
@@ -314,14 +314,14 @@ TEST_F(ConfigTest, TheConfigFolderFollowsXdgAndReportsAFolderItCannotMake) {
         ScopedEnv relative("XDG_CONFIG_HOME", "relative/dir");
         EXPECT_EQ(TEnvironment::GetConfigDir(false), Home() + ".config/scorelon/");
     }
-    const std::string xdg = (root_ / "xdg").string();
+    const std::string xdg = root_.File("xdg").string();
     ScopedEnv absolute("XDG_CONFIG_HOME", xdg);
     EXPECT_EQ(TEnvironment::GetConfigDir(true), xdg + "/scorelon/");
     EXPECT_TRUE(configtest::fs::is_directory(xdg + "/scorelon"));
 
-    WriteFile((root_ / "blocker").string(), "a file, not a folder");
-    TEnvironment::SetConfigDirOverride((root_ / "blocker" / "sub").string());
-    const std::string wanted = (root_ / "blocker" / "sub").string() + "/";
+    testsupport::WriteFile(root_.File("blocker"), "a file, not a folder");
+    TEnvironment::SetConfigDirOverride(root_.File("blocker/sub").string());
+    const std::string wanted = root_.File("blocker/sub").string() + "/";
     TEnvironment env;
     try {
         env.Save();

@@ -1,18 +1,16 @@
 #include "model/settings/databank.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "opf/datetime.h"
 #include "opf/exceptions.h"
+#include "support/tempfolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using model::IniFile;
 using model::TDatabank;
 using model::TDatabanken;
@@ -111,18 +109,10 @@ TEST(TDatabankTest, SectionNameCarriesTheYearAboveNineteenHundred) {
 /// year 2020).
 class TDatabankenFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "databank-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "scorelon.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     opf::FixedClock clock_{opf::DateTime::Encode(2021, 3, 15, 10)};
     opf::ScopedClock useClock_{clock_};
-    fs::path dir_;
-    std::string path_;
+    testsupport::TempFolder dir_{"databank"};
+    std::string path_ = dir_.File("scorelon.ini").string();
 };
 
 TEST_F(TDatabankenFileTest, SaveAndLoadRoundTripWithoutTheID) {

@@ -5,50 +5,32 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "opf/exceptions.h"
+#include "support/tempfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using model::IniFile;
+using testsupport::ReadFile;
 
 /// A fresh folder per test, removed afterwards.
 class IniFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "inifile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(dir_, error);
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.File(name).string(); }
 
     std::string WriteFile(const std::string& name, const std::string& content) const {
-        std::ofstream(Path(name), std::ios::binary) << content;
+        testsupport::WriteFile(dir_.File(name), content);
         return Path(name);
     }
 
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
-
     std::size_t FileCount() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_.Path()), {}));
     }
 
-    fs::path dir_;
+    testsupport::TempFolder dir_{"inifile"};
 };
 
 TEST_F(IniFileTest, MissingFileReadsAsEmptyAndCreatesNothing) {
@@ -199,9 +181,9 @@ TEST_F(IniFileTest, AReadOnlyFolderKeepsTheOriginalFile) {
     const std::string path = WriteFile("a.ini", "[S]\nK=1\n");
     IniFile ini(path);
     ini.WriteString("S", "K", "2");
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(ini.UpdateFile(), opf::Exception);
-    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(dir_.Path(), fs::perms::owner_all);
     EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
     EXPECT_EQ(FileCount(), 1u);
 }

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "model/undo/memento.h"
+#include "support/notificationcounter.h"
 #include "support/sheet_fixture.h"
 
 using namespace model;
-using sheet_test::SheetFixture;
+using testsupport::SheetFixture;
 
 namespace {
 
@@ -30,16 +31,6 @@ opf::Value S(const char* text) {
 opf::Value O(opf::Object* object) {
     return opf::Value(object);
 }
-
-/// Counts the change notifications of the object it watches.
-struct ChangeCounter : opf::Observer {
-    explicit ChangeCounter(opf::Object& object) { object.AttachObserver(*this); }
-    void ObjectNotify(const opf::Notification& n) override {
-        if (n.operation == opf::noChanged)
-            ++changed;
-    }
-    int changed = 0;
-};
 
 /// A grade sheet with a second group, a second assessment type and two
 /// pupils; the members the table's functions need are public.
@@ -329,7 +320,8 @@ TEST_F(MementoTest, RestoreBringsBackExactlyTheHeldFields) {
         const std::vector<std::string> notHeldEdited = Read(object, c.notHeld);
 
         object.SetObjectState(opf::posClean);
-        ChangeCounter counter(object);
+        testsupport::NotificationCounter counter;
+        object.AttachObserver(counter);
         restore();
 
         EXPECT_EQ(Read(object, c.held), before);
@@ -338,7 +330,7 @@ TEST_F(MementoTest, RestoreBringsBackExactlyTheHeldFields) {
         }
         EXPECT_EQ(Read(object, c.notHeld), notHeldEdited);
         EXPECT_EQ(object.ObjectState(), c.marksDirty ? opf::posUpdate : opf::posClean);
-        EXPECT_EQ(counter.changed, c.marksDirty ? 1 : 0);
+        EXPECT_EQ(counter.count, c.marksDirty ? 1 : 0);
     }
 }
 
@@ -349,11 +341,12 @@ TEST_F(MementoTest, RestoringAnUntouchedObjectMarksNothing) {
         const std::vector<std::string> before = Read(object, c.held);
         object.SetObjectState(opf::posClean);
         const std::function<void()> restore = c.snapshot(object);
-        ChangeCounter counter(object);
+        testsupport::NotificationCounter counter;
+        object.AttachObserver(counter);
         restore();
         EXPECT_EQ(Read(object, c.held), before);
         EXPECT_EQ(object.ObjectState(), opf::posClean);
-        EXPECT_EQ(counter.changed, 0);
+        EXPECT_EQ(counter.count, 0);
     }
 }
 
@@ -410,7 +403,7 @@ TEST_F(MementoTest, CancellingAFormulaChangeComputesWithTheOldFormula) {
     ASSERT_EQ(punt->GetValue()->GetAsFloat(), F("12"));
     ASSERT_EQ(r->Maximum(), F("40"));
 
-    sheet_test::FakeFormule& side = *engine.last;
+    testsupport::FakeFormule& side = *engine.last;
     const int droppedPunt = side.droppedPunt;
     const int droppedMaximum = side.droppedMaximum;
     r->RestoreMemento(*memento);

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "support/stateguard.h"
+
 namespace {
 
 using namespace model;
 
 /// Starts every test from the state before start-up: no saved list, no hooks,
-/// empty current text. Records the texts the hook receives.
-class StatusStackTest : public testing::Test {
+/// empty current text (the guard puts that back afterwards). Records the
+/// texts the hook receives.
+class StatusStackTest : public testsupport::IsolatedTest {
   protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-
-    static void Reset() {
+    void SetUp() override {
         InitStatusStack();
         DoneStatusStack();
         SetOnBusy(nullptr);

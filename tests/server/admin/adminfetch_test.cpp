@@ -7,7 +7,6 @@
 #include "model/bron.h"
 #include "model/groep.h"
 #include "model/util/idlist.h"
-#include "model/util/statusstack.h"
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
 #include "server/admin/commwebsiteadmin.h"
@@ -24,24 +23,9 @@ opf::DateTime Day(int y, int m, int d) {
     return opf::DateTime::Encode(y, m, d);
 }
 
-class AdminFetchTest : public webtest::WebsiteTest {
+class AdminFetchTest : public testsupport::ConnectedSiteTest {
   protected:
-    fakesite::Options SiteOptions() override {
-        fakesite::Options options;
-        options.dataFile = SCORELON_TEST_DATA_DIR "/sampleschool.json";
-        return options;
-    }
-    void SetUp() override {
-        WebsiteTest::SetUp();
-        Connect();
-        model::InitStatusStack();
-        model::SetOnStatus([this](const std::string& text) { shown.push_back(text); });
-        site->ClearRequests();
-    }
-    void TearDown() override {
-        model::DoneStatusStack();
-        WebsiteTest::TearDown();
-    }
+    fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
 
     /// The queries sent to a resource, in order.
     std::vector<std::string> Queries(const std::string& resource) const {
@@ -52,8 +36,6 @@ class AdminFetchTest : public webtest::WebsiteTest {
         }
         return queries;
     }
-
-    std::vector<std::string> shown;
 };
 
 // Schools ------------------------------------------------------------------
@@ -103,8 +85,8 @@ TEST_F(AdminFetchTest, SchoolDataLogsAndPassesWebsiteErrors) {
     site->FailNext(500, "database weg");
     server::TSchoolDataList scholen;
     EXPECT_THROW(comm->GetSchoolData(scholen), server::EUlvoWebClient);
-    EXPECT_NE(LogText().find("Error EUlvoWebClient getting school data: "), std::string::npos)
-        << LogText();
+    EXPECT_NE(log.Text().find("Error EUlvoWebClient getting school data: "), std::string::npos)
+        << log.Text();
 }
 
 class OddUserTest : public AdminFetchTest {
@@ -172,10 +154,10 @@ TEST_F(AdminFetchTest, CandidatesOfTheSampleSchoolComeFromTheTeachingAssignments
               (std::vector<std::string>{"Leerling groepen ophalen voor schooljaar 2024",
                                         "kandidaat groepen ophalen uit lesverdeling",
                                         "Leerling groepen ophalen voor schooljaar 2024", ""}));
-    const std::string log = LogText();
-    EXPECT_NE(log.find("Entering TWebSiteComm.GetLesverdelingBronnen"), std::string::npos);
-    EXPECT_NE(log.find("Bron 03 : 21 [5/LAT] 5/LAT/Latijn (bdtKlasGroep)"), std::string::npos)
-        << log;
+    const std::string logged = log.Text();
+    EXPECT_NE(logged.find("Entering TWebSiteComm.GetLesverdelingBronnen"), std::string::npos);
+    EXPECT_NE(logged.find("Bron 03 : 21 [5/LAT] 5/LAT/Latijn (bdtKlasGroep)"), std::string::npos)
+        << logged;
 }
 
 TEST_F(AdminFetchTest, TheSchoolFlagsChooseOneKindOfCandidates) {
@@ -258,7 +240,7 @@ TEST_F(AdminFetchTest, NoCandidatesGiveAnEmptyListAndALogLine) {
     const auto bronnen = comm->GetBronnen(2024);
     ASSERT_NE(bronnen, nullptr);
     EXPECT_EQ(bronnen->Count(), 0);
-    EXPECT_NE(LogText().find("GetBronnen returned 0 elements"), std::string::npos);
+    EXPECT_NE(log.Text().find("GetBronnen returned 0 elements"), std::string::npos);
 }
 
 // Proposed lesson groups -------------------------------------------------------
@@ -363,7 +345,7 @@ TEST_F(AdminFetchTest, OtherKindsProposeEachSourceAlone) {
     site->SetRecords("LesGroepKandidaat", {});
     const auto none = comm->GetGroepen(2024);
     EXPECT_EQ(none->Count(), 0);
-    EXPECT_NE(LogText().find("GetGroepen returned 0 elements"), std::string::npos);
+    EXPECT_NE(log.Text().find("GetGroepen returned 0 elements"), std::string::npos);
 }
 
 // Pupils -------------------------------------------------------------------------
@@ -391,7 +373,7 @@ TEST_F(AdminFetchTest, PupilsOfAClassWithEveryMember) {
     EXPECT_EQ(leerlingen->GetItem(19)->Tot(), Day(2025, 1, 5)) << "moved to 5B";
     EXPECT_EQ(Queries("Leerling"), std::vector<std::string>{"Klas=11&view=klas&Limit=0"});
     EXPECT_EQ(shown, (std::vector<std::string>{"Leerlingen in Klas 11 ophalen", ""}));
-    EXPECT_NE(LogText().find(
+    EXPECT_NE(log.Text().find(
                   "Leerling 01 : (5001 8001 9001) Aerts Lotte - 2019001 (2024-09-01 - 2025-06-30)"),
               std::string::npos);
 }

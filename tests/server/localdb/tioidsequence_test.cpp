@@ -10,6 +10,8 @@
 #include "opf/nullobject.h"
 #include "opf/persistence.h"
 #include "opf/sqlite.h"
+#include "support/stateguard.h"
+#include "support/stubdatabase.h"
 
 namespace localdb {
 namespace {
@@ -183,31 +185,15 @@ class SequenceQuery final : public opf::Query {
     std::int64_t value_ = 0;
 };
 
-class SequenceDatabase final : public opf::Database {
+class SequenceDatabase final : public testsupport::StubDatabase {
   public:
     explicit SequenceDatabase(SequenceState& state) : state_(state) {}
-    bool Connected() const override { return connected_; }
-    void SetConnected(bool value) override { connected_ = value; }
-    void StartTransaction() override {}
-    bool InTransaction() const override { return false; }
-    void Commit() override {}
-    void Rollback() override {}
-    bool DatabaseExists(const std::string&, const std::string&, const std::string&,
-                        const std::string&) override {
-        return true;
-    }
-    void CreateDatabase(const std::string&, const std::string&, const std::string&,
-                        const std::string&) override {}
-    void DropDatabase(const std::string&, const std::string&, const std::string&,
-                      const std::string&) override {}
-    bool Test() override { return true; }
     std::unique_ptr<opf::Query> CreateQuery() override {
         return std::make_unique<SequenceQuery>(state_);
     }
 
   private:
     SequenceState& state_;
-    bool connected_ = false;
 };
 
 class SequenceLayer final : public opf::PersistenceLayer {
@@ -225,7 +211,7 @@ class SequenceLayer final : public opf::PersistenceLayer {
 
 /// The visitor group registered as start-up does, over a fake Firebird layer
 /// and the no-op layer.
-class SequenceVisitorTest : public ::testing::Test {
+class SequenceVisitorTest : public testsupport::IsolatedTest {
   protected:
     void SetUp() override {
         RegisterOIDSequenceVisitors();
@@ -234,11 +220,6 @@ class SequenceVisitorTest : public ::testing::Test {
         opf::GPersistenceLayers().Register(std::make_unique<SequenceLayer>(state_));
         opf::GPersistenceLayers().ConnectDatabase("grades.fdb", "", "", "", "FakeFirebird");
         opf::GPersistenceLayers().ConnectDatabase("scorelon", "", "", "", "NullObject");
-    }
-    void TearDown() override {
-        opf::GPersistenceLayers().Unregister("FakeFirebird");
-        opf::GPersistenceLayers().Unregister("NullObject");
-        opf::GVisitorManager().UnregisterGroup(kGetGenOIDGroup);
     }
     SequenceState state_;
 };

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "opf/log.h"
-#include "opf/logwriters.h"
 #include "opf/object.h"
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
+#include "support/logcapture.h"
+#include "support/stateguard.h"
 
 namespace {
 
@@ -141,9 +141,8 @@ TEST(RESTRegistration, SomeGroupsCanBeRegisteredAlone) {
 }
 
 TEST(RESTRegistration, StartUpRegistersTheModulesAndLogsFirst) {
-    auto* log = static_cast<opf::MemoryLogWriter*>(opf::AddLogWriter(std::make_unique<opf::MemoryLogWriter>()));
-    const opf::LogSeverities previous = opf::GetLogSeverities();
-    opf::SetLogLevel(3);
+    testsupport::StateGuard state;
+    testsupport::LogCapture log;
     // The modules that exist register their classes; the rest are stubs here.
     server::RegisterRESTMappingModules();
     std::set<std::string> stubs = AllClasses();
@@ -154,12 +153,8 @@ TEST(RESTRegistration, StartUpRegistersTheModulesAndLogsFirst) {
     server::RegisterRESTVisitors();
     EXPECT_EQ(opf::GVisitorManager().VisitorCount("SaveAllConfiguratie"), 9u);
     EXPECT_NE(server::GRESTMappings().FindClass("TAvailableScorelon"), nullptr);
-    ASSERT_FALSE(log->Lines().empty());
-    EXPECT_NE(log->Lines().front().find("Registering all REST visitors"), std::string::npos);
-
-    for (const server::TRESTGroup& group : server::RESTVisitorGroups()) opf::GVisitorManager().UnregisterGroup(group.name);
-    opf::RemoveLogWriter(log);
-    opf::SetLogSeverities(previous);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines().front().find("Registering all REST visitors"), std::string::npos);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ public:
     void ObjectToJSON(Json&) override {}
 };
 
-class RESTVisitorTest : public webtest::RESTTest {
+class RESTVisitorTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();
@@ -116,7 +116,6 @@ protected:
         manager.RegisterVisitor<TVisItem_Write<opf::posUpdate>>("TestSaveItems");
         manager.RegisterVisitor<TVisItem_Write<opf::posCreate>>("TestSaveItems");
         manager.RegisterVisitor<TVisAnything>("TestAnything");
-        registered.insert(registered.end(), {"TestReadItems", "TestReadItem", "TestSaveItems", "TestAnything"});
     }
 
     std::int64_t Seed(const std::string& naam, int aantal) {
@@ -136,7 +135,7 @@ protected:
 
     int CountLines(const std::string& text) const {
         int count = 0;
-        for (const std::string& line : log->Lines()) count += line.find(text) != std::string::npos;
+        for (const std::string& line : log.Lines()) count += line.find(text) != std::string::npos;
         return count;
     }
 

@@ -25,6 +25,7 @@
 #include "model/puntlist.h"
 #include "model/scorelonstore.h"
 #include "opf/oid.h"
+#include "support/gradebook.h"
 #include "support/rest_fixture.h"
 #include "wholeroad_fixture.h"
 
@@ -37,16 +38,11 @@ const char* const kContentResources[] = {"scorelongroep", "scorelonvak",  "score
                                          "ScorelonLid",   "scorelontoets", "ScorelonPunt",
                                          "ScorelonParameter"};
 
-class WholeRoadTest : public webtest::RESTTest {
+class WholeRoadTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();
-        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
-        model::InitModel();
-        server::RegisterRESTMappingModules();
-        std::vector<std::string> groups;
-        for (const server::TRESTGroup& group : server::RESTVisitorGroups()) groups.push_back(group.name);
-        RegisterGroups(groups);
+        StartUpRESTRoad();
     }
 
     static std::string NewOID() { return opf::DefaultOIDGenerator().NextOIDAsString(); }
@@ -66,13 +62,9 @@ protected:
 
     template <class T>
     T* AddToets(model::TGroep* groep, model::TVak* vak, const std::string& code, int day) {
-        auto* toets = new T();
+        T* toets = testsupport::AddToets<T>(*groep, vak, code);
         toets->SetOID(NewOID());
-        groep->Toetsen().Add(toets);
-        toets->SetGroep(groep);
-        toets->SetVak(vak);
         toets->SetTypeBeoordeling(type);
-        toets->SetCode(code);
         toets->SetOmschrijving("Kolom " + code);
         toets->SetDatum(opf::DateTime::EncodeDate(2024, 9, day));
         toets->SetPublicatieDatum(opf::DateTime::EncodeDate(2024, 10, day));
@@ -80,11 +72,8 @@ protected:
         return toets;
     }
 
-    model::TBasePunt* AddPunt(model::TGroep* groep, model::TBaseToets* toets, model::TLeerling* leerling) {
-        model::TBasePunt* punt = Scorelon().Punten().CreatePunt(toets, true);
-        punt->SetLeerling(leerling);
-        groep->Punten().Add(punt);
-        return punt;
+    model::TBasePunt* AddPunt(model::TBaseToets* toets, model::TLeerling* leerling) {
+        return testsupport::AddPunt(Scorelon(), leerling, *toets, true);
     }
 
     // Fills the current grade book with two groups and everything a grade
@@ -186,16 +175,16 @@ protected:
                         "VO" + std::to_string(g * 10 + s), 940 + g * 10 + s);
 
                 // Marks of every kind.
-                AddPunt(groep, t1, leerlingen[0])->GetValue()->SetAsFloat(opf::Fixed::FromDouble(14.5));
-                AddPunt(groep, t1, leerlingen[1])->GetValue()->SetAsFloat(opf::Fixed::FromDouble(7.25));
-                model::TBasePunt* afwezig = AddPunt(groep, t1, leerlingen[2]);
+                AddPunt(t1, leerlingen[0])->GetValue()->SetAsFloat(opf::Fixed::FromDouble(14.5));
+                AddPunt(t1, leerlingen[1])->GetValue()->SetAsFloat(opf::Fixed::FromDouble(7.25));
+                model::TBasePunt* afwezig = AddPunt(t1, leerlingen[2]);
                 afwezig->SetAfwezigheidsCode("ZIEK");
                 afwezig->SetCommentaar("met attest");
-                AddPunt(groep, t2, leerlingen[0])->GetValue()->SetAsFloat(opf::Fixed(9));
-                model::TBasePunt* woord = AddPunt(groep, tekst, leerlingen[1]);
+                AddPunt(t2, leerlingen[0])->GetValue()->SetAsFloat(opf::Fixed(9));
+                model::TBasePunt* woord = AddPunt(tekst, leerlingen[1]);
                 woord->GetValue()->SetAsString("goed");
                 woord->SetCommentaar("mondeling");
-                auto* hand = static_cast<model::TBerekenPunt*>(AddPunt(groep, berekend, leerlingen[2]));
+                auto* hand = static_cast<model::TBerekenPunt*>(AddPunt(berekend, leerlingen[2]));
                 hand->SetTochIngegeven(true);
                 hand->GetValue()->SetAsFloat(opf::Fixed::FromDouble(6.5));
             }
@@ -231,6 +220,13 @@ protected:
         for (const std::string& call : RESTCalls())
             if (call.rfind("GET ", 0) != 0) writes.push_back(call);
         return writes;
+    }
+
+    // A save now sends nothing: every object is clean.
+    void ExpectNothingToSave() {
+        site->ClearRequests();
+        model::SaveAllScorelonData();
+        EXPECT_EQ(WriteCalls(), std::vector<std::string>{});
     }
 
     // How many objects of each resource the grade book holds.
@@ -302,9 +298,7 @@ TEST_F(WholeRoadTest, AGradeBookSavedAndOpenedAgainIsTheSame) {
     ExpectEveryObjectOnce();
 
     // Saved means clean: saving again sends nothing.
-    site->ClearRequests();
-    model::SaveAllScorelonData();
-    EXPECT_EQ(WriteCalls(), std::vector<std::string>{});
+    ExpectNothingToSave();
 
     const webtest::Snapshot original = webtest::TakeSnapshot(Scorelon());
     // Two groups of 3 pupils, 2 subjects each with 5 columns and 6 marks.
@@ -315,9 +309,7 @@ TEST_F(WholeRoadTest, AGradeBookSavedAndOpenedAgainIsTheSame) {
     ExpectSameGradeBook(original);
 
     // Opening changes nothing that a save would send.
-    site->ClearRequests();
-    model::SaveAllScorelonData();
-    EXPECT_EQ(WriteCalls(), std::vector<std::string>{});
+    ExpectNothingToSave();
 }
 
 struct FailureCase {
@@ -357,9 +349,7 @@ TEST_P(WholeRoadFailureTest, ASaveThatFailsHalfWayIsCompletedWithoutDuplicates) 
     site->ClearFailures();
     model::SaveAllScorelonData();
     ExpectEveryObjectOnce();
-    site->ClearRequests();
-    model::SaveAllScorelonData();
-    EXPECT_EQ(WriteCalls(), std::vector<std::string>{});
+    ExpectNothingToSave();
 
     const webtest::Snapshot original = webtest::TakeSnapshot(Scorelon());
     Reopen();

@@ -40,30 +40,15 @@ struct AdminData {
     std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen;
 };
 
-class SyncEndToEnd : public webtest::RESTTest {
+class SyncEndToEnd : public testsupport::RESTTest {
 protected:
-    fakesite::Options SiteOptions() override {
-        fakesite::Options options;
-        options.dataFile = SCORELON_TEST_DATA_DIR "/sampleschool.json";
-        return options;
-    }
+    fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
 
     void SetUp() override {
         RESTTest::SetUp();
-        // Start-up's part: new objects get their IDs, the model its hooks.
-        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
-        model::InitModel();
-        server::RegisterRESTMappingModules();
-        std::vector<std::string> all;
-        for (const server::TRESTGroup& group : server::RESTVisitorGroups()) all.push_back(group.name);
-        RegisterGroups(all);
+        StartUpRESTRoad();
         model::InitStatusStack();
         Connect();
-    }
-
-    void TearDown() override {
-        model::DoneStatusStack();
-        RESTTest::TearDown();
     }
 
     /// The school year the window fetches for: this calendar year from

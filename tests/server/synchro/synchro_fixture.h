@@ -22,6 +22,8 @@
 #include "opf/oid.h"
 #include "opf/visitor.h"
 #include "server/admin/scorelonsynchro.h"
+#include "support/gradebook.h"
+#include "support/grouprecorder.h"
 
 namespace synchro_test {
 
@@ -41,44 +43,12 @@ class FnVisitor : public opf::Visitor {
     std::function<void(opf::Object&)> fn_;
 };
 
-/// Records every group run; an unregistered group gets a visitor that does
-/// nothing, so local-mode reads and saves succeed without a database.
-class VisitorGroups {
-  public:
-    VisitorGroups() {
-        opf::GVisitorManager().OnExecute = [this](const std::string& group, opf::Object&) {
-            runs.push_back(group);
-            if (!opf::GVisitorManager().IsGroupRegistered(group)) {
-                opf::GVisitorManager().RegisterVisitor(
-                    group, [] { return std::make_unique<FnVisitor>([](opf::Object&) {}); });
-            }
-        };
-    }
-    ~VisitorGroups() {
-        opf::GVisitorManager().OnExecute = nullptr;
-        opf::GVisitorManager().Clear();
-    }
-    int Count(const std::string& group) const {
-        int n = 0;
-        for (const auto& g : runs)
-            n += g == group ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> runs;
-};
-
-class SynchroFixture : public ::testing::Test {
+class SynchroFixture : public testsupport::GradeBookTest {
   protected:
     void SetUp() override {
-        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
+        GradeBookTest::SetUp();
         model::InitModel();
-        model::SetScorelon(std::make_unique<model::TScorelon>());
-        book = model::GetScorelon();
         book->SetSchooljaar(2025);
-    }
-    void TearDown() override {
-        model::SetScorelon(nullptr);
-        model::SetBeforeSaveHook(nullptr);
     }
 
     /// Answers "SearchLeerlingID" like the website: a pupil of `website` is
@@ -98,11 +68,7 @@ class SynchroFixture : public ::testing::Test {
         });
     }
 
-    model::TGroep* AddGroep(const std::string& naam) {
-        model::TGroep* groep = book->Groepen().AddNew(false);
-        groep->SetOmschrijving(naam);
-        return groep;
-    }
+    model::TGroep* AddGroep(const std::string& naam) { return testsupport::AddGroep(*book, naam); }
     static model::TBron* AddBron(model::TGroep* groep, std::int32_t id, model::TBronSubType subType,
                                  const std::string& code = "K") {
         model::TBron* bron = groep->Bronnen().AddNew(false);
@@ -116,10 +82,9 @@ class SynchroFixture : public ::testing::Test {
     }
     model::TLeerling* AddLeerling(std::int32_t llId, const std::string& voornaam = "Jan",
                                   const std::string& naam = "Peeters") {
-        model::TLeerling* leerling = book->Leerlingen().AddNew(false);
+        model::TLeerling* leerling = testsupport::AddLeerling(*book, naam);
         leerling->SetLL_ID(llId);
         leerling->SetVoornaam(voornaam);
-        leerling->SetNaam(naam);
         return leerling;
     }
     static model::TLid* AddLid(model::TLeerling* leerling, model::TGroep* groep, DateTime van,
@@ -159,8 +124,9 @@ class SynchroFixture : public ::testing::Test {
 
     opf::FixedClock clock{DateTime::Encode(2026, 1, 15, 10, 0)};
     opf::ScopedClock scopedClock{clock};
-    VisitorGroups groups;
-    model::TScorelon* book = nullptr;
+    /// Every group run; a group nobody registered does nothing, so local-mode
+    /// reads and saves succeed without a database.
+    testsupport::GroupRecorder groups;
     /// The pupils the website knows by LL_ID (their surnames).
     std::map<std::int32_t, std::string> website;
 };

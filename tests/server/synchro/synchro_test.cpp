@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/scorelon.h"
-#include "opf/observer.h"
 #include "server/synchro/mdlsynchro.h"
 #include "server/synchro/synchrobrontypes.h"
+#include "support/notificationcounter.h"
 #include "synchro_fixture.h"
 
 using namespace server;
@@ -32,14 +32,6 @@ class FakeStep : public TSynchronizeAction {
 
   private:
     Outcome outcome_;
-};
-
-class CountingObserver : public opf::Observer {
-  public:
-    void ObjectNotify(const opf::Notification& n) override {
-        changes += n.operation == opf::noChanged;
-    }
-    int changes = 0;
 };
 
 struct CounterCase {
@@ -141,14 +133,14 @@ TEST(SynchronizeAction, UncaughtExceptionLeavesThePlanWithCountersAsReached) {
 
 TEST(SynchronizeAction, SelectingNotifiesEvenWithoutChange) {
     TSynchronizeAction step;
-    CountingObserver observer;
+    testsupport::NotificationCounter observer;
     step.AttachObserver(observer);
     step.SetSelected(true);
     step.SetSelected(true);
-    EXPECT_EQ(observer.changes, 2);
+    EXPECT_EQ(observer.count, 2);
     step.SetExecuteError("x");
     step.MarkExecuted();
-    EXPECT_EQ(observer.changes, 4);
+    EXPECT_EQ(observer.count, 4);
     step.SetPropValue("Selected", opf::Value(false));
     EXPECT_FALSE(step.Selected());
     EXPECT_EQ(std::get<bool>(step.GetPropValue("Executed")), true);

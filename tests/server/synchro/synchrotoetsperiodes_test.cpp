@@ -22,9 +22,7 @@ class UpdateToetsPeriodesTest : public SynchroFixture {
     void SetUp() override {
         SynchroFixture::SetUp();
         groep = AddGroep("5A");
-        vak = groep->Vakken().AddNew(false);
-        vak->SetCode("WIS");
-        vak->SetGroep(groep);
+        vak = testsupport::AddVak(*groep, "WIS");
         model::TTypeBeoordelingList& types = book->Configuratie()->TypeBeoordelingen();
         types.AddNew(false)->SetCode("TEST");
         totaal = types.AddNew(false);
@@ -51,12 +49,7 @@ class UpdateToetsPeriodesTest : public SynchroFixture {
     }
     template <class T>
     T* AddToets(const std::string& code) {
-        auto* toets = new T();
-        toets->SetGroep(groep);
-        toets->SetVak(vak);
-        toets->SetCode(code);
-        groep->Toetsen().Add(toets);
-        return toets;
+        return testsupport::AddToets<T>(*groep, vak, code);
     }
     void Build() {
         plan->SetGroep(groep);

@@ -16,7 +16,7 @@ namespace {
 
 using server::Json;
 
-class ConfiguratieTest : public webtest::RESTTest {
+class ConfiguratieTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();

@@ -22,7 +22,7 @@ namespace {
 
 using server::Json;
 
-class GroepVisitorsTest : public webtest::RESTTest {
+class GroepVisitorsTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();

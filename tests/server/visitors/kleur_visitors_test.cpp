@@ -40,7 +40,7 @@ const TableCase kTables[] = {
      [](model::TConfiguratie& c) -> model::TCodeKleur* { return c.TypeBeoordelingen().AddNew(false); }},
 };
 
-class CodeTableTest : public webtest::RESTTest {
+class CodeTableTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();

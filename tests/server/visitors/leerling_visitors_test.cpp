@@ -15,7 +15,7 @@ namespace {
 
 using server::Json;
 
-class LeerlingVisitorsTest : public webtest::RESTTest {
+class LeerlingVisitorsTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();
@@ -23,7 +23,6 @@ protected:
         RegisterGroups({"ReadLeerlingList", "SearchLeerlingID"});
         for (const char* name : {"TVisLeerling_Delete", "TVisLeerling_Update", "TVisLeerling_Create"})
             opf::GVisitorManager().RegisterVisitor("TestSaveLeerling", *server::GRESTVisitorClasses().Find(name));
-        registered.push_back("TestSaveLeerling");
     }
 
     std::int64_t SeedPupil(const std::string& naam, Json llid) {

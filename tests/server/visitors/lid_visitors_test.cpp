@@ -18,7 +18,7 @@ namespace {
 
 using server::Json;
 
-class LidVisitorsTest : public webtest::RESTTest {
+class LidVisitorsTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();

@@ -17,7 +17,7 @@ namespace {
 
 using server::Json;
 
-class PersoonVisitorsTest : public webtest::RESTTest {
+class PersoonVisitorsTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();
@@ -26,7 +26,6 @@ protected:
             opf::GVisitorManager().RegisterVisitor("TestSavePersoon", *server::GRESTVisitorClasses().Find(name));
         opf::GVisitorManager().RegisterVisitor("TestReadPersoon",
                                                *server::GRESTVisitorClasses().Find("TVisPersoon_ReadList"));
-        registered.insert(registered.end(), {"TestSavePersoon", "TestReadPersoon"});
     }
 
     // Maps one element as a person read would and answers the pupil it landed on.

@@ -21,7 +21,7 @@ namespace {
 
 using server::Json;
 
-class PuntVisitorsTest : public webtest::RESTTest {
+class PuntVisitorsTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();

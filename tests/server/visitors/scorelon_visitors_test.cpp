@@ -15,7 +15,7 @@ namespace {
 
 using server::Json;
 
-class ScorelonVisitorsTest : public webtest::RESTTest {
+class ScorelonVisitorsTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();

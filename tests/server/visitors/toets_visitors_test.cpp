@@ -23,7 +23,7 @@ namespace {
 
 using server::Json;
 
-class ToetsVisitorsTest : public webtest::RESTTest {
+class ToetsVisitorsTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();

@@ -17,40 +17,18 @@ namespace {
 
 using server::Json;
 using server::TUlvoWebClient;
-using webtest::Script;
 
-constexpr const char* kBase = "https://school.example/leraar/";
-const std::string kRest = std::string(kBase) + "bin/server.fcgi/REST/";
+const std::string kRest =
+    std::string(testsupport::ScriptedClientTest::kBase) + "bin/server.fcgi/REST/";
 
-class RestTest : public testing::Test {
+class RestTest : public testsupport::ScriptedClientTest {
 protected:
-    void SetUp() override {
-        auto [s, transport] = webtest::MakeScript();
-        script = s;
-        client = std::make_unique<TUlvoWebClient>(std::move(transport));
-        client->SetURL(kBase);
-    }
-
-    /// The EUlvoWebClient message of the call; fails the test when none is thrown.
-    static std::string Failure(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const server::EUlvoWebClient& error) {
-            return error.what();
-        }
-        ADD_FAILURE() << "no EUlvoWebClient thrown";
-        return {};
-    }
-
     /// A login that receives the session cookie and keeps the credentials.
     void LogIn(const std::string& cookie = "sess-1") {
         script->Reply(200, R"({"result":{"UserData":{"userid":7,"name":"Jan","lastlogin":"x"}}})",
                       "OK", {{"FPWebSession", cookie}});
         ASSERT_TRUE(client->Authenticate("docent", "geheim"));
     }
-
-    std::shared_ptr<Script> script;
-    std::unique_ptr<TUlvoWebClient> client;
 };
 
 TEST_F(RestTest, BaseAddressFollowsTheAddressRules) {
@@ -65,7 +43,7 @@ TEST_F(RestTest, BaseAddressFollowsTheAddressRules) {
         {"", nullptr},
     };
     for (const Case& c : cases) {
-        TUlvoWebClient fresh(webtest::MakeScript().second);
+        TUlvoWebClient fresh(testsupport::MakeScript().second);
         fresh.SetURL(kBase);
         if (c.base == nullptr) {
             EXPECT_EQ(Failure([&] { fresh.SetURL(c.url); }), std::string("Ongeldige URL : ") + c.url);

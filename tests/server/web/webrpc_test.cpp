@@ -18,33 +18,12 @@ namespace {
 
 using server::Json;
 using server::TUlvoWebClient;
-using webtest::Script;
 
-constexpr const char* kBase = "https://school.example/leraar/";
-const std::string kRouter = std::string(kBase) + "bin/server.fcgi/RPC/ROUTER/";
+const std::string kRouter =
+    std::string(testsupport::ScriptedClientTest::kBase) + "bin/server.fcgi/RPC/ROUTER/";
 
-class RpcTest : public testing::Test {
+class RpcTest : public testsupport::ScriptedClientTest {
 protected:
-    void SetUp() override {
-        auto [s, transport] = webtest::MakeScript();
-        script = s;
-        client = std::make_unique<TUlvoWebClient>(std::move(transport));
-        client->SetURL(kBase);
-    }
-
-    template <class E = server::EUlvoWebClient>
-    static std::string Failure(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const E& error) {
-            return error.what();
-        }
-        ADD_FAILURE() << "nothing thrown";
-        return {};
-    }
-
-    std::shared_ptr<Script> script;
-    std::unique_ptr<TUlvoWebClient> client;
     opf::FixedClock clock{opf::DateTime::Encode(2024, 10, 7, 9, 15)};
     opf::ScopedClock useClock{clock};
 };

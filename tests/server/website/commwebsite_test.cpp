@@ -3,7 +3,6 @@
 // checks before any traffic.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,8 @@
 #include "model/settings/config.h"
 #include "model/scorelon.h"
 #include "support/scripted_transport.h"
+#include "support/stateguard.h"
+#include "support/tempfolder.h"
 #include "server/website/commwebsite.h"
 #include "server/web/serverexceptions.h"
 
@@ -45,32 +46,25 @@ TEST(SchoolDataUser, TakesTheBracketedPartOfTheFirstUserName) {
     } cases[] = {
         {"jan[ABC]", "ABC"}, {"jan.peeters", "jan.peeters"}, {"jan]x[ABC]", "jan]x[ABC]"}, {"[]", ""}};
     for (const Case& c : cases) {
-        TWebSiteComm comm(webtest::MakeScript().second);
+        TWebSiteComm comm(testsupport::MakeScript().second);
         comm.SetSchoolDataUser(c.user);
         EXPECT_EQ(comm.SchoolDataUser(), c.result) << c.user;
     }
-    TWebSiteComm comm(webtest::MakeScript().second);
+    TWebSiteComm comm(testsupport::MakeScript().second);
     comm.SetSchoolDataUser("jan[ABC]");
     comm.SetSchoolDataUser("piet[XYZ]");
     EXPECT_EQ(comm.SchoolDataUser(), "ABC") << "kept once set";
 }
 
-class ConnectTest : public testing::Test {
+class ConnectTest : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "connect-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        model::TEnvironment::SetConfigDirOverride((root / "config").string() + "/");
+        model::TEnvironment::SetConfigDirOverride(root.File("config").string() + "/");
         env.SetSyncUser("docent");
         env.SetSyncPassword("geheim");
     }
-    void TearDown() override {
-        model::TEnvironment::SetConfigDirOverride("");
-        fs::remove_all(root);
-    }
 
-    fs::path root;
+    testsupport::TempFolder root{"connect"};
     model::TEnvironment env;
 };
 
@@ -87,7 +81,7 @@ TEST_F(ConnectTest, AddressWithoutDocumentGetsAFinalSlash) {
         {"https://school.example/leraar", nullptr},
     };
     for (const Case& c : cases) {
-        auto [script, transport] = webtest::MakeScript();
+        auto [script, transport] = testsupport::MakeScript();
         TWebSiteComm comm(std::move(transport));
         env.SetSyncWebSite(c.site);
         if (c.given == nullptr) {
@@ -103,7 +97,7 @@ TEST_F(ConnectTest, AddressWithoutDocumentGetsAFinalSlash) {
 }
 
 TEST_F(ConnectTest, MissingSettingsFailBeforeAnyTrafficButAfterSaving) {
-    auto [script, transport] = webtest::MakeScript();
+    auto [script, transport] = testsupport::MakeScript();
     TWebSiteComm comm(std::move(transport));
     env.SetSyncWebSite("https://school.example/");
     env.SetSyncPassword("");
@@ -111,11 +105,11 @@ TEST_F(ConnectTest, MissingSettingsFailBeforeAnyTrafficButAfterSaving) {
     EXPECT_THROW(comm.ConnectWebSite(env), model::EScorelon);
     EXPECT_TRUE(script->requests.empty());
     EXPECT_EQ(env.SyncUserID(), 12);
-    EXPECT_TRUE(fs::exists(root / "config" / "scorelon.ini"));
+    EXPECT_TRUE(fs::exists(root.File("config/scorelon.ini")));
 }
 
 TEST_F(ConnectTest, LoginWithoutPositiveUserIDFails) {
-    auto [script, transport] = webtest::MakeScript();
+    auto [script, transport] = testsupport::MakeScript();
     TWebSiteComm comm(std::move(transport));
     env.SetSyncWebSite("https://school.example/");
     script->Reply(200, R"({"url":"/r","actions":{}})");
@@ -127,17 +121,17 @@ TEST_F(ConnectTest, LoginWithoutPositiveUserIDFails) {
 }
 
 TEST_F(ConnectTest, DumpFileIsCreatedPrivate) {
-    auto [script, transport] = webtest::MakeScript();
+    auto [script, transport] = testsupport::MakeScript();
     TWebSiteComm comm(std::move(transport));
     env.SetSyncWebSite("https://school.example/");
-    env.SetSynchroDumpFile((root / "missing-folder" / "dump.txt").string());
+    env.SetSynchroDumpFile(root.File("missing-folder/dump.txt").string());
     EXPECT_THROW(comm.ConnectWebSite(env), opf::Exception);
     EXPECT_FALSE(comm.WebClient().IsDumping());
 
-    env.SetSynchroDumpFile((root / "dump.txt").string());
+    env.SetSynchroDumpFile(root.File("dump.txt").string());
     EXPECT_EQ(comm.ConnectWebSite(env), server::crConnectFailed);
     EXPECT_TRUE(comm.WebClient().IsDumping());
-    EXPECT_EQ(fs::status(root / "dump.txt").permissions() & fs::perms::all,
+    EXPECT_EQ(fs::status(root.File("dump.txt")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using server::Json;
 
-class DirectTest : public webtest::RemoteBookTest {
+class DirectTest : public testsupport::RemoteBookTest {
   protected:
     void SetUp() override {
         RemoteBookTest::SetUp();
@@ -57,7 +57,7 @@ TEST_F(DirectTest, CodeTablesUpdateFoundEntriesAndAddTheOthersClean) {
     EXPECT_EQ(nieuw->ObjectState(), opf::posClean);
     EXPECT_EQ(SavedOIDs("TAfwezigCode"), std::vector<std::string>{"401"});
     EXPECT_EQ(site->Requests().back().query, "ParameterType=AFWCO&Scorelon=12&Limit=0");
-    EXPECT_NE(LogText().find("TWebSiteComm.GetAfwezigCodeList(12)"), std::string::npos);
+    EXPECT_NE(log.Text().find("TWebSiteComm.GetAfwezigCodeList(12)"), std::string::npos);
     const std::string title = "Afwezigheidscodes ophalen van website";
     EXPECT_EQ(shown, (std::vector<std::string>{title + ": website contacteren.",
                                                title + ": verwerking 1/2",
@@ -441,7 +441,7 @@ TEST_F(MarksTest, WritesSendTheMembersInTheirOrder) {
         EXPECT_EQ(request.BodyJson().dump(), Json::parse(c.body).dump());
     }
     EXPECT_NE(
-        LogText().find(
+        log.Text().find(
             std::string("TWebSiteComm.PostAfwezigCode: ") +
             R"({"Code":"A","Omschrijving":"Afwezig","Extra":255,"ParameterType":"AFWCO","ScorelonID":12})"),
         std::string::npos);

@@ -14,7 +14,7 @@ namespace {
 
 using server::Json;
 
-class GradeBookFakeTest : public webtest::WebsiteTest {
+class GradeBookFakeTest : public testsupport::WebsiteTest {
 protected:
     void SetUp() override {
         WebsiteTest::SetUp();

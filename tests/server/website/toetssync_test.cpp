@@ -32,7 +32,7 @@ Json Column(std::int64_t id, const std::string& code, const char* bronType = "bt
                 {"ValueType", "vtNumerical"}};
 }
 
-class ToetsSyncTest : public webtest::RemoteBookTest {
+class ToetsSyncTest : public testsupport::RemoteBookTest {
   protected:
     void SetUp() override {
         RemoteBookTest::SetUp();

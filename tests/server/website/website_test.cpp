@@ -21,7 +21,7 @@ namespace {
 using server::crConnectFailed;
 using server::crLoginFailed;
 using server::crOK;
-using webtest::WebsiteTest;
+using testsupport::WebsiteTest;
 namespace fs = std::filesystem;
 
 std::string Base64(const std::string& text) {
@@ -48,7 +48,7 @@ TEST_F(WebsiteTest, LoginCarriesCookieAndCredentialsIntoRestCalls) {
     EXPECT_EQ(env.AdminUserName(), "Jan Peeters");
     EXPECT_EQ(comm->LastConnect(), opf::Now());
     EXPECT_EQ(comm->SchoolDataUser(), "docent");
-    EXPECT_TRUE(fs::exists(root / "config" / "scorelon.ini")) << "the settings were saved";
+    EXPECT_TRUE(fs::exists(root.File("config/scorelon.ini"))) << "the settings were saved";
 
     site->ClearRequests();
     server::TServerScorelonList list;
@@ -115,7 +115,7 @@ TEST_F(WebsiteTest, LoginThatFailsOnTheWayIsReportedInDutch) {
         EXPECT_TRUE(std::string(error.what()).starts_with("Kon niet aanmelden op de Website\n\n"))
             << error.what();
     }
-    EXPECT_NE(LogText().find("ERROR: "), std::string::npos);
+    EXPECT_NE(log.Text().find("ERROR: "), std::string::npos);
 }
 
 TEST_F(WebsiteTest, UntrustedCertificatesAreRefused) {
@@ -127,7 +127,7 @@ TEST_F(WebsiteTest, UntrustedCertificatesAreRefused) {
     TrustCA(certs.untrustedCaFile);
     EXPECT_EQ(comm->ConnectWebSite(env), crConnectFailed);
 
-    TrustCA((root / "missing.pem").string());
+    TrustCA(root.File("missing.pem").string());
     EXPECT_EQ(comm->ConnectWebSite(env), crConnectFailed);
     EXPECT_NE(comm->WebClient().LastTransportError().find("CA file"), std::string::npos);
 
@@ -163,7 +163,7 @@ TEST_F(WebsiteTest, PlainHttpWorksWithAWarning) {
     plain.Start();
     env.SetSyncWebSite(plain.BaseUrl());
     Connect();
-    EXPECT_NE(LogText().find("plain http"), std::string::npos);
+    EXPECT_NE(log.Text().find("plain http"), std::string::npos);
 }
 
 class SecretsTest : public WebsiteTest {
@@ -177,7 +177,7 @@ protected:
 };
 
 TEST_F(SecretsTest, PasswordCookieAndCredentialsStayOutOfDumpAndLog) {
-    const fs::path dump = root / "verkeer.dump";
+    const fs::path dump = root.File("verkeer.dump");
     env.SetSynchroDumpFile(dump.string());
     std::string address = site->BaseUrl();
     address.insert(address.find("//") + 2, std::string("docent:") + kPassword + "@");
@@ -196,8 +196,8 @@ TEST_F(SecretsTest, PasswordCookieAndCredentialsStayOutOfDumpAndLog) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     const std::string cookie = site->LastSessionId();
     ASSERT_FALSE(cookie.empty());
-    const std::string dumped = ReadFile(dump);
-    const std::string logged = LogText();
+    const std::string dumped = testsupport::ReadFile(dump);
+    const std::string logged = log.Text();
     for (const std::string& secret : {std::string(kPassword), cookie, Base64(std::string("docent:") + kPassword)}) {
         EXPECT_EQ(dumped.find(secret), std::string::npos) << secret;
         EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
@@ -212,8 +212,8 @@ TEST_F(SecretsTest, PasswordCookieAndCredentialsStayOutOfDumpAndLog) {
 }
 
 TEST_F(WebsiteTest, DumpFileIsAppendedAndOpenedOnce) {
-    const fs::path dump = root / "verkeer.dump";
-    { std::ofstream(dump) << "eerder\n"; }
+    const fs::path dump = root.File("verkeer.dump");
+    testsupport::WriteFile(dump, "eerder\n");
     ::chmod(dump.c_str(), 0640);
     env.SetSynchroDumpFile(dump.string());
     Connect();
@@ -221,7 +221,7 @@ TEST_F(WebsiteTest, DumpFileIsAppendedAndOpenedOnce) {
     Connect();
     EXPECT_EQ(comm->WebClient().DumpStream(), stream) << "a second connect keeps the stream";
     comm.reset();
-    const std::string text = ReadFile(dump);
+    const std::string text = testsupport::ReadFile(dump);
     EXPECT_TRUE(text.starts_with("eerder\n"));
     EXPECT_NE(text.find("Request result: (200) : OK"), std::string::npos);
 }

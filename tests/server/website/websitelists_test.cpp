@@ -9,7 +9,8 @@
 
 #include "model/groep.h"
 #include "model/toets.h"
-#include "opf/observer.h"
+#include "support/gradebook.h"
+#include "support/notificationcounter.h"
 #include "support/rest_fixture.h"
 #include "server/rest/availablescorelon.h"
 #include "server/web/serverexceptions.h"
@@ -19,7 +20,7 @@ namespace {
 
 using server::Json;
 
-class AvailableScorelonTest : public webtest::RESTTest {
+class AvailableScorelonTest : public testsupport::RESTTest {
 protected:
     void SetUp() override {
         RESTTest::SetUp();
@@ -92,15 +93,9 @@ TEST_F(AvailableScorelonTest, AWebsiteWithoutGradeBooksGetsTheDutchText) {
     }
 }
 
-class CountingObserver : public opf::Observer {
-public:
-    void ObjectNotify(const opf::Notification& n) override { count += n.operation == opf::noChanged; }
-    int count = 0;
-};
-
 TEST(AvailableScorelon, SettersNotifyOnceAndKeepTheState) {
     server::TAvailableScorelon item;
-    CountingObserver observer;
+    testsupport::NotificationCounter observer;
     item.AttachObserver(observer);
     item.SetDescription("Wiskunde");
     item.SetDescription("Wiskunde");
@@ -146,11 +141,7 @@ protected:
     }
 
     model::TIngaveToets* AddToets(const std::string& code, const std::string& omschrijving) {
-        auto* toets = new model::TIngaveToets();
-        groep.Toetsen().Add(toets);
-        toets->SetGroep(&groep);
-        toets->SetVak(vak);
-        toets->SetCode(code);
+        auto* toets = testsupport::AddToets<model::TIngaveToets>(groep, vak, code);
         toets->SetOmschrijving(omschrijving);
         return toets;
     }

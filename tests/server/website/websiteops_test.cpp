@@ -2,12 +2,9 @@
 // list, report marks, the installer version, documents and data providers,
 // and replies the client must survive.
 
-#include <fstream>
-
 #include "model/configuratie.h"
 #include "model/remoteobject.h"
 #include "model/scorelon.h"
-#include "model/util/statusstack.h"
 #include "opf/exceptions.h"
 #include "server/admin/scorelonsynchro.h"
 #include "server/web/serverexceptions.h"
@@ -17,25 +14,9 @@
 namespace {
 
 using server::Json;
-using webtest::WebsiteTest;
 namespace fs = std::filesystem;
 
-class OperationsTest : public WebsiteTest {
-protected:
-    void SetUp() override {
-        WebsiteTest::SetUp();
-        Connect();
-        model::InitStatusStack();
-        model::SetOnStatus([this](const std::string& text) { shown.push_back(text); });
-        site->ClearRequests();
-    }
-    void TearDown() override {
-        model::DoneStatusStack();
-        WebsiteTest::TearDown();
-    }
-
-    std::vector<std::string> shown;
-};
+using OperationsTest = testsupport::ConnectedSiteTest;
 
 TEST_F(OperationsTest, GradeBookListSeparatesDeletedOnes) {
     site->SetRecords("scorelon", {Json{{"ID", 4}, {"Naam", "Wiskunde"}, {"Schooljaar", 2024}, {"Deleted", false}},
@@ -196,14 +177,14 @@ TEST_F(OperationsTest, InstallerVersion) {
 }
 
 TEST_F(OperationsTest, DocumentsAndDataProviders) {
-    const fs::path target = root / "rapport.pdf";
-    { std::ofstream(target) << "vorige"; }
-    { std::ofstream(target.string() + ".bak") << "oudste"; }
+    const fs::path target = root.File("rapport.pdf");
+    testsupport::WriteFile(target, "vorige");
+    testsupport::WriteFile(target.string() + ".bak", "oudste");
     site->SetDocument(5, "nieuw document");
     server::TUlvoWebClient& client = comm->WebClient();
     client.DownloadDocument(5, target.string());
-    EXPECT_EQ(ReadFile(target), "nieuw document");
-    EXPECT_EQ(ReadFile(target.string() + ".bak"), "vorige");
+    EXPECT_EQ(testsupport::ReadFile(target), "nieuw document");
+    EXPECT_EQ(testsupport::ReadFile(target.string() + ".bak"), "vorige");
 
     try {
         client.DownloadDocument(6, target.string());
@@ -211,12 +192,12 @@ TEST_F(OperationsTest, DocumentsAndDataProviders) {
     } catch (const server::EUlvoWebClient& error) {
         EXPECT_STREQ(error.what(), "Kon document 6 niet downloaden.");
     }
-    EXPECT_EQ(ReadFile(target), "nieuw document") << "a failed download leaves the file";
+    EXPECT_EQ(testsupport::ReadFile(target), "nieuw document")
+        << "a failed download leaves the file";
     EXPECT_TRUE(fs::exists(target.string() + ".part"));
 
-    fs::create_directories(root / "map");
-    { std::ofstream(root / "map" / "blad.txt", std::ios::binary) << "inhoud\r\nmet regels"; }
-    client.UploadDocument(8, (root / "map" / "blad.txt").string());
+    testsupport::WriteFile(root.File("map/blad.txt"), "inhoud\r\nmet regels");
+    client.UploadDocument(8, root.File("map/blad.txt").string());
     ASSERT_EQ(site->Uploads().size(), 1u);
     EXPECT_EQ(site->Uploads()[0].documentId, 8);
     EXPECT_EQ(site->Uploads()[0].fileName, "blad.txt");
@@ -247,8 +228,7 @@ TEST_F(OperationsTest, RemoteDeleteListIsWorkedOff) {
     EXPECT_EQ(model::DeletedRemoteIDs(), std::set<std::string>{"TGroep:1"}) << "failed deletes are forgotten too";
 
     comm->RemoveItemsFromRemoteDeleteList("TGroep", {"2"});
-    EXPECT_NE(LogText().find("Failed to find <TGroep:2> in gRemoteDeleteList"), std::string::npos);
-    model::DeletedRemoteIDs().clear();
+    EXPECT_NE(log.Text().find("Failed to find <TGroep:2> in gRemoteDeleteList"), std::string::npos);
 }
 
 }  // namespace
