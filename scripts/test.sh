@@ -18,7 +18,7 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
 cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_BUILD_BENCH=ON >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_BUILD_BENCH=ON -DSCORELON_CHECK_HEADERS=ON >/dev/null
 cmake --build build/plain -j "$JOBS"
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/util/statusstack.h"
+#include "opf/object.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
 

@@ -1,0 +1,83 @@
+# Every header compiles on its own. For each header of a library a generated
+# source includes that header alone, twice (the second include finds out a
+# header without #pragma once), and an object library <library>_headers
+# compiles these sources with the library's own include folders, definitions
+# and options, in `all`. A header that only builds because its includers
+# happen to include something first fails here. Precompiled headers stay off
+# for these sources: they would hide exactly such a missing include.
+#
+# Does nothing unless SCORELON_CHECK_HEADERS is on (see the root CMakeLists.txt).
+#
+#   scorelon_check_headers(<library> FOLDERS <folder>... [EXCLUDE <folder>...]
+#                          [BASE <folder>])
+#
+# FOLDERS are the folders (from the source root, with their sub-folders) whose
+# headers belong to <library>; EXCLUDE leaves out sub-folders that belong to
+# another library. BASE is the folder the headers are included from: the source
+# root by default ("model/toets.h"); "tests" for helpers included as
+# "support/yearbook.h". Call it after <library> is defined.
+
+function(scorelon_check_headers library)
+  if(NOT SCORELON_CHECK_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BASE" "FOLDERS;EXCLUDE")
+  if(NOT TARGET ${library})
+    message(FATAL_ERROR "scorelon_check_headers: no library ${library} (yet)")
+  endif()
+  set(base ${PROJECT_SOURCE_DIR})
+  if(arg_BASE)
+    set(base ${PROJECT_SOURCE_DIR}/${arg_BASE})
+  endif()
+
+  set(headers)
+  foreach(folder IN LISTS arg_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
+                                              ${PROJECT_SOURCE_DIR}/${folder}/*.hpp)
+    list(APPEND headers ${found})
+  endforeach()
+  set(sources)
+  foreach(header IN LISTS headers)
+    set(excluded FALSE)
+    foreach(folder IN LISTS arg_EXCLUDE)
+      string(FIND "${header}" "${PROJECT_SOURCE_DIR}/${folder}/" at)
+      if(at EQUAL 0)
+        set(excluded TRUE)
+      endif()
+    endforeach()
+    if(excluded)
+      continue()
+    endif()
+    file(RELATIVE_PATH name ${base} ${header})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${library}/${name}.cpp)
+    # Written only when the text changes, so a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${source}
+         CONTENT "// ${name} compiles on its own, and a second include adds nothing.\n#include \"${name}\"\n#include \"${name}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+
+  set(check ${library}_headers)
+  add_library(${check} OBJECT ${sources})
+  set_target_properties(${check} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  get_target_property(type ${library} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${check} PRIVATE ${library})
+  else()
+    # The library's own settings, with what its PUBLIC and PRIVATE link
+    # libraries bring; read at generation time, so settings made after this
+    # call count too.
+    target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
+    target_compile_options(${check} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
+    target_compile_features(${check} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_FEATURES>)
+  endif()
+endfunction()
+
+scorelon_check_headers(opf FOLDERS opf)
+scorelon_check_headers(localdb FOLDERS server/localdb)
+scorelon_check_headers(model FOLDERS model)
+scorelon_check_headers(server FOLDERS server EXCLUDE server/localdb)
+# The shared test helpers (tests/support) are checked from tests/CMakeLists.txt.
