@@ -19,8 +19,8 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -31,7 +31,6 @@
 #include "fakesite/certificates.h"
 #include "fakesite/fakesite.h"
 #include "model/berekentoets.h"
-#include "model/settings/config.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
@@ -39,13 +38,14 @@
 #include "model/puntvalue.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
+#include "model/settings/config.h"
 #include "model/vak.h"
 #include "opf/objectlist.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
-#include "server/website/commwebsite.h"
-#include "server/web/httptransport.h"
 #include "server/rest/restregistration.h"
+#include "server/web/httptransport.h"
+#include "server/website/commwebsite.h"
 #include "support/yearbook.h"
 
 namespace {
@@ -165,8 +165,8 @@ private:
         options.keyFile = certs_.keyFile;
         site_ = std::make_unique<fakesite::FakeSite>(options);
         site_->Start();
-        scorelonId_ = site_->AddRecord(
-            "scorelon", server::Json{{"Naam", "Jaarboek"}, {"Schooljaar", 2026}});
+        scorelonId_ =
+            site_->AddRecord("scorelon", server::Json{{"Naam", "Jaarboek"}, {"Schooljaar", 2026}});
 
         auto settings = std::make_unique<TEnvironment>();
         settings->SetSyncWebSite(site_->BaseUrl());

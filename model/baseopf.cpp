@@ -51,12 +51,15 @@ const BeforeSaveHook& GetBeforeSaveHook() { return Hook(); }
 
 const opf::ClassInfo& TBaseObject::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TBaseObject>("TBaseObject", &opf::Object::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TBaseObject>("TBaseObject", &opf::Object::StaticClassInfo())
+            .Build();
     return info;
 }
 
 void TBaseObject::ReadPK(const std::string& c, const std::string& l) { Run(*this, vtReadPK, c, l); }
-void TBaseObject::ReadThis(const std::string& c, const std::string& l) { Run(*this, vtReadThis, c, l); }
+void TBaseObject::ReadThis(const std::string& c, const std::string& l) {
+    Run(*this, vtReadThis, c, l);
+}
 void TBaseObject::Read(const std::string& c, const std::string& l) { Run(*this, vtRead, c, l); }
 void TBaseObject::Save(const std::string& c, const std::string& l) { Run(*this, vtSave, c, l); }
 
@@ -108,7 +111,9 @@ const opf::ClassInfo& TBaseObjectList::StaticClassInfo() {
     return info;
 }
 
-void TBaseObjectList::ReadPK(const std::string& c, const std::string& l) { Run(*this, vtReadPK, c, l); }
+void TBaseObjectList::ReadPK(const std::string& c, const std::string& l) {
+    Run(*this, vtReadPK, c, l);
+}
 void TBaseObjectList::ReadThis(const std::string& c, const std::string& l) {
     Run(*this, vtReadThis, c, l);
 }
@@ -139,11 +144,8 @@ void TVisIsChanged::Execute(opf::Object& visited) {
         case opf::posCreate:
         case opf::posUpdate:
         case opf::posDelete:
-        case opf::posDeleted:
-            ++count_;
-            break;
-        default:
-            break;
+        case opf::posDeleted: ++count_; break;
+        default: break;
     }
 }
 

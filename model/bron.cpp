@@ -50,7 +50,8 @@ void TBron::Save(const std::string& connectionName, const std::string& layerName
 
 const opf::ClassInfo& TBronList::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TBronList>("TBronList", &TBaseObjectList::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TBronList>("TBronList", &TBaseObjectList::StaticClassInfo())
+            .Build();
     return info;
 }
 

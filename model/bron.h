@@ -32,8 +32,12 @@ public:
         for (TBronSubType t : types) Include(t);
     }
     constexpr bool Contains(TBronSubType type) const { return (bits_ & Bit(type)) != 0; }
-    constexpr void Include(TBronSubType type) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(type)); }
-    constexpr void Exclude(TBronSubType type) { bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(type)); }
+    constexpr void Include(TBronSubType type) {
+        bits_ = static_cast<std::uint8_t>(bits_ | Bit(type));
+    }
+    constexpr void Exclude(TBronSubType type) {
+        bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(type));
+    }
     constexpr bool Empty() const { return bits_ == 0; }
     friend constexpr bool operator==(TBronSubTypes, TBronSubTypes) = default;
 

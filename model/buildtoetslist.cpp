@@ -15,18 +15,17 @@ namespace model {
 /// Watches the assessment-type filter for changes and the source list for
 /// its end.
 class TBuildToetsList::Watcher final : public opf::Observer {
-  public:
+public:
     explicit Watcher(TBuildToetsList& owner) : owner_(owner) {}
     void ObjectNotify(const opf::Notification& n) override {
         if (n.subject == owner_.typeBeoordelingen_.get()) {
-            if (n.operation == opf::noChanged)
-                owner_.Changed();
+            if (n.operation == opf::noChanged) owner_.Changed();
         } else if (n.operation == opf::noFree && n.subject == owner_.toetsen_) {
             owner_.toetsen_ = nullptr;
         }
     }
 
-  private:
+private:
     TBuildToetsList& owner_;
 };
 
@@ -55,49 +54,37 @@ TBuildToetsList::TBuildToetsList()
 }
 
 // The watcher goes first and detaches itself from both lists.
-TBuildToetsList::~TBuildToetsList() {
-    watcher_.reset();
-}
+TBuildToetsList::~TBuildToetsList() { watcher_.reset(); }
 
 void TBuildToetsList::SetToetsen(TBaseToetsList* value) {
-    if (value == toetsen_)
-        return;
-    if (toetsen_)
-        toetsen_->DetachObserver(*watcher_);
+    if (value == toetsen_) return;
+    if (toetsen_) toetsen_->DetachObserver(*watcher_);
     toetsen_ = value;
-    if (toetsen_)
-        toetsen_->AttachObserver(*watcher_);
+    if (toetsen_) toetsen_->AttachObserver(*watcher_);
     Changed();
 }
 
 void TBuildToetsList::SetPuntBronnen(TPuntBronnen value) {
-    if (value == puntBronnen_)
-        return;
+    if (value == puntBronnen_) return;
     puntBronnen_ = value;
     Changed();
 }
 
 void TBuildToetsList::SetTrimesters(TToetsFilterTrimesters value) {
-    if (value == trimesters_)
-        return;
+    if (value == trimesters_) return;
     trimesters_ = value;
     Changed();
 }
 
-void TBuildToetsList::BeginUpdate() {
-    ++updateCount_;
-}
+void TBuildToetsList::BeginUpdate() { ++updateCount_; }
 
 void TBuildToetsList::EndUpdate() {
-    if (updateCount_ <= 0)
-        return;
-    if (--updateCount_ == 0)
-        Changed();
+    if (updateCount_ <= 0) return;
+    if (--updateCount_ == 0) Changed();
 }
 
 void TBuildToetsList::Changed() {
-    if (updateCount_ != 0)
-        return;
+    if (updateCount_ != 0) return;
     MarkDirty();
 }
 
@@ -108,8 +95,7 @@ bool TBuildToetsList::Accept(const TBaseToets& toets) const {
             return false;
         }
     }
-    if (!puntBronnen_.Empty() && !puntBronnen_.Contains(toets.PuntBron()))
-        return false;
+    if (!puntBronnen_.Empty() && !puntBronnen_.Contains(toets.PuntBron())) return false;
     const TTypeBeoordeling* type = toets.TypeBeoordeling();
     if (!typeBeoordelingen_->Empty() && type && !typeBeoordelingen_->Find(type->OID())) {
         return false;
@@ -136,18 +122,15 @@ std::string SortKey(const TBaseToets& toets) {
 void TBuildToetsList::BuildList(TBaseToetsList& target) const {
     opf::BulkLoad bulk(target);
     target.Clear();
-    if (!toetsen_)
-        return;
+    if (!toetsen_) return;
     std::vector<std::pair<std::string, TBaseToets*>> keyed;
     for (TBaseToets* toets : *toetsen_) {
-        if (Accept(*toets))
-            keyed.emplace_back(SortKey(*toets), toets);
+        if (Accept(*toets)) keyed.emplace_back(SortKey(*toets), toets);
     }
     // The keys are in lower case already, so a plain comparison ignores case.
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, toets] : keyed)
-        target.Add(toets);
+    for (const auto& [key, toets] : keyed) target.Add(toets);
 }
 
 }  // namespace model

@@ -12,11 +12,10 @@ namespace model {
 /// A set of values of a small enumeration (eight values at most).
 template <class E>
 class TEnumSet {
-  public:
+public:
     constexpr TEnumSet() = default;
     constexpr TEnumSet(std::initializer_list<E> values) {
-        for (E value : values)
-            Include(value);
+        for (E value : values) Include(value);
     }
     constexpr bool Contains(E value) const { return (bits_ & Bit(value)) != 0; }
     constexpr void Include(E value) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(value)); }
@@ -24,7 +23,7 @@ class TEnumSet {
     constexpr bool Empty() const { return bits_ == 0; }
     friend constexpr bool operator==(TEnumSet, TEnumSet) = default;
 
-  private:
+private:
     static constexpr unsigned Bit(E value) { return 1u << static_cast<unsigned>(value); }
     std::uint8_t bits_ = 0;
 };
@@ -36,7 +35,7 @@ using TToetsFilterTrimesters = TEnumSet<TToetsFilterTrimester>;
 /// hand on. A view by default: its columns belong to their groups.
 class TPrintToetsList : public TBaseToetsList {
     OPF_CLASS(TPrintToetsList)
-  public:
+public:
     explicit TPrintToetsList(bool ownsObjects = false) : TBaseToetsList(ownsObjects) {}
 };
 
@@ -49,7 +48,7 @@ class TPrintToetsList : public TBaseToetsList {
 /// grade-sheet display then rebuilds its list.
 class TBuildToetsList : public TBaseObject {
     OPF_CLASS(TBuildToetsList)
-  public:
+public:
     /// Every kind, every assessment type and all three trimesters pass.
     TBuildToetsList();
     ~TBuildToetsList() override;
@@ -85,11 +84,11 @@ class TBuildToetsList : public TBaseObject {
     /// reset notification on `target`.
     void BuildList(TBaseToetsList& target) const;
 
-  protected:
+protected:
     /// Notifies the observers unless an update bracket is open.
     virtual void Changed();
 
-  private:
+private:
     class Watcher;
     TTypeBeoordelingList* TypeBeoordelingenProp() const { return typeBeoordelingen_.get(); }
 

@@ -1,8 +1,8 @@
 #include "model/codetabel.h"
 
 #include "model/groep.h"
-#include "opf/text.h"
 #include "model/toets.h"
+#include "opf/text.h"
 
 namespace model {
 
@@ -58,9 +58,9 @@ void TCodeKleur::Save(const std::string& connectionName, const std::string& laye
 // The three kinds ----------------------------------------------------------
 
 const opf::ClassInfo& TTypeBeoordeling::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TTypeBeoordeling>("TTypeBeoordeling", &TCodeKleur::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TTypeBeoordeling>(
+                                           "TTypeBeoordeling", &TCodeKleur::StaticClassInfo())
+                                           .Build();
     return info;
 }
 
@@ -93,7 +93,8 @@ const opf::ClassInfo& TKleur::StaticClassInfo() {
 
 const opf::ClassInfo& TAfwezigCode::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TAfwezigCode>("TAfwezigCode", &TCodeKleur::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TAfwezigCode>("TAfwezigCode", &TCodeKleur::StaticClassInfo())
+            .Build();
     return info;
 }
 
@@ -108,9 +109,9 @@ const opf::ClassInfo& TTypeBeoordelingReferences::StaticClassInfo() {
 // Lists --------------------------------------------------------------------
 
 const opf::ClassInfo& TCodeKleurList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TCodeKleurList>("TCodeKleurList", &TBaseObjectList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TCodeKleurList>(
+                                           "TCodeKleurList", &TBaseObjectList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 
@@ -143,14 +144,15 @@ TTypeBeoordeling* TTypeBeoordelingList::FindByCode(std::string_view code) const 
 
 const opf::ClassInfo& TKleurList::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TKleurList>("TKleurList", &TCodeKleurList::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TKleurList>("TKleurList", &TCodeKleurList::StaticClassInfo())
+            .Build();
     return info;
 }
 
 const opf::ClassInfo& TAfwezigCodeList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TAfwezigCodeList>("TAfwezigCodeList", &TCodeKleurList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TAfwezigCodeList>(
+                                           "TAfwezigCodeList", &TCodeKleurList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 

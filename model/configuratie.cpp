@@ -51,7 +51,9 @@ TConfiguratie::TConfiguratie()
 
 TConfiguratie::~TConfiguratie() = default;
 
-void TConfiguratie::SetLeerlingSort(TLeerlingSort value) { StoreIfChanged(*this, leerlingSort_, value); }
+void TConfiguratie::SetLeerlingSort(TLeerlingSort value) {
+    StoreIfChanged(*this, leerlingSort_, value);
+}
 void TConfiguratie::SetRowHeight(std::int32_t value) { StoreIfChanged(*this, rowHeight_, value); }
 
 const std::string& TConfiguratie::KleurCode(int index) {
@@ -132,7 +134,8 @@ bool TRapportPeriode::IsValid(opf::ErrorList& errors) const {
 
 const opf::ClassInfo& TSymbool::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TSymbool>("TSymbool", &TBaseWithIDObject::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TSymbool>("TSymbool", &TBaseWithIDObject::StaticClassInfo())
+            .Build();
     return info;
 }
 

@@ -80,7 +80,8 @@ void TGroep::ForEachOwned(const std::function<void(opf::Object&)>& fn) {
 
 const opf::ClassInfo& TGroepList::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TGroepList>("TGroepList", &TBaseObjectList::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TGroepList>("TGroepList", &TBaseObjectList::StaticClassInfo())
+            .Build();
     return info;
 }
 

@@ -19,7 +19,9 @@ const opf::ClassInfo& TPersoon::StaticClassInfo() {
     return info;
 }
 
-void TPersoon::SetGeboortedatum(opf::DateTime value) { StoreIfChanged(*this, geboortedatum_, value); }
+void TPersoon::SetGeboortedatum(opf::DateTime value) {
+    StoreIfChanged(*this, geboortedatum_, value);
+}
 void TPersoon::SetGeslacht(TGeslacht value) { StoreIfChanged(*this, geslacht_, value); }
 
 void TPersoon::SetText(int index, std::string value) {

@@ -30,7 +30,9 @@ public:
 
     /// The text of the index (0..2); setting stores a different text and marks
     /// the person dirty.
-    const std::string& GetText(int index) const { return texts_.at(static_cast<std::size_t>(index)); }
+    const std::string& GetText(int index) const {
+        return texts_.at(static_cast<std::size_t>(index));
+    }
     void SetText(int index, std::string value);
 
     const std::string& Naam() const { return GetText(0); }

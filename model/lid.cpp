@@ -99,9 +99,8 @@ TLid* TLidList::FindByLeerling(const TLeerling* leerling) const {
 }
 
 TLid* TLidList::FindByLL_ID(std::int32_t id) const {
-    return FindLastLid(*this, [&](const TLid& lid) {
-        return lid.Leerling() && lid.Leerling()->LL_ID() == id;
-    });
+    return FindLastLid(
+        *this, [&](const TLid& lid) { return lid.Leerling() && lid.Leerling()->LL_ID() == id; });
 }
 
 void TLidList::Read(const std::string& connectionName, const std::string& layerName) {

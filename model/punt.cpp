@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "model/leerling.h"
-#include "opf/text.h"
 #include "model/toets.h"
+#include "opf/text.h"
 
 namespace model {
 
@@ -109,7 +109,8 @@ const opf::ClassInfo& TBasePunt::StaticClassInfo() {
             .Prop("Leerling", &C::Leerling, &C::SetLeerling)
             .Prop("Toets", &C::Toets, &C::SetToets)
             .Prop("Value", &C::Value)
-            .Enum("ValueType", &C::ValueType, {"vtUnknown", "vtNumerical", "vtCharacter", "vtSymbol"})
+            .Enum("ValueType", &C::ValueType,
+                  {"vtUnknown", "vtNumerical", "vtCharacter", "vtSymbol"})
             .Enum("PuntBron", &C::PuntBron, {"pbOnbekend", "pbIngegeven", "pbBerekend"})
             .Build();
     return info;

@@ -65,23 +65,23 @@ void TBasePuntList::Read(const std::string& connectionName, const std::string& l
 }
 
 const opf::ClassInfo& TIngavePuntList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TIngavePuntList>("TIngavePuntList", &TBasePuntList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TIngavePuntList>(
+                                           "TIngavePuntList", &TBasePuntList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 
 const opf::ClassInfo& TBerekenPuntList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TBerekenPuntList>("TBerekenPuntList", &TBasePuntList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TBerekenPuntList>(
+                                           "TBerekenPuntList", &TBasePuntList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 
 const opf::ClassInfo& TGlobalPuntList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TGlobalPuntList>("TGlobalPuntList", &TBasePuntList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TGlobalPuntList>(
+                                           "TGlobalPuntList", &TBasePuntList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 

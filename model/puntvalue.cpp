@@ -95,7 +95,8 @@ void TFloatPuntValue::AddValueErrors(opf::ErrorList& errors) const {
 
 const opf::ClassInfo& TStringPuntValue::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TStringPuntValue>("TStringPuntValue", &TPuntValue::StaticClassInfo())
+        opf::ClassInfo::Builder<TStringPuntValue>("TStringPuntValue",
+                                                  &TPuntValue::StaticClassInfo())
             .Prop("Value", &TStringPuntValue::Value, &TStringPuntValue::SetValue)
             .Build();
     return info;
@@ -126,7 +127,8 @@ void TStringPuntValue::AddValueErrors(opf::ErrorList& errors) const {
 
 const opf::ClassInfo& TSymbolPuntValue::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TSymbolPuntValue>("TSymbolPuntValue", &TPuntValue::StaticClassInfo())
+        opf::ClassInfo::Builder<TSymbolPuntValue>("TSymbolPuntValue",
+                                                  &TPuntValue::StaticClassInfo())
             .Prop("Value", &TSymbolPuntValue::Value, &TSymbolPuntValue::SetValue)
             .Build();
     return info;

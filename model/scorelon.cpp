@@ -162,7 +162,8 @@ void ScorelonBeforeSave(opf::Object&) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
     since2000.DecodeDate(year, month, day);
     since2000.DecodeTime(hour, minute, second, millisecond);
-    const std::int64_t stamp = minute + 60LL * hour + 1440LL * day + 44640LL * month + 535680LL * year;
+    const std::int64_t stamp =
+        minute + 60LL * hour + 1440LL * day + 44640LL * month + 535680LL * year;
     scorelon->SetUseCount(static_cast<std::int32_t>(stamp));
 }
 

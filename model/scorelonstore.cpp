@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "model/codetabel.h"
-#include "model/settings/config.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/scorelon.h"
+#include "model/settings/config.h"
 #include "opf/datetime.h"
 #include "opf/persistence.h"
 #include "opf/visitor.h"
@@ -40,13 +40,13 @@ constexpr DefaultCode kDefaultColours[] = {
 };
 
 constexpr DefaultCode kDefaultTypes[] = {
-    {"TOTAAL", "Totaal", -1},     {"TAAK", "Taak", -1},          {"TOETS", "Toets", -1},
+    {"TOTAAL", "Totaal", -1},           {"TAAK", "Taak", -1},         {"TOETS", "Toets", -1},
     {"GRTTS", "Grote toets", 0x7FFFFF}, {"EXAM", "Examen", 0x00FFFF},
 };
 
 constexpr DefaultCode kDefaultAbsences[] = {
-    {"A", "Afwezig", 0xBFA891},         {"M", "Medische reden", 0xAC8B75},
-    {"S", "Speciale reden", 0xAB9796},  {"O", "Onbekende reden", 0x7D6263},
+    {"A", "Afwezig", 0xBFA891},           {"M", "Medische reden", 0xAC8B75},
+    {"S", "Speciale reden", 0xAB9796},    {"O", "Onbekende reden", 0x7D6263},
     {"ND", "Niet deelgenomen", 0xB3959B},
 };
 
@@ -134,8 +134,8 @@ void BackupDatabase(const std::string& databaseName) {
     std::string name = databaseName;
     char hostName[256] = {};
     ::gethostname(hostName, sizeof hostName - 1);
-    for (const std::string& host : {std::string(hostName), std::string("localhost"),
-                                   std::string("127.0.0.1")}) {
+    for (const std::string& host :
+         {std::string(hostName), std::string("localhost"), std::string("127.0.0.1")}) {
         if (!host.empty() && name.rfind(host + ":", 0) == 0) {
             name.erase(0, host.size() + 1);
             break;
@@ -152,8 +152,7 @@ void BackupDatabase(const std::string& databaseName) {
     now.DecodeTime(h, n, s, ms);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "-%04d%02d%02dT%02d%02d%02d", y, m, d, h, n, s);
-    const fs::path target =
-        folder / (source.stem().string() + stamp + source.extension().string());
+    const fs::path target = folder / (source.stem().string() + stamp + source.extension().string());
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         throw opf::Exception("Kan \"" + source.string() + "\" niet kopiëren naar \"" +

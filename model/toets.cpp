@@ -3,8 +3,8 @@
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/punt.h"
-#include "opf/text.h"
 #include "opf/log.h"
+#include "opf/text.h"
 
 namespace model {
 
@@ -89,7 +89,9 @@ void TBaseToets::TargetFreed(const opf::Object* target) {
     if (AsObject(linkedToets_) == target) linkedToets_ = nullptr;
 }
 
-void TBaseToets::SetAangemaaktDoor(std::int32_t value) { StoreIfChanged(*this, aangemaaktDoor_, value); }
+void TBaseToets::SetAangemaaktDoor(std::int32_t value) {
+    StoreIfChanged(*this, aangemaaktDoor_, value);
+}
 
 void TBaseToets::SetCode(const std::string& value) {
     if (value == code_) return;
@@ -118,7 +120,9 @@ void TBaseToets::SetGroep(TGroep* value) {
     Rewatch(AsObject(previous), AsObject(value));
 }
 
-void TBaseToets::SetOmschrijving(const std::string& value) { StoreIfChanged(*this, omschrijving_, value); }
+void TBaseToets::SetOmschrijving(const std::string& value) {
+    StoreIfChanged(*this, omschrijving_, value);
+}
 
 void TBaseToets::SetPublicatieDatum(opf::DateTime value) {
     StoreIfChanged(*this, publicatieDatum_, value);

@@ -154,6 +154,6 @@ std::vector<TBerekenToets*> CollectDependentToetsen(const TBaseToets& toets);
 
 }  // namespace model
 
-#include "model/ingavetoets.h"
 #include "model/berekentoets.h"
+#include "model/ingavetoets.h"
 #include "model/toetslist.h"

@@ -1,9 +1,9 @@
 #include "model/toetsexpression.h"
 
 #include "model/groep.h"
-#include "opf/text.h"
 #include "model/toets.h"
 #include "model/toetsexpression_leerling.h"
+#include "opf/text.h"
 
 namespace model {
 
@@ -16,8 +16,7 @@ TBerekenToetsExpression::~TBerekenToetsExpression() = default;
 void TBerekenToetsExpression::ClearVariables() {
     variables_.clear();
     const std::vector<opf::Object*> watched = Subjects();
-    for (opf::Object* column : watched)
-        column->DetachObserver(*this);
+    for (opf::Object* column : watched) column->DetachObserver(*this);
 }
 
 void TBerekenToetsExpression::Parse(std::string_view text) {
@@ -45,8 +44,7 @@ std::unique_ptr<TCustomVariable> TBerekenToetsExpression::GetVariable(const std:
             }
         }
     }
-    if (!match)
-        return TExpression::GetVariable(name);
+    if (!match) return TExpression::GetVariable(name);
     std::unique_ptr<TToetsVariable> node = CreateVariable(*match);
     variables_.push_back(node.get());
     match->AttachObserver(*this);
@@ -79,8 +77,7 @@ std::unique_ptr<TToetsVariable> TBerekenToetsMaxExpression::CreateVariable(TBase
 // Pupil expressions --------------------------------------------------------
 
 void TLeerlingToetsExpression::SetLeerling(TLeerling* leerling) {
-    if (leerling == leerling_)
-        return;
+    if (leerling == leerling_) return;
     leerling_ = leerling;
     // Every pupil expression makes its variables as TPuntToetsVariable (or a
     // subclass) in CreateVariable.

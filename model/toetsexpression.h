@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/modelfwd.h"
 #include "model/formula/qsexpression.h"
+#include "model/modelfwd.h"
 #include "model/toetsvariable.h"
 #include "opf/observer.h"
 
@@ -22,7 +22,7 @@ namespace model {
 /// becomes `Stale` (a freed column's variables lose their column at once), and
 /// its owner parses it again before its next use.
 class TBerekenToetsExpression : public TExpression, private opf::Observer {
-  public:
+public:
     /// `toets` owns the expression (or outlives it).
     explicit TBerekenToetsExpression(const TBerekenToets& toets);
     ~TBerekenToetsExpression() override;
@@ -47,10 +47,10 @@ class TBerekenToetsExpression : public TExpression, private opf::Observer {
     bool Stale() const;
     void MarkStale() { stale_ = true; }
 
-  protected:
+protected:
     virtual std::unique_ptr<TToetsVariable> CreateVariable(TBaseToets& toets) = 0;
 
-  private:
+private:
     void ClearVariables();
     void ObjectNotify(const opf::Notification& notification) override;
 
@@ -64,19 +64,19 @@ class TBerekenToetsExpression : public TExpression, private opf::Observer {
 
 /// Checks a formula: every column stands for 1.
 class TValidateToetsExpression : public TBerekenToetsExpression {
-  public:
+public:
     using TBerekenToetsExpression::TBerekenToetsExpression;
 
-  protected:
+protected:
     std::unique_ptr<TToetsVariable> CreateVariable(TBaseToets& toets) override;
 };
 
 /// The column's maximum: every column stands for its maximum.
 class TBerekenToetsMaxExpression : public TBerekenToetsExpression {
-  public:
+public:
     using TBerekenToetsExpression::TBerekenToetsExpression;
 
-  protected:
+protected:
     std::unique_ptr<TToetsVariable> CreateVariable(TBaseToets& toets) override;
 };
 

@@ -8,7 +8,7 @@ namespace model {
 
 /// A formula evaluated for one pupil: its variables read the pupil's marks.
 class TLeerlingToetsExpression : public TBerekenToetsExpression {
-  public:
+public:
     using TBerekenToetsExpression::TBerekenToetsExpression;
 
     TLeerling* Leerling() const { return leerling_; }
@@ -19,37 +19,37 @@ class TLeerlingToetsExpression : public TBerekenToetsExpression {
     /// each computation so that no mark is kept between computations.
     void ForgetPunten() const;
 
-  protected:
+protected:
     /// Gives a new variable the expression's pupil.
     void InitVariable(TPuntToetsVariable& variable) const;
 
-  private:
+private:
     TLeerling* leerling_ = nullptr;
 };
 
 /// A pupil's mark: every column stands for the pupil's mark in it.
 class TBerekenPuntExpression : public TLeerlingToetsExpression {
-  public:
+public:
     using TLeerlingToetsExpression::TLeerlingToetsExpression;
 
-  protected:
+protected:
     std::unique_ptr<TToetsVariable> CreateVariable(TBaseToets& toets) override;
 };
 
 /// A pupil's own maximum: every column stands for its maximum when the
 /// pupil's mark in it counts (see TPuntMaxToetsVariable).
 class TBerekenToetsLLMaxExpression : public TLeerlingToetsExpression {
-  public:
+public:
     using TLeerlingToetsExpression::TLeerlingToetsExpression;
 
-  protected:
+protected:
     std::unique_ptr<TToetsVariable> CreateVariable(TBaseToets& toets) override;
 };
 
 /// Forgets the marks of a pupil expression when the computation starts and
 /// when it ends, however it ends.
 class TPuntenScope {
-  public:
+public:
     explicit TPuntenScope(const TLeerlingToetsExpression& expression) : expression_(expression) {
         expression_.ForgetPunten();
     }
@@ -57,7 +57,7 @@ class TPuntenScope {
     TPuntenScope(const TPuntenScope&) = delete;
     TPuntenScope& operator=(const TPuntenScope&) = delete;
 
-  private:
+private:
     const TLeerlingToetsExpression& expression_;
 };
 

@@ -9,16 +9,15 @@ namespace model {
 /// Counts one running operation of a formula side; the outermost one first
 /// drops the expressions that no longer match the grade sheet.
 class TToetsFormule::Use {
-  public:
+public:
     explicit Use(TToetsFormule& formule) : formule_(formule) {
-        if (formule_.depth_++ == 0)
-            formule_.DropStale();
+        if (formule_.depth_++ == 0) formule_.DropStale();
     }
     ~Use() { --formule_.depth_; }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
 
-  private:
+private:
     TToetsFormule& formule_;
     TBerekeningScope scope_;
 };
@@ -51,30 +50,24 @@ void TToetsFormule::Drop(std::unique_ptr<E>& expression) {
 }
 
 void TToetsFormule::DropStale() {
-    if (punt_ && punt_->Stale())
-        punt_.reset();
-    if (maximum_ && maximum_->Stale())
-        maximum_.reset();
-    if (leerlingMaximum_ && leerlingMaximum_->Stale())
-        leerlingMaximum_.reset();
+    if (punt_ && punt_->Stale()) punt_.reset();
+    if (maximum_ && maximum_->Stale()) maximum_.reset();
+    if (leerlingMaximum_ && leerlingMaximum_->Stale()) leerlingMaximum_.reset();
 }
 
 bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
     // A column inside a cycle of formulas has no mark: any value would depend
     // on where the computation entered the cycle.
-    if (toets_.UsesToets(toets_))
-        return false;
+    if (toets_.UsesToets(toets_)) return false;
     TBerekenPuntExpression& expression = Ensure(punt_);
     const std::string text = expression.GetText();
-    if (text.empty() || text == "0")
-        return false;
+    if (text.empty() || text == "0") return false;
     expression.SetLeerling(leerling);
     Ensure(leerlingMaximum_).SetLeerling(leerling);
     {
         TPuntenScope scope(expression);
         try {
-            if (expression.IsEmpty())
-                return false;
+            if (expression.IsEmpty()) return false;
             result = expression.GetValue();
         } catch (const EExpression&) {
             // An incomplete formula or a zero divisor: no mark.
@@ -82,8 +75,7 @@ bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
         }
     }
     const opf::Fixed own = toets_.CalcMaximumVoorLeerling(leerling);
-    if (!own.IsZero() && own != toets_.Maximum())
-        result = result * toets_.Maximum() / own;
+    if (!own.IsZero() && own != toets_.Maximum()) result = result * toets_.Maximum() / own;
     return true;
 }
 
@@ -94,8 +86,7 @@ bool TToetsFormule::CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValu
         value.reset();
         return false;
     }
-    if (!value)
-        value = std::make_unique<TFloatPuntValue>();
+    if (!value) value = std::make_unique<TFloatPuntValue>();
     value->SetAsFloat(result);
     return true;
 }
@@ -103,16 +94,14 @@ bool TToetsFormule::CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValu
 opf::Fixed TToetsFormule::CalcMaximum() {
     Use use(*this);
     const TBerekenToetsMaxExpression& expression = Ensure(maximum_);
-    if (expression.GetText().empty())
-        return opf::Fixed();
+    if (expression.GetText().empty()) return opf::Fixed();
     return expression.GetValueOrZero();
 }
 
 opf::Fixed TToetsFormule::CalcMaximumVoorLeerling(TLeerling* leerling) {
     Use use(*this);
     TBerekenToetsLLMaxExpression& expression = Ensure(leerlingMaximum_);
-    if (expression.GetText().empty())
-        return opf::Fixed();
+    if (expression.GetText().empty()) return opf::Fixed();
     expression.SetLeerling(leerling);
     TPuntenScope scope(expression);
     return expression.GetValueOrZero();
@@ -123,10 +112,8 @@ bool TToetsFormule::UsesToets(const TBaseToets& toets) {
     const std::vector<TToetsVariable*>& variables = Ensure(maximum_).Variables();
     for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
         const TBaseToets* used = (*it)->Toets();
-        if (!used)
-            continue;
-        if (used == &toets)
-            return true;
+        if (!used) continue;
+        if (used == &toets) return true;
         if (used->PuntBron() == pbBerekend &&
             static_cast<const TBerekenToets*>(used)->UsesToets(toets))
             return true;
@@ -139,9 +126,7 @@ void TToetsFormule::DropMaximumExpressions() {
     Drop(leerlingMaximum_);
 }
 
-void TToetsFormule::DropPuntExpression() {
-    Drop(punt_);
-}
+void TToetsFormule::DropPuntExpression() { Drop(punt_); }
 
 // TToetsFormuleEngine ------------------------------------------------------
 
@@ -167,15 +152,13 @@ bool TToetsFormuleEngine::ValidateFormule(const TBerekenToets& toets, opf::Error
         reason = e.what();
         if (e.Code() == ecUnknownVariable) {
             const std::size_t separator = reason.find(" : ");
-            if (separator != std::string::npos)
-                reason.erase(0, separator + 3);
+            if (separator != std::string::npos) reason.erase(0, separator + 3);
             reason = "Onbekende of niet numerieke beoordeling : " + reason;
         }
     } catch (const opf::Exception& e) {
         reason = e.what();
     }
-    if (reason.empty())
-        return true;
+    if (reason.empty()) return true;
     errors.Add("", "Fout in formule : " + reason);
     return false;
 }

@@ -21,7 +21,7 @@ class TBerekenToetsLLMaxExpression;
 /// and a maximum of 0. A column whose formula uses the column itself, through
 /// other calculated columns, gives no mark either.
 class TToetsFormule final : public TBerekenToetsFormule {
-  public:
+public:
     explicit TToetsFormule(TBerekenToets& toets);
     ~TToetsFormule() override;
 
@@ -35,7 +35,7 @@ class TToetsFormule final : public TBerekenToetsFormule {
     void DropMaximumExpressions() override;
     void DropPuntExpression() override;
 
-  private:
+private:
     class Use;
     template <class E>
     E& Ensure(std::unique_ptr<E>& expression);
@@ -57,7 +57,7 @@ class TToetsFormule final : public TBerekenToetsFormule {
 /// The formula engine of the grade book: makes a TToetsFormule per
 /// calculated column and checks formulas.
 class TToetsFormuleEngine final : public TFormuleEngine {
-  public:
+public:
     std::unique_ptr<TBerekenToetsFormule> CreateFormule(TBerekenToets& toets) override;
     /// Refuses, with "Fout in formule : " followed by the reason (no property
     /// name): a formula that does not parse (a name that is not a numeric

@@ -6,9 +6,9 @@
 namespace model {
 
 const opf::ClassInfo& TBaseToetsList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TBaseToetsList>("TBaseToetsList", &TBaseObjectList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TBaseToetsList>(
+                                           "TBaseToetsList", &TBaseObjectList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 
@@ -50,17 +50,16 @@ void TBaseToetsList::Read(const std::string& connectionName, const std::string& 
 }
 
 const opf::ClassInfo& TIngaveToetsList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TIngaveToetsList>("TIngaveToetsList", &TBaseToetsList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TIngaveToetsList>(
+                                           "TIngaveToetsList", &TBaseToetsList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 
 const opf::ClassInfo& TBerekenToetsList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TBerekenToetsList>("TBerekenToetsList",
-                                                   &TBaseToetsList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TBerekenToetsList>(
+                                           "TBerekenToetsList", &TBaseToetsList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 

@@ -14,25 +14,18 @@ int gScopeDepth = 0;
 
 }  // namespace
 
-TBerekeningScope::TBerekeningScope() {
-    ++gScopeDepth;
-}
+TBerekeningScope::TBerekeningScope() { ++gScopeDepth; }
 
-TBerekeningScope::~TBerekeningScope() {
-    --gScopeDepth;
-}
+TBerekeningScope::~TBerekeningScope() { --gScopeDepth; }
 
 TBasePunt* TBerekeningScope::FindPunt(TBaseToets& toets, TLeerling* leerling) {
     TGroep* groep = toets.Groep();
-    if (!groep || !leerling)
-        return nullptr;
+    if (!groep || !leerling) return nullptr;
     // The column's own chain of marks is short (one per pupil); only a
     // calculated column without a mark for the pupil needs the group's list,
     // where its mark is made.
-    if (TBasePunt* punt = TBasePunt::FindLive(toets, *leerling))
-        return punt;
-    if (toets.PuntBron() != pbBerekend)
-        return nullptr;
+    if (TBasePunt* punt = TBasePunt::FindLive(toets, *leerling)) return punt;
+    if (toets.PuntBron() != pbBerekend) return nullptr;
     return groep->Punten().FindOrCreatePunt(leerling, &toets);
 }
 
@@ -41,25 +34,18 @@ TBasePunt* TBerekeningScope::FindPunt(TBaseToets& toets, TLeerling* leerling) {
 TToetsVariable::TToetsVariable(TBaseToets* toets)
     : TCustomVariable(toets ? toets->Code() : std::string()), toets_(toets) {}
 
-opf::Fixed TToetsVariable::GetValue() const {
-    return opf::Fixed(1);
-}
+opf::Fixed TToetsVariable::GetValue() const { return opf::Fixed(1); }
 
-bool TToetsVariable::IsEmpty() const {
-    return false;
-}
+bool TToetsVariable::IsEmpty() const { return false; }
 
 opf::Fixed TToetsMaxVariable::GetValue() const {
     return Toets() ? Toets()->Maximum() : opf::Fixed();
 }
 
-bool TToetsMaxVariable::IsEmpty() const {
-    return !Toets() || Toets()->Maximum() <= opf::Fixed();
-}
+bool TToetsMaxVariable::IsEmpty() const { return !Toets() || Toets()->Maximum() <= opf::Fixed(); }
 
 void TPuntToetsVariable::SetLeerling(TLeerling* leerling) {
-    if (leerling == leerling_)
-        return;
+    if (leerling == leerling_) return;
     leerling_ = leerling;
     ForgetPunt();
 }
@@ -70,23 +56,19 @@ TBasePunt* TPuntToetsVariable::Punt() const {
 }
 
 void TPuntToetsVariable::Read() const {
-    if (read_)
-        return;
+    if (read_) return;
     read_ = true;
     punt_ = nullptr;
     empty_ = true;
     value_ = opf::Fixed();
-    if (!Toets())
-        return;
+    if (!Toets()) return;
     punt_ = TBerekeningScope::FindPunt(*Toets(), leerling_);
-    if (!punt_)
-        return;
+    if (!punt_) return;
     // IsEmpty computes a calculated mark, after which Value() holds the
     // result; asking GetValue instead would create a value for an empty
     // entered mark.
     empty_ = punt_->IsEmpty() || !punt_->Value();
-    if (!empty_)
-        value_ = punt_->Value()->GetAsFloat();
+    if (!empty_) value_ = punt_->Value()->GetAsFloat();
 }
 
 opf::Fixed TPuntToetsVariable::GetValue() const {
@@ -101,8 +83,7 @@ bool TPuntToetsVariable::IsEmpty() const {
 
 opf::Fixed TPuntMaxToetsVariable::GetValue() const {
     const TBasePunt* punt = Punt();
-    if (!punt)
-        return opf::Fixed();
+    if (!punt) return opf::Fixed();
     // A calculated column's mark always counts (the class of a mark follows
     // its column's kind, and the check is cheaper than a cast).
     if ((punt->Toets() && punt->Toets()->PuntBron() == pbBerekend) || !IsEmpty())

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/modelfwd.h"
 #include "model/formula/qsexpression_nodes.h"
+#include "model/modelfwd.h"
 
 namespace model {
 
@@ -13,7 +13,7 @@ namespace model {
 /// and dropped when the outermost scope ends: no mark is kept between
 /// computations. The grade sheet must not lose marks while a scope is open.
 class TBerekeningScope {
-  public:
+public:
     TBerekeningScope();
     ~TBerekeningScope();
     TBerekeningScope(const TBerekeningScope&) = delete;
@@ -31,7 +31,7 @@ class TBerekeningScope {
 /// This class stands for the plain number 1 and is never empty; formula
 /// checks use it.
 class TToetsVariable : public TCustomVariable {
-  public:
+public:
     explicit TToetsVariable(TBaseToets* toets);
 
     /// The column; nullptr once it has been freed.
@@ -42,14 +42,14 @@ class TToetsVariable : public TCustomVariable {
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
 
-  private:
+private:
     TBaseToets* toets_;
 };
 
 /// The column's maximum (0 without column); empty when there is no column
 /// or its maximum is not above 0, so such a column drops out of sums.
 class TToetsMaxVariable : public TToetsVariable {
-  public:
+public:
     using TToetsVariable::TToetsVariable;
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
@@ -64,7 +64,7 @@ class TToetsMaxVariable : public TToetsVariable {
 /// which the expression's owner calls around every computation: marks can be
 /// freed between computations, so none is kept.
 class TPuntToetsVariable : public TToetsVariable {
-  public:
+public:
     using TToetsVariable::TToetsVariable;
 
     TLeerling* Leerling() const { return leerling_; }
@@ -79,7 +79,7 @@ class TPuntToetsVariable : public TToetsVariable {
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
 
-  private:
+private:
     void Read() const;
 
     TLeerling* leerling_ = nullptr;
@@ -94,7 +94,7 @@ class TPuntToetsVariable : public TToetsVariable {
 /// maximum: a calculated mark, or an entered mark that is not empty; 0
 /// otherwise. Empty as `TPuntToetsVariable`.
 class TPuntMaxToetsVariable : public TPuntToetsVariable {
-  public:
+public:
     using TPuntToetsVariable::TPuntToetsVariable;
     opf::Fixed GetValue() const override;
 };

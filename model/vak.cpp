@@ -16,7 +16,8 @@ const opf::ClassInfo& TVak::StaticClassInfo() {
             .Prop("Groep", &TVak::Groep, &TVak::SetGroep)
             .Prop("IV_ID", &TVak::IV_ID, &TVak::SetIV_ID)
             .Prop("Naam", &TVak::Naam, &TVak::SetNaam)
-            .Prop("PubliekeOmschrijving", &TVak::PubliekeOmschrijving, &TVak::SetPubliekeOmschrijving)
+            .Prop("PubliekeOmschrijving", &TVak::PubliekeOmschrijving,
+                  &TVak::SetPubliekeOmschrijving)
             .Build();
     return info;
 }

@@ -51,7 +51,8 @@ public:
     std::unique_ptr<Object> Create() const;
 
 private:
-    ClassInfo(std::string name, const ClassInfo* parent) : name_(std::move(name)), parent_(parent) {}
+    ClassInfo(std::string name, const ClassInfo* parent)
+        : name_(std::move(name)), parent_(parent) {}
     void Finish();
 
     std::string name_;
@@ -72,7 +73,8 @@ private:
 template <class T>
 class ClassInfo::Builder {
 public:
-    Builder(std::string name, const ClassInfo* parent) : info_(new ClassInfo(std::move(name), parent)) {
+    Builder(std::string name, const ClassInfo* parent)
+        : info_(new ClassInfo(std::move(name), parent)) {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info_->factory_ = [] { return std::unique_ptr<Object>(new T()); };
         }
@@ -105,40 +107,63 @@ private:
     template <class R>
     static constexpr PropKind KindOf() {
         using V = std::remove_cvref_t<R>;
-        if constexpr (std::is_same_v<V, bool>) return PropKind::Boolean;
-        else if constexpr (std::is_enum_v<V>) return PropKind::Enum;
-        else if constexpr (std::is_integral_v<V>) return PropKind::Integer;
-        else if constexpr (std::is_floating_point_v<V>) return PropKind::Float;
-        else if constexpr (std::is_same_v<V, Fixed>) return PropKind::Fixed;
-        else if constexpr (std::is_same_v<V, DateTime>) return PropKind::DateTime;
-        else if constexpr (std::is_pointer_v<V>) return PropKind::Object;
-        else return PropKind::String;
+        if constexpr (std::is_same_v<V, bool>)
+            return PropKind::Boolean;
+        else if constexpr (std::is_enum_v<V>)
+            return PropKind::Enum;
+        else if constexpr (std::is_integral_v<V>)
+            return PropKind::Integer;
+        else if constexpr (std::is_floating_point_v<V>)
+            return PropKind::Float;
+        else if constexpr (std::is_same_v<V, Fixed>)
+            return PropKind::Fixed;
+        else if constexpr (std::is_same_v<V, DateTime>)
+            return PropKind::DateTime;
+        else if constexpr (std::is_pointer_v<V>)
+            return PropKind::Object;
+        else
+            return PropKind::String;
     }
 
     template <class R>
     static Value ToValue(R&& r) {
         using V = std::remove_cvref_t<R>;
-        if constexpr (std::is_same_v<V, bool>) return Value(static_cast<bool>(r));
-        else if constexpr (std::is_enum_v<V>) return Value(static_cast<std::int64_t>(r));
-        else if constexpr (std::is_integral_v<V>) return Value(static_cast<std::int64_t>(r));
-        else if constexpr (std::is_floating_point_v<V>) return Value(static_cast<double>(r));
+        if constexpr (std::is_same_v<V, bool>)
+            return Value(static_cast<bool>(r));
+        else if constexpr (std::is_enum_v<V>)
+            return Value(static_cast<std::int64_t>(r));
+        else if constexpr (std::is_integral_v<V>)
+            return Value(static_cast<std::int64_t>(r));
+        else if constexpr (std::is_floating_point_v<V>)
+            return Value(static_cast<double>(r));
         else if constexpr (std::is_pointer_v<V>)
-            return Value(static_cast<Object*>(const_cast<std::remove_const_t<std::remove_pointer_t<V>>*>(r)));
-        else if constexpr (std::is_same_v<V, Fixed> || std::is_same_v<V, DateTime>) return Value(r);
-        else return Value(std::string(r));
+            return Value(static_cast<Object*>(
+                const_cast<std::remove_const_t<std::remove_pointer_t<V>>*>(r)));
+        else if constexpr (std::is_same_v<V, Fixed> || std::is_same_v<V, DateTime>)
+            return Value(r);
+        else
+            return Value(std::string(r));
     }
 
     template <class A>
     static A FromValue(const Value& v) {
         using V = std::remove_cvref_t<A>;
-        if constexpr (std::is_same_v<V, bool>) return std::get<bool>(v);
-        else if constexpr (std::is_enum_v<V>) return static_cast<V>(std::get<std::int64_t>(v));
-        else if constexpr (std::is_integral_v<V>) return static_cast<V>(std::get<std::int64_t>(v));
-        else if constexpr (std::is_floating_point_v<V>) return static_cast<V>(std::get<double>(v));
-        else if constexpr (std::is_pointer_v<V>) return dynamic_cast<V>(std::get<Object*>(v));
-        else if constexpr (std::is_same_v<V, Fixed>) return std::get<Fixed>(v);
-        else if constexpr (std::is_same_v<V, DateTime>) return std::get<DateTime>(v);
-        else return std::get<std::string>(v);
+        if constexpr (std::is_same_v<V, bool>)
+            return std::get<bool>(v);
+        else if constexpr (std::is_enum_v<V>)
+            return static_cast<V>(std::get<std::int64_t>(v));
+        else if constexpr (std::is_integral_v<V>)
+            return static_cast<V>(std::get<std::int64_t>(v));
+        else if constexpr (std::is_floating_point_v<V>)
+            return static_cast<V>(std::get<double>(v));
+        else if constexpr (std::is_pointer_v<V>)
+            return dynamic_cast<V>(std::get<Object*>(v));
+        else if constexpr (std::is_same_v<V, Fixed>)
+            return std::get<Fixed>(v);
+        else if constexpr (std::is_same_v<V, DateTime>)
+            return std::get<DateTime>(v);
+        else
+            return std::get<std::string>(v);
     }
 
     template <class C, class R>
@@ -153,7 +178,9 @@ private:
         p->name = std::move(name);
         p->kind = KindOf<R>();
         p->enumNames = std::move(names);
-        p->get = [getter](const Object& o) { return ToValue((static_cast<const T&>(o).*getter)()); };
+        p->get = [getter](const Object& o) {
+            return ToValue((static_cast<const T&>(o).*getter)());
+        };
         if constexpr (std::is_null_pointer_v<Setter>) {
             p->readOnly = true;
         } else {
@@ -172,11 +199,9 @@ private:
 }  // namespace opf
 
 /// Declares the class-info accessors inside a class derived from opf::Object.
-#define OPF_CLASS(ClassType)                                  \
-public:                                                       \
-    static const ::opf::ClassInfo& StaticClassInfo();         \
-    const ::opf::ClassInfo& GetClassInfo() const override {   \
-        return StaticClassInfo();                             \
-    }                                                         \
-                                                              \
+#define OPF_CLASS(ClassType)                                                            \
+public:                                                                                 \
+    static const ::opf::ClassInfo& StaticClassInfo();                                   \
+    const ::opf::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); } \
+                                                                                        \
 private:

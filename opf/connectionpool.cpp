@@ -23,8 +23,7 @@ DatabaseLease& DatabaseLease::operator=(DatabaseLease&& other) noexcept {
 }
 
 void DatabaseLease::Release() noexcept {
-    if (pool_ && database_ != nullptr)
-        pool_->Unlock(database_);
+    if (pool_ && database_ != nullptr) pool_->Unlock(database_);
     pool_.reset();
     database_ = nullptr;
 }
@@ -52,8 +51,7 @@ void ConnectionPool::ConnectFirst() {
 
 DatabaseLease ConnectionPool::Lock() {
     std::lock_guard lock(mutex_);
-    if (closed_)
-        throw Exception("Database \"" + databaseName_ + "\" is not connected");
+    if (closed_) throw Exception("Database \"" + databaseName_ + "\" is not connected");
     auto idle =
         std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.locked; });
     if (idle == entries_.end()) {
@@ -71,8 +69,7 @@ void ConnectionPool::Unlock(Database* database) noexcept {
         std::lock_guard lock(mutex_);
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [database](const Entry& e) { return e.database.get() == database; });
-        if (it == entries_.end())
-            return;
+        if (it == entries_.end()) return;
         if (closed_) {
             toClose = std::move(it->database);
             entries_.erase(it);
@@ -118,8 +115,7 @@ void ConnectionPools::Connect(const DatabaseFactory& factory, const std::string&
                               const std::string& userName, const std::string& password,
                               const std::string& params) {
     std::lock_guard lock(mutex_);
-    if (pools_.contains(databaseName))
-        return;
+    if (pools_.contains(databaseName)) return;
     auto pool = std::make_shared<ConnectionPool>(ConnectionPool::Key{}, factory, databaseName,
                                                  userName, password, params);
     pool->ConnectFirst();
@@ -136,8 +132,7 @@ bool ConnectionPools::Disconnect(const std::string& databaseName) {
     {
         std::lock_guard lock(mutex_);
         auto it = pools_.find(databaseName);
-        if (it == pools_.end())
-            return false;
+        if (it == pools_.end()) return false;
         pool = std::move(it->second);
         pools_.erase(it);
     }
@@ -154,8 +149,7 @@ std::shared_ptr<ConnectionPool> ConnectionPools::Find(const std::string& databas
 std::vector<std::string> ConnectionPools::Names() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
-    for (const auto& [name, pool] : pools_)
-        names.push_back(name);
+    for (const auto& [name, pool] : pools_) names.push_back(name);
     return names;
 }
 
@@ -165,8 +159,7 @@ void ConnectionPools::Clear() {
         std::lock_guard lock(mutex_);
         removed.swap(pools_);
     }
-    for (auto& [name, pool] : removed)
-        pool->Close();
+    for (auto& [name, pool] : removed) pool->Close();
 }
 
 }  // namespace opf

@@ -19,7 +19,7 @@ class ConnectionPool;
 /// even when the database is disconnected or its layer unregistered meanwhile;
 /// the connection is then closed when the lease ends.
 class DatabaseLease {
-  public:
+public:
     DatabaseLease() = default;
     DatabaseLease(DatabaseLease&& other) noexcept;
     DatabaseLease& operator=(DatabaseLease&& other) noexcept;
@@ -35,7 +35,7 @@ class DatabaseLease {
     /// Hands the database back now; the lease is empty afterwards.
     void Release() noexcept;
 
-  private:
+private:
     friend class ConnectionPool;
     DatabaseLease(std::shared_ptr<ConnectionPool> pool, Database* database)
         : pool_(std::move(pool)), database_(database) {}
@@ -53,7 +53,7 @@ using DatabaseFactory = std::function<std::unique_ptr<Database>()>;
 class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     struct Key {};
 
-  public:
+public:
     ConnectionPool(Key, DatabaseFactory factory, std::string databaseName, std::string userName,
                    std::string password, std::string params);
 
@@ -68,7 +68,7 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
     std::size_t LockedCount() const;
     bool Closed() const;
 
-  private:
+private:
     friend class ConnectionPools;
     friend class DatabaseLease;
     struct Entry {
@@ -93,7 +93,7 @@ class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
 /// The pools of one layer, by database name (compared exactly: file names of
 /// file-based databases are case-sensitive). Thread-safe.
 class ConnectionPools {
-  public:
+public:
     ConnectionPools() = default;
     ConnectionPools(const ConnectionPools&) = delete;
     ConnectionPools& operator=(const ConnectionPools&) = delete;
@@ -115,7 +115,7 @@ class ConnectionPools {
     /// Removes and closes every pool.
     void Clear();
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<ConnectionPool>> pools_;
 };

@@ -15,7 +15,7 @@ class Query;
 /// (PersistenceLayer::CreateTIDatabase), usually held in a connection pool.
 /// Errors of the underlying database raise opf::Exception or a subclass.
 class Database {
-  public:
+public:
     virtual ~Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -62,10 +62,10 @@ class Database {
     /// destroy it before the database.
     virtual std::unique_ptr<Query> CreateQuery() = 0;
 
-  protected:
+protected:
     Database() = default;
 
-  private:
+private:
     std::string databaseName_;
     std::string userName_;
     std::string password_;
@@ -77,7 +77,7 @@ class Database {
 /// the result's columns. Reading a field that does not exist, or reading past
 /// the end, raises opf::Exception (layers with no data answer defaults).
 class Query {
-  public:
+public:
     virtual ~Query() = default;
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -132,7 +132,7 @@ class Query {
         throw EAssertion("SetParamAsDateTime not implemented");
     }
 
-  protected:
+protected:
     Query() = default;
 };
 

@@ -71,8 +71,7 @@ std::string FormatDate(int year, int month, int day) {
 
 std::string FormatTime(int hour, int minute, int second, int millisecond) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", hour, minute, second,
-                  millisecond);
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", hour, minute, second, millisecond);
     return buffer;
 }
 
@@ -186,8 +185,7 @@ DateTime DateTime::DatePart() const {
 }
 
 DateTime DateTime::TimePart() const {
-    return DateTime(static_cast<double>(SplitValue(days_).timeMs) /
-                    static_cast<double>(kMsPerDay));
+    return DateTime(static_cast<double>(SplitValue(days_).timeMs) / static_cast<double>(kMsPerDay));
 }
 
 DateTime SystemClock::Now() const {
@@ -201,8 +199,8 @@ DateTime SystemClock::Now() const {
     const int millisecond = static_cast<int>((ms.count() % 1000 + 1000) % 1000);
     // A leap second (tm_sec 60) is folded into the last regular second.
     const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    return DateTime::Encode(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                            local.tm_hour, local.tm_min, second, millisecond);
+    return DateTime::Encode(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                            local.tm_min, second, millisecond);
 }
 
 Clock& GetClock() {

@@ -39,28 +39,17 @@ bool IsEnabled(const Logger& logger, LogSeverity severity) {
 
 const char* LogSeverityName(LogSeverity severity) {
     switch (severity) {
-        case lsNormal:
-            return "Normal";
-        case lsUserInfo:
-            return "UserInfo";
-        case lsObjCreate:
-            return "ObjCreate";
-        case lsVisitor:
-            return "Visitor";
-        case lsConnectionPool:
-            return "ConnPool";
-        case lsAcceptVisitor:
-            return "AcceptVisitor";
-        case lsQueryTiming:
-            return "QueryTiming";
-        case lsDebug:
-            return "Debug";
-        case lsWarning:
-            return "Warning";
-        case lsError:
-            return "Error";
-        case lsSQL:
-            return "SQL";
+        case lsNormal: return "Normal";
+        case lsUserInfo: return "UserInfo";
+        case lsObjCreate: return "ObjCreate";
+        case lsVisitor: return "Visitor";
+        case lsConnectionPool: return "ConnPool";
+        case lsAcceptVisitor: return "AcceptVisitor";
+        case lsQueryTiming: return "QueryTiming";
+        case lsDebug: return "Debug";
+        case lsWarning: return "Warning";
+        case lsError: return "Error";
+        case lsSQL: return "SQL";
     }
     return "?";
 }
@@ -77,8 +66,7 @@ std::string FormatLogLine(const LogEvent& event) {
 
 void Log(LogSeverity severity, const std::string& text) noexcept {
     Logger& logger = TheLogger();
-    if (tInsideLog || logger.writerCount.load() == 0 || !IsEnabled(logger, severity))
-        return;
+    if (tInsideLog || logger.writerCount.load() == 0 || !IsEnabled(logger, severity)) return;
     tInsideLog = true;
     try {
         const LogEvent event{Now(), severity, text};
@@ -105,30 +93,23 @@ LogSeverities LogLevelSeverities(int level) {
     LogSeverities result;
     for (LogSeverity s : {lsNormal, lsUserInfo, lsWarning, lsError})
         result.set(static_cast<std::size_t>(s));
-    if (level == 1)
-        return result;
-    if (level == 3)
-        return result.set();
+    if (level == 1) return result;
+    if (level == 3) return result.set();
     result.set(static_cast<std::size_t>(lsDebug));
     result.set(static_cast<std::size_t>(lsSQL));
     return result;
 }
 
-void SetLogLevel(int level) {
-    SetLogSeverities(LogLevelSeverities(level));
-}
+void SetLogLevel(int level) { SetLogSeverities(LogLevelSeverities(level)); }
 
 void SetLogSeverities(LogSeverities severities) {
     TheLogger().severities.store(severities.to_ulong());
 }
 
-LogSeverities GetLogSeverities() {
-    return LogSeverities(TheLogger().severities.load());
-}
+LogSeverities GetLogSeverities() { return LogSeverities(TheLogger().severities.load()); }
 
 LogWriter* AddLogWriter(std::unique_ptr<LogWriter> writer) {
-    if (!writer)
-        return nullptr;
+    if (!writer) return nullptr;
     Logger& logger = TheLogger();
     std::lock_guard lock(logger.mutex);
     LogWriter* handle = writer.get();
@@ -142,8 +123,7 @@ std::unique_ptr<LogWriter> RemoveLogWriter(LogWriter* writer) {
     std::lock_guard lock(logger.mutex);
     auto it = std::find_if(logger.writers.begin(), logger.writers.end(),
                            [writer](const auto& w) { return w.get() == writer; });
-    if (it == logger.writers.end())
-        return nullptr;
+    if (it == logger.writers.end()) return nullptr;
     std::unique_ptr<LogWriter> result = std::move(*it);
     logger.writers.erase(it);
     logger.writerCount.store(logger.writers.size());
@@ -161,9 +141,7 @@ void RemoveAllLogWriters() {
     // Destroyed outside the lock: a writer's destructor may take time (flush).
 }
 
-std::size_t LogWriterCount() {
-    return TheLogger().writerCount.load();
-}
+std::size_t LogWriterCount() { return TheLogger().writerCount.load(); }
 
 std::string DefaultLogFileName(const std::string& programPath) {
     namespace fs = std::filesystem;

@@ -50,7 +50,7 @@ std::string FormatLogLine(const LogEvent& event);
 /// from whichever thread logs; a writer may throw, the logger then skips it for
 /// that line. Lines a writer logs from inside Write are dropped (no recursion).
 class LogWriter {
-  public:
+public:
     virtual ~LogWriter() = default;
     virtual void Write(const LogEvent& event) = 0;
 };
@@ -59,15 +59,9 @@ class LogWriter {
 /// Never throws: a writer that fails is skipped. Nothing is written (and the
 /// text is not formatted) while no writer is attached.
 void Log(LogSeverity severity, const std::string& text) noexcept;
-inline void LogDebug(const std::string& text) {
-    Log(lsDebug, text);
-}
-inline void LogWarning(const std::string& text) {
-    Log(lsWarning, text);
-}
-inline void LogError(const std::string& text) {
-    Log(lsError, text);
-}
+inline void LogDebug(const std::string& text) { Log(lsDebug, text); }
+inline void LogWarning(const std::string& text) { Log(lsWarning, text); }
+inline void LogError(const std::string& text) { Log(lsError, text); }
 
 /// True when a line of this severity would reach at least one writer; lets a
 /// caller skip building an expensive text.

@@ -15,13 +15,10 @@ FileLogWriter::FileLogWriter(std::string fileName) : fileName_(std::move(fileNam
         std::filesystem::create_directories(folder, ignored);
     }
     file_ = std::fopen(fileName_.c_str(), "a");
-    if (file_ == nullptr)
-        throw Exception("Cannot open log file \"" + fileName_ + "\"");
+    if (file_ == nullptr) throw Exception("Cannot open log file \"" + fileName_ + "\"");
 }
 
-FileLogWriter::~FileLogWriter() {
-    std::fclose(file_);
-}
+FileLogWriter::~FileLogWriter() { std::fclose(file_); }
 
 void FileLogWriter::Write(const LogEvent& event) {
     const std::string line = FormatLogLine(event) + "\n";
@@ -33,9 +30,7 @@ ConsoleLogWriter::ConsoleLogWriter() : out_(std::cerr) {}
 
 ConsoleLogWriter::ConsoleLogWriter(std::ostream& out) : out_(out) {}
 
-void ConsoleLogWriter::Write(const LogEvent& event) {
-    out_ << FormatLogLine(event) << '\n';
-}
+void ConsoleLogWriter::Write(const LogEvent& event) { out_ << FormatLogLine(event) << '\n'; }
 
 void MemoryLogWriter::Write(const LogEvent& event) {
     std::lock_guard lock(mutex_);
@@ -49,8 +44,7 @@ std::vector<LogEvent> MemoryLogWriter::Events() const {
 
 std::vector<std::string> MemoryLogWriter::Lines() const {
     std::vector<std::string> lines;
-    for (const LogEvent& event : Events())
-        lines.push_back(FormatLogLine(event));
+    for (const LogEvent& event : Events()) lines.push_back(FormatLogLine(event));
     return lines;
 }
 

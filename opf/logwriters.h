@@ -13,7 +13,7 @@ namespace opf {
 /// Appends each line to a text file, flushing after every line so that the
 /// file is complete when the program stops abruptly (the crash report sends it).
 class FileLogWriter final : public LogWriter {
-  public:
+public:
     /// Opens (creating the folder and the file when missing) the file for
     /// appending. Throws opf::Exception when the file cannot be opened.
     explicit FileLogWriter(std::string fileName);
@@ -24,7 +24,7 @@ class FileLogWriter final : public LogWriter {
     const std::string& FileName() const { return fileName_; }
     void Write(const LogEvent& event) override;
 
-  private:
+private:
     std::string fileName_;
     std::FILE* file_ = nullptr;
 };
@@ -32,19 +32,19 @@ class FileLogWriter final : public LogWriter {
 /// Writes each line to a stream, standard error unless another is given. The
 /// stream is not owned and must outlive the writer.
 class ConsoleLogWriter final : public LogWriter {
-  public:
+public:
     ConsoleLogWriter();
     explicit ConsoleLogWriter(std::ostream& out);
     void Write(const LogEvent& event) override;
 
-  private:
+private:
     std::ostream& out_;
 };
 
 /// Keeps every line in memory; for tests and for a window that shows the log.
 /// Safe to read from another thread while the logger writes.
 class MemoryLogWriter final : public LogWriter {
-  public:
+public:
     void Write(const LogEvent& event) override;
 
     /// Copies of the events received so far, oldest first.
@@ -53,7 +53,7 @@ class MemoryLogWriter final : public LogWriter {
     std::vector<std::string> Lines() const;
     void Clear();
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<LogEvent> events_;
 };

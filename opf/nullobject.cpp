@@ -12,9 +12,7 @@ constexpr const char* kQueryClassName = "TtiQueryNullObject";
 
 }  // namespace
 
-std::string TtiPersistenceLayerNullObject::PersistenceLayerName() const {
-    return "NullObject";
-}
+std::string TtiPersistenceLayerNullObject::PersistenceLayerName() const { return "NullObject"; }
 
 std::unique_ptr<Database> TtiPersistenceLayerNullObject::CreateTIDatabase() const {
     return std::make_unique<TtiDatabaseNullObject>();
@@ -47,9 +45,7 @@ void TtiDatabaseNullObject::DropDatabase(const std::string&, const std::string&,
     throw EAssertion(std::string("DropDatabase not implemented in ") + kDatabaseClassName);
 }
 
-bool TtiDatabaseNullObject::Test() {
-    throw EAssertion("Under construction");
-}
+bool TtiDatabaseNullObject::Test() { throw EAssertion("Under construction"); }
 
 std::unique_ptr<Query> TtiDatabaseNullObject::CreateQuery() {
     return std::make_unique<TtiQueryNullObject>();

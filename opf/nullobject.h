@@ -11,7 +11,7 @@ namespace opf {
 /// nothing. All data travels over the website, but every visitor group runs
 /// inside a layer with a connected database, so this layer supplies one.
 class TtiPersistenceLayerNullObject final : public PersistenceLayer {
-  public:
+public:
     /// "NullObject".
     std::string PersistenceLayerName() const override;
     std::unique_ptr<Database> CreateTIDatabase() const override;
@@ -24,7 +24,7 @@ class TtiPersistenceLayerNullObject final : public PersistenceLayer {
 /// transaction is logged at lsSQL. Creating, dropping, testing for or testing
 /// the database raises EAssertion.
 class TtiDatabaseNullObject final : public Database {
-  public:
+public:
     TtiDatabaseNullObject() = default;
 
     bool Connected() const override { return connected_; }
@@ -48,7 +48,7 @@ class TtiDatabaseNullObject final : public Database {
     /// A TtiQueryNullObject.
     std::unique_ptr<Query> CreateQuery() override;
 
-  private:
+private:
     bool connected_ = false;
     bool inTransaction_ = false;
 };
@@ -57,7 +57,7 @@ class TtiDatabaseNullObject final : public Database {
 /// setting it raises EAssertion ("TtiQueryNullObject.GetSQL not implemented",
 /// "TtiQueryNullObject.SetSQL not implemented"). Opening only sets Active.
 class TtiQueryNullObject final : public Query {
-  public:
+public:
     TtiQueryNullObject() = default;
 
     std::string SQLText() const override;
@@ -98,7 +98,7 @@ class TtiQueryNullObject final : public Query {
     void SetParamAsDateTime(const std::string&, const DateTime&) override {}
     void SetParamNull(const std::string&) override {}
 
-  private:
+private:
     bool active_ = false;
 };
 

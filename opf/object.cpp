@@ -199,7 +199,8 @@ Value Object::GetPropValue(std::string_view name) const {
 void Object::SetPropValue(std::string_view name, const Value& value) {
     const PropertyInfo* p = GetClassInfo().FindProperty(name);
     if (!p) throw Exception("Unknown property \"" + std::string(name) + "\" of " + ClassName());
-    if (p->readOnly) throw Exception("Property \"" + p->name + "\" of " + ClassName() + " is read-only");
+    if (p->readOnly)
+        throw Exception("Property \"" + p->name + "\" of " + ClassName() + " is read-only");
     p->set(*this, ConvertValue(value, p->kind));
 }
 

@@ -122,9 +122,17 @@ public:
         const_iterator() = default;
         explicit const_iterator(ObjectList::const_iterator it) : it_(it) {}
         T* operator*() const { return static_cast<T*>(*it_); }
-        const_iterator& operator++() { ++it_; return *this; }
-        const_iterator operator++(int) { auto c = *this; ++it_; return c; }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto c = *this;
+            ++it_;
+            return c;
+        }
         bool operator==(const const_iterator& o) const { return it_ == o.it_; }
+
     private:
         ObjectList::const_iterator it_;
     };

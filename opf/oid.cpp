@@ -19,8 +19,7 @@ void SetDefaultOIDGenerator(std::unique_ptr<OIDGenerator> generator) {
 
 OIDGenerator& DefaultOIDGenerator() {
     const auto& generator = TheDefaultGenerator();
-    if (!generator)
-        throw Exception("No default OID generator is set");
+    if (!generator) throw Exception("No default OID generator is set");
     return *generator;
 }
 

@@ -9,7 +9,7 @@ namespace opf {
 
 /// Hands out object IDs for new objects.
 class OIDGenerator {
-  public:
+public:
     virtual ~OIDGenerator() = default;
     /// The next ID; every call draws a new one.
     virtual std::int64_t NextOID() = 0;
@@ -20,10 +20,10 @@ class OIDGenerator {
 
 /// A 64-bit counter: 1, 2, 3, ... Thread-safe.
 class TtiOIDGeneratorInt64 final : public OIDGenerator {
-  public:
+public:
     std::int64_t NextOID() override { return next_.fetch_add(1); }
 
-  private:
+private:
     std::atomic<std::int64_t> next_{1};
 };
 

@@ -17,8 +17,7 @@ PersistenceLayer* PersistenceLayers::FindLocked(const std::string& layerName) co
 
 PersistenceLayer& PersistenceLayers::GetLocked(const std::string& layerName) const {
     if (layerName.empty()) {
-        if (layers_.empty())
-            throw Exception("No persistence layer is registered");
+        if (layers_.empty()) throw Exception("No persistence layer is registered");
         PersistenceLayer* layer = FindLocked(defaultLayerName_);
         return layer != nullptr ? *layer : *layers_.front();
     }
@@ -29,8 +28,7 @@ PersistenceLayer& PersistenceLayers::GetLocked(const std::string& layerName) con
 }
 
 void PersistenceLayers::Register(std::unique_ptr<PersistenceLayer> layer) {
-    if (!layer)
-        throw Exception("Cannot register an empty persistence layer");
+    if (!layer) throw Exception("Cannot register an empty persistence layer");
     std::lock_guard lock(mutex_);
     const std::string name = layer->PersistenceLayerName();
     if (FindLocked(name) != nullptr)
@@ -45,10 +43,8 @@ bool PersistenceLayers::Unregister(const std::string& layerName) {
         auto it = std::find_if(layers_.begin(), layers_.end(), [&](const auto& layer) {
             return SameText(layer->PersistenceLayerName(), layerName);
         });
-        if (it == layers_.end())
-            return false;
-        if (SameText(defaultLayerName_, layerName))
-            defaultLayerName_.clear();
+        if (it == layers_.end()) return false;
+        if (SameText(defaultLayerName_, layerName)) defaultLayerName_.clear();
         removed = std::move(*it);
         layers_.erase(it);
     }
@@ -71,15 +67,13 @@ PersistenceLayer& PersistenceLayers::Get(const std::string& layerName) const {
 std::vector<std::string> PersistenceLayers::Names() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
-    for (const auto& layer : layers_)
-        names.push_back(layer->PersistenceLayerName());
+    for (const auto& layer : layers_) names.push_back(layer->PersistenceLayerName());
     return names;
 }
 
 std::string PersistenceLayers::DefaultLayerName() const {
     std::lock_guard lock(mutex_);
-    if (layers_.empty())
-        return {};
+    if (layers_.empty()) return {};
     return GetLocked("").PersistenceLayerName();
 }
 
@@ -105,8 +99,7 @@ void PersistenceLayers::ConnectDatabase(const std::string& databaseName,
     layer.DBConnectionPools().Connect([&layer] { return layer.CreateTIDatabase(); }, databaseName,
                                       userName, password, params);
     std::lock_guard lock(mutex_);
-    if (defaultDBConnectionName_.empty())
-        defaultDBConnectionName_ = databaseName;
+    if (defaultDBConnectionName_.empty()) defaultDBConnectionName_ = databaseName;
 }
 
 bool PersistenceLayers::IsConnected(const std::string& databaseName,
@@ -127,8 +120,7 @@ DatabaseLease PersistenceLayers::LockDatabase(const std::string& databaseName,
                                               const std::string& layerName) const {
     const std::string name = databaseName.empty() ? DefaultDBConnectionName() : databaseName;
     std::shared_ptr<ConnectionPool> pool = Get(layerName).DBConnectionPools().Find(name);
-    if (!pool)
-        throw Exception("Database \"" + name + "\" is not connected");
+    if (!pool) throw Exception("Database \"" + name + "\" is not connected");
     return pool->Lock();
 }
 

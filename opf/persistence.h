@@ -26,7 +26,7 @@ struct PersistenceLayerDefaults {
 /// A kind of storage: one class that creates its database objects (and
 /// through them its queries) and keeps the connection pools of its databases.
 class PersistenceLayer {
-  public:
+public:
     virtual ~PersistenceLayer() = default;
     PersistenceLayer(const PersistenceLayer&) = delete;
     PersistenceLayer& operator=(const PersistenceLayer&) = delete;
@@ -51,10 +51,10 @@ class PersistenceLayer {
     ConnectionPools& DBConnectionPools() { return pools_; }
     const ConnectionPools& DBConnectionPools() const { return pools_; }
 
-  protected:
+protected:
     PersistenceLayer() = default;
 
-  private:
+private:
     ConnectionPools pools_;
 };
 
@@ -65,7 +65,7 @@ class PersistenceLayer {
 /// such layer is registered. Thread-safe; a layer found must not be
 /// unregistered while it is used.
 class PersistenceLayers {
-  public:
+public:
     PersistenceLayers() = default;
     PersistenceLayers(const PersistenceLayers&) = delete;
     PersistenceLayers& operator=(const PersistenceLayers&) = delete;
@@ -109,7 +109,7 @@ class PersistenceLayers {
     DatabaseLease LockDatabase(const std::string& databaseName = "",
                                const std::string& layerName = "") const;
 
-  private:
+private:
     PersistenceLayer* FindLocked(const std::string& layerName) const;
     PersistenceLayer& GetLocked(const std::string& layerName) const;
 

@@ -18,8 +18,7 @@ constexpr int kBusyTimeoutMs = 5000;
 
 /// Opens a connection or raises ESQLite with SQLite's reason.
 sqlite3* OpenConnection(const std::string& databaseName, int flags) {
-    if (databaseName.empty())
-        throw Exception("No SQLite database name given");
+    if (databaseName.empty()) throw Exception("No SQLite database name given");
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(databaseName.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -35,9 +34,7 @@ sqlite3* OpenConnection(const std::string& databaseName, int flags) {
 
 }  // namespace
 
-std::string TtiPersistenceLayerSQLite::PersistenceLayerName() const {
-    return "SQLite";
-}
+std::string TtiPersistenceLayerSQLite::PersistenceLayerName() const { return "SQLite"; }
 
 std::unique_ptr<Database> TtiPersistenceLayerSQLite::CreateTIDatabase() const {
     return std::make_unique<TtiDatabaseSQLite>();
@@ -55,29 +52,25 @@ void TtiPersistenceLayerSQLite::AssignPersistenceLayerDefaults(
 }
 
 TtiDatabaseSQLite::~TtiDatabaseSQLite() {
-    for (TtiQuerySQLite* query : queries_)
-        query->Detach();
+    for (TtiQuerySQLite* query : queries_) query->Detach();
     queries_.clear();
     sqlite3_close_v2(handle_);
 }
 
 void TtiDatabaseSQLite::SetConnected(bool value) {
-    if (value == Connected())
-        return;
+    if (value == Connected()) return;
     if (value) {
         handle_ = OpenConnection(DatabaseName(), SQLITE_OPEN_READWRITE);
         return;
     }
     // Every statement must be finalised before the connection can close.
-    for (TtiQuerySQLite* query : queries_)
-        query->Release();
+    for (TtiQuerySQLite* query : queries_) query->Release();
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
 }
 
 sqlite3* TtiDatabaseSQLite::Handle() const {
-    if (!handle_)
-        throw Exception("SQLite database \"" + DatabaseName() + "\" is not connected");
+    if (!handle_) throw Exception("SQLite database \"" + DatabaseName() + "\" is not connected");
     return handle_;
 }
 
@@ -108,8 +101,7 @@ void TtiDatabaseSQLite::Rollback() {
 
 bool TtiDatabaseSQLite::DatabaseExists(const std::string& databaseName, const std::string&,
                                        const std::string&, const std::string&) {
-    if (databaseName == kMemoryDatabase)
-        return true;
+    if (databaseName == kMemoryDatabase) return true;
     std::error_code error;
     return !databaseName.empty() && std::filesystem::is_regular_file(databaseName, error);
 }
@@ -146,8 +138,7 @@ void TtiDatabaseSQLite::DropDatabase(const std::string& databaseName, const std:
 }
 
 bool TtiDatabaseSQLite::Test() {
-    if (!handle_)
-        return false;
+    if (!handle_) return false;
     return sqlite3_exec(handle_, "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

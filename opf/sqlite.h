@@ -13,13 +13,13 @@ namespace opf {
 /// An error reported by the SQLite library. The message is SQLite's own text
 /// ("UNIQUE constraint failed: ...", "no such table: ...").
 class ESQLite : public Exception {
-  public:
+public:
     ESQLite(const std::string& message, int code) : Exception(message), code_(code) {}
     const char* ClassName() const noexcept override { return "ESQLite"; }
     /// SQLite's extended result code.
     int Code() const { return code_; }
 
-  private:
+private:
     int code_;
 };
 
@@ -27,7 +27,7 @@ class ESQLite : public Exception {
 /// A database is named by its file path; ":memory:" opens a private
 /// in-memory database (each pooled connection then gets its own).
 class TtiPersistenceLayerSQLite final : public PersistenceLayer {
-  public:
+public:
     /// "SQLite".
     std::string PersistenceLayerName() const override;
     std::unique_ptr<Database> CreateTIDatabase() const override;
@@ -43,7 +43,7 @@ class TtiQuerySQLite;
 /// CreateDatabase for a new one. User name, password and params are ignored.
 /// Outside a transaction every statement commits on its own.
 class TtiDatabaseSQLite final : public Database {
-  public:
+public:
     TtiDatabaseSQLite() = default;
     /// Closes the connection; queries still alive are detached first.
     ~TtiDatabaseSQLite() override;
@@ -83,7 +83,7 @@ class TtiDatabaseSQLite final : public Database {
     /// The open connection; raises opf::Exception when not connected.
     sqlite3* Handle() const;
 
-  private:
+private:
     friend class TtiQuerySQLite;
     void Execute(const char* sql);
 

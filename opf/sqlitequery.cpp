@@ -53,8 +53,7 @@ EConvertError NotA(const std::string& what, std::string_view text) {
 template <class T>
 T ParseNumber(std::string_view text, const char* what) {
     text = Trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size())
@@ -64,12 +63,10 @@ T ParseNumber(std::string_view text, const char* what) {
 
 /// The number written by `count` digits at `pos`; -1 when they are not all digits.
 int Digits(std::string_view text, std::size_t pos, std::size_t count) {
-    if (pos + count > text.size())
-        return -1;
+    if (pos + count > text.size()) return -1;
     int value = 0;
     for (std::size_t i = pos; i < pos + count; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            return -1;
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
         value = value * 10 + (text[i] - '0');
     }
     return value;
@@ -92,8 +89,7 @@ DateTime ParseDateTime(std::string_view text) {
         end = 16;
         if (text.size() > end && text[end] == ':') {
             second = Digits(text, 17, 2);
-            if (second < 0)
-                throw NotA("date", text);
+            if (second < 0) throw NotA("date", text);
             end = 19;
         }
         if (text.size() > end && text[end] == '.') {
@@ -105,12 +101,10 @@ DateTime ParseDateTime(std::string_view text) {
                 ms += (text[end] - '0') * scale;
                 scale /= 10;
             }
-            if (end == first)
-                throw NotA("date", text);
+            if (end == first) throw NotA("date", text);
         }
     }
-    if (end != text.size())
-        throw NotA("date", text);
+    if (end != text.size()) throw NotA("date", text);
     return DateTime::Encode(year, month, day, hour, minute, second, ms);
 }
 
@@ -138,8 +132,7 @@ TtiQuerySQLite::TtiQuerySQLite(TtiDatabaseSQLite& database) : database_(&databas
 
 TtiQuerySQLite::~TtiQuerySQLite() {
     Release();
-    if (database_)
-        database_->queries_.erase(this);
+    if (database_) database_->queries_.erase(this);
 }
 
 void TtiQuerySQLite::Release() noexcept {
@@ -161,18 +154,15 @@ void TtiQuerySQLite::SetSQLText(const std::string& sql) {
 }
 
 void TtiQuerySQLite::Prepare() {
-    if (!database_)
-        throw Exception("The query's SQLite database no longer exists");
+    if (!database_) throw Exception("The query's SQLite database no longer exists");
     sqlite3* handle = database_->Handle();
-    if (stmt_)
-        return;
+    if (stmt_) return;
     const char* tail = nullptr;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, sql_.c_str(), static_cast<int>(sql_.size()) + 1, &stmt, &tail) !=
         SQLITE_OK)
         throw ESQLite(sqlite3_errmsg(handle), sqlite3_extended_errcode(handle));
-    if (!stmt)
-        throw Exception("The SQL text holds no statement");
+    if (!stmt) throw Exception("The SQL text holds no statement");
     if (tail && HoldsStatement(tail)) {
         sqlite3_finalize(stmt);
         throw Exception("The SQL text holds more than one statement");
@@ -188,8 +178,7 @@ void TtiQuerySQLite::Bind() {
         std::vector<int> indexes;
         if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front()))) {
             const int position = ParseNumber<int>(name, "parameter position");
-            if (position >= 1 && position <= count)
-                indexes.push_back(position);
+            if (position >= 1 && position <= count) indexes.push_back(position);
         } else {
             for (int i = 1; i <= count; ++i) {
                 const char* declared = sqlite3_bind_parameter_name(stmt_, i);
@@ -210,18 +199,15 @@ void TtiQuerySQLite::Bind() {
                 rc = sqlite3_bind_double(stmt_, index, *real);
             else
                 rc = sqlite3_bind_null(stmt_, index);
-            if (rc != SQLITE_OK)
-                throw ESQLite(sqlite3_errstr(rc), rc);
+            if (rc != SQLITE_OK) throw ESQLite(sqlite3_errstr(rc), rc);
         }
     }
 }
 
 bool TtiQuerySQLite::Step() {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
     sqlite3* handle = sqlite3_db_handle(stmt_);
     const ESQLite error(sqlite3_errmsg(handle), sqlite3_extended_errcode(handle));
     sqlite3_reset(stmt_);
@@ -241,8 +227,7 @@ void TtiQuerySQLite::Open() {
 }
 
 void TtiQuerySQLite::Close() {
-    if (stmt_)
-        sqlite3_reset(stmt_);
+    if (stmt_) sqlite3_reset(stmt_);
     active_ = false;
     eof_ = true;
 }
@@ -269,15 +254,11 @@ void TtiQuerySQLite::SetActive(bool value) {
 }
 
 void TtiQuerySQLite::Next() {
-    if (!Active())
-        throw Exception("The query is not open");
-    if (!eof_)
-        eof_ = !Step();
+    if (!Active()) throw Exception("The query is not open");
+    if (!eof_) eof_ = !Step();
 }
 
-int TtiQuerySQLite::FieldCount() const {
-    return stmt_ ? sqlite3_column_count(stmt_) : 0;
-}
+int TtiQuerySQLite::FieldCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
 std::string TtiQuerySQLite::FieldName(int index) const {
     if (index < 0 || index >= FieldCount())
@@ -287,8 +268,7 @@ std::string TtiQuerySQLite::FieldName(int index) const {
 
 int TtiQuerySQLite::FieldIndex(const std::string& name) const {
     for (int i = 0; i < FieldCount(); ++i)
-        if (SameText(sqlite3_column_name(stmt_, i), name))
-            return i;
+        if (SameText(sqlite3_column_name(stmt_, i), name)) return i;
     return -1;
 }
 
@@ -296,22 +276,19 @@ int TtiQuerySQLite::FieldSize(int index) const {
     if (index < 0 || index >= FieldCount())
         throw Exception("Field index " + std::to_string(index) + " out of range");
     const char* declared = sqlite3_column_decltype(stmt_, index);
-    if (!declared)
-        return 0;
+    if (!declared) return 0;
     const char* open = std::strchr(declared, '(');
     return open ? std::atoi(open + 1) : 0;
 }
 
 int TtiQuerySQLite::CheckedField(const std::string& name) const {
     const int index = FieldIndex(name);
-    if (index < 0)
-        throw Exception("Field \"" + name + "\" not found");
+    if (index < 0) throw Exception("Field \"" + name + "\" not found");
     return index;
 }
 
 void TtiQuerySQLite::CheckRow(int index) const {
-    if (!Active() || eof_)
-        throw Exception("The query has no current row");
+    if (!Active() || eof_) throw Exception("The query has no current row");
     if (index < 0 || index >= FieldCount())
         throw Exception("Field index " + std::to_string(index) + " out of range");
 }
@@ -350,44 +327,34 @@ std::string TtiQuerySQLite::FieldAsStringByIndex(int index) const {
 std::int64_t TtiQuerySQLite::FieldAsIntegerByIndex(int index) const {
     CheckRow(index);
     switch (sqlite3_column_type(stmt_, index)) {
-        case SQLITE_NULL:
-            return 0;
+        case SQLITE_NULL: return 0;
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return sqlite3_column_int64(stmt_, index);
-        default:
-            return ParseNumber<std::int64_t>(ColumnText(index), "integer");
+        case SQLITE_FLOAT: return sqlite3_column_int64(stmt_, index);
+        default: return ParseNumber<std::int64_t>(ColumnText(index), "integer");
     }
 }
 
 double TtiQuerySQLite::FieldAsFloatByIndex(int index) const {
     CheckRow(index);
     switch (sqlite3_column_type(stmt_, index)) {
-        case SQLITE_NULL:
-            return 0.0;
+        case SQLITE_NULL: return 0.0;
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, index);
-        default:
-            return ParseNumber<double>(ColumnText(index), "floating point value");
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+        default: return ParseNumber<double>(ColumnText(index), "floating point value");
     }
 }
 
 bool TtiQuerySQLite::FieldAsBooleanByIndex(int index) const {
     CheckRow(index);
     switch (sqlite3_column_type(stmt_, index)) {
-        case SQLITE_NULL:
-            return false;
+        case SQLITE_NULL: return false;
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, index) != 0.0;
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index) != 0.0;
         default: {
             const std::string text = ColumnText(index);
             const std::string_view value = Trimmed(text);
-            if (SameText(value, "true") || value == "1")
-                return true;
-            if (SameText(value, "false") || value == "0")
-                return false;
+            if (SameText(value, "true") || value == "1") return true;
+            if (SameText(value, "false") || value == "0") return false;
             throw NotA("Boolean", value);
         }
     }
@@ -396,12 +363,9 @@ bool TtiQuerySQLite::FieldAsBooleanByIndex(int index) const {
 DateTime TtiQuerySQLite::FieldAsDateTimeByIndex(int index) const {
     CheckRow(index);
     switch (sqlite3_column_type(stmt_, index)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_TEXT:
-            return ParseDateTime(ColumnText(index));
-        default:
-            throw NotA("date", ColumnText(index));
+        case SQLITE_NULL: return {};
+        case SQLITE_TEXT: return ParseDateTime(ColumnText(index));
+        default: throw NotA("date", ColumnText(index));
     }
 }
 

@@ -22,7 +22,7 @@ class TtiDatabaseSQLite;
 /// opf::Exception at that point. Dates travel as text "yyyy-mm-dd" or
 /// "yyyy-mm-dd hh:nn:ss[.zzz]"; the empty date is NULL.
 class TtiQuerySQLite final : public Query {
-  public:
+public:
     explicit TtiQuerySQLite(TtiDatabaseSQLite& database);
     ~TtiQuerySQLite() override;
 
@@ -71,7 +71,7 @@ class TtiQuerySQLite final : public Query {
     void SetParamNull(const std::string& name) override;
     void SetParamAsDateTime(const std::string& name, const DateTime& value) override;
 
-  private:
+private:
     friend class TtiDatabaseSQLite;
     using ParamValue = std::variant<std::monostate, std::string, std::int64_t, double>;
 

@@ -42,7 +42,8 @@ std::string DateText(DateTime d) {
 }
 
 [[noreturn]] void Fail(const Value& v, PropKind kind) {
-    throw EConvertError("\"" + ValueToText(v) + "\" is not a valid " + PropKindName(kind) + " value");
+    throw EConvertError("\"" + ValueToText(v) + "\" is not a valid " + PropKindName(kind) +
+                        " value");
 }
 
 std::int64_t ToInt(const Value& v, PropKind kind) {
@@ -101,13 +102,10 @@ std::string ValueToText(const Value& value) {
 
 Value ConvertValue(const Value& value, PropKind kind) {
     switch (kind) {
-        case PropKind::String:
-            return Value(ValueToText(value));
+        case PropKind::String: return Value(ValueToText(value));
         case PropKind::Integer:
-        case PropKind::Enum:
-            return Value(ToInt(value, kind));
-        case PropKind::Float:
-            return Value(ToFloat(value, kind));
+        case PropKind::Enum: return Value(ToInt(value, kind));
+        case PropKind::Float: return Value(ToFloat(value, kind));
         case PropKind::Fixed: {
             if (std::holds_alternative<std::monostate>(value)) return Value(Fixed());
             if (auto* f = std::get_if<Fixed>(&value)) return Value(*f);
@@ -136,7 +134,8 @@ Value ConvertValue(const Value& value, PropKind kind) {
             return Value(ToInt(value, kind) != 0);
         }
         case PropKind::Object: {
-            if (std::holds_alternative<std::monostate>(value)) return Value(static_cast<Object*>(nullptr));
+            if (std::holds_alternative<std::monostate>(value))
+                return Value(static_cast<Object*>(nullptr));
             if (auto* o = std::get_if<Object*>(&value)) return Value(*o);
             Fail(value, kind);
         }

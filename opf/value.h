@@ -19,8 +19,8 @@ const char* PropKindName(PropKind kind);
 
 /// A property value. Enumerations travel as their ordinal in the integer slot;
 /// object references are non-owning pointers (nullptr for none).
-using Value = std::variant<std::monostate, std::string, std::int64_t, double, Fixed, DateTime, bool,
-                           Object*>;
+using Value =
+    std::variant<std::monostate, std::string, std::int64_t, double, Fixed, DateTime, bool, Object*>;
 
 /// The value as text: numbers in decimal with "." as separator, Booleans as
 /// "True"/"False", dates in "yyyy-mm-dd hh:nn:ss", objects as their OID, empty

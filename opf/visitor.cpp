@@ -48,7 +48,8 @@ void VisitorManager::Clear() {
     order_.clear();
 }
 
-void VisitorManager::Execute(const std::string& group, Object& visited, const VisitorContext& context) {
+void VisitorManager::Execute(const std::string& group, Object& visited,
+                             const VisitorContext& context) {
     if (OnExecute) OnExecute(group, visited);
     auto it = groups_.find(Key(group));
     if (it == groups_.end()) throw EUnknownVisitorGroup(group);

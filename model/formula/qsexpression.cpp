@@ -10,27 +10,20 @@ void TExpression::Parse(std::string_view text) {
 
 std::unique_ptr<TCustomVariable> TExpression::GetVariable(const std::string& name) {
     std::unique_ptr<TCustomVariable> node = onGetVariable_ ? onGetVariable_(name) : nullptr;
-    if (!node)
-        throw EExpression(ecUnknownVariable, "Ongekende variabele : %s", {name});
+    if (!node) throw EExpression(ecUnknownVariable, "Ongekende variabele : %s", {name});
     return node;
 }
 
-opf::Fixed TExpression::GetValue() const {
-    return root_ ? root_->GetValue() : opf::Fixed();
-}
+opf::Fixed TExpression::GetValue() const { return root_ ? root_->GetValue() : opf::Fixed(); }
 
 std::string TExpression::GetText() const {
     if (!text_) text_ = root_ ? root_->GetText() : std::string();
     return *text_;
 }
 
-bool TExpression::IsEmpty() const {
-    return !root_ || root_->IsEmpty();
-}
+bool TExpression::IsEmpty() const { return !root_ || root_->IsEmpty(); }
 
-void TExpression::CheckComplete() const {
-    model::CheckComplete(root_.get());
-}
+void TExpression::CheckComplete() const { model::CheckComplete(root_.get()); }
 
 bool TExpression::IsComplete() const {
     try {
@@ -42,13 +35,11 @@ bool TExpression::IsComplete() const {
 }
 
 opf::Fixed TExpression::GetValueOrZero() const {
-    if (!root_ || !IsComplete() || root_->IsEmpty())
-        return opf::Fixed();
+    if (!root_ || !IsComplete() || root_->IsEmpty()) return opf::Fixed();
     try {
         return root_->GetValue();
     } catch (const EExpression& e) {
-        if (e.Code() != ecDivisionByZero)
-            throw;
+        if (e.Code() != ecDivisionByZero) throw;
         return opf::Fixed();
     }
 }

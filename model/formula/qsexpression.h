@@ -18,7 +18,7 @@ namespace model {
 /// answers through OnGetVariable) to give nodes whose value and emptiness it
 /// supplies. The expression owns its tree; freeing it frees every node.
 class TExpression {
-  public:
+public:
     using TGetVariableEvent = TVariableLookup;
 
     TExpression() = default;
@@ -75,7 +75,7 @@ class TExpression {
     /// variable nodes and overflow still pass on.
     opf::Fixed GetValueOrZero() const;
 
-  private:
+private:
     TGetVariableEvent onGetVariable_;
     std::unique_ptr<TExpressionNode> root_;
     // The tree does not change between parses, so its text is made once.

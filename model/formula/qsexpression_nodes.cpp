@@ -10,8 +10,7 @@ std::string FormatMessage(std::string_view format, std::initializer_list<std::st
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size()) {
             if (format[i + 1] == 's') {
-                if (next != args.end())
-                    result += *next++;
+                if (next != args.end()) result += *next++;
                 ++i;
                 continue;
             }
@@ -38,8 +37,7 @@ bool IsProduct(const TExpressionNode& node) {
 // The operand's text, in parentheses unless `bare`; a missing operand has no
 // text at all.
 std::string OperandText(const TExpressionNode* node, bool bare) {
-    if (node == nullptr)
-        return {};
+    if (node == nullptr) return {};
     return bare ? node->GetText() : "(" + node->GetText() + ")";
 }
 
@@ -56,9 +54,7 @@ bool BareInSum(const TExpressionNode* node) {
     return node == nullptr || node->IsOperand() || IsSumOrDifference(*node);
 }
 
-bool BareOperand(const TExpressionNode* node) {
-    return node == nullptr || node->IsOperand();
-}
+bool BareOperand(const TExpressionNode* node) { return node == nullptr || node->IsOperand(); }
 
 bool BareInProduct(const TExpressionNode* node) {
     return node == nullptr || node->IsOperand() || IsProduct(*node);
@@ -77,9 +73,7 @@ void TExpressionNode::SetValue(opf::Fixed) {
     throw EExpression(ecCannotSet, "Kan niet gezet worden");
 }
 
-std::string TConstant::GetText() const {
-    return value_.ToString(4);
-}
+std::string TConstant::GetText() const { return value_.ToString(4); }
 
 // Sum ------------------------------------------------------------------------
 
@@ -91,10 +85,8 @@ void TAdd::CheckOperands() const {
 opf::Fixed TAdd::GetValue() const {
     CheckOperands();
     opf::Fixed result;
-    if (!Left()->IsEmpty())
-        result = Left()->GetValue();
-    if (!Right()->IsEmpty())
-        result += Right()->GetValue();
+    if (!Left()->IsEmpty()) result = Left()->GetValue();
+    if (!Right()->IsEmpty()) result += Right()->GetValue();
     return result;
 }
 
@@ -110,29 +102,25 @@ std::string TAdd::GetText() const {
 // Difference and negation ----------------------------------------------------
 
 void TSubtract::CheckOperands() const {
-    if (Right() == nullptr)
-        throw EExpression(ecMissingTerm, "Term niet toegekend");
+    if (Right() == nullptr) throw EExpression(ecMissingTerm, "Term niet toegekend");
 }
 
 opf::Fixed TSubtract::GetValue() const {
     CheckOperands();
-    if (IsNegation())
-        return -Right()->GetValue();
+    if (IsNegation()) return -Right()->GetValue();
     const opf::Fixed left = Left()->GetValue();
     return left - Right()->GetValue();
 }
 
 bool TSubtract::IsEmpty() const {
     CheckOperands();
-    if (IsNegation())
-        return Right()->IsEmpty();
+    if (IsNegation()) return Right()->IsEmpty();
     return Right()->IsEmpty() || Left()->IsEmpty();
 }
 
 std::string TSubtract::GetText() const {
     if (IsNegation()) {
-        if (Right() == nullptr)
-            return "-";
+        if (Right() == nullptr) return "-";
         return Right()->IsOperand() ? "-" + Right()->GetText() : "-(" + Right()->GetText() + ")";
     }
     return BinaryText(Left(), BareInSum(Left()), " - ", Right(), BareOperand(Right()));
@@ -173,8 +161,7 @@ opf::Fixed TDivide::GetValue() const {
     const opf::Fixed divisor = Right()->GetValue();
     // Checked here rather than left to opf::EZeroDivide so that callers of the
     // formula language catch one exception type for every evaluation fault.
-    if (divisor.IsZero())
-        throw EExpression(ecDivisionByZero, "Division by zero");
+    if (divisor.IsZero()) throw EExpression(ecDivisionByZero, "Division by zero");
     return dividend / divisor;
 }
 
@@ -189,8 +176,7 @@ std::string TDivide::GetText() const {
 
 void CheckComplete(const TExpressionNode* node) {
     const auto* op = dynamic_cast<const TOperatorNode*>(node);
-    if (op == nullptr)
-        return;
+    if (op == nullptr) return;
     op->CheckOperands();
     CheckComplete(op->Left());
     CheckComplete(op->Right());

@@ -22,7 +22,7 @@ inline constexpr std::int32_t ecDivisionByZero = 7;   ///< a quotient whose divi
 
 /// Every error of the formula language: a message and a numeric code.
 class EExpression : public opf::Exception {
-  public:
+public:
     EExpression(std::int32_t code, const std::string& message);
     /// The message is `format` with each "%s" replaced by the next argument
     /// (missing arguments by nothing) and "%%" by "%".
@@ -31,14 +31,14 @@ class EExpression : public opf::Exception {
     std::int32_t Code() const noexcept { return code_; }
     const char* ClassName() const noexcept override { return "EExpression"; }
 
-  private:
+private:
     std::int32_t code_;
 };
 
 /// A node of a formula tree. Nodes are owned by their parent operator (or by
 /// the expression, for the top node) and are never shared between parents.
 class TExpressionNode {
-  public:
+public:
     TExpressionNode() = default;
     virtual ~TExpressionNode() = default;
     TExpressionNode(const TExpressionNode&) = delete;
@@ -61,7 +61,7 @@ class TExpressionNode {
 
 /// A number written in the formula.
 class TConstant final : public TExpressionNode {
-  public:
+public:
     explicit TConstant(opf::Fixed value = {}) : value_(value) {}
     opf::Fixed Value() const { return value_; }
     opf::Fixed GetValue() const override { return value_; }
@@ -71,28 +71,28 @@ class TConstant final : public TExpressionNode {
     /// Plain decimal text with "." and no trailing zeros: 1.5, -5, 0.6667.
     std::string GetText() const override;
 
-  private:
+private:
     opf::Fixed value_;
 };
 
 /// A name in the formula. What it stands for (value and emptiness) is given
 /// by the subclass that the expression's variable lookup creates.
 class TCustomVariable : public TExpressionNode {
-  public:
+public:
     explicit TCustomVariable(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
     bool IsOperand() const override { return true; }
     /// The name unchanged, as it was written (without quotes).
     std::string GetText() const override { return name_; }
 
-  private:
+private:
     std::string name_;
 };
 
 /// An arithmetic operator with its two operands, either of which may be
 /// missing while the formula is incomplete ("a +"). Owns its operands.
 class TOperatorNode : public TExpressionNode {
-  public:
+public:
     explicit TOperatorNode(std::unique_ptr<TExpressionNode> left = nullptr,
                            std::unique_ptr<TExpressionNode> right = nullptr)
         : left_(std::move(left)), right_(std::move(right)) {}
@@ -109,14 +109,14 @@ class TOperatorNode : public TExpressionNode {
     /// Throws the EExpression GetValue and IsEmpty raise for a missing operand.
     virtual void CheckOperands() const = 0;
 
-  private:
+private:
     std::unique_ptr<TExpressionNode> left_;
     std::unique_ptr<TExpressionNode> right_;
 };
 
 /// Sum: empty terms are skipped; empty only when both terms are.
 class TAdd final : public TOperatorNode {
-  public:
+public:
     using TOperatorNode::TOperatorNode;
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
@@ -127,7 +127,7 @@ class TAdd final : public TOperatorNode {
 /// Difference; without a left operand it is a negation of the right one.
 /// Empty when either term is empty.
 class TSubtract final : public TOperatorNode {
-  public:
+public:
     using TOperatorNode::TOperatorNode;
     bool IsNegation() const { return Left() == nullptr; }
     opf::Fixed GetValue() const override;
@@ -138,7 +138,7 @@ class TSubtract final : public TOperatorNode {
 
 /// Product, rounded to four decimals (halves to even); empty with an empty factor.
 class TMultiply final : public TOperatorNode {
-  public:
+public:
     using TOperatorNode::TOperatorNode;
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
@@ -149,7 +149,7 @@ class TMultiply final : public TOperatorNode {
 /// Quotient, rounded as a product; empty with an empty operand. A zero divisor
 /// throws EExpression code 7 (ecDivisionByZero) "Division by zero".
 class TDivide final : public TOperatorNode {
-  public:
+public:
     using TOperatorNode::TOperatorNode;
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;

@@ -8,36 +8,27 @@ namespace model {
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
 
 // Tokenizer ------------------------------------------------------------------
 
 const TFormulaToken& TFormulaTokenizer::NextToken() {
-    while (pos_ < text_.size() && IsBlank(text_[pos_]))
-        ++pos_;
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
     const std::size_t start = pos_;
     token_ = TFormulaToken{};
     token_.Position = start;
-    if (pos_ >= text_.size())
-        return token_;
+    if (pos_ >= text_.size()) return token_;
 
     const char c = text_[pos_];
     const char following = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
     if (IsLetter(c)) {
-        while (pos_ < text_.size() && (IsLetter(text_[pos_]) || IsDigit(text_[pos_])))
-            ++pos_;
+        while (pos_ < text_.size() && (IsLetter(text_[pos_]) || IsDigit(text_[pos_]))) ++pos_;
         token_.Kind = ftSymbol;
         token_.Text = std::string(text_.substr(start, pos_ - start));
     } else if (c == '\'') {
@@ -54,23 +45,19 @@ const TFormulaToken& TFormulaTokenizer::NextToken() {
 
 void TFormulaTokenizer::ReadNumber(std::size_t start) {
     token_.Negative = text_[pos_] == '-';
-    if (token_.Negative)
-        ++pos_;
+    if (token_.Negative) ++pos_;
     const std::size_t digits = pos_;
-    while (pos_ < text_.size() && IsDigit(text_[pos_]))
-        ++pos_;
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
     token_.Kind = ftInteger;
     if (pos_ < text_.size() && text_[pos_] == '.') {
         token_.Kind = ftDecimal;
         ++pos_;
-        while (pos_ < text_.size() && IsDigit(text_[pos_]))
-            ++pos_;
+        while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
     }
     token_.Text = std::string(text_.substr(start, pos_ - start));
     const std::optional<opf::Fixed> magnitude =
         opf::Fixed::TryParse(text_.substr(digits, pos_ - digits));
-    if (!magnitude)
-        throw EParserError("Invalid number : " + token_.Text);
+    if (!magnitude) throw EParserError("Invalid number : " + token_.Text);
     token_.Number = token_.Negative ? -*magnitude : *magnitude;
 }
 
@@ -124,7 +111,7 @@ struct Level {
 };
 
 class Parser {
-  public:
+public:
     Parser(std::string_view text, const TVariableLookup& lookup)
         : tokenizer_(text), lookup_(lookup) {}
 
@@ -132,72 +119,51 @@ class Parser {
         levels_.emplace_back();
         for (;;) {
             const TFormulaToken& token = tokenizer_.NextToken();
-            if (token.Kind == ftEnd)
-                break;
+            if (token.Kind == ftEnd) break;
             if (token.Kind == ftChar && token.Text == ")") {
-                if (levels_.size() == 1)
-                    break;
+                if (levels_.size() == 1) break;
                 CloseLevel();
                 continue;
             }
             Handle(token);
         }
-        while (levels_.size() > 1)
-            CloseLevel();
+        while (levels_.size() > 1) CloseLevel();
         return std::move(levels_.back().root);
     }
 
-  private:
+private:
     Level& Current() { return levels_.back(); }
 
     void Handle(const TFormulaToken& token) {
         switch (token.Kind) {
             case ftInteger:
-            case ftDecimal:
-                AddNumber(token);
-                return;
+            case ftDecimal: AddNumber(token); return;
             case ftSymbol:
-            case ftString:
-                AttachOperand(Variable(token.Text));
-                return;
-            case ftChar:
-                HandleChar(token.Text[0]);
-                return;
-            case ftEnd:
-                return;
+            case ftString: AttachOperand(Variable(token.Text)); return;
+            case ftChar: HandleChar(token.Text[0]); return;
+            case ftEnd: return;
         }
     }
 
     void HandleChar(char c) {
         switch (c) {
-            case '(':
-                levels_.emplace_back();
-                return;
-            case '+':
-                AddAdditive(std::make_unique<TAdd>());
-                return;
+            case '(': levels_.emplace_back(); return;
+            case '+': AddAdditive(std::make_unique<TAdd>()); return;
             case '-':
                 if (Current().expectOperand)
                     AddNegation();
                 else
                     AddAdditive(std::make_unique<TSubtract>());
                 return;
-            case '*':
-                AddMultiplicative(std::make_unique<TMultiply>());
-                return;
-            case '/':
-                AddMultiplicative(std::make_unique<TDivide>());
-                return;
-            default:
-                Current().expectOperand = false;
-                return;
+            case '*': AddMultiplicative(std::make_unique<TMultiply>()); return;
+            case '/': AddMultiplicative(std::make_unique<TDivide>()); return;
+            default: Current().expectOperand = false; return;
         }
     }
 
     NodePtr Variable(const std::string& name) {
         NodePtr node = lookup_ ? lookup_(name) : nullptr;
-        if (!node)
-            throw EExpression(ecUnknownVariable, "Ongekende variabele : %s", {name});
+        if (!node) throw EExpression(ecUnknownVariable, "Ongekende variabele : %s", {name});
         return node;
     }
 
@@ -214,8 +180,7 @@ class Parser {
     void CloseLevel() {
         NodePtr group = std::move(Current().root);
         levels_.pop_back();
-        if (group)
-            AttachOperand(std::move(group));
+        if (group) AttachOperand(std::move(group));
         Current().expectOperand = false;
     }
 
@@ -228,8 +193,7 @@ class Parser {
             level.root = std::move(node);
         } else {
             auto* op = dynamic_cast<TOperatorNode*>(level.open);
-            if (op == nullptr)
-                throw EExpression(ecSyntax, "Geen bewerking gevonden");
+            if (op == nullptr) throw EExpression(ecSyntax, "Geen bewerking gevonden");
             if (level.openIsOperand || op->Right() != nullptr)
                 throw EExpression(ecSyntax, "Getal/kolomnaam gekregen, maar bewerking verwacht");
             op->SetRight(std::move(node));

@@ -16,7 +16,7 @@ namespace model {
 /// without its closing quote ("Unterminated string"), a number beyond the
 /// fixed-point range ("Invalid number : <text>").
 class EParserError : public opf::Exception {
-  public:
+public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EParserError"; }
 };
@@ -49,7 +49,7 @@ struct TFormulaToken {
 /// - a minus sign directly followed by a digit belongs to the number after it;
 /// - any other character is a token of its own; after the text, ftEnd.
 class TFormulaTokenizer {
-  public:
+public:
     /// The text must outlive the tokenizer.
     explicit TFormulaTokenizer(std::string_view text) : text_(text) {}
     /// Reads and answers the next token; ftEnd for ever after the end of the
@@ -59,7 +59,7 @@ class TFormulaTokenizer {
     /// The token last read (ftEnd before the first NextToken).
     const TFormulaToken& Token() const { return token_; }
 
-  private:
+private:
     void ReadNumber(std::size_t start);
     void ReadString(std::size_t start);
 

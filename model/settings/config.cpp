@@ -87,9 +87,7 @@ void TEnvironment::SetDBName(const std::string& value) {
     dbFilename_ = databanken_.FindFilename(value, CurrentSchooljaar());
 }
 
-void TEnvironment::SetMinReportInterval(int value) {
-    minReportInterval_ = value <= 0 ? 1 : value;
-}
+void TEnvironment::SetMinReportInterval(int value) { minReportInterval_ = value <= 0 ? 1 : value; }
 
 void TEnvironment::SetSendErrorReport(bool value) {
     if (value == sendErrorReport_) {
@@ -195,9 +193,7 @@ std::string TEnvironment::ConfigFileName(bool create) {
     return GetConfigDir(create) + "scorelon.ini";
 }
 
-void TEnvironment::SetConfigDirOverride(const std::string& dir) {
-    ConfigDirOverride() = dir;
-}
+void TEnvironment::SetConfigDirOverride(const std::string& dir) { ConfigDirOverride() = dir; }
 
 std::string TEnvironment::ProgramDir() {
     if (!ProgramDirOverride().empty()) {
@@ -208,9 +204,7 @@ std::string TEnvironment::ProgramDir() {
     return error ? std::string("./") : WithTrailingSlash(exe.parent_path().string());
 }
 
-void TEnvironment::SetProgramDir(const std::string& dir) {
-    ProgramDirOverride() = dir;
-}
+void TEnvironment::SetProgramDir(const std::string& dir) { ProgramDirOverride() = dir; }
 
 TEnvironment& CreateEnvironment(const std::vector<std::string>& args, SecretStore* store) {
     auto env = std::make_unique<TEnvironment>();
@@ -221,17 +215,13 @@ TEnvironment& CreateEnvironment(const std::vector<std::string>& args, SecretStor
     return *Instance();
 }
 
-TEnvironment* GetEnvironment() {
-    return Instance().get();
-}
+TEnvironment* GetEnvironment() { return Instance().get(); }
 
 std::unique_ptr<TEnvironment> ReplaceEnvironment(std::unique_ptr<TEnvironment> env) {
     std::swap(Instance(), env);
     return env;
 }
 
-void FreeEnvironment() {
-    Instance().reset();
-}
+void FreeEnvironment() { Instance().reset(); }
 
 }  // namespace model

@@ -19,7 +19,7 @@ namespace model {
 /// SaveSyncPassword is on it is kept in the SecretStore under
 /// SyncPasswordKey(); without a store it lives in memory only.
 class TEnvironment : public TEnvironmentSettings {
-  public:
+public:
     /// The built-in defaults; no file is read. The scrambling key is taken
     /// from the environment variable SCORELON_SCRAMBLE_KEY (empty when unset).
     TEnvironment();
@@ -109,7 +109,7 @@ class TEnvironment : public TEnvironmentSettings {
     static std::string ProgramDir();
     static void SetProgramDir(const std::string& dir);
 
-  private:
+private:
     /// The home folder followed by ".scorelon" (no trailing "/").
     static std::string DefaultBoekenmap();
     void ReadPasswordFromIni(const IniFile& ini);

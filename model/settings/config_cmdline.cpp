@@ -13,7 +13,7 @@ namespace {
 /// argument as its value (unless that starts with "-"), a long form takes the
 /// text after "--name=". Letters are compared with their case.
 class Options {
-  public:
+public:
     explicit Options(const std::vector<std::string>& args) : args_(args) {}
 
     bool Has(char shortName, std::string_view longName) const {
@@ -50,7 +50,7 @@ class Options {
         return value;
     }
 
-  private:
+private:
     const std::vector<std::string>& args_;
 };
 

@@ -11,7 +11,7 @@ namespace model {
 /// TEnvironment adds the setters that have effects beyond storing, the file
 /// and command-line handling.
 class TEnvironmentSettings {
-  public:
+public:
     const std::string& AdminUserName() const { return adminUserName_; }
     void SetAdminUserName(const std::string& v) { adminUserName_ = v; }
     bool AllowSQL() const { return allowSQL_; }
@@ -92,7 +92,7 @@ class TEnvironmentSettings {
     bool Verbose() const { return verbose_; }
     void SetVerbose(bool v) { verbose_ = v; }
 
-  protected:
+protected:
     std::string adminUserName_, backupDir_, boekenmap_, dbCreateScriptFileName_;
     std::string dbFilename_, dbName_, dbPassword_, dbUsername_;
     std::string errorReportClientID_, errorReportURL_, formsDir_, logFileName_;

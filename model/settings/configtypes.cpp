@@ -5,7 +5,6 @@ namespace model {
 
 namespace {
 
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

@@ -21,7 +21,7 @@ using enum TLoginType;
 
 /// A set of login types.
 class TLoginTypes {
-  public:
+public:
     constexpr TLoginTypes() = default;
     constexpr TLoginTypes(std::initializer_list<TLoginType> types) {
         for (TLoginType type : types) {
@@ -40,7 +40,7 @@ class TLoginTypes {
 
     friend constexpr bool operator==(TLoginTypes a, TLoginTypes b) = default;
 
-  private:
+private:
     static constexpr std::uint8_t Bit(TLoginType type) {
         return static_cast<std::uint8_t>(1u << static_cast<unsigned>(type));
     }
@@ -61,7 +61,7 @@ constexpr std::string_view LoginTypeName(TLoginType type) {
 
 /// The configuration folder cannot be created.
 class EConfiguration : public opf::Exception {
-  public:
+public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EConfiguration"; }
 };

@@ -31,9 +31,7 @@ void TDatabank::SetLast(bool value) {
     }
 }
 
-std::string TDatabank::GetSectionName() const {
-    return std::to_string(schooljaar_) + name_;
-}
+std::string TDatabank::GetSectionName() const { return std::to_string(schooljaar_) + name_; }
 
 void TDatabank::SetSectionName(const std::string& value) {
     int year = 0;

@@ -14,7 +14,7 @@ class TDatabanken;
 /// its section name in the settings file), the file name of its local data,
 /// whether it was used last, and its server ID (kept in memory only).
 class TDatabank {
-  public:
+public:
     /// A definition that belongs to no list yet (ID 0, everything else empty).
     TDatabank() = default;
     TDatabank(const TDatabank&) = delete;
@@ -59,7 +59,7 @@ class TDatabank {
     /// and Schooljaar (absent: the current school year).
     void LoadFromIni(const IniFile& ini, const std::string& section);
 
-  private:
+private:
     friend class TDatabanken;
 
     std::string filename_;
@@ -75,7 +75,7 @@ class TDatabank {
 /// file it lives in a global section (Count and "Databank"1..N naming the
 /// sections) plus one section "Databank_" + section name per definition.
 class TDatabanken {
-  public:
+public:
     TDatabanken() = default;
     TDatabanken(const TDatabanken&) = delete;
     TDatabanken& operator=(const TDatabanken&) = delete;
@@ -105,7 +105,7 @@ class TDatabanken {
     /// and sections of definitions no longer in the list stay in the file.
     void SaveToIni(IniFile& ini, const std::string& globalSection) const;
 
-  private:
+private:
     std::vector<std::unique_ptr<TDatabank>> items_;
 };
 

@@ -16,7 +16,7 @@ namespace model {
 ///
 /// When a section or key occurs more than once, the first occurrence counts.
 class IniFile {
-  public:
+public:
     /// Loads fileName; a file that does not exist gives an empty copy.
     /// Throws opf::Exception when the file exists but cannot be read, so that a
     /// later UpdateFile() never replaces a file whose content was not seen.
@@ -61,7 +61,7 @@ class IniFile {
     /// around it; false (value untouched) when text is not one or does not fit.
     static bool TryParseInt(std::string_view text, int& value);
 
-  private:
+private:
     enum class LineKind { kOther, kSection, kKey };
     struct Line {
         LineKind kind = LineKind::kOther;

@@ -14,8 +14,6 @@ void MemorySecretStore::Set(const std::string& key, const std::string& value) {
     entries_[key] = value;
 }
 
-void MemorySecretStore::Remove(const std::string& key) {
-    entries_.erase(key);
-}
+void MemorySecretStore::Remove(const std::string& key) { entries_.erase(key); }
 
 }  // namespace model

@@ -10,7 +10,7 @@ namespace model {
 /// as the desktop's keyring. Keys are plain texts chosen by the caller.
 /// Implementations may throw opf::Exception when the store cannot be reached.
 class SecretStore {
-  public:
+public:
     virtual ~SecretStore() = default;
 
     /// The secret stored under key, or nothing.
@@ -24,7 +24,7 @@ class SecretStore {
 /// A store that lives in memory only; for tests and for runs that must not
 /// touch the desktop's keyring.
 class MemorySecretStore final : public SecretStore {
-  public:
+public:
     std::optional<std::string> Get(const std::string& key) override;
     void Set(const std::string& key, const std::string& value) override;
     void Remove(const std::string& key) override;
@@ -32,7 +32,7 @@ class MemorySecretStore final : public SecretStore {
     /// Everything stored, by key.
     const std::map<std::string, std::string>& Entries() const { return entries_; }
 
-  private:
+private:
     std::map<std::string, std::string> entries_;
 };
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "model/undo/memento.h"
 #include "model/puntvalue.h"
+#include "model/undo/memento.h"
 #include "opf/datetime.h"
 #include "opf/fixed.h"
 

@@ -13,18 +13,15 @@ bool IsBlank(char c) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
 /// A whole decimal 32-bit number with an optional sign, nothing else.
 std::int32_t ParseID(std::string_view part) {
     std::string_view digits = part;
-    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-')
-        digits.remove_prefix(1);
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
     std::int32_t value = 0;
     const char* end = digits.data() + digits.size();
     auto [ptr, ec] = std::from_chars(digits.data(), end, value);
@@ -35,9 +32,7 @@ std::int32_t ParseID(std::string_view part) {
 
 }  // namespace
 
-TIDList::TIDList(int initialCapacity) {
-    SetCapacity(initialCapacity);
-}
+TIDList::TIDList(int initialCapacity) { SetCapacity(initialCapacity); }
 
 TIDList::TIDList(TIDList&& other) noexcept
     : duplicates_(other.duplicates_),
@@ -73,8 +68,7 @@ void TIDList::SetCapacity(int n) {
     if (n < count_ || n < 0)
         throw IDListError("Cannot set the capacity to a value (" + std::to_string(n) +
                           ") less than element count (" + std::to_string(count_) + ")");
-    if (n == Capacity())
-        return;
+    if (n == Capacity()) return;
     if (n == 0) {
         items_.clear();
         items_.shrink_to_fit();
@@ -84,10 +78,8 @@ void TIDList::SetCapacity(int n) {
 }
 
 void TIDList::SetSorted(bool value) {
-    if (value == sorted_)
-        return;
-    if (value)
-        Sort();
+    if (value == sorted_) return;
+    if (value) Sort();
     sorted_ = value;
 }
 
@@ -98,8 +90,7 @@ std::int32_t TIDList::IDs(int index) const {
 
 void TIDList::SetIDs(int index, std::int32_t id) {
     CheckIndex(index);
-    if (sorted_)
-        RaiseSortedError();
+    if (sorted_) RaiseSortedError();
     items_[static_cast<std::size_t>(index)].id = id;
 }
 
@@ -114,8 +105,7 @@ void TIDList::SetData(int index, void* data) {
 }
 
 void TIDList::Sort() {
-    if (sorted_ || count_ == 0)
-        return;
+    if (sorted_ || count_ == 0) return;
     std::sort(items_.begin(), items_.begin() + count_,
               [](const Item& a, const Item& b) { return a.id < b.id; });
 }
@@ -144,15 +134,13 @@ int TIDList::IndexOf(std::int32_t id) const {
         return Find(id, index) ? index : -1;
     }
     for (int i = count_ - 1; i >= 0; --i)
-        if (items_[static_cast<std::size_t>(i)].id == id)
-            return i;
+        if (items_[static_cast<std::size_t>(i)].id == id) return i;
     return -1;
 }
 
 int TIDList::IndexOfData(const void* data) const {
     for (int i = count_ - 1; i >= 0; --i)
-        if (items_[static_cast<std::size_t>(i)].data == data)
-            return i;
+        if (items_[static_cast<std::size_t>(i)].data == data) return i;
     return -1;
 }
 
@@ -167,8 +155,7 @@ void TIDList::Grow() {
 }
 
 void TIDList::InsertItem(int index, std::int32_t id, void* data) {
-    if (count_ == Capacity())
-        Grow();
+    if (count_ == Capacity()) Grow();
     const auto first = items_.begin() + index;
     std::move_backward(first, items_.begin() + count_, items_.begin() + count_ + 1);
     *first = Item{id, data};
@@ -183,8 +170,7 @@ int TIDList::Add(std::int32_t id, void* data) {
     }
     int index = 0;
     if (Find(id, index)) {
-        if (duplicates_ == dupIgnore)
-            return index;
+        if (duplicates_ == dupIgnore) return index;
         if (duplicates_ == dupError)
             throw IDListError("Cannot add duplicate ID (" + std::to_string(id) + ") to the list.");
     }
@@ -193,8 +179,7 @@ int TIDList::Add(std::int32_t id, void* data) {
 }
 
 void TIDList::Insert(int index, std::int32_t id, void* data) {
-    if (sorted_)
-        RaiseSortedError();
+    if (sorted_) RaiseSortedError();
     if (index < 0 || index > count_)
         throw IDListError("Invalid list index : " + std::to_string(index));
     InsertItem(index, id, data);
@@ -208,15 +193,13 @@ void TIDList::Delete(int index) {
 
 bool TIDList::Remove(std::int32_t id) {
     const int index = IndexOf(id);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     Delete(index);
     return true;
 }
 
 void TIDList::Exchange(int index1, int index2) {
-    if (sorted_)
-        RaiseSortedError();
+    if (sorted_) RaiseSortedError();
     CheckIndex(index1);
     CheckIndex(index2);
     std::swap(items_[static_cast<std::size_t>(index1)], items_[static_cast<std::size_t>(index2)]);
@@ -225,8 +208,7 @@ void TIDList::Exchange(int index1, int index2) {
 std::string TIDList::GetCommaText() const {
     std::string text;
     for (int i = 0; i < count_; ++i) {
-        if (i > 0)
-            text += ", ";
+        if (i > 0) text += ", ";
         text += std::to_string(items_[static_cast<std::size_t>(i)].id);
     }
     return text;
@@ -235,16 +217,14 @@ std::string TIDList::GetCommaText() const {
 void TIDList::SetCommaText(std::string_view text) {
     Clear();
     SetCapacity(static_cast<int>(std::count(text.begin(), text.end(), ',')) + 1);
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
         const std::string_view part = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         Add(ParseID(TrimBlanks(part)));
-        if (comma == std::string_view::npos)
-            break;
+        if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
 }
@@ -257,8 +237,7 @@ void TIDList::Assign(const TIDList& other) {
         ids.push_back(other.items_[static_cast<std::size_t>(i)].id);
     Clear();
     SetCapacity(static_cast<int>(ids.size()));
-    for (const std::int32_t id : ids)
-        Add(id);
+    for (const std::int32_t id : ids) Add(id);
 }
 
 }  // namespace model

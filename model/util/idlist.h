@@ -12,7 +12,7 @@ namespace model {
 /// Every error of TIDList: a bad index, an operation refused on a sorted list,
 /// a capacity below the element count, a refused duplicate ID.
 class IDListError : public opf::Exception {
-  public:
+public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "IDListError"; }
 };
@@ -30,7 +30,7 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 /// Every operation that fails throws IDListError before changing anything.
 /// Capacity grows by a fixed rule (see Add/Insert) so that it is predictable.
 class TIDList {
-  public:
+public:
     /// Throws IDListError for a negative capacity.
     explicit TIDList(int initialCapacity = 0);
 
@@ -106,7 +106,7 @@ class TIDList {
     /// data. Assigning a list to itself keeps its IDs and clears the data.
     void Assign(const TIDList& other);
 
-  private:
+private:
     struct Item {
         std::int32_t id = 0;
         void* data = nullptr;

@@ -39,8 +39,7 @@ void DoneStatusStack() {
 
 void SetStatus(const std::string& text) {
     StatusState& state = State();
-    if (!state.onStatus)
-        return;
+    if (!state.onStatus) return;
     state.current = text;
     // Call a copy: the hook may replace itself (a window closing in it).
     const TStatusEvent hook = state.onStatus;
@@ -57,8 +56,7 @@ void SetStatusFmt(const char* format, ...) {
 
 void PushStatus(const std::string& text) {
     StatusState& state = State();
-    if (state.saved)
-        state.saved->push_back(state.current);
+    if (state.saved) state.saved->push_back(state.current);
     SetStatus(text);
 }
 
@@ -74,25 +72,16 @@ void PopStatus() {
 
 void SetBusy(bool busy) {
     const TBusyEvent hook = State().onBusy;
-    if (hook)
-        hook(busy);
+    if (hook) hook(busy);
 }
 
-const TStatusEvent& GetOnStatus() {
-    return State().onStatus;
-}
+const TStatusEvent& GetOnStatus() { return State().onStatus; }
 
-void SetOnStatus(TStatusEvent handler) {
-    State().onStatus = std::move(handler);
-}
+void SetOnStatus(TStatusEvent handler) { State().onStatus = std::move(handler); }
 
-const TBusyEvent& GetOnBusy() {
-    return State().onBusy;
-}
+const TBusyEvent& GetOnBusy() { return State().onBusy; }
 
-void SetOnBusy(TBusyEvent handler) {
-    State().onBusy = std::move(handler);
-}
+void SetOnBusy(TBusyEvent handler) { State().onBusy = std::move(handler); }
 
 StatusScope::StatusScope(const std::string& text) : uncaughtOnEntry_(std::uncaught_exceptions()) {
     PushStatus(text);

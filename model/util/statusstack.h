@@ -54,13 +54,13 @@ void SetOnBusy(TBusyEvent handler);
 /// from the destructor, except during unwinding, when it is dropped so the
 /// original exception continues.
 class StatusScope {
-  public:
+public:
     explicit StatusScope(const std::string& text);
     ~StatusScope() noexcept(false);
     StatusScope(const StatusScope&) = delete;
     StatusScope& operator=(const StatusScope&) = delete;
 
-  private:
+private:
     int uncaughtOnEntry_;
 };
 

@@ -55,8 +55,8 @@ std::string FormatISO(opf::DateTime value, bool compact, bool withTime) {
                       month, day);
     else
         std::snprintf(buffer, sizeof buffer,
-                      compact ? "%04d%02d%02dT%02d%02d%02d" : "%04d-%02d-%02d %02d:%02d:%02d",
-                      year, month, day, hour, minute, second);
+                      compact ? "%04d%02d%02dT%02d%02d%02d" : "%04d-%02d-%02d %02d:%02d:%02d", year,
+                      month, day, hour, minute, second);
     return buffer;
 }
 
@@ -102,13 +102,28 @@ void AppendUTF8(std::string& out, char32_t codePoint) {
 char SortLetter(unsigned char byte) {
     if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte);
     switch (byte) {
-        case 224: case 225: case 226: case 228: return 'a';
+        case 224:
+        case 225:
+        case 226:
+        case 228: return 'a';
         case 231: return 'c';
-        case 232: case 233: case 234: case 235: return 'e';
-        case 236: case 237: case 238: case 239: return 'i';
+        case 232:
+        case 233:
+        case 234:
+        case 235: return 'e';
+        case 236:
+        case 237:
+        case 238:
+        case 239: return 'i';
         case 241: return 'n';
-        case 242: case 243: case 244: case 246: return 'o';
-        case 249: case 250: case 251: case 252: return 'u';
+        case 242:
+        case 243:
+        case 244:
+        case 246: return 'o';
+        case 249:
+        case 250:
+        case 251:
+        case 252: return 'u';
         default: return 0;
     }
 }
@@ -136,12 +151,12 @@ bool TryISOToDateTime(std::string_view text, opf::DateTime& out, bool compact) {
         parts.minute = ReadPart(text, layout.minute, 2);
         parts.second = ReadPart(text, layout.second, 2);
     }
-    if (parts.year < 0 || parts.month < 0 || parts.day < 0 || parts.hour < 0 ||
-        parts.minute < 0 || parts.second < 0)
+    if (parts.year < 0 || parts.month < 0 || parts.day < 0 || parts.hour < 0 || parts.minute < 0 ||
+        parts.second < 0)
         return false;
     if (parts.year != 0 && parts.month != 0 && parts.day != 0)
-        out = opf::DateTime::Encode(parts.year, parts.month, parts.day, parts.hour,
-                                    parts.minute, parts.second);
+        out = opf::DateTime::Encode(parts.year, parts.month, parts.day, parts.hour, parts.minute,
+                                    parts.second);
     else
         out = opf::DateTime::EncodeTime(parts.hour, parts.minute, parts.second);
     return true;
@@ -241,9 +256,8 @@ std::string UTF8ToWin1252(std::string_view text, char replacement) {
         const bool complete = end == i + length;
         // An overlong form could smuggle in ASCII (C0 AF for "/"); refuse it.
         const char32_t smallest = length == 2 ? 0x80 : 0x800;
-        const int byte = complete && length <= 3 && codePoint >= smallest
-                             ? Win1252Byte(codePoint)
-                             : -1;
+        const int byte =
+            complete && length <= 3 && codePoint >= smallest ? Win1252Byte(codePoint) : -1;
         result.push_back(byte >= 0 ? static_cast<char>(byte) : replacement);
         i = end;
     }

@@ -38,8 +38,7 @@ bool TryISOToDateTime(std::string_view text, opf::DateTime& out, bool compact = 
 opf::DateTime ISOToDateTime(std::string_view text, bool compact = false);
 /// As TryISOToDateTime, answering `fallback` where that answers false.
 /// Out-of-range numbers still throw opf::EConvertError.
-opf::DateTime ISOToDateTimeDef(std::string_view text, opf::DateTime fallback,
-                               bool compact = false);
+opf::DateTime ISOToDateTimeDef(std::string_view text, opf::DateTime fallback, bool compact = false);
 
 /// The school year a date belongs to, named by the calendar year in which it
 /// starts: September and later give the date's year, earlier months the year

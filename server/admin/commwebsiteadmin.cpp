@@ -8,11 +8,11 @@
 #include "model/bron.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
+#include "server/web/serverexceptions.h"
+#include "server/web/urlutil.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
 #include "server/website/schooldata.h"
-#include "server/web/serverexceptions.h"
-#include "server/web/urlutil.h"
 
 namespace server {
 
@@ -62,12 +62,9 @@ constexpr TKandidaatSoort kVakTitularis{4,
 
 /// The kind of a school, the flags tested in this order.
 const TKandidaatSoort& KandidaatSoort(std::int32_t isFlags) {
-    if ((isFlags & 0x800) != 0)
-        return kLesverdeling;
-    if ((isFlags & 0x2000) != 0)
-        return kKlasTitularis;
-    if ((isFlags & 0x10000) != 0)
-        return kMijnGroepen;
+    if ((isFlags & 0x800) != 0) return kLesverdeling;
+    if ((isFlags & 0x2000) != 0) return kKlasTitularis;
+    if ((isFlags & 0x10000) != 0) return kMijnGroepen;
     return kVakTitularis;
 }
 
@@ -88,8 +85,7 @@ TQSBronData& AddQSBronData(TQSBronDataList& list, const Json& element, model::TB
     bron->SetOmschrijving(members::Text(element, "Omschrijving"));
     bron->SetCode(members::Text(element, "KLCode"));
     bron->SetInstellingID(members::Number(element, "InstellingID"));
-    if (severalSchools)
-        AddSchoolSuffix(*bron, members::Text(element, "ISCode"));
+    if (severalSchools) AddSchoolSuffix(*bron, members::Text(element, "ISCode"));
     return *bron;
 }
 
@@ -122,8 +118,7 @@ int GetKandidaatBronnen(TWebSiteComm& comm, const TKandidaatSoort& soort, std::i
                 bron.SetCode(code);
                 bron.SetOmschrijving(code != detail ? code + "/" + detail
                                                     : members::Text(element, "Omschrijving"));
-                if (severalSchools)
-                    AddSchoolSuffix(bron, members::Text(element, "ISCode"));
+                if (severalSchools) AddSchoolSuffix(bron, members::Text(element, "ISCode"));
             }
             ++count;
         }
@@ -134,14 +129,10 @@ int GetKandidaatBronnen(TWebSiteComm& comm, const TKandidaatSoort& soort, std::i
 
 TLesgroepType LesgroepTypeVan(model::TBronType bronType) {
     switch (bronType) {
-        case model::btRapport:
-            return ltRapport;
-        case model::btMijnleerlingen:
-            return ltMijnLeerlingen;
-        case model::btKlastitularis:
-            return ltKlasTitularis;
-        default:
-            return ltLesverdeling;
+        case model::btRapport: return ltRapport;
+        case model::btMijnleerlingen: return ltMijnLeerlingen;
+        case model::btKlastitularis: return ltKlasTitularis;
+        default: return ltLesverdeling;
     }
 }
 
@@ -202,8 +193,7 @@ void TWebSiteComm::GetSchoolData(TSchoolDataList& list) {
         const std::optional<Json> reply =
             GetResourceJSON("SchoolData", "", "Username=" + EncodeQueryValue(schoolDataUser_));
         const Json* data = reply ? FindMember(*reply, "data") : nullptr;
-        if (data == nullptr || !data->is_array())
-            return;
+        if (data == nullptr || !data->is_array()) return;
         for (const Json& item : *data) {
             const Json& element = members::AsObject(item);
             auto school = std::make_unique<TSchoolData>();
@@ -234,8 +224,7 @@ std::unique_ptr<TBronDataList> TWebSiteComm::GetBronnen(std::int32_t schooljaar)
                                 school.ISID(), schooljaar, kandidaten, severalSchools);
         }
     }
-    if (kandidaten.Count() == 0)
-        opf::LogDebug("GetBronnen returned 0 elements");
+    if (kandidaten.Count() == 0) opf::LogDebug("GetBronnen returned 0 elements");
     auto result = std::make_unique<TBronDataList>();
     for (int i = 0; i < kandidaten.Count(); ++i) {
         const TQSBronData& kandidaat = *kandidaten.GetItems(i);
@@ -267,8 +256,7 @@ std::unique_ptr<TLesGroepList> TWebSiteComm::GetGroepen(std::int32_t schooljaar)
                 "LesGroepKandidaat", "",
                 KandidaatQuery(school.PSID(), schooljaar, school.ISID(), soort.typeID));
             const Json* data = reply ? FindMember(*reply, "data") : nullptr;
-            if (data == nullptr || !data->is_array())
-                continue;
+            if (data == nullptr || !data->is_array()) continue;
             if (soort.lesverdeling) {
                 AddLesverdelingVoorstellen(*data, voorstellen);
             } else {
@@ -276,8 +264,7 @@ std::unique_ptr<TLesGroepList> TWebSiteComm::GetGroepen(std::int32_t schooljaar)
             }
         }
     }
-    if (voorstellen.empty())
-        opf::LogDebug("GetGroepen returned 0 elements");
+    if (voorstellen.empty()) opf::LogDebug("GetGroepen returned 0 elements");
     for (std::size_t i = voorstellen.size(); i-- > 1;) {
         for (std::size_t j = 0; j < i; ++j) {
             if (voorstellen[i].items->SameAs(*voorstellen[j].items)) {

@@ -35,7 +35,7 @@ struct TBronGroepItem {
 
 /// The sources of one proposed lesson group, in the order found.
 class TBronGroepItems {
-  public:
+public:
     TBronGroepItem& Add(const TBronGroepItem& item);
     int Count() const { return static_cast<int>(items_.size()); }
     /// Throws opf::Exception for an index out of range.
@@ -44,7 +44,7 @@ class TBronGroepItems {
     /// other (order does not matter).
     bool SameAs(const TBronGroepItems& other) const;
 
-  private:
+private:
     std::vector<TBronGroepItem> items_;
 };
 

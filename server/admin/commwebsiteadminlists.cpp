@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "model/bron.h"
-#include "opf/text.h"
 #include "model/groep.h"
 #include "model/util/idlist.h"
 #include "model/util/statusstack.h"
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
 #include "opf/log.h"
+#include "opf/text.h"
+#include "server/admin/commwebsiteadmin.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
-#include "server/admin/commwebsiteadmin.h"
 
 namespace server {
 
@@ -61,14 +61,10 @@ std::string BronFilter(TBronDataType type, std::int32_t bronID) {
 
 std::string BronDataTypeText(TBronDataType type) {
     switch (type) {
-        case bdtKlas:
-            return "Klas";
-        case bdtKlasGroep:
-            return "Klasgroep";
-        case bdtLesEenheid:
-            return "Leseenheid";
-        default:
-            return {};
+        case bdtKlas: return "Klas";
+        case bdtKlasGroep: return "Klasgroep";
+        case bdtLesEenheid: return "Leseenheid";
+        default: return {};
     }
 }
 
@@ -99,8 +95,7 @@ const TBronGroepItem& TBronGroepItems::Items(int index) const {
 }
 
 bool TBronGroepItems::SameAs(const TBronGroepItems& other) const {
-    if (Count() != other.Count())
-        return false;
+    if (Count() != other.Count()) return false;
     for (const TBronGroepItem& item : items_) {
         if (std::find(other.items_.begin(), other.items_.end(), item) == other.items_.end()) {
             return false;
@@ -114,14 +109,12 @@ std::unique_ptr<TBronLeerlingList> TWebSiteComm::GetBronLeerlingen(std::int32_t 
     model::StatusScope status(
         Format("Leerlingen in %s %d ophalen", BronDataTypeText(type).c_str(), bronID));
     // Without a source filter the query would ask for every pupil of the school.
-    if (!IsGroepBron(type))
-        return nullptr;
+    if (!IsGroepBron(type)) return nullptr;
     const std::string query = BronFilter(type, bronID) + "&view=klas";
     LogQuery("Leerling", query);
     const std::optional<Json> reply = GetResourceJSON("Leerling", "", query);
     const Json* data = reply ? FindMember(*reply, "data") : nullptr;
-    if (data == nullptr || !data->is_array())
-        return nullptr;
+    if (data == nullptr || !data->is_array()) return nullptr;
     auto result = std::make_unique<TBronLeerlingList>();
     for (const Json& item : *data) {
         const Json& element = members::AsObject(item);
@@ -154,8 +147,7 @@ void TWebSiteComm::GetKlasPeriodeIDs(std::int32_t klasID, model::TIDList& ids) {
     const std::string query = Format("&Klas=%d&PeriodeType=ptPunt&pl=ID", klasID);
     LogQuery("RapportPeriode", query);
     const Json elements = GetResourceList("RapportPeriode", "", query);
-    for (const Json& item : elements)
-        ids.Add(members::Number(members::AsObject(item), "ID"));
+    for (const Json& item : elements) ids.Add(members::Number(members::AsObject(item), "ID"));
 }
 
 std::unique_ptr<TRapportPeriodeDataList> TWebSiteComm::GetRapportPeriodes(std::int32_t bronID,
@@ -219,8 +211,7 @@ std::unique_ptr<TGroepVakList> TWebSiteComm::GetLeerlingGroepVakken(std::int32_t
             subType != model::bstLesEenheid) {
             continue;
         }
-        if (!bronList.empty())
-            bronList += "_";
+        if (!bronList.empty()) bronList += "_";
         bronList +=
             std::to_string(static_cast<int>(subType) - 1) + "_" + std::to_string(bron->BronID());
     }

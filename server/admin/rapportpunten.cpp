@@ -7,8 +7,8 @@
 #include "model/util/statusstack.h"
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
-#include "server/website/commwebsite.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/website/commwebsite.h"
 
 namespace server {
 

@@ -4,9 +4,8 @@ namespace server {
 
 namespace {
 
-const std::vector<std::string> kBronDataTypeNames{"bdtKlas",         "bdtKlasGroep",
-                                                  "bdtLesEenheid",   "bdtPeriode",
-                                                  "bdtIngerichtVak", "bdtVakOnderdeel"};
+const std::vector<std::string> kBronDataTypeNames{
+    "bdtKlas", "bdtKlasGroep", "bdtLesEenheid", "bdtPeriode", "bdtIngerichtVak", "bdtVakOnderdeel"};
 const std::vector<std::string> kLesgroepTypeNames{"ltLesverdeling", "ltRapport", "ltMijnLeerlingen",
                                                   "ltKlasTitularis"};
 const std::vector<std::string> kGeslachtNames{"gMan", "gVrouw"};

@@ -18,7 +18,14 @@
 namespace server {
 
 /// What kind of administration source an item is, in this order.
-enum class TBronDataType { bdtKlas, bdtKlasGroep, bdtLesEenheid, bdtPeriode, bdtIngerichtVak, bdtVakOnderdeel };
+enum class TBronDataType {
+    bdtKlas,
+    bdtKlasGroep,
+    bdtLesEenheid,
+    bdtPeriode,
+    bdtIngerichtVak,
+    bdtVakOnderdeel
+};
 using enum TBronDataType;
 
 /// The kind of lesson group a source was proposed for, in this order.

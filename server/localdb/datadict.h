@@ -11,7 +11,7 @@ namespace localdb {
 /// A dictionary that cannot be written as SQL (a name that is no plain SQL
 /// identifier, an index on a column the table lacks, a type without size).
 class EDataDict : public opf::Exception {
-  public:
+public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EDataDict"; }
 };
@@ -94,7 +94,7 @@ struct TDDDomainDef {
 /// A database described as data: sequences, domains and tables, in the
 /// order they are to be created.
 class TDataDictionary {
-  public:
+public:
     virtual ~TDataDictionary() = default;
 
     std::vector<TDDSequenceDef> Sequences;

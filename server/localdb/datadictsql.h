@@ -15,7 +15,7 @@ namespace localdb {
 /// does. Every Create function raises EDataDict for a dictionary that
 /// cannot be written.
 class TDDSQLEngine {
-  public:
+public:
     virtual ~TDDSQLEngine() = default;
 
     /// Whether the database knows sequences and domains; the script writer
@@ -39,7 +39,7 @@ class TDDSQLEngine {
     std::vector<std::string> CreateDomainsSQLStrings(
         const std::vector<TDDDomainDef>& domains) const;
 
-  protected:
+protected:
     virtual std::string CreateSequenceSQL(const TDDSequenceDef& sequence) const;
     /// Raises EDataDict unless the name is a plain SQL identifier.
     static const std::string& CheckedName(const std::string& name);
@@ -47,11 +47,11 @@ class TDDSQLEngine {
 
 /// Firebird: sequences are generators, read with gen_id.
 class TDDFirebirdSQLEngine final : public TDDSQLEngine {
-  public:
+public:
     bool SupportsSequences() const override { return true; }
     bool SupportsDomains() const override { return true; }
 
-  protected:
+protected:
     /// "CREATE GENERATOR name" (the step is given to gen_id when reading).
     std::string CreateSequenceSQL(const TDDSequenceDef& sequence) const override;
 };
@@ -60,7 +60,7 @@ class TDDFirebirdSQLEngine final : public TDDSQLEngine {
 /// declared type and derives its storage class from it); there are no
 /// sequences and no domains.
 class TDDSQLiteSQLEngine final : public TDDSQLEngine {
-  public:
+public:
     bool SupportsSequences() const override { return false; }
     bool SupportsDomains() const override { return false; }
 };

@@ -47,13 +47,11 @@ void AddTable(TDataDictionary& dictionary, const char* tableName,
         field.Precision = c.precision;
         field.Required = c.required;
         field.DBDefault = c.dbDefault;
-        if (c.traits & kDefaultExpr)
-            field.DefaultExpression = c.dbDefault;
+        if (c.traits & kDefaultExpr) field.DefaultExpression = c.dbDefault;
         field.DisplayLabel = c.label;
         field.Hint = c.hint;
         field.Visible = !(c.traits & kHidden);
-        if (c.traits & kRight)
-            field.Alignment = TAlignment::taRightJustify;
+        if (c.traits & kRight) field.Alignment = TAlignment::taRightJustify;
         field.InKey = c.traits & kKey;
         field.ReadOnly = c.traits & kReadOnly;
     }
@@ -66,9 +64,7 @@ Column Bcd(const char* name, const char* label, const char* hint) {
     return {name, ftBCD, kScale, false, "", label, hint, 0, kPrecision};
 }
 
-Column RemoteID(const char* name) {
-    return {name, ftLargeint, 0, false, "", "RemoteID", ""};
-}
+Column RemoteID(const char* name) { return {name, ftLargeint, 0, false, "", "RemoteID", ""}; }
 
 }  // namespace
 
@@ -90,8 +86,7 @@ void TCreateDataDict::CreateScript(std::vector<std::string>& lines,
     if (engine.SupportsDomains()) {
         const std::vector<std::string> domains =
             engine.CreateDomainsSQLStrings(dictionary_.Domains);
-        if (domains.empty())
-            script.emplace_back();
+        if (domains.empty()) script.emplace_back();
         script.insert(script.end(), domains.begin(), domains.end());
         script.insert(script.end(), {"Commit;", ""});
     }

@@ -18,7 +18,7 @@ class TQSDataDictionary : public TDataDictionary {};
 /// <prefix>_PRIMARY and a 64-bit <prefix>_REMOTEID holding the website's ID;
 /// columns ending in _FK hold another row's key (no foreign-key constraints).
 class TCreateDataDict {
-  public:
+public:
     /// Fills the dictionary: the sequence GEN_OID (step 1), then the tables
     /// SCORELON, GROEPEN, PERSOON, VAK, BRON, LID, TOETS, PUNT, PARAMETERS
     /// and SYMBOOL.
@@ -36,7 +36,7 @@ class TCreateDataDict {
     /// database does not know (SQLite: no domains, no sequences).
     void CreateScript(std::vector<std::string>& lines, const TDDSQLEngine& engine) const;
 
-  private:
+private:
     void AddTables();
 
     TQSDataDictionary dictionary_;

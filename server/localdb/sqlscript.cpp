@@ -3,8 +3,7 @@
 namespace localdb {
 
 void TtiSQLScript::Execute() {
-    if (!database_)
-        throw opf::Exception("No database assigned to script");
+    if (!database_) throw opf::Exception("No database assigned to script");
     query_ = database_->CreateQuery();
     struct FreeQuery {
         std::unique_ptr<opf::Query>& query;
@@ -20,13 +19,11 @@ void TtiSQLScript::ExecuteStatement(const std::string& statement) {
 
 void TtiSQLScript::ExecuteDirective(const std::string& directive, const std::string& argument,
                                     bool& stopExecution) {
-    if (OnDirective)
-        OnDirective(*this, directive, argument, stopExecution);
+    if (OnDirective) OnDirective(*this, directive, argument, stopExecution);
 }
 
 void TtiSQLScript::ExecuteCommit() {
-    if (!database_->InTransaction())
-        return;
+    if (!database_->InTransaction()) return;
     database_->Commit();
     database_->StartTransaction();
 }

@@ -14,7 +14,7 @@ namespace localdb {
 /// are written in the script: run only scripts you trust (or that the user
 /// typed to be run); values belong in parameters of single queries.
 class TtiSQLScript : public TCustomSQLScript {
-  public:
+public:
     /// Called for every directive of Directives; setting the flag stops the
     /// run after this directive.
     using TDirectiveEvent = std::function<void(TtiSQLScript& script, const std::string& directive,
@@ -34,7 +34,7 @@ class TtiSQLScript : public TCustomSQLScript {
     /// statements before it stay done unless the caller rolls back).
     void Execute() override;
 
-  protected:
+protected:
     /// The statement as the query's SQL text, executed.
     void ExecuteStatement(const std::string& statement) override;
     void ExecuteDirective(const std::string& directive, const std::string& argument,
@@ -44,7 +44,7 @@ class TtiSQLScript : public TCustomSQLScript {
     /// statement commits on its own and nothing is done.
     void ExecuteCommit() override;
 
-  private:
+private:
     opf::Database* database_ = nullptr;
     std::unique_ptr<opf::Query> query_;
 };

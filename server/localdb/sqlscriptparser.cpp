@@ -8,22 +8,17 @@ namespace localdb {
 
 namespace {
 
-bool IsBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return std::string(text);
 }
 
 std::string Upper(std::string_view text) {
     std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return result;
 }
 
@@ -32,13 +27,10 @@ std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && IsBlank(text[i]))
-            ++i;
+        while (i < text.size() && IsBlank(text[i])) ++i;
         const std::size_t start = i;
-        while (i < text.size() && !IsBlank(text[i]))
-            ++i;
-        if (i > start)
-            words.push_back(Upper(text.substr(start, i - start)));
+        while (i < text.size() && !IsBlank(text[i])) ++i;
+        if (i > start) words.push_back(Upper(text.substr(start, i - start)));
     }
     return words;
 }
@@ -46,17 +38,14 @@ std::vector<std::string> Words(std::string_view text) {
 /// When `text` starts with the words of the directive, the rest of it.
 std::optional<std::string> MatchDirective(std::string_view text,
                                           const std::vector<std::string>& words) {
-    if (words.empty())
-        return std::nullopt;
+    if (words.empty()) return std::nullopt;
     std::size_t i = 0;
     for (const std::string& word : words) {
-        while (i < text.size() && IsBlank(text[i]))
-            ++i;
+        while (i < text.size() && IsBlank(text[i])) ++i;
         if (text.size() - i < word.size() || Upper(text.substr(i, word.size())) != word)
             return std::nullopt;
         i += word.size();
-        if (i < text.size() && !IsBlank(text[i]))
-            return std::nullopt;
+        if (i < text.size() && !IsBlank(text[i])) return std::nullopt;
     }
     return Trim(text.substr(i));
 }
@@ -74,8 +63,7 @@ void TSQLScriptParser::CheckTerminator(const std::string& terminator) {
                                     [](char c) { return IsBlank(c) || c == '\'' || c == '"'; }) &&
                        terminator.find("--") == std::string::npos &&
                        terminator.find("/*") == std::string::npos;
-    if (!valid)
-        throw ESQLScript("\"" + terminator + "\" cannot be a statement terminator");
+    if (!valid) throw ESQLScript("\"" + terminator + "\" cannot be a statement terminator");
 }
 
 void TSQLScriptParser::SetTerminator(std::string terminator) {
@@ -86,12 +74,10 @@ void TSQLScriptParser::SetTerminator(std::string terminator) {
 bool TSQLScriptParser::Next(TSQLScriptChunk& chunk) {
     const std::string_view s = script_;
     while (pos_ < s.size() && IsBlank(s[pos_])) {
-        if (s[pos_] == '\n')
-            ++line_;
+        if (s[pos_] == '\n') ++line_;
         ++pos_;
     }
-    if (pos_ >= s.size())
-        return false;
+    if (pos_ >= s.size()) return false;
     chunk = TSQLScriptChunk{};
     chunk.line = line_;
     std::string text, stripped;
@@ -101,8 +87,7 @@ bool TSQLScriptParser::Next(TSQLScriptChunk& chunk) {
         const std::string_view part = s.substr(pos_, end - pos_);
         line_ += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
         text.append(part);
-        if (!comment)
-            stripped.append(part);
+        if (!comment) stripped.append(part);
         pos_ = end;
     };
     const auto after = [&](std::string_view closing, std::size_t from) {
@@ -135,8 +120,7 @@ bool TSQLScriptParser::Next(TSQLScriptChunk& chunk) {
 
 void TCustomSQLScript::SetScript(const std::vector<std::string>& lines) {
     script_.clear();
-    for (const std::string& line : lines)
-        script_ += line + "\n";
+    for (const std::string& line : lines) script_ += line + "\n";
 }
 
 void TCustomSQLScript::SetTerminator(std::string terminator) {
@@ -151,18 +135,15 @@ void TCustomSQLScript::Execute() {
     TSQLScriptChunk chunk;
     while (!aborted_ && parser.Next(chunk)) {
         line_ = chunk.line;
-        if (!chunk.stripped.empty())
-            Process(chunk, parser);
+        if (!chunk.stripped.empty()) Process(chunk, parser);
     }
 }
 
 void TCustomSQLScript::Process(const TSQLScriptChunk& chunk, TSQLScriptParser& parser) {
     // Longer directives first, so "COMMIT WORK" is not taken for "COMMIT".
     std::vector<std::vector<std::string>> directives;
-    for (const std::string& directive : Directives)
-        directives.push_back(Words(directive));
-    if (UseSetTerm)
-        directives.push_back({"SET", "TERM"});
+    for (const std::string& directive : Directives) directives.push_back(Words(directive));
+    if (UseSetTerm) directives.push_back({"SET", "TERM"});
     if (UseCommit)
         directives.insert(directives.end(), {{"COMMIT", "WORK"}, {"COMMIT", "RETAIN"}, {"COMMIT"}});
     std::stable_sort(directives.begin(), directives.end(),
@@ -170,11 +151,9 @@ void TCustomSQLScript::Process(const TSQLScriptChunk& chunk, TSQLScriptParser& p
 
     for (const std::vector<std::string>& words : directives) {
         const std::optional<std::string> argument = MatchDirective(chunk.stripped, words);
-        if (!argument)
-            continue;
+        if (!argument) continue;
         std::string name;
-        for (const std::string& word : words)
-            name += (name.empty() ? "" : " ") + word;
+        for (const std::string& word : words) name += (name.empty() ? "" : " ") + word;
         if (UseCommit && (name == "COMMIT" || name == "COMMIT WORK" || name == "COMMIT RETAIN"))
             ExecuteCommit();
         else if (UseSetTerm && name == "SET TERM")

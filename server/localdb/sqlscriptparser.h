@@ -10,7 +10,7 @@ namespace localdb {
 
 /// A script that cannot be run as written (an invalid terminator).
 class ESQLScript : public opf::Exception {
-  public:
+public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "ESQLScript"; }
 };
@@ -30,7 +30,7 @@ struct TSQLScriptChunk {
 /// comments (/* ... */ and -- up to the end of the line). A quote or
 /// comment left open runs to the end of the script.
 class TSQLScriptParser {
-  public:
+public:
     explicit TSQLScriptParser(std::string_view script, std::string terminator = ";");
 
     /// Raises ESQLScript for an empty terminator or one holding blanks,
@@ -44,7 +44,7 @@ class TSQLScriptParser {
     /// blanks and comments has an empty `stripped`.
     bool Next(TSQLScriptChunk& chunk);
 
-  private:
+private:
     std::string_view script_;
     std::string terminator_;
     std::size_t pos_ = 0;
@@ -66,7 +66,7 @@ class TSQLScriptParser {
 /// ExecuteStatement, also the last one when its terminator is missing. An
 /// exception of a hook ends the run and reaches the caller.
 class TCustomSQLScript {
-  public:
+public:
     virtual ~TCustomSQLScript() = default;
 
     const std::string& Script() const { return script_; }
@@ -93,13 +93,13 @@ class TCustomSQLScript {
     /// The line where the piece being (or last) run starts.
     int Line() const { return line_; }
 
-  protected:
+protected:
     virtual void ExecuteStatement(const std::string& statement) = 0;
     virtual void ExecuteDirective(const std::string& directive, const std::string& argument,
                                   bool& stopExecution) = 0;
     virtual void ExecuteCommit() = 0;
 
-  private:
+private:
     void Process(const TSQLScriptChunk& chunk, TSQLScriptParser& parser);
 
     std::string script_;

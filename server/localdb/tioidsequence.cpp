@@ -64,8 +64,7 @@ void TReadOIDDataVisitor::Execute(opf::Object& visited) {
     const std::unique_ptr<opf::Query> query = database->CreateQuery();
     query->SetSQLText(kSQL);
     query->Open();
-    if (query->Eof())
-        throw opf::Exception("The sequence GEN_OID answered no value");
+    if (query->Eof()) throw opf::Exception("The sequence GEN_OID answered no value");
     data.SetNextOID(query->FieldAsInteger("NEXTID"));
     query->Close();
 }

@@ -17,7 +17,7 @@ namespace localdb {
 
 /// An object ID held as a signed 64-bit number. The empty OID is 0.
 class TOIDInt64 {
-  public:
+public:
     TOIDInt64() = default;
     explicit TOIDInt64(std::int64_t value) : value_(value) {}
 
@@ -44,18 +44,18 @@ class TOIDInt64 {
     /// Takes the value of the query's field of that name (as an integer).
     void AssignFromTIQuery(const std::string& fieldName, const opf::Query& query);
 
-  private:
+private:
     std::int64_t value_ = 0;
 };
 
 /// The value read from the database sequence GEN_OID.
 class TNextOIDData : public opf::Object {
     OPF_CLASS(TNextOIDData)
-  public:
+public:
     std::int64_t NextOID() const { return nextOID_; }
     void SetNextOID(std::int64_t value) { nextOID_ = value; }
 
-  private:
+private:
     std::int64_t nextOID_ = 0;
 };
 
@@ -66,7 +66,7 @@ inline constexpr const char* kGetGenOIDGroup = "GetGEN_OID";
 /// connection and layer of the group's context. Raises what the layer
 /// raises, and opf::Exception when the sequence answers no row.
 class TReadOIDDataVisitor final : public opf::Visitor {
-  public:
+public:
     /// "select gen_id(GEN_OID,1) as NEXTID from RDB$DATABASE".
     static const char* const kSQL;
 
@@ -82,7 +82,7 @@ void RegisterOIDSequenceVisitors();
 
 /// Where the generator draws sequence values from.
 class TOIDSequenceSource {
-  public:
+public:
     virtual ~TOIDSequenceSource() = default;
     /// The next value of the sequence in that database (both names already
     /// resolved, never empty unless nothing is registered). Raises what
@@ -93,11 +93,11 @@ class TOIDSequenceSource {
 
 /// Runs the visitor group "GetGEN_OID" on a TNextOIDData it owns.
 class TVisitorSequenceSource final : public TOIDSequenceSource {
-  public:
+public:
     std::int64_t NextSequenceValue(const std::string& databaseAlias,
                                    const std::string& persistenceLayerName) override;
 
-  private:
+private:
     TNextOIDData data_;
 };
 
@@ -107,7 +107,7 @@ class TVisitorSequenceSource final : public TOIDSequenceSource {
 /// time of the call) has its own block, as a block drawn from one
 /// database's sequence is not unique in another. Thread-safe.
 class TtiOIDGeneratorSequence final : public opf::OIDGenerator {
-  public:
+public:
     /// Draws from `source`, or through the visitor group "GetGEN_OID" when
     /// none is given.
     explicit TtiOIDGeneratorSequence(std::unique_ptr<TOIDSequenceSource> source = nullptr);
@@ -133,7 +133,7 @@ class TtiOIDGeneratorSequence final : public opf::OIDGenerator {
     bool NeedRefresh(const std::string& databaseAlias,
                      const std::string& persistenceLayerName) const;
 
-  private:
+private:
     struct Block {
         std::int64_t base = 0;
         int low = 0;

@@ -29,7 +29,8 @@ const opf::PropertyInfo& PropertyOf(const opf::Object& object, std::string_view 
 // be present and convert.
 opf::Value ReadValue(const Json& json, const opf::Object& object, const TJSONField& field) {
     const Json* member = FindMember(json, field.member);
-    if (field.required && !member) JSONMember(json, field.member);  // throws the missing-member error
+    if (field.required && !member)
+        JSONMember(json, field.member);  // throws the missing-member error
     const Json& fallback = field.fallback;
     switch (field.read) {
         case jkText:
@@ -41,11 +42,13 @@ opf::Value ReadValue(const Json& json, const opf::Object& object, const TJSONFie
             if (IsNumber(member)) return JSONAsInt64(*member);
             return fallback.is_number() ? JSONAsInt64(fallback) : std::int64_t{0};
         case jkEnumOrdinal: {
-            const auto count = static_cast<std::int64_t>(PropertyOf(object, field.property).enumNames.size());
+            const auto count =
+                static_cast<std::int64_t>(PropertyOf(object, field.property).enumNames.size());
             std::int64_t ordinal = fallback.is_number() ? JSONAsInt64(fallback) : 0;
             if (field.required || IsNumber(member)) ordinal = JSONAsInt64(*member);
             if (ordinal < 0 || ordinal >= count) {
-                throw opf::EConvertError(std::to_string(ordinal) + " is not a value of " + field.property);
+                throw opf::EConvertError(std::to_string(ordinal) + " is not a value of " +
+                                         field.property);
             }
             return ordinal;
         }
@@ -60,28 +63,31 @@ opf::Value ReadValue(const Json& json, const opf::Object& object, const TJSONFie
         case jkFixed:
             if (field.required) return opf::Fixed::FromDouble(JSONAsFloat(*member));
             if (IsNumber(member)) return opf::Fixed::FromDouble(JSONAsFloat(*member));
-            return fallback.is_number() ? opf::Fixed::FromDouble(JSONAsFloat(fallback)) : opf::Fixed();
+            return fallback.is_number() ? opf::Fixed::FromDouble(JSONAsFloat(fallback))
+                                        : opf::Fixed();
         case jkDateISO:
             return model::ISOToDateTime(member && member->is_string() ? member->get<std::string>()
                                                                       : std::string());
         case jkDateWeb:
             return member && member->is_string() ? WebStrToDateTime(member->get<std::string>())
                                                  : opf::DateTime();
-        case jkDateNumber:
-            return opf::DateTime(IsNumber(member) ? JSONAsFloat(*member) : 0.0);
+        case jkDateNumber: return opf::DateTime(IsNumber(member) ? JSONAsFloat(*member) : 0.0);
         case jkEnumName: {
             const auto& names = PropertyOf(object, field.property).enumNames;
-            int index = member && member->is_string() ? EnumIndexOf(names, member->get<std::string>()) : -1;
+            int index =
+                member && member->is_string() ? EnumIndexOf(names, member->get<std::string>()) : -1;
             if (index < 0 && field.required) {
                 throw opf::EConvertError("\"" + JSONAsString(*member) + "\" is not a value of " +
                                          field.property);
             }
-            if (index < 0 && fallback.is_string()) index = EnumIndexOf(names, fallback.get<std::string>());
+            if (index < 0 && fallback.is_string())
+                index = EnumIndexOf(names, fallback.get<std::string>());
             if (index < 0 && fallback.is_number()) index = static_cast<int>(JSONAsInt64(fallback));
             return std::int64_t{index < 0 ? 0 : index};
         }
         default:
-            throw ERESTMapping("Member \"" + field.member + "\" cannot be read into " + field.property);
+            throw ERESTMapping("Member \"" + field.member + "\" cannot be read into " +
+                               field.property);
     }
 }
 
@@ -89,8 +95,8 @@ std::int64_t ObjectIDOf(const opf::Object& object, const TJSONField& field) {
     const opf::Value value = object.GetPropValue(field.property);
     const opf::Object* const* target = std::get_if<opf::Object*>(&value);
     if (!target || !*target) {
-        throw ERESTMapping(object.ClassName() + "." + field.property + " is not set: \"" + field.member +
-                           "\" cannot be sent");
+        throw ERESTMapping(object.ClassName() + "." + field.property + " is not set: \"" +
+                           field.member + "\" cannot be sent");
     }
     return ParseItemID((*target)->OID());
 }
@@ -109,31 +115,34 @@ Json WriteValue(const opf::Object& object, const TJSONField& field, std::int64_t
     const opf::PropertyInfo& info = PropertyOf(object, field.property);
     const opf::Value value = info.get(object);
     switch (field.write) {
-        case jkText:
-            return opf::ValueToText(value);
+        case jkText: return opf::ValueToText(value);
         case jkInteger:
         case jkEnumOrdinal:
             return std::get<std::int64_t>(opf::ConvertValue(value, opf::PropKind::Integer));
-        case jkFloat:
-            return std::get<double>(opf::ConvertValue(value, opf::PropKind::Float));
-        case jkBoolean:
-            return std::get<bool>(opf::ConvertValue(value, opf::PropKind::Boolean));
+        case jkFloat: return std::get<double>(opf::ConvertValue(value, opf::PropKind::Float));
+        case jkBoolean: return std::get<bool>(opf::ConvertValue(value, opf::PropKind::Boolean));
         case jkFixed:
-            return FixedToJSON(std::get<opf::Fixed>(opf::ConvertValue(value, opf::PropKind::Fixed)));
+            return FixedToJSON(
+                std::get<opf::Fixed>(opf::ConvertValue(value, opf::PropKind::Fixed)));
         case jkDateISO:
         case jkDateWeb:
-            return model::DateTimeToISO(std::get<opf::DateTime>(opf::ConvertValue(value, opf::PropKind::DateTime)));
+            return model::DateTimeToISO(
+                std::get<opf::DateTime>(opf::ConvertValue(value, opf::PropKind::DateTime)));
         case jkDateNumber:
-            return DateToJSONNumber(std::get<opf::DateTime>(opf::ConvertValue(value, opf::PropKind::DateTime)));
+            return DateToJSONNumber(
+                std::get<opf::DateTime>(opf::ConvertValue(value, opf::PropKind::DateTime)));
         case jkEnumName: {
-            const std::int64_t ordinal = std::get<std::int64_t>(opf::ConvertValue(value, opf::PropKind::Enum));
+            const std::int64_t ordinal =
+                std::get<std::int64_t>(opf::ConvertValue(value, opf::PropKind::Enum));
             if (ordinal < 0 || ordinal >= static_cast<std::int64_t>(info.enumNames.size())) {
-                throw opf::EConvertError(std::to_string(ordinal) + " is not a value of " + field.property);
+                throw opf::EConvertError(std::to_string(ordinal) + " is not a value of " +
+                                         field.property);
             }
             return info.enumNames[static_cast<std::size_t>(ordinal)];
         }
         default:
-            throw ERESTMapping("Member \"" + field.member + "\" cannot be written from " + field.property);
+            throw ERESTMapping("Member \"" + field.member + "\" cannot be written from " +
+                               field.property);
     }
 }
 
@@ -218,12 +227,14 @@ Json FixedToJSON(opf::Fixed value) { return value.ToDouble(); }
 
 opf::DateTime GetISODate(const Json& object, std::string_view name) {
     const Json* member = FindMember(object, name);
-    return model::ISOToDateTime(member && member->is_string() ? member->get<std::string>() : std::string());
+    return model::ISOToDateTime(member && member->is_string() ? member->get<std::string>()
+                                                              : std::string());
 }
 
 opf::DateTime GetWebDate(const Json& object, std::string_view name) {
     const Json* member = FindMember(object, name);
-    return member && member->is_string() ? WebStrToDateTime(member->get<std::string>()) : opf::DateTime();
+    return member && member->is_string() ? WebStrToDateTime(member->get<std::string>())
+                                         : opf::DateTime();
 }
 
 Json DateToJSONNumber(opf::DateTime value) { return value.Days(); }

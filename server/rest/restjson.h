@@ -21,19 +21,19 @@ using enum TRESTVerb;
 
 /// How a JSON member and a property value convert into each other.
 enum class TJSONKind {
-    jkNone,            ///< not read (or not written)
-    jkText,            ///< a text
-    jkInteger,         ///< a whole number
-    jkFloat,           ///< a number
-    jkBoolean,         ///< true or false
-    jkFixed,           ///< a number: the four-decimal value divided by 10000
-    jkDateISO,         ///< text "yyyy-mm-dd hh:nn:ss": DateTimeToISO, ISOToDateTime
-    jkDateWeb,         ///< text read with WebStrToDateTime (written as jkDateISO)
-    jkDateNumber,      ///< a number: days since 30 December 1899, time as fraction
-    jkEnumName,        ///< text: the value name of the enumeration
-    jkEnumOrdinal,     ///< a number: the ordinal of the enumeration
-    jkObjectID,        ///< written only: the referenced object's OID as a number
-    jkObjectIDText,    ///< written only: the referenced object's OID as a text
+    jkNone,          ///< not read (or not written)
+    jkText,          ///< a text
+    jkInteger,       ///< a whole number
+    jkFloat,         ///< a number
+    jkBoolean,       ///< true or false
+    jkFixed,         ///< a number: the four-decimal value divided by 10000
+    jkDateISO,       ///< text "yyyy-mm-dd hh:nn:ss": DateTimeToISO, ISOToDateTime
+    jkDateWeb,       ///< text read with WebStrToDateTime (written as jkDateISO)
+    jkDateNumber,    ///< a number: days since 30 December 1899, time as fraction
+    jkEnumName,      ///< text: the value name of the enumeration
+    jkEnumOrdinal,   ///< a number: the ordinal of the enumeration
+    jkObjectID,      ///< written only: the referenced object's OID as a number
+    jkObjectIDText,  ///< written only: the referenced object's OID as a text
 };
 using enum TJSONKind;
 
@@ -64,17 +64,38 @@ struct TJSONField {
 
     /// Read: the member must be present (a number may come as a text that
     /// holds one); a missing one throws EJSON, a wrong one EConvertError.
-    TJSONField& Required() { required = true; return *this; }
-    TJSONField& Default(Json value) { fallback = std::move(value); return *this; }
+    TJSONField& Required() {
+        required = true;
+        return *this;
+    }
+    TJSONField& Default(Json value) {
+        fallback = std::move(value);
+        return *this;
+    }
     /// Written only in a POST, or only in a PUT.
-    TJSONField& CreateOnly() { createOnly = true; return *this; }
-    TJSONField& UpdateOnly() { updateOnly = true; return *this; }
+    TJSONField& CreateOnly() {
+        createOnly = true;
+        return *this;
+    }
+    TJSONField& UpdateOnly() {
+        updateOnly = true;
+        return *this;
+    }
     /// Written only when the number is greater than 0, or not 0.
-    TJSONField& WhenPositive() { whenPositive = true; return *this; }
-    TJSONField& WhenNotZero() { whenNotZero = true; return *this; }
+    TJSONField& WhenPositive() {
+        whenPositive = true;
+        return *this;
+    }
+    TJSONField& WhenNotZero() {
+        whenNotZero = true;
+        return *this;
+    }
     /// Another kind for the write than for the read ("PublicatieDatum" is read
     /// as jkDateWeb text and written as jkDateNumber).
-    TJSONField& WriteAs(TJSONKind kind) { write = kind; return *this; }
+    TJSONField& WriteAs(TJSONKind kind) {
+        write = kind;
+        return *this;
+    }
 };
 using TJSONFields = std::vector<TJSONField>;
 

@@ -11,8 +11,8 @@ namespace {
 // An empty resource would address the REST root ("/REST//").
 void CheckResource(const std::string& className, const std::string& resource) {
     if (resource.empty() || resource.find_first_of("/?#") != std::string::npos) {
-        throw ERESTMapping("Class " + className + " cannot be mapped to the resource \"" + resource +
-                           "\"");
+        throw ERESTMapping("Class " + className + " cannot be mapped to the resource \"" +
+                           resource + "\"");
     }
 }
 
@@ -40,8 +40,9 @@ void TRESTMappings::RegisterMapping(const std::string& className, const std::str
         throw ERESTMapping("Class " + className + " is mapped to the resource \"" + entry.resource +
                            "\", not \"" + resource + "\"");
     }
-    const auto same = std::find_if(entry.maps.begin(), entry.maps.end(),
-                                   [&](const TAttrColMap& map) { return map.attribute == attribute; });
+    const auto same =
+        std::find_if(entry.maps.begin(), entry.maps.end(),
+                     [&](const TAttrColMap& map) { return map.attribute == attribute; });
     if (same != entry.maps.end()) {
         *same = {attribute, member, key};
     } else {

@@ -93,7 +93,8 @@ void RegisterGroups(opf::VisitorManager& manager, const TRESTVisitorClasses& cla
     std::vector<std::string> missing;
     for (const TRESTGroup* group : groups) {
         for (const std::string& visitor : group->visitors) {
-            if (!classes.Find(visitor) && std::find(missing.begin(), missing.end(), visitor) == missing.end()) {
+            if (!classes.Find(visitor) &&
+                std::find(missing.begin(), missing.end(), visitor) == missing.end()) {
                 missing.push_back(visitor);
             }
         }
@@ -124,7 +125,8 @@ void RegisterRESTGroups(opf::VisitorManager& manager, const TRESTVisitorClasses&
     std::vector<const TRESTGroup*> groups;
     for (const std::string& name : groupNames) {
         const auto& all = RESTVisitorGroups();
-        const auto it = std::find_if(all.begin(), all.end(), [&](const TRESTGroup& g) { return g.name == name; });
+        const auto it = std::find_if(all.begin(), all.end(),
+                                     [&](const TRESTGroup& g) { return g.name == name; });
         if (it == all.end()) throw ERESTMapping("\"" + name + "\" is no REST visitor group");
         groups.push_back(&*it);
     }

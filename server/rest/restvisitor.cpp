@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "model/settings/config.h"
 #include "model/scorelon.h"
+#include "model/settings/config.h"
 #include "opf/log.h"
 #include "opf/objectlist.h"
-#include "server/website/commwebsite.h"
 #include "server/web/serverexceptions.h"
+#include "server/website/commwebsite.h"
 
 namespace server {
 
@@ -87,7 +87,8 @@ bool TRESTVisitor::LogAccept(const opf::Object& visited, bool result) const {
 void TRESTVisitorSelect::ExecuteREST(TWebSiteComm& comm) {
     opf::Object& visited = *GetVisitedObject();
     const std::string query = GetQuery();
-    if (opf::IsLogging(opf::lsSQL)) LogSQL(VisitorName() + " REST Select: " + Resource() + " -> " + query);
+    if (opf::IsLogging(opf::lsSQL))
+        LogSQL(VisitorName() + " REST Select: " + Resource() + " -> " + query);
     const Json data = comm.GetResourceList(Resource(), "", query);
     hasData_ = data.is_array() && !data.empty();
     if (hasData_) {
@@ -164,9 +165,7 @@ void TRESTVisitorUpdate::ExecuteREST(TWebSiteComm& comm) {
             comm.WebClient().RESTDelete(Resource(), std::to_string(id));
             break;
         }
-        case rvNone:
-            AddPending(visited);
-            return;
+        case rvNone: AddPending(visited); return;
     }
     // The call succeeded: the object is final now, whatever happens to the
     // rest of the group, so a later save never sends it again.

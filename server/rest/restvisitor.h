@@ -76,11 +76,13 @@ protected:
     /// Whether the object is a T (or derives from it) in one of the states;
     /// logs the accept line.
     template <class T>
-    bool AcceptsState(const opf::Object& visited, std::initializer_list<opf::TPerObjectState> states) const {
+    bool AcceptsState(const opf::Object& visited,
+                      std::initializer_list<opf::TPerObjectState> states) const {
         bool result = dynamic_cast<const T*>(&visited) != nullptr;
         if (result) {
             result = false;
-            for (opf::TPerObjectState state : states) result = result || visited.ObjectState() == state;
+            for (opf::TPerObjectState state : states)
+                result = result || visited.ObjectState() == state;
         }
         return LogAccept(visited, result);
     }

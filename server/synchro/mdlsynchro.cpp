@@ -44,9 +44,7 @@ void TSynchronizeAction::MarkExecuted() {
     NotifyChanged();
 }
 
-std::string TSynchronizeAction::GetDescription() const {
-    return {};
-}
+std::string TSynchronizeAction::GetDescription() const { return {}; }
 
 bool TSynchronizeAction::Execute() {
     MarkExecuted();
@@ -135,22 +133,17 @@ int TSynchronizeModel::Execute() {
     return executeCount_ - errorCount_;
 }
 
-void TSynchronizeModel::ForEachOwned(const std::function<void(opf::Object&)>& fn) {
-    fn(*actions_);
-}
+void TSynchronizeModel::ForEachOwned(const std::function<void(opf::Object&)>& fn) { fn(*actions_); }
 
 bool ExecuteAction(TSynchronizeModel* plan, TSynchronizeAction& action) {
     action.SetModel(plan);
     if (!action.Selected()) {
-        if (plan)
-            ++plan->skipCount_;
+        if (plan) ++plan->skipCount_;
         return true;
     }
-    if (plan)
-        ++plan->executeCount_;
+    if (plan) ++plan->executeCount_;
     const bool result = action.Execute();
-    if (!result && plan)
-        ++plan->errorCount_;
+    if (!result && plan) ++plan->errorCount_;
     action.MarkExecuted();
     return result;
 }
@@ -159,10 +152,8 @@ TSynchronizeAction* ExecuteActionList(TSynchronizeModel* plan, const opf::Object
                                       bool stopAtFirstFailure) {
     for (int i = 0; i < list.Count(); ++i) {
         auto* action = dynamic_cast<TSynchronizeAction*>(list.Items(i));
-        if (!action)
-            continue;
-        if (!ExecuteAction(plan, *action) && stopAtFirstFailure)
-            return action;
+        if (!action) continue;
+        if (!ExecuteAction(plan, *action) && stopAtFirstFailure) return action;
     }
     return nullptr;
 }
@@ -173,13 +164,11 @@ std::string ExceptionText(const std::exception& e) {
 }
 
 std::string LeftText(std::string_view text, std::size_t maximum) {
-    if (text.size() <= maximum)
-        return std::string(text);
+    if (text.size() <= maximum) return std::string(text);
     std::size_t end = maximum;
     // Step back over continuation bytes (10xxxxxx) to the start of the
     // character that the cut would split.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return std::string(text.substr(0, end));
 }
 

@@ -28,7 +28,7 @@ class TSynchronizeModel;
 /// failure text.
 class TSynchronizeAction : public model::TBaseObject {
     OPF_CLASS(TSynchronizeAction)
-  public:
+public:
     /// The failure text of the last run; empty when the step did not fail.
     const std::string& ExecuteError() const { return executeError_; }
     /// Stores the text and notifies the observers.
@@ -59,7 +59,7 @@ class TSynchronizeAction : public model::TBaseObject {
     TSynchronizeModel* Model() const { return model_; }
     void SetModel(TSynchronizeModel* model) { model_ = model; }
 
-  private:
+private:
     std::string executeError_;
     bool selected_ = true;
     bool executed_ = false;
@@ -69,13 +69,12 @@ class TSynchronizeAction : public model::TBaseObject {
 /// A list of steps of class T. It owns its steps and is their owner.
 template <class T>
 class TActionList : public opf::TypedList<T, model::TBaseObjectList> {
-  public:
+public:
     TActionList() : opf::TypedList<T, model::TBaseObjectList>(true) {}
     T* GetItems(int index) const { return this->Items(index); }
     /// Passes the value to every step of the list, in order.
     void SetSelected(bool value) {
-        for (T* step : *this)
-            step->SetSelected(value);
+        for (T* step : *this) step->SetSelected(value);
     }
 };
 
@@ -86,7 +85,7 @@ class TSynchronizeActionList : public TActionList<TSynchronizeAction> {
 /// Base of every plan: its top-level steps and the counters of its run.
 class TSynchronizeModel : public model::TBaseObject {
     OPF_CLASS(TSynchronizeModel)
-  public:
+public:
     TSynchronizeModel();
 
     /// The top-level steps; owned, freed with the plan and every step in it.
@@ -108,7 +107,7 @@ class TSynchronizeModel : public model::TBaseObject {
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
-  private:
+private:
     friend bool ExecuteAction(TSynchronizeModel* plan, TSynchronizeAction& action);
     TSynchronizeActionList* ActionsProp() const { return actions_.get(); }
 

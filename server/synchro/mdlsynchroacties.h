@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "server/synchro/mdlsynchro.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/synchro/mdlsynchro.h"
 
 namespace model {
 class TBaseToets;
@@ -17,19 +17,19 @@ namespace server {
 /// Base of the steps on one local group.
 class TGroepAction : public TSynchronizeAction {
     OPF_CLASS(TGroepAction)
-  public:
+public:
     /// The local group; not owned.
     model::TGroep* Groep() const { return groep_; }
     void SetGroep(model::TGroep* groep) { groep_ = groep; }
 
-  private:
+private:
     model::TGroep* groep_ = nullptr;
 };
 
 /// Base of the steps that attach or remove a source of a group.
 class TBronAction : public TSynchronizeAction {
     OPF_CLASS(TBronAction)
-  public:
+public:
     /// The local source the step created or removes; not owned.
     model::TBron* Bron() const { return bron_; }
     void SetBron(model::TBron* bron) { bron_ = bron; }
@@ -37,7 +37,7 @@ class TBronAction : public TSynchronizeAction {
     TGroepAction* Groep() const { return groep_; }
     void SetGroep(TGroepAction* groep) { groep_ = groep; }
 
-  private:
+private:
     model::TBron* bron_ = nullptr;
     TGroepAction* groep_ = nullptr;
 };
@@ -45,7 +45,7 @@ class TBronAction : public TSynchronizeAction {
 /// Base of the steps on one pupil.
 class TLeerlingAction : public TSynchronizeAction {
     OPF_CLASS(TLeerlingAction)
-  public:
+public:
     /// The administration's record of the pupil in a source; may be nullptr.
     TBronLeerling* BronLeerling() const { return bronLeerling_; }
     void SetBronLeerling(TBronLeerling* record) { bronLeerling_ = record; }
@@ -53,7 +53,7 @@ class TLeerlingAction : public TSynchronizeAction {
     model::TLeerling* Leerling() const { return leerling_; }
     void SetLeerling(model::TLeerling* leerling) { leerling_ = leerling; }
 
-  private:
+private:
     TBronLeerling* bronLeerling_ = nullptr;
     model::TLeerling* leerling_ = nullptr;
 };
@@ -61,7 +61,7 @@ class TLeerlingAction : public TSynchronizeAction {
 /// Base of the steps that make a column from report periods.
 class TToetsAction : public TSynchronizeAction {
     OPF_CLASS(TToetsAction)
-  public:
+public:
     /// The report periods (references to records the caller keeps).
     TRapportPeriodeData* Periode(int index) const {
         return periodes_.at(static_cast<std::size_t>(index));
@@ -79,7 +79,7 @@ class TToetsAction : public TSynchronizeAction {
     TGroepAction* Groep() const { return groep_; }
     void SetGroep(TGroepAction* groep) { groep_ = groep; }
 
-  private:
+private:
     std::vector<TRapportPeriodeData*> periodes_;
     model::TBaseToets* toets_ = nullptr;
     TGroepAction* groep_ = nullptr;

@@ -36,14 +36,10 @@ model::TBronSubType BronDataTypeToBronSubType(TBronDataType type) {
 
 model::TBronType LesgroepTypeToBronType(TLesgroepType type) {
     switch (type) {
-        case ltLesverdeling:
-            return model::btLesverdeling;
-        case ltRapport:
-            return model::btRapport;
-        case ltMijnLeerlingen:
-            return model::btMijnleerlingen;
-        case ltKlasTitularis:
-            return model::btKlastitularis;
+        case ltLesverdeling: return model::btLesverdeling;
+        case ltRapport: return model::btRapport;
+        case ltMijnLeerlingen: return model::btMijnleerlingen;
+        case ltKlasTitularis: return model::btKlastitularis;
     }
     return model::btOnbekend;
 }

@@ -20,15 +20,12 @@ TAddGroepAction::TAddGroepAction() : bronnen_(std::make_unique<TBronActionList>(
 }
 
 void TAddGroepAction::SetGroepNaam(const std::string& value) {
-    if (groepNaam_ == value)
-        return;
+    if (groepNaam_ == value) return;
     groepNaam_ = value;
     NotifyChanged();
 }
 
-std::string TAddGroepAction::GetDescription() const {
-    return "Groep toevoegen: " + groepNaam_;
-}
+std::string TAddGroepAction::GetDescription() const { return "Groep toevoegen: " + groepNaam_; }
 
 void TAddGroepAction::SetSelected(bool value) {
     TGroepAction::SetSelected(value);
@@ -38,8 +35,7 @@ void TAddGroepAction::SetSelected(bool value) {
 bool TAddGroepAction::Execute() {
     try {
         model::TScorelon* scorelon = model::GetScorelon();
-        if (!scorelon)
-            model::RaiseScorelonError("Er is geen scorelonje geopend.");
+        if (!scorelon) model::RaiseScorelonError("Er is geen scorelonje geopend.");
         model::TGroep* groep = scorelon->Groepen().AddNew(true);
         SetGroep(groep);
         groep->SetOmschrijving(LeftText(groepNaam_, 100));
@@ -54,9 +50,7 @@ bool TAddGroepAction::Execute() {
     }
 }
 
-void TAddGroepAction::ForEachOwned(const std::function<void(opf::Object&)>& fn) {
-    fn(*bronnen_);
-}
+void TAddGroepAction::ForEachOwned(const std::function<void(opf::Object&)>& fn) { fn(*bronnen_); }
 
 const opf::ClassInfo& TAddBronAction::StaticClassInfo() {
     static const opf::ClassInfo info =
@@ -66,8 +60,7 @@ const opf::ClassInfo& TAddBronAction::StaticClassInfo() {
 }
 
 std::string TAddBronAction::GetDescription() const {
-    if (!bronData_)
-        return {};
+    if (!bronData_) return {};
     return SourceTypeName(bronData_->BronDataType()) + " \"" + bronData_->Omschrijving() +
            "\" toevoegen";
 }
@@ -95,20 +88,17 @@ const opf::ClassInfo& TCreateGroepen::StaticClassInfo() {
 }
 
 void TCreateGroepen::AddBronnen(const TBronDataList& list) {
-    for (TBronData* item : list)
-        bronnen_.push_back(item);
+    for (TBronData* item : list) bronnen_.push_back(item);
 }
 
 void TCreateGroepen::AddLesGroepen(const TLesGroepList& list) {
-    for (TLesGroep* item : list)
-        lesGroepen_.push_back(item);
+    for (TLesGroep* item : list) lesGroepen_.push_back(item);
 }
 
 void TCreateGroepen::CompleteBronnen() {
     for (TLesGroep* lesGroep : lesGroepen_) {
         for (TBronData* bron : lesGroep->Bronnen()) {
-            if (!bron->Code().empty() || !bron->Omschrijving().empty())
-                continue;
+            if (!bron->Code().empty() || !bron->Omschrijving().empty()) continue;
             const TBronData* found = nullptr;
             for (auto it = bronnen_.rbegin(); it != bronnen_.rend() && !found; ++it) {
                 if ((*it)->ID() == bron->ID() && (*it)->BronDataType() == bron->BronDataType()) {
@@ -123,27 +113,18 @@ void TCreateGroepen::CompleteBronnen() {
             const std::string id = std::to_string(bron->ID());
             bron->SetCode("[" + id + "]");
             switch (bron->BronDataType()) {
-                case bdtKlas:
-                    bron->SetOmschrijving("Klas met ID " + id);
-                    break;
-                case bdtKlasGroep:
-                    bron->SetOmschrijving("Klasgroep met ID " + id);
-                    break;
-                case bdtLesEenheid:
-                    bron->SetOmschrijving("Lesgroep met ID " + id);
-                    break;
-                default:
-                    break;
+                case bdtKlas: bron->SetOmschrijving("Klas met ID " + id); break;
+                case bdtKlasGroep: bron->SetOmschrijving("Klasgroep met ID " + id); break;
+                case bdtLesEenheid: bron->SetOmschrijving("Lesgroep met ID " + id); break;
+                default: break;
             }
         }
     }
 }
 
 bool TCreateGroepen::Covers(model::TGroep& groep, const TLesGroep& lesGroep) {
-    if (groep.Bronnen().Empty())
-        groep.Bronnen().Read();
-    if (groep.Bronnen().Count() != lesGroep.Bronnen().Count())
-        return false;
+    if (groep.Bronnen().Empty()) groep.Bronnen().Read();
+    if (groep.Bronnen().Count() != lesGroep.Bronnen().Count()) return false;
     for (const TBronData* proposed : lesGroep.Bronnen()) {
         bool present = false;
         for (const model::TBron* local : groep.Bronnen()) {
@@ -152,8 +133,7 @@ bool TCreateGroepen::Covers(model::TGroep& groep, const TLesGroep& lesGroep) {
                 break;
             }
         }
-        if (!present)
-            return false;
+        if (!present) return false;
     }
     return true;
 }
@@ -170,8 +150,7 @@ void TCreateGroepen::Build() {
                 covered = Covers(*groepen.Items(g), *lesGroep);
             }
         }
-        if (covered)
-            continue;
+        if (covered) continue;
 
         auto step = std::make_unique<TAddGroepAction>();
         step->SetLesGroep(lesGroep);
@@ -188,14 +167,12 @@ void TCreateGroepen::Build() {
         } else if (step->GroepNaam().empty() && bronnen.Count() > 1) {
             std::string naam;
             for (int b = 0; b < lesGroep->Bronnen().Count(); ++b) {
-                if (b > 0)
-                    naam += '/';
+                if (b > 0) naam += '/';
                 naam += lesGroep->Bronnen().Items(b)->Code();
             }
             step->SetGroepNaam(naam);
         }
-        if (step->GroepNaam().empty())
-            step->SetGroepNaam("Groep " + std::to_string(i));
+        if (step->GroepNaam().empty()) step->SetGroepNaam("Groep " + std::to_string(i));
         Actions().Add(step.release());
     }
 }

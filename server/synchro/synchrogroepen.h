@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "server/synchro/mdlsynchro.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/synchro/mdlsynchro.h"
 
 /// The group-creation plan: the groups a teacher still lacks, each with the
 /// administration sources it is made of.
@@ -13,7 +13,7 @@ namespace server {
 /// Creates a group in the current grade book and attaches its sources.
 class TAddGroepAction : public TGroepAction {
     OPF_CLASS(TAddGroepAction)
-  public:
+public:
     TAddGroepAction();
 
     /// The source steps of the new group; owned.
@@ -38,7 +38,7 @@ class TAddGroepAction : public TGroepAction {
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
-  private:
+private:
     TBronActionList* BronnenProp() const { return bronnen_.get(); }
 
     std::unique_ptr<TBronActionList> bronnen_;
@@ -49,7 +49,7 @@ class TAddGroepAction : public TGroepAction {
 /// Attaches one administration source to the group its group step created.
 class TAddBronAction : public TBronAction {
     OPF_CLASS(TAddBronAction)
-  public:
+public:
     /// The administration's source (not owned).
     TBronData* BronData() const { return bronData_; }
     void SetBronData(TBronData* data) { bronData_ = data; }
@@ -63,7 +63,7 @@ class TAddBronAction : public TBronAction {
     /// caught here (the group step does).
     bool Execute() override;
 
-  private:
+private:
     TBronData* bronData_ = nullptr;
 };
 
@@ -71,7 +71,7 @@ class TAddBronAction : public TBronAction {
 /// group covers.
 class TCreateGroepen : public TSynchronizeModel {
     OPF_CLASS(TCreateGroepen)
-  public:
+public:
     /// Every source of the school year as the administration lists it
     /// (records not owned; the caller keeps them alive with the plan).
     std::vector<TBronData*>& Bronnen() { return bronnen_; }
@@ -88,7 +88,7 @@ class TCreateGroepen : public TSynchronizeModel {
     /// group's empty source list is read first.
     void Build() override;
 
-  private:
+private:
     void CompleteBronnen();
     static bool Covers(model::TGroep& groep, const TLesGroep& lesGroep);
 

@@ -15,8 +15,7 @@ const opf::ClassInfo& TAddVakAction::StaticClassInfo() {
 }
 
 bool TAddVakAction::Execute() {
-    if (sources_.empty())
-        return false;
+    if (sources_.empty()) return false;
     model::TVak* vak = Groep()->Vakken().AddNew(true);
     vak->SetCode(sources_.front()->Code);
     vak->SetNaam(sources_.front()->Omschrijving);
@@ -44,21 +43,17 @@ const opf::ClassInfo& TUpdateGroepVakken::StaticClassInfo() {
 }
 
 void TUpdateGroepVakken::AddGroepVakken(const TGroepVakList& list) {
-    for (const TGroepVak* vak : list)
-        vakSources_.push_back(std::make_unique<TVakSource>(*vak));
+    for (const TGroepVak* vak : list) vakSources_.push_back(std::make_unique<TVakSource>(*vak));
 }
 
 void TUpdateGroepVakken::Build() {
-    if (!groep_ || vakSources_.empty())
-        return;
+    if (!groep_ || vakSources_.empty()) return;
     std::set<std::string> codes;
-    for (const auto& source : vakSources_)
-        codes.insert(source->Code);
+    for (const auto& source : vakSources_) codes.insert(source->Code);
 
     std::vector<TAddVakAction*> steps;
     for (const std::string& code : codes) {
-        if (groep_->Vakken().FindByCode(code))
-            continue;
+        if (groep_->Vakken().FindByCode(code)) continue;
         auto step = std::make_unique<TAddVakAction>(groep_);
         std::set<std::int32_t> ids;
         for (const auto& source : vakSources_) {
@@ -77,13 +72,11 @@ void TUpdateGroepVakken::Build() {
         bool matched = false;
         for (std::size_t j = i + 1; j < steps.size(); ++j) {
             TVakSource& other = *steps[j]->Sources().front();
-            if (other.Omschrijving != naam)
-                continue;
+            if (other.Omschrijving != naam) continue;
             other.Omschrijving = naam + " (" + other.Code + ")";
             matched = true;
         }
-        if (matched)
-            first.Omschrijving = naam + " (" + first.Code + ")";
+        if (matched) first.Omschrijving = naam + " (" + first.Code + ")";
     }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "server/synchro/mdlsynchro.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/synchro/mdlsynchro.h"
 
 namespace model {
 class TVak;
@@ -36,7 +36,7 @@ struct TVakSource {
 /// Creates one subject of the group with its administration sources.
 class TAddVakAction : public TGroepAction {
     OPF_CLASS(TAddVakAction)
-  public:
+public:
     explicit TAddVakAction(model::TGroep* groep = nullptr) { SetGroep(groep); }
 
     /// The sources of this subject (held by the plan, not by the step).
@@ -49,7 +49,7 @@ class TAddVakAction : public TGroepAction {
     /// with one source per administration subject. Exceptions are not caught.
     bool Execute() override;
 
-  private:
+private:
     std::vector<TVakSource*> sources_;
     model::TVak* vak_ = nullptr;
 };
@@ -57,7 +57,7 @@ class TAddVakAction : public TGroepAction {
 /// Plans one TAddVakAction per subject code that the group has no subject for.
 class TUpdateGroepVakken : public TSynchronizeModel {
     OPF_CLASS(TUpdateGroepVakken)
-  public:
+public:
     model::TGroep* Groep() const { return groep_; }
     void SetGroep(model::TGroep* groep) { groep_ = groep; }
 
@@ -75,7 +75,7 @@ class TUpdateGroepVakken : public TSynchronizeModel {
     /// sources.
     void Build() override;
 
-  private:
+private:
     model::TGroep* groep_ = nullptr;
     std::vector<std::unique_ptr<TVakSource>> vakSources_;
 };

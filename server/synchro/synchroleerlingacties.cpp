@@ -16,25 +16,21 @@ opf::ClassInfo StepInfo(const char* name, const opf::ClassInfo& parent) {
 
 /// "<first name> <name>" of the pupil, "? ?" without one.
 std::string Namen(const model::TLeerling* leerling) {
-    if (!leerling)
-        return "? ?";
+    if (!leerling) return "? ?";
     return leerling->Voornaam() + " " + leerling->Naam();
 }
 
 /// The pupil's membership of the group, or nullptr.
 model::TLid* LidVan(const model::TLeerling* leerling, const model::TGroep* groep) {
-    if (!leerling || !groep)
-        return nullptr;
+    if (!leerling || !groep) return nullptr;
     return groep->Leden().FindByLeerling(leerling);
 }
 
 /// Runs one child step directly, outside the plan's counters; on failure
 /// the first failure text is kept in `owner`.
 bool RunDirect(TSynchronizeAction& owner, TSynchronizeAction& child) {
-    if (child.Execute())
-        return true;
-    if (owner.ExecuteError().empty())
-        owner.SetExecuteError(child.ExecuteError());
+    if (child.Execute()) return true;
+    if (owner.ExecuteError().empty()) owner.SetExecuteError(child.ExecuteError());
     return false;
 }
 
@@ -74,15 +70,13 @@ bool TUpdateGroepAction::Execute() {
         result = false;
     }
     for (TLeerlingAction* step : *leerlingActies_) {
-        if (!step->Selected())
-            continue;
+        if (!step->Selected()) continue;
         const bool ok = RunDirect(*this, *step);
         step->MarkExecuted();
         result = result && ok;
     }
     for (TToetsAction* step : *toetsActies_) {
-        if (step->Selected())
-            result = RunDirect(*this, *step) && result;
+        if (step->Selected()) result = RunDirect(*this, *step) && result;
     }
     return result;
 }
@@ -106,8 +100,7 @@ TDeleteBronAction::TDeleteBronAction(model::TBron* bron)
 }
 
 std::string TDeleteBronAction::GetDescription() const {
-    if (!Bron())
-        return {};
+    if (!Bron()) return {};
     return "Bron \"" + Bron()->Omschrijving() + "\" (" + Bron()->Code() + ") verwijderen";
 }
 
@@ -119,8 +112,7 @@ void TDeleteBronAction::SetSelected(bool value) {
 bool TDeleteBronAction::Execute() {
     Bron()->MarkForDeletion();
     for (TLeerlingAction* step : *leerlingActies_) {
-        if (!step->Selected())
-            continue;
+        if (!step->Selected()) continue;
         if (!step->Execute()) {
             SetExecuteError(step->ExecuteError());
             return false;
@@ -154,16 +146,14 @@ std::string TLeerlingInGroepAction::GetDescription() const {
         namen = addAction_->BronLeerling()->Voornaam() + " " + addAction_->BronLeerling()->Naam();
     }
     std::string text = "Leerling " + namen + " in groep opnemen";
-    if (van_ > opf::DateTime())
-        text += " op datum " + ShortDateText(van_);
+    if (van_ > opf::DateTime()) text += " op datum " + ShortDateText(van_);
     text += ".";
     return addAction_ ? "Nieuwe " + text : text;
 }
 
 void TLeerlingInGroepAction::SetSelected(bool value) {
     TLeerlingAction::SetSelected(value);
-    if (addAction_)
-        addAction_->SetSelected(value);
+    if (addAction_) addAction_->SetSelected(value);
 }
 
 bool TLeerlingInGroepAction::Execute() {
@@ -178,8 +168,7 @@ bool TLeerlingInGroepAction::Execute() {
         Leerling()->AddToGroep(groep_, van_);
         model::TLid* lid = Leerling()->Leden().FindByGroep(groep_);
         const TBronLeerling* record = BronLeerling();
-        if (!record && addAction_)
-            record = addAction_->BronLeerling();
+        if (!record && addAction_) record = addAction_->BronLeerling();
         if (record) {
             lid->SetLB_ID(record->LBID());
             lid->SetKlas(LeftText(record->KlasCode(), 10));
@@ -187,10 +176,8 @@ bool TLeerlingInGroepAction::Execute() {
             lid->SetKL_ID(record->KlasID());
         }
         lid->SetInstellingID(instellingId_);
-        if (!van_.IsEmpty())
-            lid->SetVan(van_);
-        if (!tot_.IsEmpty())
-            lid->SetTot(tot_);
+        if (!van_.IsEmpty()) lid->SetVan(van_);
+        if (!tot_.IsEmpty()) lid->SetTot(tot_);
         return true;
     } catch (const std::exception& e) {
         SetExecuteError(ExceptionText(e));
@@ -213,8 +200,7 @@ TLeerlingUpdateDatumsAction::TLeerlingUpdateDatumsAction(model::TLeerling* leerl
 std::string TLeerlingUpdateDatumsAction::GetDescription() const {
     std::string text = "Leerling " + Namen(Leerling()) + " aanpassing";
     const model::TLid* lid = LidVan(Leerling(), groep_);
-    if (!lid)
-        return text;
+    if (!lid) return text;
     if (van_ != lid->Van()) {
         text += " in groep op " +
                 (van_.IsEmpty() ? std::string("begin schooljaar") : ShortDateText(van_));
@@ -277,8 +263,7 @@ const opf::ClassInfo& TAddLeerlingAction::StaticClassInfo() {
 }
 
 std::string TAddLeerlingAction::GetDescription() const {
-    if (!BronLeerling())
-        return "Leerling toevoegen: ";
+    if (!BronLeerling()) return "Leerling toevoegen: ";
     return "Leerling toevoegen: " + BronLeerling()->Voornaam() + " " + BronLeerling()->Naam();
 }
 
@@ -288,13 +273,11 @@ bool TAddLeerlingAction::Execute() {
         model::TLeerling* leerling = nullptr;
         if (idList_) {
             const int index = idList_->IndexOf(record.LLID());
-            if (index >= 0)
-                leerling = static_cast<model::TLeerling*>(idList_->Data(index));
+            if (index >= 0) leerling = static_cast<model::TLeerling*>(idList_->Data(index));
         }
         if (!leerling) {
             model::TScorelon* scorelon = model::GetScorelon();
-            if (!scorelon)
-                model::RaiseScorelonError("Er is geen scorelonje geopend.");
+            if (!scorelon) model::RaiseScorelonError("Er is geen scorelonje geopend.");
             leerling = scorelon->Leerlingen().AddNew(true);
             leerling->SetStamboekNummer(record.StamboekNummer());
             leerling->SetNaam(LeftText(record.Naam(), 50));
@@ -302,8 +285,7 @@ bool TAddLeerlingAction::Execute() {
             leerling->SetLL_ID(record.LLID());
             leerling->SetGeslacht(record.Geslacht() == gVrouw ? model::vrouw : model::man);
             leerling->SetGeboortedatum(record.GeboorteDatum());
-            if (idList_)
-                idList_->Add(record.LLID(), leerling);
+            if (idList_) idList_->Add(record.LLID(), leerling);
         }
         SetLeerling(leerling);
         return true;

@@ -17,7 +17,7 @@ namespace server {
 /// columns, each list owned by the step.
 class TUpdateGroepAction : public TGroepAction {
     OPF_CLASS(TUpdateGroepAction)
-  public:
+public:
     explicit TUpdateGroepAction(model::TGroep* groep = nullptr);
 
     TBronActionList& BronActies() const { return *bronActies_; }
@@ -36,7 +36,7 @@ class TUpdateGroepAction : public TGroepAction {
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
-  private:
+private:
     std::unique_ptr<TBronActionList> bronActies_;
     std::unique_ptr<TLeerlingActionList> leerlingActies_;
     std::unique_ptr<TToetsActionList> toetsActies_;
@@ -46,7 +46,7 @@ class TUpdateGroepAction : public TGroepAction {
 /// its pupils out of the group.
 class TDeleteBronAction : public TBronAction {
     OPF_CLASS(TDeleteBronAction)
-  public:
+public:
     explicit TDeleteBronAction(model::TBron* bron = nullptr);
 
     TLeerlingActionList& LeerlingActies() const { return *leerlingActies_; }
@@ -59,7 +59,7 @@ class TDeleteBronAction : public TBronAction {
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
-  private:
+private:
     std::unique_ptr<TLeerlingActionList> leerlingActies_;
 };
 
@@ -68,7 +68,7 @@ class TAddLeerlingAction;
 /// Puts a pupil into a group from a date, with the class data of its record.
 class TLeerlingInGroepAction : public TLeerlingAction {
     OPF_CLASS(TLeerlingInGroepAction)
-  public:
+public:
     explicit TLeerlingInGroepAction(model::TLeerling* leerling = nullptr);
     /// For a pupil that the add-pupil step (not owned) creates first.
     explicit TLeerlingInGroepAction(TAddLeerlingAction* addAction);
@@ -90,7 +90,7 @@ class TLeerlingInGroepAction : public TLeerlingAction {
     /// Catches every exception into the failure text.
     bool Execute() override;
 
-  private:
+private:
     opf::DateTime van_;
     opf::DateTime tot_;
     model::TGroep* groep_ = nullptr;
@@ -101,7 +101,7 @@ class TLeerlingInGroepAction : public TLeerlingAction {
 /// Changes the dates and class data of an existing membership.
 class TLeerlingUpdateDatumsAction : public TLeerlingAction {
     OPF_CLASS(TLeerlingUpdateDatumsAction)
-  public:
+public:
     TLeerlingUpdateDatumsAction(model::TLeerling* leerling = nullptr,
                                 model::TGroep* groep = nullptr);
 
@@ -120,7 +120,7 @@ class TLeerlingUpdateDatumsAction : public TLeerlingAction {
     /// gone; otherwise sets both dates (also 0) and the class data (uncut).
     bool Execute() override;
 
-  private:
+private:
     model::TGroep* groep_ = nullptr;
     std::int32_t instellingId_ = 0;
     opf::DateTime van_;
@@ -130,7 +130,7 @@ class TLeerlingUpdateDatumsAction : public TLeerlingAction {
 /// Ends a membership on a date.
 class TLeerlingUitGroepAction : public TLeerlingAction {
     OPF_CLASS(TLeerlingUitGroepAction)
-  public:
+public:
     TLeerlingUitGroepAction(model::TLeerling* leerling = nullptr, opf::DateTime datum = {},
                             model::TGroep* groep = nullptr);
 
@@ -142,7 +142,7 @@ class TLeerlingUitGroepAction : public TLeerlingAction {
     /// gone; otherwise its end becomes Datum.
     bool Execute() override;
 
-  private:
+private:
     model::TGroep* groep_ = nullptr;
     opf::DateTime datum_;
 };
@@ -150,7 +150,7 @@ class TLeerlingUitGroepAction : public TLeerlingAction {
 /// Adds the pupil of its record to the grade book (offered; no plan makes it).
 class TAddLeerlingAction : public TLeerlingAction {
     OPF_CLASS(TAddLeerlingAction)
-  public:
+public:
     /// LL_ID to pupil (not owned); optional.
     model::TIDList* IDList() const { return idList_; }
     void SetIDList(model::TIDList* list) { idList_ = list; }
@@ -161,7 +161,7 @@ class TAddLeerlingAction : public TLeerlingAction {
     /// IDList. Catches every exception into the failure text.
     bool Execute() override;
 
-  private:
+private:
     model::TIDList* idList_ = nullptr;
 };
 

@@ -15,8 +15,7 @@ template <class T>
 T* FindStepFor(const TLeerlingActionList& list, std::int32_t llId) {
     for (int i = list.Count() - 1; i >= 0; --i) {
         auto* step = dynamic_cast<T*>(list.Items(i));
-        if (!step)
-            continue;
+        if (!step) continue;
         if ((step->Leerling() && step->Leerling()->LL_ID() == llId) ||
             (step->BronLeerling() && step->BronLeerling()->LLID() == llId)) {
             return step;
@@ -32,8 +31,7 @@ template <class T>
 void Merge(T& step, opf::DateTime van, opf::DateTime tot, TBronLeerling& record,
            std::int32_t instellingId) {
     step.SetInstellingID(instellingId);
-    if (step.Van() > van)
-        step.SetVan(van);
+    if (step.Van() > van) step.SetVan(van);
     if (tot.IsEmpty() && !step.Tot().IsEmpty()) {
         step.SetTot(tot);
         step.SetBronLeerling(&record);
@@ -78,14 +76,12 @@ TBronWithLeerlingen* TBronWithLeerlingenList::AddBron(TBronData* data,
 
 TBronWithLeerlingen* TBronWithLeerlingenList::FindBronWithLeerlingen(
     std::int32_t bronId, model::TBronSubType subType) const {
-    if (subType == model::bstOnbekend)
-        return nullptr;
+    if (subType == model::bstOnbekend) return nullptr;
     const TBronDataType type = BronSubTypeToBronDataType(subType);
     for (int i = Count() - 1; i >= 0; --i) {
         TBronWithLeerlingen* entry = Items(i);
         const TBronData* data = entry->BronData();
-        if (data && data->ID() == bronId && data->BronDataType() == type)
-            return entry;
+        if (data && data->ID() == bronId && data->BronDataType() == type) return entry;
     }
     return nullptr;
 }
@@ -115,21 +111,18 @@ void TUpdateLeerlingen::ForEachOwned(const std::function<void(opf::Object&)>& fn
 
 TBronData* TUpdateLeerlingen::FindAdminSource(std::int32_t bronId,
                                               model::TBronSubType subType) const {
-    if (subType == model::bstOnbekend || !bronnen_)
-        return nullptr;
+    if (subType == model::bstOnbekend || !bronnen_) return nullptr;
     const TBronDataType type = BronSubTypeToBronDataType(subType);
     for (int i = bronnen_->Count() - 1; i >= 0; --i) {
         TBronData* data = bronnen_->Items(i);
-        if (data->ID() == bronId && data->BronDataType() == type)
-            return data;
+        if (data->ID() == bronId && data->BronDataType() == type) return data;
     }
     return nullptr;
 }
 
 void TUpdateLeerlingen::Build() {
     model::TScorelon* scorelon = model::GetScorelon();
-    if (!scorelon)
-        return;
+    if (!scorelon) return;
     for (model::TGroep* groep : scorelon->Groepen()) {
         auto step = std::make_unique<TUpdateGroepAction>(groep);
         PlanLeerlingen(*groep, *step);
@@ -145,8 +138,7 @@ model::TLeerling* TUpdateLeerlingen::FindLeerling(std::int32_t llId) {
 }
 
 model::TLeerling* TUpdateLeerlingen::FindOrFetchLeerling(std::int32_t llId) {
-    if (model::TLeerling* found = FindLeerling(llId))
-        return found;
+    if (model::TLeerling* found = FindLeerling(llId)) return found;
     auto leerling = std::make_unique<model::TLeerling>();
     leerling->SetLL_ID(llId);
     leerling->SetObjectState(opf::posPK);
@@ -170,17 +162,14 @@ void TUpdateLeerlingen::PlanLeerlingen(model::TGroep& groep, TUpdateGroepAction&
     if (model::TScorelon* scorelon = model::GetScorelon()) {
         opf::LogDebug("Aantal leerlingen : " + std::to_string(scorelon->Leerlingen().Count()));
     }
-    if (groep.Bronnen().Empty())
-        groep.Bronnen().Read();
-    if (groep.Leden().Empty())
-        groep.Leden().Read();
+    if (groep.Bronnen().Empty()) groep.Bronnen().Read();
+    if (groep.Leden().Empty()) groep.Leden().Read();
     for (model::TBron* bron : groep.Bronnen()) {
         TBronWithLeerlingen* entry =
             bronWithLeerlingen_->FindBronWithLeerlingen(bron->BronID(), bron->BronSubType());
         opf::LogDebug("  Adding bron ID " + std::to_string(bron->BronID()) + " type " +
                       std::to_string(static_cast<int>(bron->BronType())));
-        if (!entry || !entry->LeerlingData())
-            continue;
+        if (!entry || !entry->LeerlingData()) continue;
         for (TBronLeerling* record : *entry->LeerlingData())
             PlanRecord(groep, step, *bron, *record);
     }
@@ -236,8 +225,7 @@ void TUpdateLeerlingen::Prune(TUpdateGroepAction& step) {
     TLeerlingActionList& acties = step.LeerlingActies();
     for (int i = acties.Count() - 1; i >= 0; --i) {
         auto* datums = dynamic_cast<TLeerlingUpdateDatumsAction*>(acties.Items(i));
-        if (!datums || !datums->Leerling() || !datums->BronLeerling())
-            continue;
+        if (!datums || !datums->Leerling() || !datums->BronLeerling()) continue;
         const model::TLid* lid = datums->Leerling()->Leden().FindByGroep(datums->Groep());
         if (lid && lid->Van() == datums->Van() && lid->Tot() == datums->Tot() &&
             lid->Klas() == datums->BronLeerling()->KlasCode()) {
@@ -249,17 +237,14 @@ void TUpdateLeerlingen::Prune(TUpdateGroepAction& step) {
 void TUpdateLeerlingen::PlanBronnen(model::TGroep& groep, TUpdateGroepAction& step) {
     const opf::DateTime gisteren = opf::Today().AddDays(-1);
     for (model::TBron* bron : groep.Bronnen()) {
-        if (bron->BronSubType() == model::bstOnbekend)
-            continue;
-        if (FindAdminSource(bron->BronID(), bron->BronSubType()))
-            continue;
+        if (bron->BronSubType() == model::bstOnbekend) continue;
+        if (FindAdminSource(bron->BronID(), bron->BronSubType())) continue;
         auto* removal = new TDeleteBronAction(bron);
         step.BronActies().Add(removal);
         removal->SetGroep(&step);
         TBronWithLeerlingen* entry =
             bronWithLeerlingen_->FindBronWithLeerlingen(bron->BronID(), bron->BronSubType());
-        if (!entry || !entry->LeerlingData())
-            continue;
+        if (!entry || !entry->LeerlingData()) continue;
         for (TBronLeerling* record : *entry->LeerlingData()) {
             if (model::TLeerling* leerling = FindLeerling(record->LLID())) {
                 removal->LeerlingActies().Add(
@@ -272,24 +257,18 @@ void TUpdateLeerlingen::PlanBronnen(model::TGroep& groep, TUpdateGroepAction& st
 void TUpdateLeerlingen::PlanVertrekkers(model::TGroep& groep, TUpdateGroepAction& step) {
     const opf::DateTime vandaag = opf::Today();
     for (model::TBron* bron : groep.Bronnen()) {
-        if (bron->BronSubType() == model::bstOnbekend)
-            continue;
-        if (!FindAdminSource(bron->BronID(), bron->BronSubType()))
-            continue;
+        if (bron->BronSubType() == model::bstOnbekend) continue;
+        if (!FindAdminSource(bron->BronID(), bron->BronSubType())) continue;
         TBronWithLeerlingen* entry =
             bronWithLeerlingen_->FindBronWithLeerlingen(bron->BronID(), bron->BronSubType());
-        if (!entry || !entry->LeerlingData())
-            continue;
+        if (!entry || !entry->LeerlingData()) continue;
         for (TBronLeerling* record : *entry->LeerlingData()) {
             const opf::DateTime tot = record->Tot();
-            if (tot.IsEmpty() || !(tot < vandaag) || IsDayOfYear(tot, 6, 30))
-                continue;
+            if (tot.IsEmpty() || !(tot < vandaag) || IsDayOfYear(tot, 6, 30)) continue;
             model::TLeerling* leerling = FindLeerling(record->LLID());
-            if (!leerling)
-                continue;
+            if (!leerling) continue;
             const model::TLid* lid = leerling->Leden().FindByGroep(&groep);
-            if (!lid || !(lid->Tot().IsEmpty() || lid->Tot() > vandaag))
-                continue;
+            if (!lid || !(lid->Tot().IsEmpty() || lid->Tot() > vandaag)) continue;
             step.LeerlingActies().Add(new TLeerlingUitGroepAction(leerling, tot, &groep));
         }
     }

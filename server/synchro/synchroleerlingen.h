@@ -5,8 +5,8 @@
 
 #include "model/baseopf.h"
 #include "model/bron.h"
-#include "server/synchro/mdlsynchro.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/synchro/mdlsynchro.h"
 #include "server/synchro/synchroleerlingacties.h"
 
 /// The pupil-update plan: brings the memberships of the local groups in line
@@ -16,14 +16,14 @@ namespace server {
 /// One administration source with its pupils; owns neither.
 class TBronWithLeerlingen : public model::TBaseObject {
     OPF_CLASS(TBronWithLeerlingen)
-  public:
+public:
     TBronData* BronData() const { return bronData_; }
     void SetBronData(TBronData* data) { bronData_ = data; }
     /// The pupils of the source; may be nullptr.
     TBronLeerlingList* LeerlingData() const { return leerlingData_; }
     void SetLeerlingData(TBronLeerlingList* list) { leerlingData_ = list; }
 
-  private:
+private:
     TBronData* bronData_ = nullptr;
     TBronLeerlingList* leerlingData_ = nullptr;
 };
@@ -31,7 +31,7 @@ class TBronWithLeerlingen : public model::TBaseObject {
 /// Owns its entries.
 class TBronWithLeerlingenList : public opf::TypedList<TBronWithLeerlingen, model::TBaseObjectList> {
     OPF_CLASS(TBronWithLeerlingenList)
-  public:
+public:
     TBronWithLeerlingenList() : TypedList(true) {}
     TBronWithLeerlingen* GetItems(int index) const { return Items(index); }
     /// Appends an entry for the source and its pupils and answers it.
@@ -46,7 +46,7 @@ class TBronWithLeerlingenList : public opf::TypedList<TBronWithLeerlingen, model
 /// with the pupil steps and the source removals it needs.
 class TUpdateLeerlingen : public TSynchronizeModel {
     OPF_CLASS(TUpdateLeerlingen)
-  public:
+public:
     /// Takes its pupil index over the current grade book's pupils.
     TUpdateLeerlingen();
 
@@ -80,7 +80,7 @@ class TUpdateLeerlingen : public TSynchronizeModel {
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
-  private:
+private:
     /// The local pupil with that LL_ID, or nullptr.
     model::TLeerling* FindLeerling(std::int32_t llId);
     /// FindLeerling, or reads the pupil from the website and adds it.

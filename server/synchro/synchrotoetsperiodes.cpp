@@ -3,8 +3,8 @@
 #include <set>
 
 #include "model/codetabel.h"
-#include "model/settings/config.h"
 #include "model/groep.h"
+#include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/vak.h"
 #include "opf/oid.h"
@@ -52,16 +52,14 @@ const opf::ClassInfo& TAddToetsAction::StaticClassInfo() {
 }
 
 std::string TAddToetsAction::GetDescription() const {
-    if (PeriodeCount() == 0 || !Periode(0))
-        return {};
+    if (PeriodeCount() == 0 || !Periode(0)) return {};
     return "Rapport punt toevoegen voor periode " + Periode(0)->Code() + ": " +
            Periode(0)->Omschrijving();
 }
 
 bool TAddToetsAction::Execute() {
     model::TScorelon* scorelon = model::GetScorelon();
-    if (!scorelon)
-        model::RaiseScorelonError("Er is geen scorelonje geopend.");
+    if (!scorelon) model::RaiseScorelonError("Er is geen scorelonje geopend.");
     const TRapportPeriodeData& eerste = *Periode(0);
     model::TGroep* groep = Groep()->Groep();
 
@@ -85,8 +83,7 @@ bool TAddToetsAction::Execute() {
     model::TBronList& bronnen = toets->PeriodeBronnen();
     for (int i = 0; i < PeriodeCount(); ++i) {
         const TRapportPeriodeData& p = *Periode(i);
-        if (bronnen.FindByBronID(p.ID()))
-            continue;
+        if (bronnen.FindByBronID(p.ID())) continue;
         model::TBron* bron = bronnen.AddNew(true);
         bron->SetBronID(p.ID());
         bron->SetBronSubType(model::bstPeriode);
@@ -94,8 +91,7 @@ bool TAddToetsAction::Execute() {
         bron->SetInstellingID(p.InstellingID());
         bron->SetCode(p.Code());
         bron->SetOmschrijving(p.Omschrijving());
-        if (toets->Datum().IsEmpty())
-            toets->SetDatum(p.Datum());
+        if (toets->Datum().IsEmpty()) toets->SetDatum(p.Datum());
     }
     if (toets->Datum().IsEmpty())
         toets->SetDatum(opf::DateTime::EncodeDate(scorelon->Schooljaar(), 9, 1));
@@ -133,17 +129,14 @@ void TUpdateToetsPeriodes::ForEachOwned(const std::function<void(opf::Object&)>&
 }
 
 void TUpdateToetsPeriodes::Build() {
-    if (!groep_)
-        return;
+    if (!groep_) return;
     model::TBaseToetsList toetsen(false);
     toetsen.AddToetsenVanVak(groep_, vak_);
 
     std::set<std::string> codes;
     for (const TBronWithPeriode* entry : *periodeData_) {
-        if (!entry->Periode())
-            continue;
-        for (const TRapportPeriodeData* p : *entry->Periode())
-            codes.insert(p->Code());
+        if (!entry->Periode()) continue;
+        for (const TRapportPeriodeData* p : *entry->Periode()) codes.insert(p->Code());
     }
 
     auto step = std::make_unique<TUpdateGroepAction>(groep_);
@@ -152,8 +145,7 @@ void TUpdateToetsPeriodes::Build() {
             toetsen.FindDuplicateCode(vak_, RapportToetsCode(code), nullptr);
         if (found) {
             const auto* bestaand = dynamic_cast<const model::TBerekenToets*>(found);
-            if (!bestaand || !bestaand->HasRapportPeriode())
-                dubbeleCodes_.push_back(code);
+            if (!bestaand || !bestaand->HasRapportPeriode()) dubbeleCodes_.push_back(code);
             continue;
         }
         auto toetsStep = std::make_unique<TAddToetsAction>();
@@ -161,23 +153,19 @@ void TUpdateToetsPeriodes::Build() {
         toetsStep->SetVak(vak_);
         std::set<std::int32_t> ids;
         for (const TBronWithPeriode* entry : *periodeData_) {
-            if (!entry->Periode())
-                continue;
+            if (!entry->Periode()) continue;
             for (TRapportPeriodeData* p : *entry->Periode()) {
-                if (p->Code() == code && ids.insert(p->ID()).second)
-                    toetsStep->AddPeriode(p);
+                if (p->Code() == code && ids.insert(p->ID()).second) toetsStep->AddPeriode(p);
             }
         }
         step->ToetsActies().Add(toetsStep.release());
     }
-    if (!step->ToetsActies().Empty())
-        Actions().Add(step.release());
+    if (!step->ToetsActies().Empty()) Actions().Add(step.release());
 }
 
 std::string PeriodIDText(const TRapportPeriodeDataList& periodes) {
     model::TIDList ids(periodes.Count());
-    for (const TRapportPeriodeData* p : periodes)
-        ids.Add(p->ID());
+    for (const TRapportPeriodeData* p : periodes) ids.Add(p->ID());
     return ids.GetCommaText();
 }
 

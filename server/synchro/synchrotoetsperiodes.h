@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/baseopf.h"
-#include "server/synchro/mdlsynchro.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/synchro/mdlsynchro.h"
 #include "server/synchro/synchroleerlingacties.h"
 
 namespace model {
@@ -21,13 +21,13 @@ namespace server {
 /// gives for it; owns neither.
 class TBronWithPeriode : public model::TBaseObject {
     OPF_CLASS(TBronWithPeriode)
-  public:
+public:
     model::TBron* Bron() const { return bron_; }
     void SetBron(model::TBron* bron) { bron_ = bron; }
     TRapportPeriodeDataList* Periode() const { return periode_; }
     void SetPeriode(TRapportPeriodeDataList* list) { periode_ = list; }
 
-  private:
+private:
     model::TBron* bron_ = nullptr;
     TRapportPeriodeDataList* periode_ = nullptr;
 };
@@ -35,7 +35,7 @@ class TBronWithPeriode : public model::TBaseObject {
 /// Owns its entries.
 class TBronWithPeriodeList : public opf::TypedList<TBronWithPeriode, model::TBaseObjectList> {
     OPF_CLASS(TBronWithPeriodeList)
-  public:
+public:
     TBronWithPeriodeList() : TypedList(true) {}
     TBronWithPeriode* GetItems(int index) const { return Items(index); }
     /// Appends an entry and answers it.
@@ -46,7 +46,7 @@ class TBronWithPeriodeList : public opf::TypedList<TBronWithPeriode, model::TBas
 /// it at once.
 class TAddToetsAction : public TToetsAction {
     OPF_CLASS(TAddToetsAction)
-  public:
+public:
     model::TVak* Vak() const { return vak_; }
     void SetVak(model::TVak* vak) { vak_ = vak; }
 
@@ -63,7 +63,7 @@ class TAddToetsAction : public TToetsAction {
     /// caught.
     bool Execute() override;
 
-  private:
+private:
     model::TVak* vak_ = nullptr;
 };
 
@@ -77,7 +77,7 @@ std::string RapportToetsCode(const std::string& periodeCode);
 /// nothing to add).
 class TUpdateToetsPeriodes : public TSynchronizeModel {
     OPF_CLASS(TUpdateToetsPeriodes)
-  public:
+public:
     TUpdateToetsPeriodes();
 
     /// The period codes that give no column because another column of the
@@ -99,7 +99,7 @@ class TUpdateToetsPeriodes : public TSynchronizeModel {
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
-  private:
+private:
     TBronWithPeriodeList* PeriodeDataProp() const { return periodeData_.get(); }
 
     std::vector<std::string> dubbeleCodes_;

@@ -17,15 +17,18 @@ public:
     void JSONToObject(const Json& json) override { ReadIntoVisitedList(json); }
 };
 
-class TVisAfwezigCode_Update : public TVisCodeKleur_WriteState<model::TAfwezigCode, opf::posUpdate> {
+class TVisAfwezigCode_Update
+    : public TVisCodeKleur_WriteState<model::TAfwezigCode, opf::posUpdate> {
 public:
     std::string VisitorName() const override { return "TVisAfwezigCode_Update"; }
 };
-class TVisAfwezigCode_Create : public TVisCodeKleur_WriteState<model::TAfwezigCode, opf::posCreate> {
+class TVisAfwezigCode_Create
+    : public TVisCodeKleur_WriteState<model::TAfwezigCode, opf::posCreate> {
 public:
     std::string VisitorName() const override { return "TVisAfwezigCode_Create"; }
 };
-class TVisAfwezigCode_Delete : public TVisCodeKleur_WriteState<model::TAfwezigCode, opf::posDelete> {
+class TVisAfwezigCode_Delete
+    : public TVisCodeKleur_WriteState<model::TAfwezigCode, opf::posDelete> {
 public:
     std::string VisitorName() const override { return "TVisAfwezigCode_Delete"; }
 };

@@ -64,8 +64,8 @@ model::TBronList* OwningListOf(model::TBron& bron) {
 }
 
 bool IsBronOwner(const opf::Object* owner) {
-    return dynamic_cast<const model::TGroep*>(owner) || dynamic_cast<const model::TBaseToets*>(owner) ||
-           dynamic_cast<const model::TVak*>(owner);
+    return dynamic_cast<const model::TGroep*>(owner) ||
+           dynamic_cast<const model::TBaseToets*>(owner) || dynamic_cast<const model::TVak*>(owner);
 }
 
 }  // namespace
@@ -92,7 +92,8 @@ std::string TVisBron_ReadList::GetQuery() {
 void TVisBron_ReadList::JSONToObject(const Json& json) {
     auto& list = static_cast<model::TBronList&>(*GetVisitedObject());
     const std::int64_t id = RequiredInt64(json, "ID");
-    const auto& subTypeNames = model::TBron::StaticClassInfo().FindProperty("BronSubType")->enumNames;
+    const auto& subTypeNames =
+        model::TBron::StaticClassInfo().FindProperty("BronSubType")->enumNames;
     const int subType = EnumIndexOf(subTypeNames, GetString(json, "SubType", "bstOnbekend"));
     if (subType < 0 || !list.SubTypes().Contains(static_cast<model::TBronSubType>(subType))) return;
 

@@ -27,7 +27,8 @@ const TJSONFields& WriteFieldsAfterName() {
 // The grade book the configuration belongs to: its owner, or the current
 // grade book for a configuration that none owns.
 const model::TScorelon& GradeBookOf(const opf::Object& configuratie) {
-    if (const auto* owner = dynamic_cast<const model::TScorelon*>(configuratie.Owner())) return *owner;
+    if (const auto* owner = dynamic_cast<const model::TScorelon*>(configuratie.Owner()))
+        return *owner;
     const model::TScorelon* current = model::GetScorelon();
     if (!current) throw ERESTMapping("The configuration belongs to no grade book");
     return *current;
@@ -78,10 +79,9 @@ bool TVisConfiguratie_Delete::AcceptVisitor(opf::Object& visited) {
 }
 
 void RegisterConfiguratieVisitors() {
-    GRESTMappings().RegisterClass("TConfiguratie", "scorelon",
-                                  {{"OID", "ID", true},
-                                   {"RowHeight", "RowHeight"},
-                                   {"LeerlingSort", "LeerlingSort"}});
+    GRESTMappings().RegisterClass(
+        "TConfiguratie", "scorelon",
+        {{"OID", "ID", true}, {"RowHeight", "RowHeight"}, {"LeerlingSort", "LeerlingSort"}});
     GRESTMappings().RegisterCollection("TConfiguratieList", "TConfiguratie");
     GRESTVisitorClasses().Add<TVisConfiguratie_Read>();
     GRESTVisitorClasses().Add<TVisConfiguratie_Update>();

@@ -37,10 +37,13 @@ public:
 template <class L>
 class TVisCodeKleur_ReadList : public TRESTVisitorSelect {
 public:
-    bool AcceptVisitor(opf::Object& visited) override { return AcceptsState<L>(visited, {opf::posEmpty}); }
-    std::string GetQuery() override { 
-        return CodeKleurQuery(static_cast<const L&>(*GetVisitedObject()).TableKey(), GetScorelonID());
-     }
+    bool AcceptVisitor(opf::Object& visited) override {
+        return AcceptsState<L>(visited, {opf::posEmpty});
+    }
+    std::string GetQuery() override {
+        return CodeKleurQuery(static_cast<const L&>(*GetVisitedObject()).TableKey(),
+                              GetScorelonID());
+    }
 
 protected:
     /// Finds the entry of "ID" in the visited list, or adds a plain one with

@@ -24,7 +24,9 @@ bool TVisLeerling_ReadList::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TLeerlingList>(visited, {opf::posEmpty});
 }
 
-std::string TVisLeerling_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
+std::string TVisLeerling_ReadList::GetQuery() {
+    return "Scorelon=" + std::to_string(GetScorelonID());
+}
 
 void TVisLeerling_ReadList::JSONToObject(const Json& json) {
     model::TLeerling* leerling = Scorelon().Leerlingen().FindOrAddByID(RequiredInt64(json, "ID"));
@@ -38,7 +40,8 @@ bool TVisLeerling_SearchLLID::AcceptVisitor(opf::Object& visited) {
 }
 
 std::string TVisLeerling_SearchLLID::GetQuery() {
-    return "LeerlingID=" + std::to_string(static_cast<const model::TLeerling&>(*GetVisitedObject()).LL_ID());
+    return "LeerlingID=" +
+           std::to_string(static_cast<const model::TLeerling&>(*GetVisitedObject()).LL_ID());
 }
 
 void TVisLeerling_SearchLLID::JSONToObject(const Json& json) {

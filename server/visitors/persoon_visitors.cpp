@@ -41,7 +41,9 @@ bool TVisPersoon_ReadList::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TPersoonList>(visited, {opf::posEmpty});
 }
 
-std::string TVisPersoon_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
+std::string TVisPersoon_ReadList::GetQuery() {
+    return "Scorelon=" + std::to_string(GetScorelonID());
+}
 
 void TVisPersoon_ReadList::JSONToObject(const Json& json) {
     model::TLeerling* leerling = Scorelon().Leerlingen().FindOrAddByID(RequiredInt64(json, "ID"));

@@ -18,7 +18,8 @@ const TJSONFields& PuntTextFields() {
     return fields;
 }
 
-model::TBasePunt* NewPunt(model::TScorelon& scorelon, std::int64_t toetsId, model::TLeerling& leerling) {
+model::TBasePunt* NewPunt(model::TScorelon& scorelon, std::int64_t toetsId,
+                          model::TLeerling& leerling) {
     model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(toetsId);
     if (!toets) model::RaiseScorelonError("Ongekende toets: " + std::to_string(toetsId));
     // The column's own marks are few (one per pupil); searching the grade
@@ -72,8 +73,10 @@ void TVisPunt_ReadList::BuildIndex() {
     byID_.clear();
     inVisited_.clear();
     const model::TGlobalPuntList& punten = Scorelon().Punten();
-    for (int i = punten.Count() - 1; i >= 0; --i) byID_.emplace(punten.GetItems(i)->GetID(), punten.GetItems(i));
-    for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_)) inVisited_.insert(item);
+    for (int i = punten.Count() - 1; i >= 0; --i)
+        byID_.emplace(punten.GetItems(i)->GetID(), punten.GetItems(i));
+    for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_))
+        inVisited_.insert(item);
 }
 
 void TVisPunt_ReadList::JSONToObject(const Json& json) {
@@ -94,7 +97,8 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
         byID_[id] = punt;
     }
     ReadJSONFields(json, *punt, PuntTextFields());
-    if (json.contains("EmptyValue") && json["EmptyValue"].is_boolean() && json["EmptyValue"].get<bool>()) {
+    if (json.contains("EmptyValue") && json["EmptyValue"].is_boolean() &&
+        json["EmptyValue"].get<bool>()) {
         punt->ClearValue();
     } else {
         ReadValue(json, *punt);
@@ -102,7 +106,8 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
     punt->SetObjectState(opf::posClean);
     auto& visited = static_cast<model::TBasePuntList&>(*GetVisitedObject());
     // The grade book's own list holds every mark already; a view gets it once.
-    if (inVisited_.insert(punt).second && &visited != &scorelon.Punten() && !visited.Contains(punt)) {
+    if (inVisited_.insert(punt).second && &visited != &scorelon.Punten() &&
+        !visited.Contains(punt)) {
         visited.Add(punt);
     }
 }
@@ -110,7 +115,8 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
 void TVisPunt_UpdateCreate::ObjectToJSON(Json& json) {
     const auto& punt = static_cast<const model::TBasePunt&>(*GetVisitedObject());
     if (!punt.Leerling() || !punt.Toets()) {
-        throw ERESTMapping("TBasePunt " + punt.OID() + " has no pupil or column: it cannot be sent");
+        throw ERESTMapping("TBasePunt " + punt.OID() +
+                           " has no pupil or column: it cannot be sent");
     }
     const bool empty = punt.IsEmpty();
     json["ScorelonID"] = GetScorelonID();

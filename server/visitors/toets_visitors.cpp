@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/codetabel.h"
-#include "model/settings/config.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
+#include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/util/wautils.h"
 #include "server/rest/restregistration.h"
@@ -68,13 +68,14 @@ private:
     model::TBerekenToets* toets_;
 };
 
-model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t groepId, std::int64_t vakId,
-                               model::TScorelon& scorelon) {
+model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t groepId,
+                               std::int64_t vakId, model::TScorelon& scorelon) {
     model::TGroep* groep = scorelon.Groepen().FindByID(groepId);
-    if (!groep) model::RaiseScorelonError(Format("Toets remote groep ID (%d) bestaat niet", {groepId}));
+    if (!groep)
+        model::RaiseScorelonError(Format("Toets remote groep ID (%d) bestaat niet", {groepId}));
     if (groep->GetID() != groepId) {
-        model::RaiseScorelonError(
-            Format("Toets remote groep ID (%d) en groep ID (%d) verschillen", {groepId, groep->GetID()}));
+        model::RaiseScorelonError(Format("Toets remote groep ID (%d) en groep ID (%d) verschillen",
+                                         {groepId, groep->GetID()}));
     }
     model::TVak* vak = groep->Vakken().FindByID(vakId);
     if (!vak) model::RaiseScorelonError(Format("Toets remote vak ID (%d) bestaat niet", {vakId}));
@@ -114,19 +115,23 @@ const char* BronTypeName(const model::TBaseToets& toets) {
         case model::pbIngegeven: return "btIngave";
         case model::pbBerekend: return "btBerekend";
     }
-    model::RaiseScorelonError("Unknown bron type : " + std::to_string(static_cast<int>(toets.PuntBron())));
+    model::RaiseScorelonError("Unknown bron type : " +
+                              std::to_string(static_cast<int>(toets.PuntBron())));
 }
 
 // The references a column cannot be stored without on the website.
 void CheckReferences(const model::TBaseToets& toets) {
     std::string missing;
-    const auto add = [&missing](const char* name) { missing += (missing.empty() ? "" : ", ") + std::string(name); };
+    const auto add = [&missing](const char* name) {
+        missing += (missing.empty() ? "" : ", ") + std::string(name);
+    };
     if (!toets.Groep()) add("groep");
     if (!toets.Vak()) add("vak");
     if (!toets.TypeBeoordeling()) add("type beoordeling");
     if (!missing.empty()) {
         model::RaiseScorelonError("De toets \"" + toets.Code() +
-                                  "\" kan niet naar de website gestuurd worden zonder " + missing + ".");
+                                  "\" kan niet naar de website gestuurd worden zonder " + missing +
+                                  ".");
     }
 }
 
@@ -142,7 +147,9 @@ void TVisToets_ReadList::JSONToObject(const Json& json) {
     model::TScorelon& scorelon = Scorelon();
     const std::int64_t id = GetInt64(json, "ID", 0);
     model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(id);
-    if (!toets) toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0), scorelon);
+    if (!toets)
+        toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
+                            scorelon);
 
     auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
     SynchronizingGuard synchronizing(bereken);
@@ -151,14 +158,16 @@ void TVisToets_ReadList::JSONToObject(const Json& json) {
         ReadJSONFields(json, *ingave, IngaveReadFields());
         const std::int64_t volgende = GetInt64(json, "VolgendeToetsID", 0);
         if (volgende > 0) {
-            ingave->SetLinkedToets(ingave->Groep() ? ingave->Groep()->Toetsen().FindByID(volgende) : nullptr);
+            ingave->SetLinkedToets(ingave->Groep() ? ingave->Groep()->Toetsen().FindByID(volgende)
+                                                   : nullptr);
         }
     }
     if (bereken) {
         bereken->SetFormule(GetString(json, "Formule", ""));
         const std::string periodeCode = GetString(json, "Periodecode", "");
         if (!periodeCode.empty()) {
-            if (!bereken->HasRapportPeriode()) bereken->SetRapportPeriode(new model::TRapportPeriode());
+            if (!bereken->HasRapportPeriode())
+                bereken->SetRapportPeriode(new model::TRapportPeriode());
             bereken->RapportPeriode()->SetCode(periodeCode);
             bereken->RapportPeriode()->SetOmschrijving(GetString(json, "Periodeomschrijving", ""));
         }
@@ -191,7 +200,8 @@ void TVisToets_Update::ObjectToJSON(Json& json) {
     if (const auto* ingave = dynamic_cast<const model::TIngaveToets*>(&toets)) {
         json["Gewenst"] = FixedToJSON(ingave->Gewenst());
         json["Competenties"] = ingave->Competenties();
-        if (ingave->LinkedToets()) json["VolgendeToetsID"] = ParseItemID(ingave->LinkedToets()->OID());
+        if (ingave->LinkedToets())
+            json["VolgendeToetsID"] = ParseItemID(ingave->LinkedToets()->OID());
     }
     if (const auto* bereken = dynamic_cast<const model::TBerekenToets*>(&toets)) {
         json["Formule"] = bereken->Formule();

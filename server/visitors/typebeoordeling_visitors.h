@@ -17,15 +17,18 @@ public:
     void JSONToObject(const Json& json) override { ReadIntoVisitedList(json); }
 };
 
-class TVisTypeBeoordeling_Update : public TVisCodeKleur_WriteState<model::TTypeBeoordeling, opf::posUpdate> {
+class TVisTypeBeoordeling_Update
+    : public TVisCodeKleur_WriteState<model::TTypeBeoordeling, opf::posUpdate> {
 public:
     std::string VisitorName() const override { return "TVisTypeBeoordeling_Update"; }
 };
-class TVisTypeBeoordeling_Create : public TVisCodeKleur_WriteState<model::TTypeBeoordeling, opf::posCreate> {
+class TVisTypeBeoordeling_Create
+    : public TVisCodeKleur_WriteState<model::TTypeBeoordeling, opf::posCreate> {
 public:
     std::string VisitorName() const override { return "TVisTypeBeoordeling_Create"; }
 };
-class TVisTypeBeoordeling_Delete : public TVisCodeKleur_WriteState<model::TTypeBeoordeling, opf::posDelete> {
+class TVisTypeBeoordeling_Delete
+    : public TVisCodeKleur_WriteState<model::TTypeBeoordeling, opf::posDelete> {
 public:
     std::string VisitorName() const override { return "TVisTypeBeoordeling_Delete"; }
 };

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "server/web/httptransport.h"
 #include "opf/text.h"
+#include "server/web/httptransport.h"
 
 namespace server {
 
@@ -212,6 +212,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> CreateDefaultTransport() { return std::make_unique<CurlTransport>(); }
+std::unique_ptr<HttpTransport> CreateDefaultTransport() {
+    return std::make_unique<CurlTransport>();
+}
 
 }  // namespace server

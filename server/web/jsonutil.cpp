@@ -85,8 +85,8 @@ std::optional<Json> ParseJSON(std::string_view text) {
     if (IsBlank(text)) return std::nullopt;
     // The depth given with a start event counts the containers around it.
     const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        const bool opens = event == Json::parse_event_t::object_start ||
-                           event == Json::parse_event_t::array_start;
+        const bool opens =
+            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
         if (opens && depth >= kMaxJSONDepth) throw EJSONParser("JSON nesting is too deep");
         return true;
     };

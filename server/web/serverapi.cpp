@@ -135,7 +135,8 @@ TServerAPIItem& TServerAPI::AddItem() {
 int TServerAPI::IndexOfMethod(std::string_view action, std::string_view method) const {
     for (int i = Count() - 1; i >= 0; --i) {
         const TServerAPIItem& item = Items(i);
-        if ((action.empty() || opf::SameText(item.Action, action)) && opf::SameText(item.Method, method)) {
+        if ((action.empty() || opf::SameText(item.Action, action)) &&
+            opf::SameText(item.Method, method)) {
             return i;
         }
     }
@@ -148,9 +149,10 @@ void TServerAPI::GetMethods(std::string_view action, std::vector<std::string>& m
     for (const auto& item : items_) {
         if (opf::SameText(item->Action, action)) found.push_back(item.get());
     }
-    std::stable_sort(found.begin(), found.end(), [](const TServerAPIItem* a, const TServerAPIItem* b) {
-        return LessText(a->Method, b->Method);
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TServerAPIItem* a, const TServerAPIItem* b) {
+                         return LessText(a->Method, b->Method);
+                     });
     found.erase(std::unique(found.begin(), found.end(),
                             [](const TServerAPIItem* a, const TServerAPIItem* b) {
                                 return opf::SameText(a->Method, b->Method);

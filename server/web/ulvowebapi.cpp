@@ -45,7 +45,9 @@ void ParseParamDef(TServerAPIItem& item, const Json& element) {
 }
 
 void ParseAPIMethod(TServerAPIItem& item, const Json& method) {
-    const auto invalid = [&] { return EUlvoWebClient("Invalid API Description : " + JSONText(method)); };
+    const auto invalid = [&] {
+        return EUlvoWebClient("Invalid API Description : " + JSONText(method));
+    };
     const Json* name = FindMember(method, "name");
     if (name == nullptr || !name->is_string()) throw invalid();
     item.Method = name->get<std::string>();
@@ -92,7 +94,8 @@ void TUlvoWebClient::GetAPI(TServerAPI& api, std::string& routerURL) {
         throw EUlvoWebClient("Invalid GET API response: no API object");
     }
     const Json* router = FindMember(*description, "url");
-    if (router == nullptr || !router->is_string()) throw EUlvoWebClient("Invalid GET API response: no url");
+    if (router == nullptr || !router->is_string())
+        throw EUlvoWebClient("Invalid GET API response: no url");
     routerURL = router->get<std::string>();
     const Json* actions = FindMember(*description, "actions");
     if (actions == nullptr || !actions->is_object()) {

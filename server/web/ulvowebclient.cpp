@@ -39,7 +39,8 @@ Json TUlvoWebClient::RESTGetList(const std::string& resource, const std::string&
 Json TUlvoWebClient::ExpectSingleObject(const std::string& reply) {
     const std::optional<Json> parsed = ParseJSON(reply);
     if (!parsed) throw EUlvoWebClient("Not a valid REST response : <nil>");
-    if (!parsed->is_object()) throw EUlvoWebClient("Not a valid REST response : " + JSONText(*parsed));
+    if (!parsed->is_object())
+        throw EUlvoWebClient("Not a valid REST response : " + JSONText(*parsed));
     const Json* data = FindMember(*parsed, "data");
     if (data == nullptr) {
         throw EUlvoWebClient("Not a valid REST response  (no data): " + JSONText(*parsed));
@@ -48,7 +49,8 @@ Json TUlvoWebClient::ExpectSingleObject(const std::string& reply) {
         throw EUlvoWebClient("No valid REST response (wrong data count): " + JSONText(*parsed));
     }
     if (!(*data)[0].is_object()) {
-        throw EUlvoWebClient("No valid REST response (not an object in data): " + JSONText(*parsed));
+        throw EUlvoWebClient("No valid REST response (not an object in data): " +
+                             JSONText(*parsed));
     }
     return (*data)[0];
 }

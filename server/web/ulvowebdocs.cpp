@@ -37,8 +37,8 @@ void TUlvoWebClient::DownloadDocument(std::int32_t documentID, const std::string
     if (!part) throw EUlvoWebClient("Unable to create file \"" + partName + "\"");
     const std::string base = fileManagerPath_.empty() ? "bin/filemanager.cgi" : fileManagerPath_;
     std::string content;
-    const bool ok =
-        HTTPRequest(BaseURL() + base + "/Doc/Get?D_ID=" + std::to_string(documentID), nullptr, content);
+    const bool ok = HTTPRequest(BaseURL() + base + "/Doc/Get?D_ID=" + std::to_string(documentID),
+                                nullptr, content);
     part << content;
     part.close();
     if (!ok) throw EUlvoWebClient(DocumentMessage("Kon document %d niet downloaden.", documentID));
@@ -53,7 +53,9 @@ void TUlvoWebClient::DownloadDocument(std::int32_t documentID, const std::string
         if (error) throw EUlvoWebClient("Could not rename existing file \"" + fileName + "\"");
     }
     fs::rename(partName, fileName, error);
-    if (error) throw EUlvoWebClient("Could not rename downloaded file to target file \"" + fileName + "\"");
+    if (error)
+        throw EUlvoWebClient("Could not rename downloaded file to target file \"" + fileName +
+                             "\"");
 }
 
 void TUlvoWebClient::UploadDocument(std::int32_t documentID, const std::string& fileName) {

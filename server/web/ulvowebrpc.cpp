@@ -44,8 +44,9 @@ Json BuildArgs(std::initializer_list<TRPCArg> args) {
             [&](const auto& value) {
                 using V = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<V, TRPCArg::Unsupported>) {
-                    throw EUlvoWebClient("Unsupported argument type at pos " + std::to_string(position) +
-                                         " : " + std::to_string(value.kind));
+                    throw EUlvoWebClient("Unsupported argument type at pos " +
+                                         std::to_string(position) + " : " +
+                                         std::to_string(value.kind));
                 } else {
                     array.push_back(value);
                 }
@@ -107,8 +108,9 @@ Json TUlvoWebClient::CallRPCText(const std::string& action, const std::string& m
                                  const std::string& dataText, const std::string* dumpData) {
     ++rpcCounter_;
     const auto envelope = [&](const std::string& data) {
-        return "{\"action\":" + Quoted(action) + ",\"method\":" + Quoted(method) + ",\"data\":" +
-               data + ",\"type\":\"rpc\",\"tid\":" + std::to_string(rpcCounter_) + "}";
+        return "{\"action\":" + Quoted(action) + ",\"method\":" + Quoted(method) +
+               ",\"data\":" + data + ",\"type\":\"rpc\",\"tid\":" + std::to_string(rpcCounter_) +
+               "}";
     };
     const std::string body = envelope(dataText);
     std::optional<std::string> dumpBody;
@@ -124,7 +126,8 @@ Json TUlvoWebClient::CallRPCText(const std::string& action, const std::string& m
     return result;
 }
 
-Json TUlvoWebClient::CallRPC(const std::string& action, const std::string& method, const Json& data) {
+Json TUlvoWebClient::CallRPC(const std::string& action, const std::string& method,
+                             const Json& data) {
     return CallRPCText(action, method, JSONText(data));
 }
 
@@ -139,7 +142,8 @@ Json TUlvoWebClient::CallRPCMethod(const std::string& name, const Json& data) {
     return CallRPC(name.substr(0, dot), name.substr(dot + 1), data);
 }
 
-Json TUlvoWebClient::CallRPCMethodArgs(const std::string& name, std::initializer_list<TRPCArg> args) {
+Json TUlvoWebClient::CallRPCMethodArgs(const std::string& name,
+                                       std::initializer_list<TRPCArg> args) {
     return CallRPCMethod(name, BuildArgs(args));
 }
 
@@ -171,7 +175,8 @@ bool TUlvoWebClient::ReadUserData(const Json& result) {
                          : opf::Now();
         found = true;
     }
-    if (const Json* config = FindMember(result, "SessionConfig"); config != nullptr && config->is_object()) {
+    if (const Json* config = FindMember(result, "SessionConfig");
+        config != nullptr && config->is_object()) {
         if (const Json* timeOut = FindMember(*config, "SessionTimeOut");
             timeOut != nullptr && timeOut->is_number()) {
             sessionTimeOut_ = JSONAsInt32(*timeOut);
@@ -197,7 +202,9 @@ bool TUlvoWebClient::ExternalAuthenticate(const std::string& provider, const std
     return true;
 }
 
-std::unique_ptr<TServerAPI> TUlvoWebClient::CreateServerAPI() { return std::make_unique<TServerAPI>(); }
+std::unique_ptr<TServerAPI> TUlvoWebClient::CreateServerAPI() {
+    return std::make_unique<TServerAPI>();
+}
 
 TServerAPI& TUlvoWebClient::API() {
     if (!api_) api_ = CreateServerAPI();

@@ -146,11 +146,11 @@ int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
     }
     if ((code < 200 || code > 299) && code != 304) {
         if (reply.body.empty()) {
-            throw EUlvoWebClient(
-                opf::Format("Request failed with code %d, message: %s", code, reply.reason.c_str()));
+            throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s", code,
+                                             reply.reason.c_str()));
         }
         throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s, content:\n ",
-                                       code, reply.reason.c_str()) +
+                                         code, reply.reason.c_str()) +
                              reply.body);
     }
     if (response != nullptr) *response += reply.body;
@@ -185,9 +185,9 @@ void TWebExchange::CheckRESTResults(int code, const std::vector<int>& accepted,
     }
     std::string detail;
     if (!GetErrorMessage(reply, detail)) detail = reply;
-    throw EUlvoWebClient(opf::Format("REST Call failed with code %d (expected: %s):\n", code,
-                                   codes.c_str()) +
-                         detail);
+    throw EUlvoWebClient(
+        opf::Format("REST Call failed with code %d (expected: %s):\n", code, codes.c_str()) +
+        detail);
 }
 
 void TWebExchange::DumpLine(const std::string& text) {
@@ -220,7 +220,8 @@ void TWebExchange::DumpRequestStart() {
     now.DecodeDate(year, month, day);
     now.DecodeTime(hour, minute, second, ms);
     DumpLine(std::string(71, '-'));
-    DumpFmt("Start request : %04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+    DumpFmt("Start request : %04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute,
+            second);
 }
 
 }  // namespace server

@@ -25,17 +25,14 @@ std::string Text(const Json& object, std::string_view name, const std::string& f
 
 std::int32_t DigitsText(const Json& object, std::string_view name) {
     const Json* member = FindMember(object, name);
-    if (member == nullptr || !member->is_string())
-        return 0;
+    if (member == nullptr || !member->is_string()) return 0;
     const std::string& text = member->get_ref<const std::string&>();
     const char* begin = text.data();
     const char* end = begin + text.size();
-    if (begin != end && (*begin == '+'))
-        ++begin;
+    if (begin != end && (*begin == '+')) ++begin;
     std::int32_t result = 0;
     const auto [stop, error] = std::from_chars(begin, end, result);
-    if (begin == end || error != std::errc() || stop != end)
-        return 0;
+    if (begin == end || error != std::errc() || stop != end) return 0;
     return result;
 }
 
@@ -65,8 +62,7 @@ std::int64_t Value64(const Json& object, std::string_view name) {
 }
 
 const Json& AsObject(const Json& element) {
-    if (!element.is_object())
-        throw opf::EConvertError("Invalid type cast");
+    if (!element.is_object()) throw opf::EConvertError("Invalid type cast");
     return element;
 }
 

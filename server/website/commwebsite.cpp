@@ -7,9 +7,9 @@
 #include <cmath>
 #include <fstream>
 
-#include "model/settings/config.h"
 #include "model/remoteobject.h"
 #include "model/scorelon.h"
+#include "model/settings/config.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
 #include "server/web/urlutil.h"
@@ -122,8 +122,8 @@ void TWebSiteComm::CheckLimit(std::string& query) {
     query += "Limit=0";
 }
 
-std::optional<Json> TWebSiteComm::GetResourceJSON(const std::string& resource, const std::string& id,
-                                                  std::string query) {
+std::optional<Json> TWebSiteComm::GetResourceJSON(const std::string& resource,
+                                                  const std::string& id, std::string query) {
     CheckLimit(query);
     return webClient_->RESTGetJSON(resource, id, query);
 }

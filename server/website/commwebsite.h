@@ -108,7 +108,8 @@ public:
     /// list first when asked.
     void GetRemoteDeleteList(const std::string& key, std::vector<std::string>& ids, bool clear);
     /// Removes the entries "key:ID"; a missing one is logged as an error.
-    void RemoveItemsFromRemoteDeleteList(const std::string& key, const std::vector<std::string>& ids);
+    void RemoveItemsFromRemoteDeleteList(const std::string& key,
+                                         const std::vector<std::string>& ids);
     /// DELETEs every recorded ID of the key on the resource (failures
     /// ignored), then forgets them all.
     void DeleteRemoteObjects(const std::string& key, const std::string& resource);
@@ -155,9 +156,11 @@ public:
                                                                 TBronDataType type);
     /// The report subject parts of the source's class; the first part with a
     /// class gives klasID and klasCode (0 and empty otherwise).
-    std::unique_ptr<TVakOnderDeelDataList> GetRapportVakOnderdelen(
-        std::int32_t periodeID, std::int32_t bronID, TBronDataType type, std::int32_t& klasID,
-        std::string& klasCode);
+    std::unique_ptr<TVakOnderDeelDataList> GetRapportVakOnderdelen(std::int32_t periodeID,
+                                                                   std::int32_t bronID,
+                                                                   TBronDataType type,
+                                                                   std::int32_t& klasID,
+                                                                   std::string& klasCode);
     /// The subjects of the pupils of the group's class, class-group and
     /// teaching-unit sources.
     std::unique_ptr<TGroepVakList> GetLeerlingGroepVakken(std::int32_t schooljaar,

@@ -35,8 +35,7 @@ void ReadCodeTable(TWebSiteComm& comm, List& list, std::int32_t scorelonID, cons
     ReadResource(comm, kParameter, query, title, [&](const Json& element) {
         bool created = false;
         model::TCodeKleur* entry = list.FindByID(members::Number64(element, "ID"));
-        if (entry == nullptr && byCode)
-            entry = list.FindByCode(members::Text(element, "Code"));
+        if (entry == nullptr && byCode) entry = list.FindByCode(members::Text(element, "Code"));
         if (entry == nullptr)
             entry = FindOrAddRecord(list, members::Number64(element, "ID"), created);
         JSONToCodeKleur(element, *entry);
@@ -50,8 +49,7 @@ std::optional<model::TBronSubType> SubTypeByName(const std::string& name) {
                                         "bstLesEenheid",  "bstPeriode", "bstIngerichtVak",
                                         "bstVakOnderdeel"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
-        if (name == names[i])
-            return static_cast<model::TBronSubType>(i);
+        if (name == names[i]) return static_cast<model::TBronSubType>(i);
     }
     return std::nullopt;
 }
@@ -60,8 +58,7 @@ model::TBronType BronTypeByName(const std::string& name) {
     static const char* const names[] = {"btOnbekend", "btMijnleerlingen", "btRapport",
                                         "btLesverdeling", "btKlastitularis"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
-        if (name == names[i])
-            return static_cast<model::TBronType>(i);
+        if (name == names[i]) return static_cast<model::TBronType>(i);
     }
     return model::btOnbekend;
 }
@@ -167,8 +164,7 @@ void GetBronList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t sc
             }
             // A group the caller did not pass may well exist: its
             // sources are none of this read's business.
-            if (groep != nullptr)
-                MapBron(groep->Bronnen(), element, *subType);
+            if (groep != nullptr) MapBron(groep->Bronnen(), element, *subType);
         });
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "model/groep.h"
-#include "opf/text.h"
 #include "model/leerling.h"
 #include "model/punt.h"
 #include "model/toets.h"
 #include "opf/log.h"
+#include "opf/text.h"
 #include "server/website/commwebsitegradebook.h"
 #include "server/website/gradebookread.h"
 
@@ -67,8 +67,7 @@ model::TLeerling& LidLeerling(model::TLeerlingList& leerlingen, std::int64_t per
 model::TBasePunt& NewPunt(model::TScorelon& scorelon, model::TLeerling* leerling,
                           model::TBaseToets* toets) {
     model::TBasePunt* punt = scorelon.Punten().FindOrCreatePunt(leerling, toets);
-    if (punt == nullptr)
-        punt = scorelon.Punten().CreatePunt(toets, false);
+    if (punt == nullptr) punt = scorelon.Punten().CreatePunt(toets, false);
     punt->SetLeerling(leerling);
     return *punt;
 }
@@ -133,17 +132,14 @@ void GetPuntList(TWebSiteComm& comm, model::TScorelon& scorelon) {
                      const std::int64_t id = members::Number64(element, "ID");
                      const std::int64_t persoonID = members::Number64(element, "PersoonID");
                      const std::int64_t toetsID = members::Number64(element, "ToetsID");
-                     if (id <= 0 || persoonID <= 0 || toetsID <= 0)
-                         return;
+                     if (id <= 0 || persoonID <= 0 || toetsID <= 0) return;
                      model::TLeerling* leerling = scorelon.Leerlingen().FindByID(persoonID);
-                     if (leerling == nullptr)
-                         Ongekend("Ongekend persoon: ", persoonID);
+                     if (leerling == nullptr) Ongekend("Ongekend persoon: ", persoonID);
                      model::TBasePunt* punt = scorelon.Punten().FindByID(id);
                      const bool created = punt == nullptr;
                      if (created) {
                          model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(toetsID);
-                         if (toets == nullptr)
-                             Ongekend("Ongekende toets: ", toetsID);
+                         if (toets == nullptr) Ongekend("Ongekende toets: ", toetsID);
                          punt = &NewPunt(scorelon, leerling, toets);
                      }
                      punt->SetOID(std::to_string(id));
@@ -154,8 +150,7 @@ void GetPuntList(TWebSiteComm& comm, model::TScorelon& scorelon) {
 
 void GetGroepPuntList(TWebSiteComm& comm, model::TScorelon& scorelon, model::TGroep* groep,
                       model::TBaseToets* toets) {
-    if (groep == nullptr)
-        return;
+    if (groep == nullptr) return;
     groep->Punten().Read();
     const std::string title =
         toets != nullptr ? "Puntenlijst ophalen voor toets \"" + toets->Omschrijving() + "\""
@@ -173,16 +168,13 @@ void GetGroepPuntList(TWebSiteComm& comm, model::TScorelon& scorelon, model::TGr
                 toets != nullptr && toets->GetID() == toetsID
                     ? toets
                     : groep->Toetsen().FindByID(static_cast<std::int32_t>(toetsID));
-            if (kolom == nullptr)
-                Ongekend("Ongekende toets: ", toetsID);
+            if (kolom == nullptr) Ongekend("Ongekende toets: ", toetsID);
             const std::int64_t lidID = members::Number64(element, "LidID");
             const model::TLid* lid = groep->Leden().FindByID(lidID);
-            if (lid == nullptr)
-                Ongekend("Ongekend lid: ", lidID);
+            if (lid == nullptr) Ongekend("Ongekend lid: ", lidID);
             punt = &NewPunt(scorelon, lid->Leerling(), kolom);
             punt->SetOID(std::to_string(id));
-            if (!groep->Punten().Contains(punt))
-                groep->Punten().Add(punt);
+            if (!groep->Punten().Contains(punt)) groep->Punten().Add(punt);
         }
         JSONToPunt(element, *punt);
         FinishRecord(*punt, created);
@@ -215,8 +207,7 @@ void JSONToPunt(const Json& element, model::TBasePunt& punt) {
             if (tekst != nullptr && tekst->is_string())
                 punt.GetValue()->SetAsString(tekst->get<std::string>());
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -1,13 +1,13 @@
 // Direct creates and updates of the grade book's resources.
 
 #include "model/berekentoets.h"
-#include "opf/text.h"
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/leerling.h"
 #include "model/util/wautils.h"
 #include "opf/log.h"
+#include "opf/text.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
 #include "server/website/commwebsitegradebook.h"
@@ -21,15 +21,13 @@ constexpr const char* kToets = "scorelontoets";
 
 /// Logs the label with the JSON text (when there is a label) and posts.
 std::int32_t Post(TWebSiteComm& comm, const char* resource, const Json& object, const char* label) {
-    if (label != nullptr)
-        opf::LogDebug(label + JSONText(object));
+    if (label != nullptr) opf::LogDebug(label + JSONText(object));
     return comm.PostObject(resource, object);
 }
 
 void Put(TWebSiteComm& comm, const char* resource, std::int64_t id, const Json& object,
          const char* label) {
-    if (label != nullptr)
-        opf::LogDebug(label + JSONText(object));
+    if (label != nullptr) opf::LogDebug(label + JSONText(object));
     comm.PutObject(resource, id, object);
 }
 
@@ -75,8 +73,7 @@ Json BronToJSON(const model::TBron& bron, const std::int32_t* scorelonID) {
         object["Omschrijving"] = bron.Omschrijving();
     }
     object["SubType"] = BronSubTypeName(bron.BronSubType());
-    if (bron.InstellingID() > 0)
-        object["InstellingID"] = bron.InstellingID();
+    if (bron.InstellingID() > 0) object["InstellingID"] = bron.InstellingID();
     return object;
 }
 
@@ -99,8 +96,7 @@ Json LidToJSON(const model::TLid& lid, const std::int32_t* scorelonID) {
     object["LoopbaanID"] = lid.LB_ID();
     object["KlasID"] = lid.KL_ID();
     object["KlasCode"] = lid.Klas();
-    if (lid.InstellingID() > 0)
-        object["InstellingID"] = lid.InstellingID();
+    if (lid.InstellingID() > 0) object["InstellingID"] = lid.InstellingID();
     object["Flags"] = (lid.Tonen() ? 1 : 0) + (lid.Verbergen() ? 2 : 0);
     return object;
 }
@@ -117,12 +113,9 @@ Json PersoonToJSON(const model::TPersoon& persoon) {
 
 const char* PuntBronName(model::TPuntBron bron) {
     switch (bron) {
-        case model::pbOnbekend:
-            return "btOnbekend";
-        case model::pbIngegeven:
-            return "btIngave";
-        case model::pbBerekend:
-            return "btBerekend";
+        case model::pbOnbekend: return "btOnbekend";
+        case model::pbIngegeven: return "btIngave";
+        case model::pbBerekend: return "btBerekend";
     }
     throw model::EScorelon(opf::Format("Unknown bron type : %d", static_cast<int>(bron)));
 }
@@ -135,8 +128,7 @@ Json CodeKleurToJSON(const model::TCodeKleur& entry, std::int32_t scorelonID) {
     object["Omschrijving"] = entry.Omschrijving();
     object["Extra"] = entry.Kleur();
     object["ParameterType"] = entry.TableKey();
-    if (scorelonID != 0)
-        object["ScorelonID"] = scorelonID;
+    if (scorelonID != 0) object["ScorelonID"] = scorelonID;
     return object;
 }
 
@@ -145,8 +137,7 @@ Json ToetsToJSON(const model::TBaseToets& toets, std::int32_t scorelonID, bool c
         throw model::EScorelon("Toets \"" + toets.Code() + "\" heeft geen groep of vak");
     }
     Json object;
-    if (create)
-        object["ScorelonID"] = scorelonID;
+    if (create) object["ScorelonID"] = scorelonID;
     object["GroepID"] = toets.Groep()->GetID();
     object["VakID"] = toets.Vak()->GetID();
     object["Code"] = toets.Code();

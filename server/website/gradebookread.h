@@ -46,10 +46,8 @@ void MarkClean(opf::Object& object);
 /// becomes clean with what it owns; any other object is saved when it changed.
 template <class Object>
 void FinishRecord(Object& object, bool created) {
-    if (created)
-        MarkClean(object);
-    if (object.Dirty())
-        object.Save();
+    if (created) MarkClean(object);
+    if (object.Dirty()) object.Save();
 }
 
 }  // namespace server::gradebookread

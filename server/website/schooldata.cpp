@@ -36,9 +36,9 @@ const opf::ClassInfo& TSchoolData::StaticClassInfo() {
 }
 
 const opf::ClassInfo& TSchoolDataList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TSchoolDataList>("TSchoolDataList", &opf::ObjectList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TSchoolDataList>(
+                                           "TSchoolDataList", &opf::ObjectList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 
@@ -62,9 +62,9 @@ const opf::ClassInfo& TQSBronData::StaticClassInfo() {
 }
 
 const opf::ClassInfo& TQSBronDataList::StaticClassInfo() {
-    static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TQSBronDataList>("TQSBronDataList", &opf::ObjectList::StaticClassInfo())
-            .Build();
+    static const opf::ClassInfo info = opf::ClassInfo::Builder<TQSBronDataList>(
+                                           "TQSBronDataList", &opf::ObjectList::StaticClassInfo())
+                                           .Build();
     return info;
 }
 

@@ -84,7 +84,8 @@ bool TToetsConflict::IsValid(opf::ErrorList& errors) const {
         const model::TBaseToets* other =
             toets_->Groep()->Toetsen().FindDuplicateCode(toets_->Vak(), newCode_, toets_);
         if (other) {
-            errors.Add("NewCode", "Nieuwe code \"" + newCode_ + "\" bestaat reeds met omschrijving \"" +
+            errors.Add("NewCode", "Nieuwe code \"" + newCode_ +
+                                      "\" bestaat reeds met omschrijving \"" +
                                       other->Omschrijving() + "\"");
         }
     }

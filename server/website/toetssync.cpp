@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "model/codetabel.h"
-#include "model/settings/config.h"
 #include "model/groep.h"
 #include "model/punt.h"
-#include "model/util/statusstack.h"
+#include "model/settings/config.h"
 #include "model/toets.h"
+#include "model/util/statusstack.h"
 #include "opf/log.h"
+#include "server/web/serverexceptions.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
 #include "server/website/commwebsitegradebook.h"
-#include "server/web/serverexceptions.h"
 
 namespace server {
 
@@ -37,14 +37,12 @@ opf::DateTime DateMember(const Json& element, std::string_view name) {
 
 /// A column the website has stored has a positive ID; a column that was
 /// never sent has none.
-bool OnWebsite(const model::TBaseToets& toets) {
-    return toets.GetID() > 0;
-}
+bool OnWebsite(const model::TBaseToets& toets) { return toets.GetID() > 0; }
 
 /// One run of the synchronisation; owns the fetched columns, the conflicts
 /// and the links still to make.
 class TToetsSync {
-  public:
+public:
     TToetsSync(TWebSiteComm& comm, model::TScorelon& scorelon, model::TGroep* groep)
         : comm_(comm), scorelon_(scorelon), groep_(groep) {}
 
@@ -56,8 +54,7 @@ class TToetsSync {
         opf::LogDebug(std::string("REST call for \"") + kResource + "\" with filter: " + query);
         elements_ = comm_.GetResourceList(kResource, "", query);
         RemoveVanishedToetsen();
-        if (!CheckToetsConflicts(resolve))
-            return;
+        if (!CheckToetsConflicts(resolve)) return;
         const int count = static_cast<int>(elements_.size());
         for (int i = 0; i < count; ++i) {
             TWebSiteComm::ShowProgress(kTitle, i + 1, count);
@@ -69,13 +66,11 @@ class TToetsSync {
         }
     }
 
-  private:
+private:
     std::vector<model::TGroep*> Groepen() const {
-        if (groep_ != nullptr)
-            return {groep_};
+        if (groep_ != nullptr) return {groep_};
         std::vector<model::TGroep*> groepen;
-        for (model::TGroep* groep : scorelon_.Groepen())
-            groepen.push_back(groep);
+        for (model::TGroep* groep : scorelon_.Groepen()) groepen.push_back(groep);
         return groepen;
     }
 
@@ -83,8 +78,7 @@ class TToetsSync {
     void DropPunten(const model::TBaseToets& toets) {
         model::TGlobalPuntList& punten = scorelon_.Punten();
         for (int i = punten.Count() - 1; i >= 0; --i) {
-            if (punten.GetItems(i)->Toets() == &toets)
-                punten.Delete(i);
+            if (punten.GetItems(i)->Toets() == &toets) punten.Delete(i);
         }
     }
 
@@ -96,8 +90,7 @@ class TToetsSync {
             model::TBaseToetsList& toetsen = groep->Toetsen();
             for (int i = toetsen.Count() - 1; i >= 0; --i) {
                 model::TBaseToets* toets = toetsen.GetItems(i);
-                if (!OnWebsite(*toets) || ids.count(toets->GetID()) > 0)
-                    continue;
+                if (!OnWebsite(*toets) || ids.count(toets->GetID()) > 0) continue;
                 toets->MarkForDeletion();
                 toets->Save();
                 DropPunten(*toets);
@@ -111,7 +104,7 @@ class TToetsSync {
         model::TGroep* groep = groep_ != nullptr ? groep_ : scorelon_.Groepen().FindByID(groepID);
         if (groep == nullptr) {
             throw model::EScorelon(opf::Format("Toets remote groep ID (%lld) bestaat niet",
-                                                   static_cast<long long>(groepID)));
+                                               static_cast<long long>(groepID)));
         }
         if (groep->GetID() != groepID) {
             throw model::EScorelon(opf::Format(
@@ -121,7 +114,7 @@ class TToetsSync {
         model::TVak* vak = groep->Vakken().FindByID(vakID);
         if (vak == nullptr) {
             throw model::EScorelon(opf::Format("Toets remote vak ID (%lld) bestaat niet",
-                                                   static_cast<long long>(vakID)));
+                                               static_cast<long long>(vakID)));
         }
         return {groep, vak};
     }
@@ -134,15 +127,12 @@ class TToetsSync {
                                                         members::Number64(element, "VakID"));
             model::TBaseToets* local =
                 groep->Toetsen().FindDuplicateCode(vak, members::Text(element, "Code"), nullptr);
-            if (local == nullptr || local->GetID() == id)
-                continue;
+            if (local == nullptr || local->GetID() == id) continue;
             AddToetsConflict(static_cast<int>(i), *local,
                              OnWebsite(*local) ? traDoNotSynchronize : traDoRename, element);
         }
-        if (!conflicts_)
-            return true;
-        if (!resolve)
-            return false;
+        if (!conflicts_) return true;
+        if (!resolve) return false;
         bool continueSync = false;
         resolve(*conflicts_, continueSync);
         for (int i = conflicts_->Count() - 1; i >= 0; --i) {
@@ -159,8 +149,7 @@ class TToetsSync {
 
     void AddToetsConflict(int index, model::TBaseToets& local, TToetsResolveAction action,
                           const Json& element) {
-        if (!conflicts_)
-            conflicts_ = std::make_unique<TToetsConflictList>();
+        if (!conflicts_) conflicts_ = std::make_unique<TToetsConflictList>();
         auto* conflict = new TToetsConflict();
         conflicts_->Add(conflict);
         conflict->SetServerIndex(index);
@@ -199,8 +188,7 @@ class TToetsSync {
         toets.SetCompetenties(members::Text(element, "Competenties"));
         toets.SetGewenst(FixedMember(element, "Gewenst"));
         const std::int64_t volgendeID = members::Number64(element, "VolgendeToetsID");
-        if (volgendeID <= 0)
-            return;
+        if (volgendeID <= 0) return;
         if (model::TBaseToets* volgende =
                 toets.Groep()->Toetsen().FindByID(static_cast<std::int32_t>(volgendeID))) {
             toets.SetLinkedToets(volgende);
@@ -213,8 +201,7 @@ class TToetsSync {
         toets.SetFormule(members::Text(element, "Formule"));
         const std::string periodeCode = members::Text(element, "Periodecode");
         if (!periodeCode.empty()) {
-            if (!toets.HasRapportPeriode())
-                toets.SetRapportPeriode(new model::TRapportPeriode());
+            if (!toets.HasRapportPeriode()) toets.SetRapportPeriode(new model::TRapportPeriode());
             toets.RapportPeriode()->SetCode(periodeCode);
             toets.RapportPeriode()->SetOmschrijving(members::Text(element, "Periodeomschrijving"));
         }
@@ -227,11 +214,9 @@ class TToetsSync {
                                        ? groep_->Toetsen().FindByID(static_cast<std::int32_t>(id))
                                        : scorelon_.Groepen().FindToetsByID(id);
         const bool created = toets == nullptr;
-        if (created)
-            toets = CreateToets(element, id);
+        if (created) toets = CreateToets(element, id);
         auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
-        if (bereken != nullptr)
-            bereken->SetSynchronizing(true);
+        if (bereken != nullptr) bereken->SetSynchronizing(true);
         toets->SetCode(members::Text(element, "Code"));
         toets->SetOmschrijving(members::Text(element, "Omschrijving"));
         toets->SetDatum(DateMember(element, "Datum"));
@@ -239,20 +224,16 @@ class TToetsSync {
         toets->SetDoorgestuurdFlags(
             static_cast<std::uint32_t>(members::Number64(element, "Flags")));
         toets->SetPublicatieDatum(DateMember(element, "PublicatieDatum"));
-        if (auto* ingave = dynamic_cast<model::TIngaveToets*>(toets))
-            MapIngave(*ingave, element);
-        if (bereken != nullptr)
-            MapBereken(*bereken, element);
+        if (auto* ingave = dynamic_cast<model::TIngaveToets*>(toets)) MapIngave(*ingave, element);
+        if (bereken != nullptr) MapBereken(*bereken, element);
         model::TTypeBeoordelingList& types = scorelon_.Configuratie()->TypeBeoordelingen();
-        if (types.Count() == 0)
-            types.Read();
+        if (types.Count() == 0) types.Read();
         const std::int64_t typeID = members::Number64(element, "TypeBeoordelingID");
         if (typeID > 0) {
             if (model::TTypeBeoordeling* type = types.FindByID(typeID))
                 toets->SetTypeBeoordeling(type);
         }
-        if (bereken != nullptr)
-            bereken->SetSynchronizing(false);
+        if (bereken != nullptr) bereken->SetSynchronizing(false);
         if (created) {
             // The new column is the website's own record: sending it again
             // would make a second column there.
@@ -261,8 +242,7 @@ class TToetsSync {
                 bereken->RapportPeriode()->SetObjectState(opf::posClean);
             }
         }
-        if (toets->Dirty())
-            toets->Save();
+        if (toets->Dirty()) toets->Save();
     }
 
     TWebSiteComm& comm_;
@@ -284,11 +264,9 @@ std::unique_ptr<model::TBaseToetsList> GetRemoteToetsen(TWebSiteComm& comm,
                                                         const model::TScorelon* scorelon,
                                                         const model::TGroep* groep) {
     std::string query;
-    if (scorelon != nullptr)
-        query = "scorelon=" + std::to_string(scorelon->GetID());
+    if (scorelon != nullptr) query = "scorelon=" + std::to_string(scorelon->GetID());
     if (groep != nullptr) {
-        if (!query.empty())
-            query += "&";
+        if (!query.empty()) query += "&";
         query += "groep=" + std::to_string(groep->GetID());
     }
     const std::optional<Json> reply = comm.GetResourceJSON(kResource, "", query);
@@ -297,16 +275,15 @@ std::unique_ptr<model::TBaseToetsList> GetRemoteToetsen(TWebSiteComm& comm,
     }
     auto list = std::make_unique<model::TBaseToetsList>();
     const Json* success = FindMember(*reply, "success");
-    if (success == nullptr || !success->is_boolean() || !success->get<bool>())
-        return list;
+    if (success == nullptr || !success->is_boolean() || !success->get<bool>()) return list;
     const Json* data = FindMember(*reply, "data");
     if (data != nullptr && data->is_array()) {
         for (std::size_t i = 0; i < data->size(); ++i) {
             const Json& element = (*data)[i];
             if (!element.is_object()) {
-                throw model::EScorelon(opf::Format("Element %d in lijst Toets is ongeldig: ",
-                                                       static_cast<int>(i)) +
-                                       JSONText(element));
+                throw model::EScorelon(
+                    opf::Format("Element %d in lijst Toets is ongeldig: ", static_cast<int>(i)) +
+                    JSONText(element));
             }
             auto toets = std::make_unique<model::TBaseToets>();
             toets->SetOID(JSONAsString(JSONMember(element, "ID")));
@@ -332,8 +309,7 @@ model::TValueType ValueTypeFromText(std::string_view text) {
         {"vtsymbol", model::vtSymbol}};
     const std::string lower = opf::AsciiLowerCase(std::string(text));
     for (const auto& [name, type] : names) {
-        if (lower == name)
-            return type;
+        if (lower == name) return type;
     }
     return model::vtUnknown;
 }

@@ -30,7 +30,9 @@ const opf::ClassInfo& TServerScorelon::StaticClassInfo() {
     return info;
 }
 
-void TServerScorelon::SetDescription(const std::string& value) { Store(*this, description_, value); }
+void TServerScorelon::SetDescription(const std::string& value) {
+    Store(*this, description_, value);
+}
 void TServerScorelon::SetSchooljaar(std::int32_t value) { Store(*this, schooljaar_, value); }
 void TServerScorelon::SetNewDescription(const std::string& value) {
     Store(*this, newDescription_, value);
@@ -40,9 +42,10 @@ void TServerScorelon::SetLastModified(opf::DateTime value) { Store(*this, lastMo
 void TServerScorelon::SetCreatedOn(opf::DateTime value) { Store(*this, createdOn_, value); }
 
 const opf::ClassInfo& TServerScorelonList::StaticClassInfo() {
-    static const opf::ClassInfo info = opf::ClassInfo::Builder<TServerScorelonList>(
-                                           "TServerScorelonList", &model::TBaseObjectList::StaticClassInfo())
-                                           .Build();
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<TServerScorelonList>("TServerScorelonList",
+                                                     &model::TBaseObjectList::StaticClassInfo())
+            .Build();
     return info;
 }
 

@@ -11,24 +11,24 @@ namespace fakesite {
 /// A misbehaviour that the site shows for chosen requests instead of (or, for
 /// delays and headers, besides) its normal reply.
 struct Failure {
-  enum class Kind {
-    Status,           ///< `status` with the error object {"success": false, "message": message}
-    RawBody,          ///< `status` with `body` as it is (need not be JSON)
-    CloseConnection,  ///< the connection is closed without any reply
-    Delay,            ///< the normal reply, after `delay`
-    Headers,          ///< the normal reply, with `headers` added
-  };
-  Kind kind = Kind::Status;
-  int status = 500;
-  std::string message = "Internal error";
-  std::string body;
-  std::string contentType = "application/json";
-  std::chrono::milliseconds delay{0};
-  Headers headers;  ///< added to the reply (all kinds that reply)
-  /// Only requests with this verb count (empty: any verb).
-  std::string method;
-  /// Only requests whose path contains this text, compared without case, count.
-  std::string pathContains;
+    enum class Kind {
+        Status,           ///< `status` with the error object {"success": false, "message": message}
+        RawBody,          ///< `status` with `body` as it is (need not be JSON)
+        CloseConnection,  ///< the connection is closed without any reply
+        Delay,            ///< the normal reply, after `delay`
+        Headers,          ///< the normal reply, with `headers` added
+    };
+    Kind kind = Kind::Status;
+    int status = 500;
+    std::string message = "Internal error";
+    std::string body;
+    std::string contentType = "application/json";
+    std::chrono::milliseconds delay{0};
+    Headers headers;  ///< added to the reply (all kinds that reply)
+    /// Only requests with this verb count (empty: any verb).
+    std::string method;
+    /// Only requests whose path contains this text, compared without case, count.
+    std::string pathContains;
 };
 
 }  // namespace fakesite

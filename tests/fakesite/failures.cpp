@@ -11,77 +11,77 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 bool Matches(const Failure& failure, const RecordedRequest& request) {
-  if (!failure.method.empty() && !EqualsNoCase(failure.method, request.method)) return false;
-  return failure.pathContains.empty() ||
-         Lower(request.path).find(Lower(failure.pathContains)) != std::string::npos;
+    if (!failure.method.empty() && !EqualsNoCase(failure.method, request.method)) return false;
+    return failure.pathContains.empty() ||
+           Lower(request.path).find(Lower(failure.pathContains)) != std::string::npos;
 }
 
 bool ChangesOutcome(Failure::Kind kind) {
-  return kind == Failure::Kind::Status || kind == Failure::Kind::RawBody ||
-         kind == Failure::Kind::CloseConnection;
+    return kind == Failure::Kind::Status || kind == Failure::Kind::RawBody ||
+           kind == Failure::Kind::CloseConnection;
 }
 
 }  // namespace
 
 void FakeSite::Impl::TakeFailures(const RecordedRequest& request, std::chrono::milliseconds& delay,
                                   Headers& extraHeaders, std::optional<Failure>& outcome) {
-  for (Pending& pending : failures) {
-    if (!Matches(pending.failure, request)) continue;
-    if (pending.skip > 0) {
-      --pending.skip;
-      continue;
+    for (Pending& pending : failures) {
+        if (!Matches(pending.failure, request)) continue;
+        if (pending.skip > 0) {
+            --pending.skip;
+            continue;
+        }
+        const bool changes = ChangesOutcome(pending.failure.kind);
+        if (changes && outcome) continue;  // this one waits for the next matching request
+        if (changes) outcome = pending.failure;
+        if (pending.failure.kind == Failure::Kind::Delay) delay += pending.failure.delay;
+        if (pending.failure.kind == Failure::Kind::Headers)
+            extraHeaders.insert(extraHeaders.end(), pending.failure.headers.begin(),
+                                pending.failure.headers.end());
+        --pending.times;
     }
-    const bool changes = ChangesOutcome(pending.failure.kind);
-    if (changes && outcome) continue;  // this one waits for the next matching request
-    if (changes) outcome = pending.failure;
-    if (pending.failure.kind == Failure::Kind::Delay) delay += pending.failure.delay;
-    if (pending.failure.kind == Failure::Kind::Headers)
-      extraHeaders.insert(extraHeaders.end(), pending.failure.headers.begin(),
-                          pending.failure.headers.end());
-    --pending.times;
-  }
-  std::erase_if(failures, [](const Pending& pending) { return pending.times <= 0; });
+    std::erase_if(failures, [](const Pending& pending) { return pending.times <= 0; });
 }
 
 void FakeSite::Inject(Failure failure, int skip, int times) {
-  const Lock lock(impl_->mutex);
-  impl_->failures.push_back({std::move(failure), std::max(skip, 0), std::max(times, 1)});
+    const Lock lock(impl_->mutex);
+    impl_->failures.push_back({std::move(failure), std::max(skip, 0), std::max(times, 1)});
 }
 
 void FakeSite::FailNext(int status, std::string message, int times) {
-  Failure failure;
-  failure.kind = Failure::Kind::Status;
-  failure.status = status;
-  failure.message = std::move(message);
-  Inject(std::move(failure), 0, times);
+    Failure failure;
+    failure.kind = Failure::Kind::Status;
+    failure.status = status;
+    failure.message = std::move(message);
+    Inject(std::move(failure), 0, times);
 }
 
 void FakeSite::FailNextWithBody(std::string body, int status) {
-  Failure failure;
-  failure.kind = Failure::Kind::RawBody;
-  failure.status = status;
-  failure.body = std::move(body);
-  Inject(std::move(failure));
+    Failure failure;
+    failure.kind = Failure::Kind::RawBody;
+    failure.status = status;
+    failure.body = std::move(body);
+    Inject(std::move(failure));
 }
 
 void FakeSite::CloseNextConnection() {
-  Failure failure;
-  failure.kind = Failure::Kind::CloseConnection;
-  Inject(std::move(failure));
+    Failure failure;
+    failure.kind = Failure::Kind::CloseConnection;
+    Inject(std::move(failure));
 }
 
 void FakeSite::DelayNext(std::chrono::milliseconds delay) {
-  Failure failure;
-  failure.kind = Failure::Kind::Delay;
-  failure.delay = delay;
-  Inject(std::move(failure));
+    Failure failure;
+    failure.kind = Failure::Kind::Delay;
+    failure.delay = delay;
+    Inject(std::move(failure));
 }
 
 void FakeSite::FailNth(int n, Failure failure) { Inject(std::move(failure), n - 1); }
 
 void FakeSite::ClearFailures() {
-  const Lock lock(impl_->mutex);
-  impl_->failures.clear();
+    const Lock lock(impl_->mutex);
+    impl_->failures.clear();
 }
 
 }  // namespace fakesite

@@ -24,29 +24,29 @@ void RegisterGradeBook(FakeSite::Impl& site);
 
 /// The JSON type the website accepts for a member in a POST or PUT body.
 enum class MemberType {
-  Integer,       ///< a whole number
-  Number,        ///< any number
-  Text,          ///< a text
-  IntegerOrText, ///< a whole number, or a text holding one (stored as the number)
-  Boolean,
-  Date,          ///< a text "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss"
-  DateNumber,    ///< a number of days since 30 December 1899; stored and served as date text
-  Ordinal,       ///< a whole number indexing `names`; stored and served as that name
-  Name,          ///< a text that must be one of `names`
+    Integer,        ///< a whole number
+    Number,         ///< any number
+    Text,           ///< a text
+    IntegerOrText,  ///< a whole number, or a text holding one (stored as the number)
+    Boolean,
+    Date,        ///< a text "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss"
+    DateNumber,  ///< a number of days since 30 December 1899; stored and served as date text
+    Ordinal,     ///< a whole number indexing `names`; stored and served as that name
+    Name,        ///< a text that must be one of `names`
 };
 
 struct MemberRule {
-  std::string name;
-  MemberType type = MemberType::Text;
-  Json initial;                    ///< what a record gets when a POST leaves the member out
-  std::vector<std::string> names;  ///< for Ordinal and Name
+    std::string name;
+    MemberType type = MemberType::Text;
+    Json initial;                    ///< what a record gets when a POST leaves the member out
+    std::vector<std::string> names;  ///< for Ordinal and Name
 };
 
 /// A member that names a record of other resources (the first that has it).
 struct Reference {
-  std::string member;
-  std::vector<std::string> resources;
-  bool onlyPositive = false;  ///< 0 and less mean "none" and are not checked
+    std::string member;
+    std::vector<std::string> resources;
+    bool onlyPositive = false;  ///< 0 and less mean "none" and are not checked
 };
 
 /// Whether a record belongs to a list.
@@ -56,13 +56,13 @@ using Predicate = std::function<bool(const Json& record)>;
 using Filter = std::function<Predicate(const Store&, std::int64_t value)>;
 
 struct GradeResource {
-  std::string name;
-  std::vector<MemberRule> members;
-  std::vector<Reference> references;
-  std::vector<std::pair<std::string, Filter>> filters;
-  /// Runs before a GET of the list (the person search fills in pupils that
-  /// the administration knows).
-  std::function<void(Store&, const Query&)> beforeList;
+    std::string name;
+    std::vector<MemberRule> members;
+    std::vector<Reference> references;
+    std::vector<std::pair<std::string, Filter>> filters;
+    /// Runs before a GET of the list (the person search fills in pupils that
+    /// the administration knows).
+    std::function<void(Store&, const Query&)> beforeList;
 };
 
 /// The handler of one grade-book resource.

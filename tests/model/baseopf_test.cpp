@@ -35,7 +35,8 @@ class TThingList : public opf::TypedList<TThing, TBaseObjectList> {
 
 const opf::ClassInfo& TThingList::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TThingList>("TThingList", &TBaseObjectList::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TThingList>("TThingList", &TBaseObjectList::StaticClassInfo())
+            .Build();
     return info;
 }
 
@@ -155,7 +156,7 @@ TEST(IDSearch, FindsByIntegerPropertyAndFollowsTheDuplicateRule) {
 
 TEST(VisIsChanged, CountsNewChangedAndDeletedObjects) {
     TThingList list;
-    const opf::TPerObjectState states[] = {opf::posEmpty, opf::posCreate, opf::posUpdate,
+    const opf::TPerObjectState states[] = {opf::posEmpty,  opf::posCreate,  opf::posUpdate,
                                            opf::posDelete, opf::posDeleted, opf::posClean};
     for (auto s : states) {
         auto* t = new TThing;

@@ -17,7 +17,7 @@ using namespace model;
 using opf::DateTime;
 
 class BuildToetsListTest : public testsupport::SheetFixture {
-  protected:
+protected:
     void SetUp() override {
         SheetFixture::SetUp();
         build.AttachObserver(counter);
@@ -37,8 +37,7 @@ class BuildToetsListTest : public testsupport::SheetFixture {
         build.BuildList(target);
         build.SetToetsen(nullptr);
         std::string codes;
-        for (TBaseToets* toets : target)
-            codes += (codes.empty() ? "" : ",") + toets->Code();
+        for (TBaseToets* toets : target) codes += (codes.empty() ? "" : ",") + toets->Code();
         return codes;
     }
 

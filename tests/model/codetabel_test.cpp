@@ -5,8 +5,8 @@
 #include "support/validation.h"
 
 using namespace model;
-using testsupport::SheetFixture;
 using testsupport::ErrorLines;
+using testsupport::SheetFixture;
 
 namespace {
 
@@ -50,13 +50,15 @@ TEST_F(CodeTabelTest, EntriesAndTheirTables) {
 
 TEST_F(CodeTabelTest, EntryValidation) {
     TKleur entry;
-    EXPECT_EQ(ErrorLines(entry), (std::vector<std::string>{"Code: Code mag niet leeg zijn",
-                                                         "Omschrijving: Omschrijving mag niet leeg zijn"}));
+    EXPECT_EQ(ErrorLines(entry),
+              (std::vector<std::string>{"Code: Code mag niet leeg zijn",
+                                        "Omschrijving: Omschrijving mag niet leeg zijn"}));
     entry.SetCode("ABCDEFGHIJK");
     entry.SetOmschrijving(std::string(256, 'o'));
     EXPECT_EQ(ErrorLines(entry),
-              (std::vector<std::string>{"Code: \"Code\" mag maximal 10 karakters bevatten.",
-                                        "Omschrijving: \"Omschrijving\" mag maximal 255 karakters bevatten."}));
+              (std::vector<std::string>{
+                  "Code: \"Code\" mag maximal 10 karakters bevatten.",
+                  "Omschrijving: \"Omschrijving\" mag maximal 255 karakters bevatten."}));
     entry.SetCode("ABCDEFGHIJ");
     entry.SetOmschrijving(std::string(255, 'o'));
     EXPECT_TRUE(entry.IsValid());
@@ -183,9 +185,10 @@ TEST_F(CodeTabelTest, AssessmentTypeUsedByAnEnteredColumnCannotBeDeleted) {
             used->MarkForDeletion();
             ADD_FAILURE() << "no exception";
         } catch (const EScorelon& e) {
-            EXPECT_EQ(std::string(e.what()), "Code \"" + used->Code() +
-                                                 "\" wordt nog gebruikt in beoordelingen en kan niet "
-                                                 "verwijderd worden.");
+            EXPECT_EQ(std::string(e.what()),
+                      "Code \"" + used->Code() +
+                          "\" wordt nog gebruikt in beoordelingen en kan niet "
+                          "verwijderd worden.");
         }
         EXPECT_EQ(used->ObjectState(), opf::posClean);
     }
@@ -224,7 +227,8 @@ TEST_F(CodeTabelTest, ReadAndSaveGroups) {
     SetRemoteMode(true);
     EXPECT_EQ(RunGroups([&] { kleur->Save(); }), std::vector<std::string>{"SaveKleur"});
     EXPECT_EQ(RunGroups([&] { type->Save(); }), std::vector<std::string>{"SaveKleur"});
-    EXPECT_EQ(RunGroups([&] { config.Colors().Read(); }), std::vector<std::string>{"ReadKleurList"});
+    EXPECT_EQ(RunGroups([&] { config.Colors().Read(); }),
+              std::vector<std::string>{"ReadKleurList"});
     EXPECT_EQ(RunGroups([&] { config.AfwezigCodes().Read(); }),
               std::vector<std::string>{"ReadAfwezigCodeList"});
     EXPECT_EQ(RunGroups([&] { config.TypeBeoordelingen().Read(); }),
@@ -235,9 +239,11 @@ TEST_F(CodeTabelTest, ReadAndSaveGroups) {
               std::vector<std::string>{"SaveAllConfiguratie"});
     SetRemoteMode(false);
     EXPECT_EQ(RunGroups([&] { config.Save(); }), std::vector<std::string>{"SaveConfiguratie"});
-    EXPECT_EQ(RunGroups([&] { config.ReadThis(); }), std::vector<std::string>{"TConfiguratieReadThis"});
+    EXPECT_EQ(RunGroups([&] { config.ReadThis(); }),
+              std::vector<std::string>{"TConfiguratieReadThis"});
     EXPECT_EQ(RunGroups([&] { kleur->Save(); }), std::vector<std::string>{"TKleurSave"});
-    EXPECT_EQ(RunGroups([&] { config.Colors().Read(); }), std::vector<std::string>{"TKleurListRead"});
+    EXPECT_EQ(RunGroups([&] { config.Colors().Read(); }),
+              std::vector<std::string>{"TKleurListRead"});
 }
 
 TEST(Trimester, EasterSundayByTheComputus) {
@@ -258,22 +264,22 @@ TEST(Trimester, OfDate) {
         opf::DateTime date;
         TToetsFilterTrimester expected;
     } cases[] = {
-        {Date(2012, 4, 8), tftTrimester2},                              // Easter Sunday
-        {Date(2012, 4, 8).AddDays(0.99), tftTrimester2},                // late on Easter Sunday
-        {Date(2012, 4, 9), tftTrimester3},                              // the day after
+        {Date(2012, 4, 8), tftTrimester2},                // Easter Sunday
+        {Date(2012, 4, 8).AddDays(0.99), tftTrimester2},  // late on Easter Sunday
+        {Date(2012, 4, 9), tftTrimester3},                // the day after
         {Date(2012, 9, 1), tftTrimester1},
         {Date(2012, 12, 31), tftTrimester1},
         {Date(2013, 1, 1), tftTrimester2},
         {Date(2013, 8, 31), tftTrimester3},
-        {Date(2008, 3, 24), tftTrimester3},                             // early Easter
+        {Date(2008, 3, 24), tftTrimester3},  // early Easter
         {Date(2008, 3, 23), tftTrimester2},
-        {Date(1999, 6, 15), tftTrimester3},                             // outside the old table
+        {Date(1999, 6, 15), tftTrimester3},  // outside the old table
         {Date(2031, 6, 15), tftTrimester3},
         {Date(2031, 4, 13), tftTrimester2},
         {Date(2031, 4, 14), tftTrimester3},
-        {Date(2038, 4, 25), tftTrimester2},                             // latest possible Easter
+        {Date(2038, 4, 25), tftTrimester2},  // latest possible Easter
         {Date(2038, 4, 26), tftTrimester3},
-        {Date(2285, 3, 23), tftTrimester3},                             // earliest possible Easter
+        {Date(2285, 3, 23), tftTrimester3},  // earliest possible Easter
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TrimesterOfDate(c.date), c.expected) << c.date.Days();

@@ -25,9 +25,9 @@ using GroepTest = testsupport::GradeBookTest;
 TEST_F(GroepTest, SourceValidation) {
     TBron fresh;
     EXPECT_EQ(CollectErrors(fresh), (Errors{{"BronID", "Geen bron ID"},
-                                      {"BronType", "Onbekend brontype"},
-                                      {"BronSubType", "Onbekend bronsubtype"},
-                                      {"Omschrijving", "Omschrijving mag niet leeg zijn"}}));
+                                            {"BronType", "Onbekend brontype"},
+                                            {"BronSubType", "Onbekend bronsubtype"},
+                                            {"Omschrijving", "Omschrijving mag niet leeg zijn"}}));
     TBron bron;
     bron.SetBronID(0);
     bron.SetBronType(btRapport);
@@ -53,8 +53,9 @@ TEST_F(GroepTest, SubjectAndGroupValidation) {
     vak.SetCode(std::string(11, 'c'));
     vak.SetNaam(std::string(51, 'n'));
     vak.SetPubliekeOmschrijving("");
-    EXPECT_EQ(CollectErrors(vak), (Errors{{"Code", "\"Code\" mag maximal 10 karakters bevatten."},
-                                    {"Naam", "\"Naam\" mag maximal 50 karakters bevatten."}}));
+    EXPECT_EQ(CollectErrors(vak),
+              (Errors{{"Code", "\"Code\" mag maximal 10 karakters bevatten."},
+                      {"Naam", "\"Naam\" mag maximal 50 karakters bevatten."}}));
 
     TGroep groep;
     EXPECT_EQ(CollectErrors(groep), (Errors{{"Omschrijving", "Omschrijving mag niet leeg zijn"}}));

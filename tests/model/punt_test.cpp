@@ -6,8 +6,8 @@
 #include "support/validation.h"
 
 using namespace model;
-using testsupport::SheetFixture;
 using testsupport::ErrorLines;
+using testsupport::SheetFixture;
 
 namespace {
 
@@ -52,12 +52,15 @@ TEST_F(PuntTest, ValueIsMadeOnFirstUseByTheColumnsType) {
     EXPECT_FALSE(punt->IsEmpty());
     EXPECT_EQ(punt->GetValue(), value);
 
-    EXPECT_NE(dynamic_cast<TStringPuntValue*>(AddPunt(jan, AddOfType("S", vtCharacter), "")->GetValue()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<TSymbolPuntValue*>(AddPunt(jan, AddOfType("Y", vtSymbol), "")->GetValue()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<TStringPuntValue*>(AddPunt(jan, AddOfType("S", vtCharacter), "")->GetValue()),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<TSymbolPuntValue*>(AddPunt(jan, AddOfType("Y", vtSymbol), "")->GetValue()),
+        nullptr);
     TBasePunt* unknown = AddPunt(jan, AddOfType("U", vtUnknown), "");
-    EXPECT_EQ(ErrorOf([&] { unknown->GetValue(); }), "Kan geen punt maken voor een onbekende puntsoort");
+    EXPECT_EQ(ErrorOf([&] { unknown->GetValue(); }),
+              "Kan geen punt maken voor een onbekende puntsoort");
 
     punt->SetObjectState(opf::posClean);
     punt->ClearValue();
@@ -70,9 +73,12 @@ TEST_F(PuntTest, ValueIsMadeOnFirstUseByTheColumnsType) {
 
 TEST_F(PuntTest, MarkWithoutColumnRefusesTypeSourceAndValue) {
     TIngavePunt punt;
-    EXPECT_EQ(ErrorOf([&] { punt.ValueType(); }), "Kan het type van het punt niet bepalen zonder toets");
-    EXPECT_EQ(ErrorOf([&] { punt.PuntBron(); }), "Kan de bron van het punt niet bepalen zonder toets");
-    EXPECT_EQ(ErrorOf([&] { punt.GetValue(); }), "Kan de waarde van het punt niet bepalen zonder toets");
+    EXPECT_EQ(ErrorOf([&] { punt.ValueType(); }),
+              "Kan het type van het punt niet bepalen zonder toets");
+    EXPECT_EQ(ErrorOf([&] { punt.PuntBron(); }),
+              "Kan de bron van het punt niet bepalen zonder toets");
+    EXPECT_EQ(ErrorOf([&] { punt.GetValue(); }),
+              "Kan de waarde van het punt niet bepalen zonder toets");
     EXPECT_EQ(punt.Value(), nullptr);
 }
 
@@ -171,7 +177,8 @@ TEST_F(PuntTest, Validation) {
     };
     const Case cases[] = {
         {"within the maximum", [&] { return AddPunt(jan, t1, "20"); }, {}},
-        {"above the maximum", [&] { return AddPunt(jan, t1, "21"); },
+        {"above the maximum",
+         [&] { return AddPunt(jan, t1, "21"); },
          {"Value: Punt moet kleiner of gelijk aan 20.00"}},
         {"maximum 0: no upper limit", [&] { return AddPunt(jan, zero, "21"); }, {}},
         {"negative", [&] { return AddPunt(jan, t1, "-1"); }, {"Value: Punt moet positief zijn"}},
@@ -187,7 +194,8 @@ TEST_F(PuntTest, Validation) {
              return p;
          },
          {}},
-        {"long text", [&] { return AddPunt(jan, AddOfType("S", vtCharacter), "abcdef"); },
+        {"long text",
+         [&] { return AddPunt(jan, AddOfType("S", vtCharacter), "abcdef"); },
          {"Value: \"Value\" mag maximal 5 karakters bevatten."}},
         {"no symbol",
          [&] {
@@ -212,7 +220,7 @@ TEST_F(PuntTest, Validation) {
 
     TIngavePunt orphan;
     EXPECT_EQ(ErrorLines(orphan), (std::vector<std::string>{"Leerling: Leerling mag niet leeg zijn",
-                                                          "Toets: Toets mag niet leeg zijn"}));
+                                                            "Toets: Toets mag niet leeg zijn"}));
     TStringPuntValue text;
     text.SetValue("abcdef");
     opf::ErrorList errors;
@@ -233,7 +241,8 @@ TEST_F(PuntTest, CreatePuntByColumnKind) {
     EXPECT_NE(dynamic_cast<TBerekenPunt*>(berekend), nullptr);
     EXPECT_EQ(berekend->ObjectState(), opf::posEmpty) << "the column is set without a dirty mark";
     EXPECT_TRUE(berekend->OID().empty());
-    EXPECT_EQ(ErrorOf([&] { punten.CreatePunt(nullptr, false); }), "Kan geen punt aanmaken zonder toets");
+    EXPECT_EQ(ErrorOf([&] { punten.CreatePunt(nullptr, false); }),
+              "Kan geen punt aanmaken zonder toets");
     TBaseToets base;
     EXPECT_EQ(ErrorOf([&] { punten.CreatePunt(&base, false); }),
               "Kan geen punt aanmaken voor onbekend brontype");
@@ -260,7 +269,8 @@ TEST_F(PuntTest, FindOrCreatePuntMakesCalculatedMarksOnly) {
 
     EXPECT_EQ(view.FindOrCreatePunt(jan, t1), nullptr) << "entered marks are not made here";
     TLeerling* piet = AddLeerling("Piet");
-    EXPECT_EQ(book->Punten().FindOrCreatePunt(piet, k1), nullptr) << "not in the grade book's own list";
+    EXPECT_EQ(book->Punten().FindOrCreatePunt(piet, k1), nullptr)
+        << "not in the grade book's own list";
 
     made->MarkForDeletion();
     TBasePunt* again = view.FindOrCreatePunt(jan, k1);
@@ -350,8 +360,8 @@ TEST_F(PuntTest, FieldBoundsPropertiesAndGroups) {
     EXPECT_EQ(TBasePunt::MaxLength("commentaar"), 255);
     EXPECT_EQ(TBasePunt::MaxLength("AFWEZIGHEIDSCODE"), 10);
     EXPECT_EQ(TBasePunt::MaxLength("Leerling"), 0);
-    for (const char* name : {"AfwezigheidsCode", "Commentaar", "Leerling", "Toets", "Value", "ValueType",
-                             "PuntBron"}) {
+    for (const char* name : {"AfwezigheidsCode", "Commentaar", "Leerling", "Toets", "Value",
+                             "ValueType", "PuntBron"}) {
         EXPECT_NE(TBasePunt::StaticClassInfo().FindProperty(name), nullptr) << name;
     }
     EXPECT_NE(TBerekenPunt::StaticClassInfo().FindProperty("TochIngegeven"), nullptr);

@@ -9,9 +9,9 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
-#include "model/toets.h"
 #include "model/remoteobject.h"
 #include "model/scorelon.h"
+#include "model/toets.h"
 #include "opf/datetime.h"
 #include "opf/oid.h"
 #include "support/grouprecorder.h"
@@ -39,9 +39,11 @@ TEST_F(ScorelonTest, GetIDReadsTheOIDAsA32BitNumber) {
         const char* oid;
         std::int64_t id;
     } cases[] = {
-        {"12", 12},          {"", -1},          {"abc", -1},         {"4294967296", -1},
-        {"-7", -7},          {"2147483647", 2147483647}, {"2147483648", -1},
-        {"-2147483648", -2147483648LL}, {"12a", -1}, {" 12", -1},
+        {"12", 12},         {"", -1},
+        {"abc", -1},        {"4294967296", -1},
+        {"-7", -7},         {"2147483647", 2147483647},
+        {"2147483648", -1}, {"-2147483648", -2147483648LL},
+        {"12a", -1},        {" 12", -1},
     };
     for (const auto& c : cases) {
         TBaseWithIDObject o;
@@ -55,7 +57,7 @@ TEST_F(ScorelonTest, PuntToStrShowsAtMostTwoDecimals) {
         const char* value;
         const char* text;
     } cases[] = {
-        {"12.5", "12.5"}, {"7", "7"},         {"0.004", "0"},      {"0.005", "0.01"},
+        {"12.5", "12.5"},  {"7", "7"},          {"0.004", "0"},  {"0.005", "0.01"},
         {"7.256", "7.26"}, {"-2.345", "-2.35"}, {"-0.004", "0"}, {"1234.5678", "1234.57"},
         {"0", "0"},
     };
@@ -277,7 +279,12 @@ std::function<void()> ReadOf() {
 TEST_F(ScorelonTest, ReadsAndSavesRunTheWebsiteGroupsInRemoteModeAndClassGroupsLocally) {
     const DispatchCase cases[] = {
         {"grade book save", SaveOf<TScorelon>(), "SaveScorelon", "TScorelonSave"},
-        {"grade book read", [] { TScorelon b; b.ReadThis(); }, "LoadScorelon", "TScorelonReadThis"},
+        {"grade book read",
+         [] {
+             TScorelon b;
+             b.ReadThis();
+         },
+         "LoadScorelon", "TScorelonReadThis"},
         {"person save", SaveOf<TPersoon>(), nullptr, "TPersoonSave"},
         {"pupil save", SaveOf<TLeerling>(), nullptr, "TLeerlingSave"},
         {"pupil list read", ReadOf<TLeerlingList>(), "ReadLeerlingList", "TLeerlingListRead"},
@@ -289,13 +296,27 @@ TEST_F(ScorelonTest, ReadsAndSavesRunTheWebsiteGroupsInRemoteModeAndClassGroupsL
         {"group list read", ReadOf<TGroepList>(), "ReadGroepList", "TGroepListRead"},
         {"subject save", SaveOf<TVak>(), "SaveVak", "TVakSave"},
         {"subject list read", ReadOf<TVakList>(), "ReadVakList", "TVakListRead"},
-        {"subject list save", [] { TVakList l; l.Save(); }, "SaveVak", "TVakListSave"},
+        {"subject list save",
+         [] {
+             TVakList l;
+             l.Save();
+         },
+         "SaveVak", "TVakListSave"},
         {"source save", SaveOf<TBron>(), "SaveBron", "TBronSave"},
         {"source list read", ReadOf<TBronList>(), "ReadBronList", "TBronListRead"},
-        {"source list save", [] { TBronList l; l.Save(); }, "SaveBron", "TBronListSave"},
+        {"source list save",
+         [] {
+             TBronList l;
+             l.Save();
+         },
+         "SaveBron", "TBronListSave"},
         {"grade book sources read", ReadOf<TGlobalBronList>(), nullptr, "TGlobalBronListRead"},
-        {"reference count read", [] { TReferenceCount r; r.ReadThis(); }, "TReferenceCountReadThis",
-         "TReferenceCountReadThis"},
+        {"reference count read",
+         [] {
+             TReferenceCount r;
+             r.ReadThis();
+         },
+         "TReferenceCountReadThis", "TReferenceCountReadThis"},
     };
     for (bool remote : {true, false}) {
         SetRemoteMode(remote);

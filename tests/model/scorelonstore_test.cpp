@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "model/codetabel.h"
-#include "model/settings/config.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
+#include "model/settings/config.h"
 #include "opf/datetime.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
@@ -44,8 +44,9 @@ TEST_F(StoreTest, OpeningReadsInTheFixedOrderAndGivesTrim2ItsDefaultColour) {
     ASSERT_NE(GetScorelon(), nullptr);
     EXPECT_EQ(GetScorelon()->OID(), "42");
     const std::vector<std::string> expected = {
-        "LoadScorelon",        "LoadConfiguratie",        "ReadKleurList",  "ReadAfwezigCodeList",
-        "ReadTypeBeoordelingList", "ReadLeerlingList",    "ReadGroepList"};
+        "LoadScorelon",        "LoadConfiguratie",        "ReadKleurList",
+        "ReadAfwezigCodeList", "ReadTypeBeoordelingList", "ReadLeerlingList",
+        "ReadGroepList"};
     EXPECT_EQ(groups.runs, expected);
     TConfiguratie& config = *GetScorelon()->Configuratie();
     EXPECT_EQ(config.KleurTrimester2(), 0x808000);
@@ -79,8 +80,8 @@ TEST_F(StoreTest, SavingRunsTheNineGroupsAndStopsAtAFailureWithThePrefix) {
     } catch (const EScorelon& e) {
         EXPECT_STREQ(e.what(), "Fout bij bewaren gegevens: website weg");
     }
-    const std::vector<std::string> ran = {"SaveScorelon", "SaveConfiguratie",
-                                          "SaveAllConfiguratie", "SaveGroep"};
+    const std::vector<std::string> ran = {"SaveScorelon", "SaveConfiguratie", "SaveAllConfiguratie",
+                                          "SaveGroep"};
     EXPECT_EQ(groups.runs, ran);
 }
 

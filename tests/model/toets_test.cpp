@@ -6,8 +6,8 @@
 #include "support/validation.h"
 
 using namespace model;
-using testsupport::SheetFixture;
 using testsupport::ErrorLines;
+using testsupport::SheetFixture;
 
 namespace {
 
@@ -85,8 +85,9 @@ TEST_F(ToetsTest, CodeWithQuoteIsRefused) {
         t1->SetCode("T'1");
         FAIL() << "no exception";
     } catch (const EScorelon& e) {
-        EXPECT_STREQ(e.what(),
-                     "De code bevat ongeldige karakters.\r\nAlleen letters en cijfers zijn toegestaan.");
+        EXPECT_STREQ(
+            e.what(),
+            "De code bevat ongeldige karakters.\r\nAlleen letters en cijfers zijn toegestaan.");
     }
     EXPECT_EQ(t1->Code(), "T1");
 }
@@ -95,10 +96,10 @@ TEST_F(ToetsTest, RenamingAUsedColumnIsRefusedAndNamesEveryUser) {
     TIngaveToets* t1 = AddIngave("T1");
     AddIngave("T2");
     AddBereken("K1", "T1 + T2");
-    AddBereken("K2", "K1");        // uses T1 through K1
-    AddBereken("K3", "T2");        // does not use T1
+    AddBereken("K2", "K1");  // uses T1 through K1
+    AddBereken("K3", "T2");  // does not use T1
     TBerekenToets* other = AddBereken("K4", "T1");
-    other->SetVak(fr);             // another subject: does not count
+    other->SetVak(fr);  // another subject: does not count
     try {
         t1->SetCode("T9");
         FAIL() << "no exception";
@@ -142,20 +143,28 @@ TEST_F(ToetsTest, ValidationOfEnteredColumns) {
     const Case cases[] = {
         {"valid", [](TIngaveToets&) {}, {}},
         {"no subject", [](TIngaveToets& t) { t.SetVak(nullptr); }, {"Vak: Vak mag niet leeg zijn"}},
-        {"no group", [](TIngaveToets& t) { t.SetGroep(nullptr); }, {"Groep: Groep mag niet leeg zijn"}},
+        {"no group",
+         [](TIngaveToets& t) { t.SetGroep(nullptr); },
+         {"Groep: Groep mag niet leeg zijn"}},
         {"empty code", [](TIngaveToets& t) { t.SetCode(""); }, {"Code: Code mag niet leeg zijn"}},
-        {"long code", [](TIngaveToets& t) { t.SetCode("ABCDEFGHIJK"); },
+        {"long code",
+         [](TIngaveToets& t) { t.SetCode("ABCDEFGHIJK"); },
          {"Code: \"Code\" mag maximal 10 karakters bevatten."}},
-        {"long description", [](TIngaveToets& t) { t.SetOmschrijving(std::string(81, 'x')); },
+        {"long description",
+         [](TIngaveToets& t) { t.SetOmschrijving(std::string(81, 'x')); },
          {"Omschrijving: \"Omschrijving\" mag maximal 80 karakters bevatten."}},
-        {"blank in code", [](TIngaveToets& t) { t.SetCode("T 1"); },
+        {"blank in code",
+         [](TIngaveToets& t) { t.SetCode("T 1"); },
          {"Code: Code mag geen spatie bevatten"}},
-        {"duplicate code", [](TIngaveToets& t) { t.SetCode("t2"); },
+        {"duplicate code",
+         [](TIngaveToets& t) { t.SetCode("t2"); },
          {"Code: Code komt reeds voor bij deze groep en dit vak"}},
         {"maximum 900", [](TIngaveToets& t) { t.SetMaximum(F("900")); }, {}},
-        {"maximum above 900", [](TIngaveToets& t) { t.SetMaximum(F("900.0001")); },
+        {"maximum above 900",
+         [](TIngaveToets& t) { t.SetMaximum(F("900.0001")); },
          {"Maximum: Het maximum kan niet groter zijn dan 900"}},
-        {"no type", [](TIngaveToets& t) { t.SetTypeBeoordeling(nullptr); },
+        {"no type",
+         [](TIngaveToets& t) { t.SetTypeBeoordeling(nullptr); },
          {"TypeBeoordeling: Type beoordeling is verplicht"}},
         {"published on the date",
          [](TIngaveToets& t) {
@@ -169,10 +178,14 @@ TEST_F(ToetsTest, ValidationOfEnteredColumns) {
              t.SetPublicatieDatum(opf::DateTime::EncodeDate(2024, 3, 2));
          },
          {}},
-        {"not published", [](TIngaveToets& t) { t.SetDatum(opf::DateTime::EncodeDate(2024, 3, 1)); }, {}},
-        {"no value type", [](TIngaveToets& t) { t.SetValueType(vtUnknown); },
+        {"not published",
+         [](TIngaveToets& t) { t.SetDatum(opf::DateTime::EncodeDate(2024, 3, 1)); },
+         {}},
+        {"no value type",
+         [](TIngaveToets& t) { t.SetValueType(vtUnknown); },
          {"ValueType: Type quotering moet ingegeven zijn"}},
-        {"desired above maximum", [](TIngaveToets& t) { t.SetGewenst(F("20.5")); },
+        {"desired above maximum",
+         [](TIngaveToets& t) { t.SetGewenst(F("20.5")); },
          {"Gewenst: Gewenste quotering mag niet groter zijn dan de maximum quotering."}},
     };
     AddIngave("T1", 20, fr);  // same code, other subject: no duplicate
@@ -194,13 +207,15 @@ TEST_F(ToetsTest, ValidationOfCalculatedColumns) {
     AddIngave("T1");
     TBerekenToets* k = AddBereken("K1", "T1 + X9");
     EXPECT_EQ(ErrorLines(*k),
-              std::vector<std::string>{": Fout in formule : Onbekende of niet numerieke beoordeling : X9"});
+              std::vector<std::string>{
+                  ": Fout in formule : Onbekende of niet numerieke beoordeling : X9"});
     k->SetFormule("");
     EXPECT_EQ(ErrorLines(*k), std::vector<std::string>{"Formule: Formule mag niet leeg zijn"});
     auto* periode = new TRapportPeriode;
     k->SetRapportPeriode(periode);
-    EXPECT_EQ(ErrorLines(*k), (std::vector<std::string>{"Code: Code mag niet leeg zijn",
-                                                      "Omschrijving: Omschrijving mag niet leeg zijn"}));
+    EXPECT_EQ(ErrorLines(*k),
+              (std::vector<std::string>{"Code: Code mag niet leeg zijn",
+                                        "Omschrijving: Omschrijving mag niet leeg zijn"}));
     periode->SetCode("TR1");
     periode->SetOmschrijving("Trimester 1");
     EXPECT_TRUE(k->IsValid());
@@ -391,10 +406,11 @@ TEST_F(ToetsTest, FieldBoundsAndProperties) {
     EXPECT_EQ(TBaseToets::MaxLength("code"), 10);
     EXPECT_EQ(TBaseToets::MaxLength("OMSCHRIJVING"), 80);
     EXPECT_EQ(TBaseToets::MaxLength("Formule"), 0);
-    for (const char* name : {"AangemaaktDoor", "Code", "Genormeerd", "Groep", "Omschrijving",
-                             "PublicatieDatum", "SynchronisatieNodig", "SynchronisatieOp",
-                             "TypeBeoordeling", "Vak", "LinkedToets", "Datum", "Maximum",
-                             "DoorgestuurdFlags", "PuntBron", "Gewenst", "ValueType", "Competenties"}) {
+    for (const char* name :
+         {"AangemaaktDoor", "Code", "Genormeerd", "Groep", "Omschrijving", "PublicatieDatum",
+          "SynchronisatieNodig", "SynchronisatieOp", "TypeBeoordeling", "Vak", "LinkedToets",
+          "Datum", "Maximum", "DoorgestuurdFlags", "PuntBron", "Gewenst", "ValueType",
+          "Competenties"}) {
         EXPECT_NE(TIngaveToets::StaticClassInfo().FindProperty(name), nullptr) << name;
     }
     for (const char* name : {"Formule", "VakOnderdeelBronnen", "PeriodeBronnen", "Doorgestuurd"}) {
@@ -410,7 +426,8 @@ TEST_F(ToetsTest, ReadAndSaveRunTheWebsiteGroupsInRemoteMode) {
     TIngaveToets* t1 = AddIngave("T1");
     SetRemoteMode(true);
     EXPECT_EQ(RunGroups([&] { t1->Save(); }), std::vector<std::string>{"SaveToets"});
-    EXPECT_EQ(RunGroups([&] { groep->Toetsen().Read(); }), std::vector<std::string>{"ReadToetsList"});
+    EXPECT_EQ(RunGroups([&] { groep->Toetsen().Read(); }),
+              std::vector<std::string>{"ReadToetsList"});
     SetRemoteMode(false);
     EXPECT_EQ(RunGroups([&] { t1->Save(); }), std::vector<std::string>{"TIngaveToetsSave"});
     EXPECT_EQ(RunGroups([&] { groep->Toetsen().Read(); }),

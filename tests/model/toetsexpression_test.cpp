@@ -20,7 +20,7 @@ using namespace model;
 /// a text column TX, a column F1 of another subject, and three pupils:
 ///   A: T1 14, T2 16, T3 0;  B: T1 14, T2 absent (no value), T3 5;  C: nothing.
 class FormuleTest : public testsupport::SheetFixture {
-  protected:
+protected:
     void SetUp() override {
         SheetFixture::SetUp();
         InstallFormuleEngine();
@@ -45,8 +45,7 @@ class FormuleTest : public testsupport::SheetFixture {
     /// The pupil's mark in the column as text; "-" for none.
     std::string Mark(TBaseToets* toets, TLeerling* leerling) {
         TBasePunt* punt = groep->Punten().FindOrCreatePunt(leerling, toets);
-        if (!punt)
-            return "-";
+        if (!punt) return "-";
         TPuntValue* value = punt->GetValue();
         return value ? value->GetAsFloat().ToString() : "-";
     }
@@ -55,8 +54,7 @@ class FormuleTest : public testsupport::SheetFixture {
         opf::ErrorList errors;
         const bool valid = toets->ValidateFormule(errors, formule);
         EXPECT_EQ(valid, errors.Empty()) << formule;
-        for (const auto& e : errors)
-            EXPECT_EQ(e.property, "") << formule;
+        for (const auto& e : errors) EXPECT_EQ(e.property, "") << formule;
         return errors.AsText();
     }
 
@@ -170,8 +168,7 @@ TEST_F(FormuleTest, FormulaCheckTexts) {
         {"'T1", "Fout in formule : Unterminated string"},
         {"T1 + K2", "Fout in formule : Kringverwijzing via beoordeling : K2"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Errors(k, c.formule), c.text) << c.formule;
+    for (const Case& c : cases) EXPECT_EQ(Errors(k, c.formule), c.text) << c.formule;
 
     k->SetFormule("T1 +");
     opf::ErrorList errors;
@@ -194,8 +191,7 @@ TEST_F(FormuleTest, CyclesEndAndGiveNoMark) {
         SCOPED_TRACE(toets->Code());
         EXPECT_TRUE(toets->UsesToets(*toets));
         EXPECT_TRUE(toets->UsesToets(*t1));
-        for (TLeerling* leerling : {a, b, c})
-            EXPECT_EQ(Mark(toets, leerling), "-");
+        for (TLeerling* leerling : {a, b, c}) EXPECT_EQ(Mark(toets, leerling), "-");
         EXPECT_EQ(Errors(toets, toets->Formule()).rfind("Fout in formule : Kringverwijzing", 0),
                   0u);
     }

@@ -21,9 +21,9 @@ struct KnownDate {
 
 // Serial numbers as the classic desktop date type gives them.
 constexpr KnownDate kKnownDates[] = {
-    {1899, 12, 30, 0, 6},     {1899, 12, 29, -1, 5},    {1900, 1, 1, 2, 1},
-    {1900, 3, 1, 61, 4},      {2000, 1, 1, 36526, 6},   {2000, 2, 29, 36585, 2},
-    {2024, 2, 29, 45351, 4},  {2024, 9, 1, 45536, 7},   {1, 1, 1, -693593, 1},
+    {1899, 12, 30, 0, 6},       {1899, 12, 29, -1, 5},    {1900, 1, 1, 2, 1},
+    {1900, 3, 1, 61, 4},        {2000, 1, 1, 36526, 6},   {2000, 2, 29, 36585, 2},
+    {2024, 2, 29, 45351, 4},    {2024, 9, 1, 45536, 7},   {1, 1, 1, -693593, 1},
     {9999, 12, 31, 2958465, 5}, {1600, 3, 1, -109511, 3}, {1800, 1, 1, -36522, 3},
 };
 
@@ -64,8 +64,8 @@ TEST(DateTimeTest, ImpossibleDatesAndTimesAreRejected) {
     struct Case {
         int year, month, day;
     };
-    constexpr Case kBad[] = {{2024, 13, 1}, {2024, 0, 1},  {2024, 4, 31}, {2023, 2, 29},
-                             {1900, 2, 29}, {0, 1, 1},     {10000, 1, 1}, {2024, 1, 0},
+    constexpr Case kBad[] = {{2024, 13, 1}, {2024, 0, 1}, {2024, 4, 31}, {2023, 2, 29},
+                             {1900, 2, 29}, {0, 1, 1},    {10000, 1, 1}, {2024, 1, 0},
                              {2024, 1, 32}, {-5, 1, 1}};
     for (const auto& bad : kBad) {
         DateTime untouched(42.0);
@@ -195,9 +195,8 @@ TEST(DateTimeTest, SystemClockAgreesWithLocalTime) {
     const DateTime low = DateTime::Encode(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                           local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
     localtime_r(&after, &local);
-    const DateTime high = DateTime::Encode(local.tm_year + 1900, local.tm_mon + 1,
-                                           local.tm_mday, local.tm_hour, local.tm_min,
-                                           std::min(local.tm_sec, 59));
+    const DateTime high = DateTime::Encode(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                           local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
     EXPECT_LE(low, now);
     EXPECT_LE(now.Days(), high.Days() + 1.0 / 86400.0);
 }

@@ -104,11 +104,21 @@ TEST(FixedTest, ToStringDropsTrailingZerosAndRoundsForDisplay) {
         const char* text;
     };
     constexpr Case kCases[] = {
-        {"12.5", 4, "12.5"},     {"3", 4, "3"},          {"-0.25", 4, "-0.25"},
-        {"0.0001", 4, "0.0001"}, {"0", 4, "0"},          {"2.345", 2, "2.35"},
-        {"-2.345", 2, "-2.35"},  {"2.3449", 2, "2.34"},  {"0.995", 2, "1"},
-        {"-0.004", 2, "0"},      {"2.5", 0, "3"},        {"7.25", 9, "7.25"},
-        {"7.75", -3, "8"},       {"10.1", 1, "10.1"},    {"99.96", 1, "100"},
+        {"12.5", 4, "12.5"},
+        {"3", 4, "3"},
+        {"-0.25", 4, "-0.25"},
+        {"0.0001", 4, "0.0001"},
+        {"0", 4, "0"},
+        {"2.345", 2, "2.35"},
+        {"-2.345", 2, "-2.35"},
+        {"2.3449", 2, "2.34"},
+        {"0.995", 2, "1"},
+        {"-0.004", 2, "0"},
+        {"2.5", 0, "3"},
+        {"7.25", 9, "7.25"},
+        {"7.75", -3, "8"},
+        {"10.1", 1, "10.1"},
+        {"99.96", 1, "100"},
         {"922337203685477.5807", 4, "922337203685477.5807"},
         {"-922337203685477.5808", 4, "-922337203685477.5808"},
         {"-922337203685477.5808", 0, "-922337203685478"},
@@ -144,18 +154,18 @@ TEST(FixedTest, ConstructionFromWholeNumbersAndDoubles) {
         std::int64_t raw;
     };
     // Each scaled value below is exact in binary, so the tie rule shows.
-    constexpr Case kCases[] = {{0.1, 1000},         {2.675, 26750},  {0.00005, 0},
-                               {0.00025, 2},        {-0.00025, -2},  {0.12345, 1234},
-                               {1.00005, 10001},    {-1.5, -15000},  {0.0, 0},
-                               {562949953421312.0, 5629499534213120000}};
+    constexpr Case kCases[] = {{0.1, 1000},      {2.675, 26750},
+                               {0.00005, 0},     {0.00025, 2},
+                               {-0.00025, -2},   {0.12345, 1234},
+                               {1.00005, 10001}, {-1.5, -15000},
+                               {0.0, 0},         {562949953421312.0, 5629499534213120000}};
     for (const auto& c : kCases) EXPECT_EQ(Fixed::FromDouble(c.value).Raw(), c.raw) << c.value;
     EXPECT_DOUBLE_EQ(F("-12.3456").ToDouble(), -12.3456);
 
     ExpectOverflow([] { Fixed::FromDouble(1e15); });
     ExpectOverflow([] { Fixed::FromDouble(-1e15); });
     ExpectOverflow([] { Fixed::FromDouble(std::numeric_limits<double>::infinity()); });
-    EXPECT_THROW(Fixed::FromDouble(std::numeric_limits<double>::quiet_NaN()),
-                 opf::EConvertError);
+    EXPECT_THROW(Fixed::FromDouble(std::numeric_limits<double>::quiet_NaN()), opf::EConvertError);
 }
 
 TEST(FixedTest, AdditionAndSubtractionAreExactAndCheckOverflow) {

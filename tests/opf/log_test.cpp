@@ -21,7 +21,7 @@ constexpr LogSeverity kAll[] = {lsNormal,         lsUserInfo,      lsObjCreate, 
                                 lsWarning,        lsError,         lsSQL};
 
 class LogTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         RemoveAllLogWriters();
         SetLogLevel(3);
@@ -54,8 +54,7 @@ TEST_F(LogTest, EachLevelLetsThroughExactlyItsSeverities) {
         SCOPED_TRACE(c.level);
         MemoryLogWriter& memory = AttachMemory();
         SetLogLevel(c.level);
-        for (LogSeverity s : kAll)
-            Log(s, "x");
+        for (LogSeverity s : kAll) Log(s, "x");
         std::string seen;
         for (const LogEvent& e : memory.Events())
             seen += std::string(LogSeverityName(e.severity)) + " ";
@@ -99,12 +98,12 @@ TEST_F(LogTest, LineHoldsTimeSeverityAndText) {
 }
 
 class ThrowingWriter final : public LogWriter {
-  public:
+public:
     void Write(const LogEvent&) override { throw std::runtime_error("disk full"); }
 };
 
 class ReenteringWriter final : public LogWriter {
-  public:
+public:
     void Write(const LogEvent& event) override { LogError("echo of " + event.text); }
 };
 
@@ -128,11 +127,9 @@ TEST_F(LogTest, ConcurrentLinesAreAllWritten) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
-            for (int i = 0; i < 250; ++i)
-                LogDebug("line");
+            for (int i = 0; i < 250; ++i) LogDebug("line");
         });
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     EXPECT_EQ(memory.Events().size(), 1000u);
 }
 
@@ -173,8 +170,7 @@ TEST(DefaultLogFileNameTest, LogFolderBesideProgramNamedAfterIt) {
         {"/opt/scorelon/scorelon.exe", "/opt/scorelon/Log/scorelon.Log"},
         {"scorelon", "Log/scorelon.Log"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DefaultLogFileName(c.program), c.expected) << c.program;
+    for (const auto& c : cases) EXPECT_EQ(DefaultLogFileName(c.program), c.expected) << c.program;
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(NullObjectLayerTest, QueryRefusesSqlAndAnswersEmptyData) {
 
 /// The registered layer as start-up leaves it, with a log that records lines.
 class RegisteredNullObjectTest : public testsupport::IsolatedTest {
-  protected:
+protected:
     void SetUp() override { RegisterNullObjectLayer(); }
 
     testsupport::LogCapture log_{2};

@@ -12,9 +12,9 @@ TEST(ObjectState, MarkDirtyMovesStatesAsTheRulesSay) {
         TPerObjectState after;
     };
     const Case cases[] = {
-        {posEmpty, posCreate},   {posPK, posUpdate},      {posCreate, posCreate},
-        {posUpdate, posUpdate},  {posDelete, posDelete},  {posDeleted, posUpdate},
-        {posClean, posUpdate},   {posLoading, posUpdate},
+        {posEmpty, posCreate},  {posPK, posUpdate},      {posCreate, posCreate},
+        {posUpdate, posUpdate}, {posDelete, posDelete},  {posDeleted, posUpdate},
+        {posClean, posUpdate},  {posLoading, posUpdate},
     };
     for (const auto& c : cases) {
         Pupil p;
@@ -51,8 +51,14 @@ TEST(ObjectState, DirtyLooksIntoOwnedObjectsButNotIntoViews) {
 
 TEST(ObjectState, OidAsInt64ReadsOnlyDecimalIntegers) {
     const std::pair<const char*, std::int64_t> cases[] = {
-        {"", -1}, {"12", 12}, {"-7", -7}, {"9223372036854775807", INT64_MAX},
-        {"9223372036854775808", -1}, {"12a", -1}, {" 12", -1}, {"abc", -1},
+        {"", -1},
+        {"12", 12},
+        {"-7", -7},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", -1},
+        {"12a", -1},
+        {" 12", -1},
+        {"abc", -1},
     };
     for (const auto& [oid, expected] : cases) {
         Pupil p;
@@ -139,10 +145,9 @@ TEST(Properties, TableListsParentAndOwnPropertiesAndFindsThemIgnoringCase) {
     EXPECT_EQ(info.FindProperty("Nothing"), nullptr);
 
     const std::pair<const char*, PropKind> kinds[] = {
-        {"Naam", PropKind::String},     {"Nummer", PropKind::Integer},
-        {"Max", PropKind::Fixed},       {"Geboren", PropKind::DateTime},
-        {"Actief", PropKind::Boolean},  {"Kleur", PropKind::Enum},
-        {"Buddy", PropKind::Object},    {"Caption", PropKind::String},
+        {"Naam", PropKind::String},      {"Nummer", PropKind::Integer}, {"Max", PropKind::Fixed},
+        {"Geboren", PropKind::DateTime}, {"Actief", PropKind::Boolean}, {"Kleur", PropKind::Enum},
+        {"Buddy", PropKind::Object},     {"Caption", PropKind::String},
     };
     for (const auto& [name, kind] : kinds) {
         EXPECT_EQ(info.FindProperty(name)->kind, kind) << name;

@@ -49,7 +49,7 @@ TEST(ObjectList, OperationsSendPairedEventsWithTheirRange) {
     list.Insert(1, NewPupil("x"));
     list.Delete(0);
     ASSERT_EQ(r.events.size(), 6u);
-    const NotifyOperation expected[] = {noAboutToAdd, noAdded, noChanged,
+    const NotifyOperation expected[] = {noAboutToAdd,    noAdded,   noChanged,
                                         noAboutToRemove, noRemoved, noChanged};
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(r.events[i].operation, expected[i]) << i;
     EXPECT_EQ(r.events[0].first, 1);

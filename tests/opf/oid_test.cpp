@@ -26,15 +26,12 @@ TEST(OIDGeneratorInt64Test, ConcurrentCallersGetDistinctConsecutiveIds) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i)
-                drawn[t].push_back(generator.NextOID());
+            for (int i = 0; i < kEach; ++i) drawn[t].push_back(generator.NextOID());
         });
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
 
     std::vector<std::int64_t> all;
-    for (const auto& ids : drawn)
-        all.insert(all.end(), ids.begin(), ids.end());
+    for (const auto& ids : drawn) all.insert(all.end(), ids.begin(), ids.end());
     std::sort(all.begin(), all.end());
     for (std::size_t i = 0; i < all.size(); ++i)
         ASSERT_EQ(all[i], static_cast<std::int64_t>(i) + 1);

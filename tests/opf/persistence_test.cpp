@@ -20,7 +20,7 @@ struct FakeState {
 
 /// Counts its life and its connects in the layer's state.
 class FakeDatabase final : public testsupport::StubDatabase {
-  public:
+public:
     explicit FakeDatabase(FakeState& state) : state_(state) {
         ++state_.created;
         ++state_.alive;
@@ -29,19 +29,18 @@ class FakeDatabase final : public testsupport::StubDatabase {
 
     void SetConnected(bool value) override {
         if (value) {
-            if (state_.failConnect)
-                throw Exception("server refused");
+            if (state_.failConnect) throw Exception("server refused");
             ++state_.connects;
         }
         StubDatabase::SetConnected(value);
     }
 
-  private:
+private:
     FakeState& state_;
 };
 
 class FakeLayer final : public PersistenceLayer {
-  public:
+public:
     FakeLayer(std::string name, FakeState& state) : name_(std::move(name)), state_(state) {}
     std::string PersistenceLayerName() const override { return name_; }
     std::unique_ptr<Database> CreateTIDatabase() const override {
@@ -51,13 +50,13 @@ class FakeLayer final : public PersistenceLayer {
         defaults.PersistenceLayerName = name_;
     }
 
-  private:
+private:
     std::string name_;
     FakeState& state_;
 };
 
 class PersistenceLayersTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         layers_.Register(std::make_unique<FakeLayer>("Alpha", alpha_));
         layers_.Register(std::make_unique<FakeLayer>("Beta", beta_));

@@ -26,15 +26,30 @@ public:
         MarkDirty();
     }
     opf::Fixed Max() const { return max_; }
-    void SetMax(opf::Fixed v) { max_ = v; MarkDirty(); }
+    void SetMax(opf::Fixed v) {
+        max_ = v;
+        MarkDirty();
+    }
     opf::DateTime Geboren() const { return geboren_; }
-    void SetGeboren(opf::DateTime v) { geboren_ = v; MarkDirty(); }
+    void SetGeboren(opf::DateTime v) {
+        geboren_ = v;
+        MarkDirty();
+    }
     bool Actief() const { return actief_; }
-    void SetActief(bool v) { actief_ = v; MarkDirty(); }
+    void SetActief(bool v) {
+        actief_ = v;
+        MarkDirty();
+    }
     Colour Kleur() const { return kleur_; }
-    void SetKleur(Colour v) { kleur_ = v; MarkDirty(); }
+    void SetKleur(Colour v) {
+        kleur_ = v;
+        MarkDirty();
+    }
     Pupil* Buddy() const { return buddy_; }
-    void SetBuddy(Pupil* v) { buddy_ = v; MarkDirty(); }
+    void SetBuddy(Pupil* v) {
+        buddy_ = v;
+        MarkDirty();
+    }
     std::string Caption() const { return naam_ + " (" + std::to_string(nummer_) + ")"; }
 
     bool IsValid(opf::ErrorList& errors) const override {
@@ -90,7 +105,8 @@ inline const opf::ClassInfo& Pupil::StaticClassInfo() {
 
 inline const opf::ClassInfo& PupilList::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<PupilList>("TPupilList", &opf::ObjectList::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<PupilList>("TPupilList", &opf::ObjectList::StaticClassInfo())
+            .Build();
     return info;
 }
 

@@ -26,7 +26,7 @@ void ExpectThrowWith(const std::function<void()>& action, const std::string& par
 
 /// An in-memory database with one table of every kind of column.
 class SQLiteQueryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         database_.Connect(":memory:", "", "", "");
         query_ = database_.CreateQuery();

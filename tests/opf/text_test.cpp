@@ -12,8 +12,8 @@ TEST(TextTest, CaseIsIgnoredForAsciiLettersOnly) {
         bool same;
     };
     const Case cases[] = {
-        {"Klas", "KLAS", true},   {"klas", "Klas", true},   {"", "", true},
-        {"Klas", "Klas ", false}, {"Klas", "Kla", false},   {"\xC3\xA9", "\xC3\x89", false},
+        {"Klas", "KLAS", true},   {"klas", "Klas", true}, {"", "", true},
+        {"Klas", "Klas ", false}, {"Klas", "Kla", false}, {"\xC3\xA9", "\xC3\x89", false},
         {"a[b", "A{B", false},    {"Z@", "z@", true},
     };
     for (const Case& c : cases) {

@@ -121,8 +121,7 @@ inline model::TScorelon* BuildYearBook(const YearBookShape& shape = {}) {
                 toets->SetCode("B" + std::to_string(k + 1));
                 toets->SetDatum(start.AddDays(200 + k));
                 toets->SetMaximum(opf::Fixed(20));
-                toets->SetFormule(
-                    FormulaFor(k, shape.termsPerFormula, shape.enteredPerSubject));
+                toets->SetFormule(FormulaFor(k, shape.termsPerFormula, shape.enteredPerSubject));
             }
         }
     }

@@ -14,14 +14,12 @@ using model::EParserError;
 using model::TExpression;
 using opf::Fixed;
 
-Fixed F(const char* text) {
-    return Fixed::Parse(text);
-}
+Fixed F(const char* text) { return Fixed::Parse(text); }
 
 // A variable with a fixed value or none (a pupil without a mark). Counts the
 // nodes alive so that tests can see every node freed exactly once.
 class TTestVariable : public model::TCustomVariable {
-  public:
+public:
     TTestVariable(std::string name, std::optional<Fixed> value)
         : TCustomVariable(std::move(name)), value_(value) {
         ++alive;
@@ -32,14 +30,14 @@ class TTestVariable : public model::TCustomVariable {
 
     static inline int alive = 0;
 
-  private:
+private:
     std::optional<Fixed> value_;
 };
 
 // The binding of the tests: names of a fixed table, in the way a column
 // binding overrides the lookup. Records the names asked for.
 class TTestExpression : public TExpression {
-  public:
+public:
     std::unique_ptr<model::TCustomVariable> GetVariable(const std::string& name) override {
         asked.push_back(name);
         static const std::map<std::string, std::optional<Fixed>> kValues = {
@@ -48,15 +46,14 @@ class TTestExpression : public TExpression {
             {"f", std::nullopt}, {"T 1", F("4")}, {"it's", F("1")},
         };
         const auto found = kValues.find(name);
-        if (found == kValues.end())
-            return TExpression::GetVariable(name);
+        if (found == kValues.end()) return TExpression::GetVariable(name);
         return std::make_unique<TTestVariable>(name, found->second);
     }
     std::vector<std::string> asked;
 };
 
 class ExpressionTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { EXPECT_EQ(TTestVariable::alive, 0) << "variable nodes leaked"; }
 };
 
@@ -175,8 +172,7 @@ TEST_F(ExpressionTest, HandlerAnswersNamesForThePlainExpression) {
               std::make_pair(6, std::string("Ongekende variabele : x")));
     expression.SetOnGetVariable(
         [](const std::string& name) -> std::unique_ptr<model::TCustomVariable> {
-            if (name == "none")
-                return nullptr;
+            if (name == "none") return nullptr;
             return std::make_unique<TTestVariable>(name, F("1.25"));
         });
     expression.Parse("x * 2");

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 /// Sets or unsets an environment variable for the lifetime of the guard.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
@@ -31,7 +31,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     void Apply(const std::optional<std::string>& value) {
         if (value) {
             ::setenv(name_, value->c_str(), 1);
@@ -48,7 +48,7 @@ class ScopedEnv {
 /// "Forms", the home folder <tmp>/home/. No scrambling key is set, the clock
 /// stands on 15 March 2021 (school year 2020) and warnings are captured.
 class ConfigTest : public testsupport::IsolatedTest {
-  protected:
+protected:
     void SetUp() override {
         fs::create_directories(root_.File("prog/Forms"));
         fs::create_directories(root_.File("home"));

@@ -36,7 +36,7 @@ TEST(ScramblePasswordTest, XorWithTheRepeatedKeyAsLowerCaseHex) {
 
 /// A settings file of user piet on https://school that remembers passwords.
 class PasswordTest : public ConfigTest {
-  protected:
+protected:
     void WriteUserIni(const std::string& extra) {
         WriteIni("[Synchronization]\nWebSite=https://school\nUsername=piet\n" + extra);
     }
@@ -151,12 +151,12 @@ TEST_F(PasswordTest, SavePasswordOffForgetsTheStoredPasswordAndTheOldKey) {
 
 /// A keyring that is not reachable.
 class BrokenStore final : public SecretStore {
-  public:
+public:
     std::optional<std::string> Get(const std::string&) override { Fail(); }
     void Set(const std::string&, const std::string&) override { Fail(); }
     void Remove(const std::string&) override { Fail(); }
 
-  private:
+private:
     [[noreturn]] static void Fail() { throw opf::Exception("keyring locked"); }
 };
 

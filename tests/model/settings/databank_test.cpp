@@ -108,7 +108,7 @@ TEST(TDatabankTest, SectionNameCarriesTheYearAboveNineteenHundred) {
 /// A temporary settings file and a clock standing on 15 March 2021 (school
 /// year 2020).
 class TDatabankenFileTest : public testing::Test {
-  protected:
+protected:
     opf::FixedClock clock_{opf::DateTime::Encode(2021, 3, 15, 10)};
     opf::ScopedClock useClock_{clock_};
     testsupport::TempFolder dir_{"databank"};

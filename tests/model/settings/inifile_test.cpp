@@ -18,7 +18,7 @@ using testsupport::ReadFile;
 
 /// A fresh folder per test, removed afterwards.
 class IniFileTest : public testing::Test {
-  protected:
+protected:
     std::string Path(const std::string& name) const { return dir_.File(name).string(); }
 
     std::string WriteFile(const std::string& name, const std::string& content) const {

@@ -16,26 +16,18 @@ using testsupport::SheetFixture;
 
 namespace {
 
-opf::Fixed F(const char* text) {
-    return opf::Fixed::Parse(text);
-}
+opf::Fixed F(const char* text) { return opf::Fixed::Parse(text); }
 opf::DateTime D(int year, int month, int day) {
     return opf::DateTime::EncodeDate(year, month, day);
 }
-opf::Value I(std::int64_t value) {
-    return opf::Value(value);
-}
-opf::Value S(const char* text) {
-    return opf::Value(std::string(text));
-}
-opf::Value O(opf::Object* object) {
-    return opf::Value(object);
-}
+opf::Value I(std::int64_t value) { return opf::Value(value); }
+opf::Value S(const char* text) { return opf::Value(std::string(text)); }
+opf::Value O(opf::Object* object) { return opf::Value(object); }
 
 /// A grade sheet with a second group, a second assessment type and two
 /// pupils; the members the table's functions need are public.
 class MementoTest : public SheetFixture {
-  public:
+public:
     void SetUp() override {
         SheetFixture::SetUp();
         otherGroep = book->Groepen().AddNew(false);
@@ -115,8 +107,7 @@ std::vector<std::string> Read(const opf::Object& object, const std::vector<Prop>
 }
 
 void Apply(opf::Object& object, const std::vector<Prop>& props) {
-    for (const Prop& p : props)
-        object.SetPropValue(p.name, p.value);
+    for (const Prop& p : props) object.SetPropValue(p.name, p.value);
 }
 
 std::string ValueText(const opf::Object& object) {
@@ -126,8 +117,7 @@ std::string ValueText(const opf::Object& object) {
 
 std::string PeriodeText(const opf::Object& object) {
     const TRapportPeriode* p = static_cast<const TBerekenToets&>(object).RapportPeriode();
-    if (!p)
-        return "none";
+    if (!p) return "none";
     return p->Code() + "/" + p->Omschrijving() + "/" + std::to_string(p->PE_ID()) +
            (p->Owner() == &object ? "/owned" : "/stray");
 }
@@ -307,8 +297,7 @@ TEST_F(MementoTest, RestoreBringsBackExactlyTheHeldFields) {
         const std::string otherBefore = c.other ? c.other(object) : "";
         const std::function<void()> restore = c.snapshot(object);
 
-        if (c.editOther)
-            c.editOther(object, *this);
+        if (c.editOther) c.editOther(object, *this);
         Apply(object, c.held);
         Apply(object, c.notHeld);
         const std::vector<std::string> edited = Read(object, c.held);

@@ -15,15 +15,13 @@ using model::TIDList;
 
 std::vector<std::int32_t> IDsOf(const TIDList& list) {
     std::vector<std::int32_t> ids;
-    for (int i = 0; i < list.Count(); ++i)
-        ids.push_back(list.IDs(i));
+    for (int i = 0; i < list.Count(); ++i) ids.push_back(list.IDs(i));
     return ids;
 }
 
 TIDList Unsorted(std::initializer_list<std::int32_t> ids) {
     TIDList list;
-    for (const std::int32_t id : ids)
-        list.Add(id);
+    for (const std::int32_t id : ids) list.Add(id);
     return list;
 }
 
@@ -32,8 +30,7 @@ TIDList Sorted(std::initializer_list<std::int32_t> ids,
     TIDList list;
     list.SetDuplicates(duplicates);
     list.SetSorted(true);
-    for (const std::int32_t id : ids)
-        list.Add(id);
+    for (const std::int32_t id : ids) list.Add(id);
     return list;
 }
 
@@ -53,8 +50,7 @@ std::vector<int> CapacitySteps(int initialCapacity, int adds) {
     std::vector<int> steps;
     for (int i = 0; i < adds; ++i) {
         list.Add(i);
-        if (steps.empty() || steps.back() != list.Capacity())
-            steps.push_back(list.Capacity());
+        if (steps.empty() || steps.back() != list.Capacity()) steps.push_back(list.Capacity());
     }
     return steps;
 }
@@ -75,8 +71,7 @@ TEST(TIDList, CapacityGrowsByTheFixedRule) {
     TIDList sorted = Sorted({9, 8, 7, 6, 5});
     EXPECT_EQ(sorted.Capacity(), 8);
     TIDList inserted;
-    for (int i = 0; i < 9; ++i)
-        inserted.Insert(0, i);
+    for (int i = 0; i < 9; ++i) inserted.Insert(0, i);
     EXPECT_EQ(inserted.Capacity(), 12);
 }
 
@@ -212,8 +207,7 @@ TEST(TIDList, BadIndexesRaiseBeforeChangingAnything) {
         {[&] { list.Exchange(7, 0); }, "Invalid list index : 7"},
         {[&] { list.CheckIndex(3); }, "Invalid list index : 3"},
     };
-    for (const auto& [action, text] : cases)
-        EXPECT_EQ(ErrorText(action), text);
+    for (const auto& [action, text] : cases) EXPECT_EQ(ErrorText(action), text);
     EXPECT_EQ(IDsOf(list), (std::vector<std::int32_t>{3, 5, 9}));
     EXPECT_EQ(list.Data(0), nullptr);
 }

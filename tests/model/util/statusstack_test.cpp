@@ -16,7 +16,7 @@ using namespace model;
 /// empty current text (the guard puts that back afterwards). Records the
 /// texts the hook receives.
 class StatusStackTest : public testsupport::IsolatedTest {
-  protected:
+protected:
     void SetUp() override {
         InitStatusStack();
         DoneStatusStack();
@@ -120,8 +120,7 @@ TEST_F(StatusStackTest, SetStatusFmtFormatsAndSavesNothing) {
 TEST_F(StatusStackTest, HookExceptionsReachTheCaller) {
     InitStatusStack();
     SetOnStatus([](const std::string& text) {
-        if (text == "bad")
-            throw std::runtime_error("display failed");
+        if (text == "bad") throw std::runtime_error("display failed");
     });
     EXPECT_THROW(SetStatus("bad"), std::runtime_error);
     EXPECT_THROW(PushStatus("bad"), std::runtime_error);
@@ -182,8 +181,7 @@ TEST_F(StatusStackTest, StatusScopePopsAlsoOnException) {
 TEST_F(StatusStackTest, StatusScopeKeepsTheOriginalExceptionWhenThePopFails) {
     InitStatusStack();
     SetOnStatus([](const std::string& text) {
-        if (text.empty())
-            throw std::logic_error("display failed");
+        if (text.empty()) throw std::logic_error("display failed");
     });
     EXPECT_THROW(
         {

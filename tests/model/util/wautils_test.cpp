@@ -26,8 +26,7 @@ TEST(WaUtilsDates, WrittenAndReadBack) {
          "0001-01-01"},
         {DateTime::Encode(2024, 2, 29, 0, 0, 1), "2024-02-29 00:00:01", "20240229T000001",
          "2024-02-29"},
-        {DateTime::Encode(1899, 12, 29, 6), "1899-12-29 06:00:00", "18991229T060000",
-         "1899-12-29"},
+        {DateTime::Encode(1899, 12, 29, 6), "1899-12-29 06:00:00", "18991229T060000", "1899-12-29"},
         {DateTime::Encode(1899, 12, 31, 18), "1899-12-31 18:00:00", "18991231T180000",
          "1899-12-31"},
         {DateTime::Encode(9999, 12, 31, 12), "9999-12-31 12:00:00", "99991231T120000",
@@ -110,9 +109,9 @@ TEST(WaUtilsDates, UnreadableTextNamesItselfInTheError) {
 }
 
 TEST(WaUtilsDates, NumbersOutOfRangeRaiseRatherThanAnswerFalse) {
-    const char* const kDashed[] = {"2024-13-01", "2024-04-31", "2023-02-29",
-                                   "2024-09-01 25:00:00", "2024-09-01 10:60:00",
-                                   "0000-00-00 24:00:00"};
+    const char* const kDashed[] = {"2024-13-01",          "2024-04-31",
+                                   "2023-02-29",          "2024-09-01 25:00:00",
+                                   "2024-09-01 10:60:00", "0000-00-00 24:00:00"};
     for (const char* text : kDashed) {
         DateTime out;
         EXPECT_THROW(model::TryISOToDateTime(text, out), opf::EConvertError) << text;
@@ -127,7 +126,7 @@ TEST(WaUtilsDates, SchoolYears) {
         int year, month, day;
         int schooljaar;
     };
-    constexpr Case kCases[] = {{2025, 8, 31, 2024}, {2025, 9, 1, 2025},  {2025, 1, 1, 2024},
+    constexpr Case kCases[] = {{2025, 8, 31, 2024},  {2025, 9, 1, 2025},  {2025, 1, 1, 2024},
                                {2024, 12, 31, 2024}, {2025, 6, 30, 2024}, {2025, 7, 15, 2024}};
     for (const auto& c : kCases) {
         const DateTime date = DateTime::EncodeDate(c.year, c.month, c.day);
@@ -155,7 +154,12 @@ TEST(WaUtilsText, Latin1LowerCaseCoversTheWholeCodePage) {
     }
     // Lower-cased letters must match the UTF-8 lower case of the same letter.
     EXPECT_EQ(model::Win1252ToUTF8(model::Latin1LowerCase("\xC9\x8A\x8C\x8E\x9F\xDE")),
-              "é" "š" "œ" "ž" "ÿ" "þ");
+              "é"
+              "š"
+              "œ"
+              "ž"
+              "ÿ"
+              "þ");
 }
 
 TEST(WaUtilsText, SortKeys) {
@@ -165,7 +169,9 @@ TEST(WaUtilsText, SortKeys) {
         const char* key;
     };
     const Case kCases[] = {
-        {"Van der Berghe-\xD1\xFA\xF1" "ez 2", false, "vanderberghenunez"},
+        {"Van der Berghe-\xD1\xFA\xF1"
+         "ez 2",
+         false, "vanderberghenunez"},
         {"Van der Berghe-Ñúñez 2", true, "vanderberghenunez"},
         {"0123 456-789", false, ""},
         {"", false, ""},
@@ -199,13 +205,23 @@ TEST(WaUtilsText, UTF8ToWin1252) {
         {"😀😀", "??"},
         // Malformed input: one replacement per broken sequence, and no
         // following character is lost.
-        {"\x80" "a", "?a"},
+        {"\x80"
+         "a",
+         "?a"},
         {"a\xC3", "a?"},
-        {"\xC3" "A", "?A"},
-        {"\xE2\x82" "A", "?A"},
-        {"\xF0\x9F\x98" "!", "?!"},
+        {"\xC3"
+         "A",
+         "?A"},
+        {"\xE2\x82"
+         "A",
+         "?A"},
+        {"\xF0\x9F\x98"
+         "!",
+         "?!"},
         {"\xF0\x9F", "?"},
-        {"\xFF\xFE" "a", "??a"},
+        {"\xFF\xFE"
+         "a",
+         "??a"},
         // Overlong forms and surrogates are refused.
         {"\xC0\xAF", "?"},
         {"\xC1\x81", "?"},

@@ -10,29 +10,26 @@
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
 #include "server/admin/commwebsiteadmin.h"
-#include "server/website/schooldata.h"
 #include "server/admin/scorelonsynchro.h"
 #include "server/web/serverexceptions.h"
+#include "server/website/schooldata.h"
 #include "support/website_fixture.h"
 
 namespace {
 
 using server::Json;
 
-opf::DateTime Day(int y, int m, int d) {
-    return opf::DateTime::Encode(y, m, d);
-}
+opf::DateTime Day(int y, int m, int d) { return opf::DateTime::Encode(y, m, d); }
 
 class AdminFetchTest : public testsupport::ConnectedSiteTest {
-  protected:
+protected:
     fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
 
     /// The queries sent to a resource, in order.
     std::vector<std::string> Queries(const std::string& resource) const {
         std::vector<std::string> queries;
         for (const auto& request : site->Requests()) {
-            if (request.path.ends_with("/REST/" + resource + "/"))
-                queries.push_back(request.query);
+            if (request.path.ends_with("/REST/" + resource + "/")) queries.push_back(request.query);
         }
         return queries;
     }
@@ -90,7 +87,7 @@ TEST_F(AdminFetchTest, SchoolDataLogsAndPassesWebsiteErrors) {
 }
 
 class OddUserTest : public AdminFetchTest {
-  protected:
+protected:
     fakesite::Options SiteOptions() override {
         fakesite::Options options = AdminFetchTest::SiteOptions();
         options.user = "an&na+de vries";
@@ -287,8 +284,7 @@ Json Assignment(Json ltdID, std::int32_t klas, std::int32_t klasgroep = -1,
                  {"LVG_KLASGROEP_FK", klasgroep},
                  {"LVG_LESEENHEID_FK", leseenheid},
                  {"InstellingID", 101}};
-    if (!ltdID.is_null())
-        element["LTD_ID"] = ltdID;
+    if (!ltdID.is_null()) element["LTD_ID"] = ltdID;
     return element;
 }
 
@@ -385,8 +381,7 @@ TEST_F(AdminFetchTest, PupilsOfAGroupOrUnitCarryTheirMembershipDates) {
     ASSERT_EQ(eenheid->Count(), 10);
     const auto find = [&](std::int32_t llid) {
         for (int i = 0; i < eenheid->Count(); ++i)
-            if (eenheid->GetItem(i)->LLID() == llid)
-                return eenheid->GetItem(i);
+            if (eenheid->GetItem(i)->LLID() == llid) return eenheid->GetItem(i);
         return static_cast<server::TBronLeerling*>(nullptr);
     };
     ASSERT_NE(find(5005), nullptr);
@@ -508,8 +503,7 @@ TEST_F(AdminFetchTest, SubjectsOfAGroupFollowItsPupilSources) {
     };
     const auto codes = [](const server::TGroepVakList& vakken) {
         std::vector<std::string> out;
-        for (int i = 0; i < vakken.Count(); ++i)
-            out.push_back(vakken.GetItem(i)->Code());
+        for (int i = 0; i < vakken.Count(); ++i) out.push_back(vakken.GetItem(i)->Code());
         return out;
     };
     const auto leeg = comm->GetLeerlingGroepVakken(2024, groep);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "opf/exceptions.h"
-#include "server/web/jsonutil.h"
 #include "server/admin/rapportpunten.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/web/jsonutil.h"
 #include "server/website/websitelists.h"
 
 namespace {
@@ -39,7 +39,8 @@ TEST(Carriers, NewItemsStartEmptyWithTheirDefaults) {
     TLesGroep group;
     EXPECT_EQ(group.Bronnen().Count(), 0);
     EXPECT_EQ(group.LesgroepType(), ltLesverdeling);
-    EXPECT_EQ(PropertyNames(group), (std::vector<std::string>{"Omschrijving", "Bronnen", "LesgroepType"}));
+    EXPECT_EQ(PropertyNames(group),
+              (std::vector<std::string>{"Omschrijving", "Bronnen", "LesgroepType"}));
     EXPECT_EQ(std::get<opf::Object*>(group.GetPropValue("Bronnen")), &group.Bronnen());
 }
 

@@ -18,8 +18,7 @@ std::vector<std::string> ReadGolden(const std::string& name) {
     std::ifstream file(std::string(SCORELON_TEST_DATA_DIR) + "/" + name);
     EXPECT_TRUE(file.good()) << name;
     std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
     return lines;
 }
 
@@ -53,8 +52,7 @@ TEST(CreateDataDictTest, FirebirdScriptOpensWithNextOidAndCommentsEveryTable) {
 
     std::vector<std::string> comments;
     for (const std::string& line : lines)
-        if (line.rfind("/* Create table ", 0) == 0)
-            comments.push_back(line);
+        if (line.rfind("/* Create table ", 0) == 0) comments.push_back(line);
     std::vector<std::string> expected;
     for (const std::string& table : kTableOrder)
         expected.push_back("/* Create table " + table + " */");
@@ -94,7 +92,7 @@ TEST(CreateDataDictTest, DictionaryHoldsTheSequenceTablesAndColumnTraits) {
 
 /// The SQLite script run through the script runner into a fresh database.
 class SQLiteScriptTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         database_.Connect(":memory:", "", "", "");
         TCreateDataDict().CreateScript(lines_, TDDSQLiteSQLEngine());
@@ -113,8 +111,7 @@ class SQLiteScriptTest : public ::testing::Test {
         for (const TDDFieldDef& field : table.Fields) {
             const bool inIndex = std::find(index.Fields.begin(), index.Fields.end(),
                                            field.FieldName) != index.Fields.end();
-            if (field.Required || inIndex)
-                columns.emplace_back(field.FieldName, inIndex);
+            if (field.Required || inIndex) columns.emplace_back(field.FieldName, inIndex);
         }
         std::string names, params;
         for (const auto& [name, inIndex] : columns) {
@@ -156,8 +153,7 @@ TEST_F(SQLiteScriptTest, ScriptMatchesGoldenAndCreatesEveryTable) {
     query_->SetSQLText("select name from sqlite_master where type = 'table' order by rowid");
     query_->Open();
     std::vector<std::string> tables;
-    for (; !query_->Eof(); query_->Next())
-        tables.push_back(query_->FieldAsString("name"));
+    for (; !query_->Eof(); query_->Next()) tables.push_back(query_->FieldAsString("name"));
     std::vector<std::string> expected{"Next_OID"};
     expected.insert(expected.end(), kTableOrder.begin(), kTableOrder.end());
     EXPECT_EQ(tables, expected);
@@ -176,8 +172,7 @@ TEST_F(SQLiteScriptTest, EveryUniqueIndexRefusesDuplicates) {
     int checked = 0;
     for (const TDDTableDef& table : create.DataDictionary().Tables) {
         for (const TDDIndexDef& index : table.Indexes) {
-            if (index.Kind == TIndexKind::ikPlain)
-                continue;
+            if (index.Kind == TIndexKind::ikPlain) continue;
             // The other columns differ, so only this index can refuse the row.
             SCOPED_TRACE(index.IndexName);
             InsertRow(table, index, "7", 1);

@@ -13,10 +13,10 @@ namespace {
 
 /// Records what the script hands to its hooks.
 class RecordingScript final : public TCustomSQLScript {
-  public:
+public:
     std::vector<std::string> events;
 
-  protected:
+protected:
     void ExecuteStatement(const std::string& statement) override {
         events.push_back("S:" + statement);
     }
@@ -87,7 +87,7 @@ TEST(SQLScriptSplitTest, OptionsChangeWhatCountsAsDirectiveOrComment) {
 
 /// A script run on an in-memory SQLite database.
 class SQLScriptRunTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         database_.Connect(":memory:", "", "", "");
         script_.SetDatabase(&database_);

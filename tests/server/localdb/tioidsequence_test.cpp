@@ -18,7 +18,7 @@ namespace {
 
 /// A sequence that counts its draws and answers the values it is given.
 class CountingSource final : public TOIDSequenceSource {
-  public:
+public:
     explicit CountingSource(std::vector<std::int64_t> values) : values_(std::move(values)) {}
     std::int64_t NextSequenceValue(const std::string& alias, const std::string& layer) override {
         calls.push_back(layer + "/" + alias);
@@ -32,7 +32,7 @@ class CountingSource final : public TOIDSequenceSource {
     std::vector<std::string> calls;
     bool failNext = false;
 
-  private:
+private:
     std::vector<std::int64_t> values_;
     std::size_t next_ = 0;
 };
@@ -145,7 +145,7 @@ struct SequenceState {
 };
 
 class SequenceQuery final : public opf::Query {
-  public:
+public:
     explicit SequenceQuery(SequenceState& state) : state_(state) {}
     std::string SQLText() const override { return state_.lastSQL; }
     void SetSQLText(const std::string& sql) override { state_.lastSQL = sql; }
@@ -180,24 +180,24 @@ class SequenceQuery final : public opf::Query {
     void SetParamAsBoolean(const std::string&, bool) override {}
     void SetParamNull(const std::string&) override {}
 
-  private:
+private:
     SequenceState& state_;
     std::int64_t value_ = 0;
 };
 
 class SequenceDatabase final : public testsupport::StubDatabase {
-  public:
+public:
     explicit SequenceDatabase(SequenceState& state) : state_(state) {}
     std::unique_ptr<opf::Query> CreateQuery() override {
         return std::make_unique<SequenceQuery>(state_);
     }
 
-  private:
+private:
     SequenceState& state_;
 };
 
 class SequenceLayer final : public opf::PersistenceLayer {
-  public:
+public:
     explicit SequenceLayer(SequenceState& state) : state_(state) {}
     std::string PersistenceLayerName() const override { return "FakeFirebird"; }
     std::unique_ptr<opf::Database> CreateTIDatabase() const override {
@@ -205,14 +205,14 @@ class SequenceLayer final : public opf::PersistenceLayer {
     }
     void AssignPersistenceLayerDefaults(opf::PersistenceLayerDefaults&) const override {}
 
-  private:
+private:
     SequenceState& state_;
 };
 
 /// The visitor group registered as start-up does, over a fake Firebird layer
 /// and the no-op layer.
 class SequenceVisitorTest : public testsupport::IsolatedTest {
-  protected:
+protected:
     void SetUp() override {
         RegisterOIDSequenceVisitors();
         RegisterOIDSequenceVisitors();
@@ -233,8 +233,7 @@ TEST_F(SequenceVisitorTest, GroupReadsGenOidThroughTheLayer) {
 
     TtiOIDGeneratorSequence generator;
     EXPECT_EQ(generator.NextOID("grades.fdb", "FakeFirebird"), 4300);
-    for (int i = 1; i < 100; ++i)
-        generator.NextOID("grades.fdb", "FakeFirebird");
+    for (int i = 1; i < 100; ++i) generator.NextOID("grades.fdb", "FakeFirebird");
     EXPECT_EQ(generator.NextOID("grades.fdb", "FakeFirebird"), 4400);
 }
 

@@ -47,16 +47,17 @@ public:
 
 const opf::ClassInfo& TRecord::StaticClassInfo() {
     using C = TRecord;
-    static const opf::ClassInfo info = opf::ClassInfo::Builder<C>("TRecord", &opf::Object::StaticClassInfo())
-                                           .Prop("Naam", &C::Naam, &C::SetNaam)
-                                           .Prop("Aantal", &C::Aantal, &C::SetAantal)
-                                           .Prop("Groot", &C::Groot, &C::SetGroot)
-                                           .Prop("Bedrag", &C::Bedrag, &C::SetBedrag)
-                                           .Prop("Datum", &C::Datum, &C::SetDatum)
-                                           .Enum("Soort", &C::Soort, &C::SetSoort, {"sEen", "sTwee", "sDrie"})
-                                           .Prop("Actief", &C::Actief, &C::SetActief)
-                                           .Prop("Ref", &C::Ref, &C::SetRef)
-                                           .Build();
+    static const opf::ClassInfo info =
+        opf::ClassInfo::Builder<C>("TRecord", &opf::Object::StaticClassInfo())
+            .Prop("Naam", &C::Naam, &C::SetNaam)
+            .Prop("Aantal", &C::Aantal, &C::SetAantal)
+            .Prop("Groot", &C::Groot, &C::SetGroot)
+            .Prop("Bedrag", &C::Bedrag, &C::SetBedrag)
+            .Prop("Datum", &C::Datum, &C::SetDatum)
+            .Enum("Soort", &C::Soort, &C::SetSoort, {"sEen", "sTwee", "sDrie"})
+            .Prop("Actief", &C::Actief, &C::SetActief)
+            .Prop("Ref", &C::Ref, &C::SetRef)
+            .Build();
     return info;
 }
 
@@ -72,20 +73,32 @@ struct ReadCase {
 TEST(RESTJson, MembersReadIntoProperties) {
     const ReadCase cases[] = {
         {"text", ReadField("Naam", "Naam", jkText), Json{{"Naam", "Jan"}}, "Jan"},
-        {"text of another type", ReadField("Naam", "Naam", jkText).Default("?"), Json{{"Naam", 5}}, "?"},
-        {"missing number", ReadField("Aantal", "Aantal", jkInteger).Default(20), Json::object(), "20"},
-        {"number as text", ReadField("Aantal", "Aantal", jkInteger).Default(20), Json{{"Aantal", "7"}}, "20"},
-        {"required number as text", ReadField("Aantal", "Aantal", jkInteger).Required(), Json{{"Aantal", "7"}}, "7"},
-        {"64-bit", ReadField("ID", "Groot", jkInteger).Required(), Json{{"ID", 9007199254740993}}, "9007199254740993"},
+        {"text of another type", ReadField("Naam", "Naam", jkText).Default("?"), Json{{"Naam", 5}},
+         "?"},
+        {"missing number", ReadField("Aantal", "Aantal", jkInteger).Default(20), Json::object(),
+         "20"},
+        {"number as text", ReadField("Aantal", "Aantal", jkInteger).Default(20),
+         Json{{"Aantal", "7"}}, "20"},
+        {"required number as text", ReadField("Aantal", "Aantal", jkInteger).Required(),
+         Json{{"Aantal", "7"}}, "7"},
+        {"64-bit", ReadField("ID", "Groot", jkInteger).Required(), Json{{"ID", 9007199254740993}},
+         "9007199254740993"},
         {"fixed point", ReadField("Maximum", "Bedrag", jkFixed), Json{{"Maximum", 7.5}}, "7.5"},
-        {"fixed point rounds", ReadField("Maximum", "Bedrag", jkFixed), Json{{"Maximum", 6.123449}}, "6.1234"},
-        {"ISO date", ReadField("D", "Datum", jkDateISO), Json{{"D", "2025-03-14 09:26:53"}}, "2025-03-14 09:26:53"},
-        {"ISO zero date", ReadField("D", "Datum", jkDateISO), Json{{"D", "0000-00-00 00:00:00"}}, "0000-00-00 00:00:00"},
-        {"missing ISO date", ReadField("D", "Datum", jkDateISO), Json::object(), "0000-00-00 00:00:00"},
-        {"web date", ReadField("D", "Datum", jkDateWeb), Json{{"D", "2025-03-14"}}, "2025-03-14 00:00:00"},
-        {"web date as number", ReadField("D", "Datum", jkDateWeb), Json{{"D", 45000.5}}, "0000-00-00 00:00:00"},
+        {"fixed point rounds", ReadField("Maximum", "Bedrag", jkFixed), Json{{"Maximum", 6.123449}},
+         "6.1234"},
+        {"ISO date", ReadField("D", "Datum", jkDateISO), Json{{"D", "2025-03-14 09:26:53"}},
+         "2025-03-14 09:26:53"},
+        {"ISO zero date", ReadField("D", "Datum", jkDateISO), Json{{"D", "0000-00-00 00:00:00"}},
+         "0000-00-00 00:00:00"},
+        {"missing ISO date", ReadField("D", "Datum", jkDateISO), Json::object(),
+         "0000-00-00 00:00:00"},
+        {"web date", ReadField("D", "Datum", jkDateWeb), Json{{"D", "2025-03-14"}},
+         "2025-03-14 00:00:00"},
+        {"web date as number", ReadField("D", "Datum", jkDateWeb), Json{{"D", 45000.5}},
+         "0000-00-00 00:00:00"},
         {"enum by name", ReadField("S", "Soort", jkEnumName), Json{{"S", "STWEE"}}, "1"},
-        {"unknown enum name", ReadField("S", "Soort", jkEnumName).Default("sDrie"), Json{{"S", "sVier"}}, "2"},
+        {"unknown enum name", ReadField("S", "Soort", jkEnumName).Default("sDrie"),
+         Json{{"S", "sVier"}}, "2"},
         {"enum as number", ReadField("S", "Soort", jkEnumName), Json{{"S", 1}}, "0"},
         {"enum ordinal", ReadField("S", "Soort", jkEnumOrdinal), Json{{"S", 2}}, "2"},
         {"boolean", ReadField("B", "Actief", jkBoolean), Json{{"B", true}}, "True"},
@@ -110,16 +123,20 @@ TEST(RESTJson, ReadErrors) {
     } catch (const EJSON& error) {
         EXPECT_STREQ(error.what(), "Unknown object member: \"ID\"");
     }
-    EXPECT_THROW(ReadJSONFields(Json{{"ID", "x"}}, record, {ReadField("ID", "Groot", jkInteger).Required()}),
-                 opf::EConvertError);
-    EXPECT_THROW(ReadJSONFields(Json{{"A", 3000000000}}, record, {ReadField("A", "Aantal", jkInteger)}),
-                 opf::EConvertError)
+    EXPECT_THROW(
+        ReadJSONFields(Json{{"ID", "x"}}, record, {ReadField("ID", "Groot", jkInteger).Required()}),
+        opf::EConvertError);
+    EXPECT_THROW(
+        ReadJSONFields(Json{{"A", 3000000000}}, record, {ReadField("A", "Aantal", jkInteger)}),
+        opf::EConvertError)
         << "a 32-bit property does not wrap";
-    EXPECT_THROW(ReadJSONFields(Json{{"D", "14/03/2025"}}, record, {ReadField("D", "Datum", jkDateISO)}),
-                 opf::EConvertError);
+    EXPECT_THROW(
+        ReadJSONFields(Json{{"D", "14/03/2025"}}, record, {ReadField("D", "Datum", jkDateISO)}),
+        opf::EConvertError);
     EXPECT_THROW(ReadJSONFields(Json{{"S", 3}}, record, {ReadField("S", "Soort", jkEnumOrdinal)}),
                  opf::EConvertError);
-    EXPECT_THROW(ReadJSONFields(Json{{"N", "x"}}, record, {ReadField("N", "Onbekend", jkText)}), opf::Exception);
+    EXPECT_THROW(ReadJSONFields(Json{{"N", "x"}}, record, {ReadField("N", "Onbekend", jkText)}),
+                 opf::Exception);
 }
 
 TEST(RESTJson, PropertiesWrittenAsMembersInTableOrder) {
@@ -152,10 +169,12 @@ TEST(RESTJson, PropertiesWrittenAsMembersInTableOrder) {
     };
     Json created = Json::object();
     WriteJSONFields(record, created, fields, rvPost, 8);
-    EXPECT_EQ(created.dump(),
-              R"({"ScorelonID":8,"Naam":"Jan","Groot":5,"Bedrag":6.25,"Datum":"2025-03-14 09:26:53",)"
-              R"("DatumGetal":)" + Json(kDay.Days()).dump() +
-                  R"(,"Soort":"sDrie","SoortGetal":2,"Actief":true,"RefID":77,"RefText":"77"})");
+    EXPECT_EQ(
+        created.dump(),
+        R"({"ScorelonID":8,"Naam":"Jan","Groot":5,"Bedrag":6.25,"Datum":"2025-03-14 09:26:53",)"
+        R"("DatumGetal":)" +
+            Json(kDay.Days()).dump() +
+            R"(,"Soort":"sDrie","SoortGetal":2,"Actief":true,"RefID":77,"RefText":"77"})");
     Json updated = Json::object();
     WriteJSONFields(record, updated, fields, rvPut, 8);
     EXPECT_FALSE(updated.contains("ScorelonID"));
@@ -171,8 +190,9 @@ TEST(RESTJson, PropertiesWrittenAsMembersInTableOrder) {
     }
     record.SetOID("");
     Json json = Json::object();
-    EXPECT_THROW(WriteJSONFields(record, json, {WriteField("ID", kOIDAttribute, jkInteger)}, rvPut, 8),
-                 opf::EConvertError);
+    EXPECT_THROW(
+        WriteJSONFields(record, json, {WriteField("ID", kOIDAttribute, jkInteger)}, rvPut, 8),
+        opf::EConvertError);
 }
 
 TEST(RESTJson, FixedPointTravelsExactly) {
@@ -198,7 +218,8 @@ TEST(RESTMappings, ResourcesByClassAndCollection) {
     mappings.RegisterMapping("TRecord", "records", "Naam", "Naam");
     mappings.RegisterMapping("TRecord", "records", "Naam", "Name");
     EXPECT_THROW(mappings.RegisterMapping("TRecord", "andere", "Aantal", "Aantal"), ERESTMapping);
-    EXPECT_THROW(mappings.RegisterClass("TLeeg", "", {}), ERESTMapping) << "an empty resource addresses the REST root";
+    EXPECT_THROW(mappings.RegisterClass("TLeeg", "", {}), ERESTMapping)
+        << "an empty resource addresses the REST root";
     ASSERT_EQ(mappings.FindClass("TRecord")->maps.size(), 2u);
     EXPECT_EQ(mappings.FindClass("TRecord")->maps[1].member, "Name");
 

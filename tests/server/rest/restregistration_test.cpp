@@ -60,7 +60,8 @@ TEST(RESTRegistration, TwentySixGroupsInOrderWithTheirVisitorKinds) {
         std::vector<std::string> visitors;
     };
     const auto save = [](const std::string& cls) {
-        return std::vector<std::string>{"TVis" + cls + "_Delete", "TVis" + cls + "_Update", "TVis" + cls + "_Create"};
+        return std::vector<std::string>{"TVis" + cls + "_Delete", "TVis" + cls + "_Update",
+                                        "TVis" + cls + "_Create"};
     };
     const std::vector<Expected> expected = {
         {"LoadAvailScorelonList", {"TVisScorelon_ReadList"}},
@@ -77,9 +78,9 @@ TEST(RESTRegistration, TwentySixGroupsInOrderWithTheirVisitorKinds) {
         {"ReadTypeBeoordelingList", {"TVisTypeBeoordeling_ReadList"}},
         {"SaveTypeBeoordeling", save("TypeBeoordeling")},
         {"SaveAllConfiguratie",
-         {"TVisKleur_Delete", "TVisAfwezigCode_Delete", "TVisTypeBeoordeling_Delete", "TVisKleur_Update",
-          "TVisAfwezigCode_Update", "TVisTypeBeoordeling_Update", "TVisKleur_Create", "TVisAfwezigCode_Create",
-          "TVisTypeBeoordeling_Create"}},
+         {"TVisKleur_Delete", "TVisAfwezigCode_Delete", "TVisTypeBeoordeling_Delete",
+          "TVisKleur_Update", "TVisAfwezigCode_Update", "TVisTypeBeoordeling_Update",
+          "TVisKleur_Create", "TVisAfwezigCode_Create", "TVisTypeBeoordeling_Create"}},
         {"ReadToetsList", {"TVisToets_ReadList"}},
         {"SaveToets", save("Toets")},
         {"LoadConfiguratie", {"TVisConfiguratie_Read"}},
@@ -105,7 +106,8 @@ TEST(RESTRegistration, TwentySixGroupsInOrderWithTheirVisitorKinds) {
     }
     EXPECT_EQ(registrations, 56u);
     EXPECT_EQ(AllClasses().size(), 47u);
-    EXPECT_THROW(manager.Execute("SavePersoon", *std::make_unique<opf::Object>()), opf::EUnknownVisitorGroup);
+    EXPECT_THROW(manager.Execute("SavePersoon", *std::make_unique<opf::Object>()),
+                 opf::EUnknownVisitorGroup);
 }
 
 TEST(RESTRegistration, RegisteringAgainReplacesTheGroups) {
@@ -126,18 +128,21 @@ TEST(RESTRegistration, MissingClassesAreNamedAndNothingIsRegistered) {
         server::RegisterRESTVisitors(manager, StubClasses(names));
         FAIL() << "registered without all classes";
     } catch (const server::ERESTMapping& error) {
-        EXPECT_STREQ(error.what(), "No REST visitor class registered for: TVisKleur_Update, TVisLid_Create");
+        EXPECT_STREQ(error.what(),
+                     "No REST visitor class registered for: TVisKleur_Update, TVisLid_Create");
     }
     EXPECT_TRUE(manager.GroupNames().empty());
 }
 
 TEST(RESTRegistration, SomeGroupsCanBeRegisteredAlone) {
     opf::VisitorManager manager;
-    const auto classes = StubClasses({"TVisGroep_ReadList", "TVisGroep_Delete", "TVisGroep_Update", "TVisGroep_Create"});
+    const auto classes = StubClasses(
+        {"TVisGroep_ReadList", "TVisGroep_Delete", "TVisGroep_Update", "TVisGroep_Create"});
     server::RegisterRESTGroups(manager, classes, {"SaveGroep", "ReadGroepList"});
     EXPECT_EQ(manager.GroupNames(), (std::vector<std::string>{"SaveGroep", "ReadGroepList"}));
     EXPECT_THROW(server::RegisterRESTGroups(manager, classes, {"SaveVak"}), server::ERESTMapping);
-    EXPECT_THROW(server::RegisterRESTGroups(manager, classes, {"SaveGroepen"}), server::ERESTMapping);
+    EXPECT_THROW(server::RegisterRESTGroups(manager, classes, {"SaveGroepen"}),
+                 server::ERESTMapping);
 }
 
 TEST(RESTRegistration, StartUpRegistersTheModulesAndLogsFirst) {
@@ -148,7 +153,8 @@ TEST(RESTRegistration, StartUpRegistersTheModulesAndLogsFirst) {
     std::set<std::string> stubs = AllClasses();
     for (const std::string& name : server::GRESTVisitorClasses().Names()) stubs.erase(name);
     for (const std::string& name : stubs)
-        server::GRESTVisitorClasses().Add(name, [name] { return std::unique_ptr<opf::Visitor>(new TStubVisitor(name)); });
+        server::GRESTVisitorClasses().Add(
+            name, [name] { return std::unique_ptr<opf::Visitor>(new TStubVisitor(name)); });
 
     server::RegisterRESTVisitors();
     EXPECT_EQ(opf::GVisitorManager().VisitorCount("SaveAllConfiguratie"), 9u);

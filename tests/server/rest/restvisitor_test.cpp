@@ -10,9 +10,9 @@
 #include "model/baseopf.h"
 #include "model/entitylist.h"
 #include "opf/visitor.h"
-#include "support/rest_fixture.h"
 #include "server/rest/restvisitor.h"
 #include "server/web/serverexceptions.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ class TItemList : public model::TIDObjectList<TItem> {
 
 const opf::ClassInfo& TItemList::StaticClassInfo() {
     static const opf::ClassInfo info =
-        opf::ClassInfo::Builder<TItemList>("TItemList", &model::TBaseObjectList::StaticClassInfo()).Build();
+        opf::ClassInfo::Builder<TItemList>("TItemList", &model::TBaseObjectList::StaticClassInfo())
+            .Build();
     return info;
 }
 
@@ -57,7 +58,8 @@ const server::TJSONFields& ItemFields() {
     static const server::TJSONFields fields = {
         server::Field("Naam", "Naam", server::jkText),
         server::Field("Aantal", "Aantal", server::jkInteger),
-        server::WriteField("Scorelon", server::kScorelonIDAttribute, server::jkInteger).CreateOnly(),
+        server::WriteField("Scorelon", server::kScorelonIDAttribute, server::jkInteger)
+            .CreateOnly(),
     };
     return fields;
 }
@@ -65,10 +67,13 @@ const server::TJSONFields& ItemFields() {
 class TVisItem_ReadList : public server::TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisItem_ReadList"; }
-    bool AcceptVisitor(opf::Object& o) override { return AcceptsState<TItemList>(o, {opf::posEmpty}); }
+    bool AcceptVisitor(opf::Object& o) override {
+        return AcceptsState<TItemList>(o, {opf::posEmpty});
+    }
     std::string GetQuery() override { return "Scorelon=" + std::to_string(GetScorelonID()); }
     void JSONToObject(const Json& json) override {
-        TItem* item = static_cast<TItemList*>(GetVisitedObject())->FindOrAddByID(server::RequiredInt64(json, "ID"));
+        TItem* item = static_cast<TItemList*>(GetVisitedObject())
+                          ->FindOrAddByID(server::RequiredInt64(json, "ID"));
         server::ReadJSONFields(json, *item, ItemFields());
         item->SetObjectState(opf::posClean);
     }
@@ -88,7 +93,9 @@ template <opf::TPerObjectState State>
 class TVisItem_Write : public server::TRESTVisitorUpdate {
 public:
     std::string VisitorName() const override {
-        return State == opf::posDelete ? "TVisItem_Delete" : State == opf::posUpdate ? "TVisItem_Update" : "TVisItem_Create";
+        return State == opf::posDelete   ? "TVisItem_Delete"
+               : State == opf::posUpdate ? "TVisItem_Update"
+                                         : "TVisItem_Create";
     }
     bool AcceptVisitor(opf::Object& o) override { return AcceptsState<TItem>(o, {State}); }
     void ObjectToJSON(Json& json) override { WriteFields(json, ItemFields()); }
@@ -98,7 +105,9 @@ public:
 class TVisAnything : public server::TRESTVisitorUpdate {
 public:
     std::string VisitorName() const override { return "TVisAnything"; }
-    bool AcceptVisitor(opf::Object& o) override { return LogAccept(o, dynamic_cast<opf::ObjectList*>(&o) == nullptr); }
+    bool AcceptVisitor(opf::Object& o) override {
+        return LogAccept(o, dynamic_cast<opf::ObjectList*>(&o) == nullptr);
+    }
     void ObjectToJSON(Json&) override {}
 };
 
@@ -107,7 +116,8 @@ protected:
     void SetUp() override {
         RESTTest::SetUp();
         site->AddStoreResource("testitem");
-        server::GRESTMappings().RegisterClass("TItem", "testitem", {{"OID", "ID", true}, {"Naam", "Naam"}});
+        server::GRESTMappings().RegisterClass("TItem", "testitem",
+                                              {{"OID", "ID", true}, {"Naam", "Naam"}});
         server::GRESTMappings().RegisterCollection("TItemList", "TItem");
         auto& manager = opf::GVisitorManager();
         manager.RegisterVisitor<TVisItem_ReadList>("TestReadItems");
@@ -119,10 +129,12 @@ protected:
     }
 
     std::int64_t Seed(const std::string& naam, int aantal) {
-        return site->AddRecord("testitem", Json{{"Naam", naam}, {"Aantal", aantal}, {"Scorelon", scorelonId}});
+        return site->AddRecord("testitem",
+                               Json{{"Naam", naam}, {"Aantal", aantal}, {"Scorelon", scorelonId}});
     }
 
-    TItem* AddItem(TItemList& list, const std::string& oid, opf::TPerObjectState state, const std::string& naam) {
+    TItem* AddItem(TItemList& list, const std::string& oid, opf::TPerObjectState state,
+                   const std::string& naam) {
         auto* item = new TItem();
         item->SetOID(oid);
         item->SetNaam(naam);
@@ -131,7 +143,9 @@ protected:
         return item;
     }
 
-    void Run(const std::string& group, opf::Object& object) { opf::GVisitorManager().Execute(group, object); }
+    void Run(const std::string& group, opf::Object& object) {
+        opf::GVisitorManager().Execute(group, object);
+    }
 
     int CountLines(const std::string& text) const {
         int count = 0;
@@ -158,12 +172,16 @@ TEST_F(RESTVisitorTest, ListReadMapsNewItemsAndFindsKnownOnesByID) {
     EXPECT_EQ(list.Items(1)->Aantal(), 2);
     EXPECT_EQ(list.Items(1)->ObjectState(), opf::posClean);
     EXPECT_EQ(list.ObjectState(), opf::posClean);
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET testitem?Scorelon=" + std::to_string(scorelonId) + "&Limit=0"});
-    EXPECT_EQ(CountLines("TVisItem_ReadList REST Select: testitem -> Scorelon=" + std::to_string(scorelonId)), 1);
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{
+                               "GET testitem?Scorelon=" + std::to_string(scorelonId) + "&Limit=0"});
+    EXPECT_EQ(CountLines("TVisItem_ReadList REST Select: testitem -> Scorelon=" +
+                         std::to_string(scorelonId)),
+              1);
     EXPECT_EQ(CountLines("TVisItem_ReadList, TItemList, posEmpty, True"), 1);
 
     // Read again into the same list: the items are found by ID, not added twice.
-    site->SetRecords("testitem", {Json{{"ID", second}, {"Naam", "twee bis"}, {"Scorelon", scorelonId}}});
+    site->SetRecords("testitem",
+                     {Json{{"ID", second}, {"Naam", "twee bis"}, {"Scorelon", scorelonId}}});
     list.SetObjectState(opf::posEmpty);
     Run("TestReadItems", list);
     ASSERT_EQ(list.Count(), 2);
@@ -199,8 +217,8 @@ TEST_F(RESTVisitorTest, SaveSendsDeletesUpdatesAndCreatesAndGivesFinalStates) {
     site->ClearRequests();
     Run("TestSaveItems", list);
 
-    const std::vector<std::string> expected = {"DELETE testitem/" + gone->OID(), "PUT testitem/" + changed->OID(),
-                                               "POST testitem"};
+    const std::vector<std::string> expected = {"DELETE testitem/" + gone->OID(),
+                                               "PUT testitem/" + changed->OID(), "POST testitem"};
     EXPECT_EQ(RESTCalls(), expected);
     EXPECT_EQ(gone->ObjectState(), opf::posDeleted);
     EXPECT_EQ(changed->ObjectState(), opf::posClean);
@@ -210,8 +228,10 @@ TEST_F(RESTVisitorTest, SaveSendsDeletesUpdatesAndCreatesAndGivesFinalStates) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"nieuw", "blijft", "vers"}));
 
     const auto requests = site->Requests();
-    EXPECT_EQ(Json::parse(requests[requests.size() - 2].body), (Json{{"Naam", "nieuw"}, {"Aantal", 0}}));
-    EXPECT_EQ(requests.back().body, R"({"Naam":"vers","Aantal":0,"Scorelon":)" + std::to_string(scorelonId) + "}");
+    EXPECT_EQ(Json::parse(requests[requests.size() - 2].body),
+              (Json{{"Naam", "nieuw"}, {"Aantal", 0}}));
+    EXPECT_EQ(requests.back().body,
+              R"({"Naam":"vers","Aantal":0,"Scorelon":)" + std::to_string(scorelonId) + "}");
     EXPECT_EQ(CountLines("TVisItem_Create REST Create: testitem/-7"), 1);
     EXPECT_EQ(CountLines("  JSON:  {\"Naam\":\"vers\""), 1);
     EXPECT_EQ(CountLines("  New ID: " + created->OID()), 1);
@@ -230,7 +250,8 @@ struct MidSaveFailure {
 
 void PrintTo(const MidSaveFailure& failure, std::ostream* out) { *out << failure.name; }
 
-class RESTFailureTest : public RESTVisitorTest, public testing::WithParamInterface<MidSaveFailure> {};
+class RESTFailureTest : public RESTVisitorTest,
+                        public testing::WithParamInterface<MidSaveFailure> {};
 
 // Delete A, update B, create C and D; the call for C fails. A stays deleted
 // and B clean; C and D are sent by the next save, once.
@@ -277,10 +298,11 @@ TEST_P(RESTFailureTest, AReadThatFailsLeavesTheListUnread) {
     EXPECT_EQ(list.ObjectState(), opf::posEmpty);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, RESTFailureTest,
-                         testing::Values(MidSaveFailure{"ErrorReply", fakesite::Failure::Kind::Status},
-                                         MidSaveFailure{"ClosedConnection", fakesite::Failure::Kind::CloseConnection}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RESTFailureTest,
+    testing::Values(MidSaveFailure{"ErrorReply", fakesite::Failure::Kind::Status},
+                    MidSaveFailure{"ClosedConnection", fakesite::Failure::Kind::CloseConnection}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RESTVisitorTest, ANewIDBeyondThirtyTwoBitsIsKept) {
     TItemList list;
@@ -308,13 +330,15 @@ TEST_F(RESTVisitorTest, TheErrorReplyReachesTheCaller) {
         Run("TestSaveItems", list);
         FAIL() << "the save succeeded";
     } catch (const opf::Exception& error) {
-        EXPECT_NE(std::string(error.what()).find("Database vergrendeld"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Database vergrendeld"), std::string::npos)
+            << error.what();
     }
 }
 
 int Logins(const fakesite::FakeSite& site) {
     int count = 0;
-    for (const auto& request : site.Requests()) count += request.body.find("Authenticate") != std::string::npos;
+    for (const auto& request : site.Requests())
+        count += request.body.find("Authenticate") != std::string::npos;
     return count;
 }
 
@@ -334,7 +358,8 @@ TEST_F(RESTVisitorTest, LogsInAgainWhenTheLoginIsOlderThanTenMinutes) {
     Run("TestReadItems", list);
     EXPECT_EQ(Logins(*site), 1);
     EXPECT_EQ(RESTCalls().size(), 1u);
-    EXPECT_NE(site->Requests().front().path.find("RPC"), std::string::npos) << "the login comes first";
+    EXPECT_NE(site->Requests().front().path.find("RPC"), std::string::npos)
+        << "the login comes first";
 
     clock.Advance(11.0 / 1440);
     model::GetEnvironment()->SetSyncPassword("fout");
@@ -374,7 +399,8 @@ TEST_F(RESTVisitorTest, AnOIDThatIsNoDecimalIntegerIsNeverPutInAnAddress) {
                 Run("TestSaveItems", list);
                 ADD_FAILURE() << "saved OID \"" << oid << "\"";
             } catch (const opf::EConvertError& error) {
-                EXPECT_EQ(std::string(error.what()), "\"" + std::string(oid) + "\" is not a valid integer");
+                EXPECT_EQ(std::string(error.what()),
+                          "\"" + std::string(oid) + "\" is not a valid integer");
             }
             EXPECT_TRUE(RESTCalls().empty()) << oid;
             EXPECT_EQ(item->ObjectState(), state);

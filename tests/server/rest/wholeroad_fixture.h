@@ -100,7 +100,8 @@ inline std::vector<std::string> Differences(const Snapshot& expected, const Snap
             lines.push_back(a->first + ": <missing> | " + a->second);
             ++a;
         } else {
-            if (e->second != a->second) lines.push_back(e->first + ": " + e->second + " | " + a->second);
+            if (e->second != a->second)
+                lines.push_back(e->first + ": " + e->second + " | " + a->second);
             ++e;
             ++a;
         }

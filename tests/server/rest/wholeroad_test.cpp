@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,8 +34,8 @@ namespace {
 using server::Json;
 
 // The website resources of a grade book's contents.
-const char* const kContentResources[] = {"scorelongroep", "scorelonvak",  "scorelonbron",
-                                         "ScorelonLid",   "scorelontoets", "ScorelonPunt",
+const char* const kContentResources[] = {"scorelongroep",    "scorelonvak",   "scorelonbron",
+                                         "ScorelonLid",      "scorelontoets", "ScorelonPunt",
                                          "ScorelonParameter"};
 
 class WholeRoadTest : public testsupport::RESTTest {
@@ -48,8 +48,8 @@ protected:
     static std::string NewOID() { return opf::DefaultOIDGenerator().NextOIDAsString(); }
 
     // A new source in `list`, also in the grade book's source view.
-    model::TBron* AddBron(model::TBronList& list, model::TBronSubType subType, const std::string& code,
-                          std::int32_t bronId) {
+    model::TBron* AddBron(model::TBronList& list, model::TBronSubType subType,
+                          const std::string& code, std::int32_t bronId) {
         model::TBron* bron = list.AddNew(true);
         bron->SetBronSubType(subType);
         bron->SetBronType(model::btLesverdeling);
@@ -87,7 +87,8 @@ protected:
 
         model::TConfiguratie& config = *book.Configuratie();
         config.SetRowHeight(24);
-        for (int i = model::TConfiguratie::kEersteKleur; i <= model::TConfiguratie::kLaatsteKleur; ++i) {
+        for (int i = model::TConfiguratie::kEersteKleur; i <= model::TConfiguratie::kLaatsteKleur;
+             ++i) {
             model::TKleur* kleur = config.Colors().AddNew(true);
             kleur->SetCode(model::TConfiguratie::KleurCode(i));
             kleur->SetOmschrijving("Kleur " + std::to_string(i));
@@ -117,9 +118,12 @@ protected:
             for (int p = 0; p < 3; ++p, ++pupil) {
                 const std::string naam = "Leerling" + std::to_string(pupil);
                 const auto id = site->AddRecord(
-                    "scorelonpersoon", Json{{"LeerlingID", 5000 + pupil}, {"Naam", naam}, {"Voornaam", "Jan"},
-                                            {"Geslacht", pupil % 2 ? "V" : "M"},
-                                            {"Geboortedatum", "2010-03-0" + std::to_string(p + 1) + " 00:00:00"}});
+                    "scorelonpersoon",
+                    Json{{"LeerlingID", 5000 + pupil},
+                         {"Naam", naam},
+                         {"Voornaam", "Jan"},
+                         {"Geslacht", pupil % 2 ? "V" : "M"},
+                         {"Geboortedatum", "2010-03-0" + std::to_string(p + 1) + " 00:00:00"}});
                 model::TLeerling* leerling = book.Leerlingen().FindOrAddByID(id);
                 leerling->SetLL_ID(5000 + pupil);
                 leerling->SetNaam(naam);
@@ -169,8 +173,8 @@ protected:
                 periode->SetCode("P1");
                 periode->SetOmschrijving("Eerste periode");
                 rapport->SetRapportPeriode(periode);
-                AddBron(rapport->PeriodeBronnen(), model::bstPeriode, "PER" + std::to_string(g * 10 + s),
-                        920 + g * 10 + s);
+                AddBron(rapport->PeriodeBronnen(), model::bstPeriode,
+                        "PER" + std::to_string(g * 10 + s), 920 + g * 10 + s);
                 AddBron(rapport->VakOnderdeelBronnen(), model::bstVakOnderdeel,
                         "VO" + std::to_string(g * 10 + s), 940 + g * 10 + s);
 
@@ -202,11 +206,13 @@ protected:
             model::TGroep* groep = book.Groepen().Items(g);
             groep->Vakken().Read();
             groep->Bronnen().Read();
-            for (int s = 0; s < groep->Vakken().Count(); ++s) groep->Vakken().Items(s)->Bronnen().Read();
+            for (int s = 0; s < groep->Vakken().Count(); ++s)
+                groep->Vakken().Items(s)->Bronnen().Read();
             groep->Leden().Read();
             groep->Toetsen().Read();
             for (int t = 0; t < groep->Toetsen().Count(); ++t) {
-                if (auto* berekend = dynamic_cast<model::TBerekenToets*>(groep->Toetsen().Items(t))) {
+                if (auto* berekend =
+                        dynamic_cast<model::TBerekenToets*>(groep->Toetsen().Items(t))) {
                     berekend->PeriodeBronnen().Read();
                     berekend->VakOnderdeelBronnen().Read();
                 }
@@ -240,14 +246,15 @@ protected:
         }
         const model::TConfiguratie& config = *book.Configuratie();
         const auto n = [](int count) { return static_cast<std::size_t>(count); };
-        return {{"scorelongroep", n(book.Groepen().Count())},
-                {"scorelonvak", vakken},
-                {"scorelonbron", bronnen},
-                {"ScorelonLid", n(book.Leden().Count())},
-                {"scorelontoets", toetsen},
-                {"ScorelonPunt", n(book.Punten().Count())},
-                {"ScorelonParameter", n(config.Colors().Count() + config.TypeBeoordelingen().Count() +
-                                        config.AfwezigCodes().Count())}};
+        return {
+            {"scorelongroep", n(book.Groepen().Count())},
+            {"scorelonvak", vakken},
+            {"scorelonbron", bronnen},
+            {"ScorelonLid", n(book.Leden().Count())},
+            {"scorelontoets", toetsen},
+            {"ScorelonPunt", n(book.Punten().Count())},
+            {"ScorelonParameter", n(config.Colors().Count() + config.TypeBeoordelingen().Count() +
+                                    config.AfwezigCodes().Count())}};
     }
 
     // Every object exactly once on the site: the counts match the model and
@@ -261,7 +268,8 @@ protected:
             std::set<std::string> contents;
             for (Json record : records) {
                 record.erase("ID");
-                EXPECT_TRUE(contents.insert(record.dump()).second) << "duplicate: " << record.dump();
+                EXPECT_TRUE(contents.insert(record.dump()).second)
+                    << "duplicate: " << record.dump();
             }
         }
     }
@@ -272,17 +280,23 @@ protected:
     // but never sent, the configuration takes the grade book's ID as OID on
     // reading, and a column read gets the logged-in user as its maker.
     static bool OneWayField(const std::string& line) {
-        static const char* const kOneWay[] = {
-            "TScorelon.Name:", "TScorelon.Schooljaar:", "TScorelon.Versie:", "TScorelon.Configuratie.OID:",
-            "TScorelon.Configuratie.RowHeight:", ".IV_ID:", ".AangemaaktDoor:"};
+        static const char* const kOneWay[] = {"TScorelon.Name:",
+                                              "TScorelon.Schooljaar:",
+                                              "TScorelon.Versie:",
+                                              "TScorelon.Configuratie.OID:",
+                                              "TScorelon.Configuratie.RowHeight:",
+                                              ".IV_ID:",
+                                              ".AangemaaktDoor:"};
         return std::any_of(std::begin(kOneWay), std::end(kOneWay), [&](const char* field) {
             const std::string text(field);
-            return line.rfind(text, 0) == 0 || (text[0] == '.' && line.find(text) != std::string::npos);
+            return line.rfind(text, 0) == 0 ||
+                   (text[0] == '.' && line.find(text) != std::string::npos);
         });
     }
 
     void ExpectSameGradeBook(const webtest::Snapshot& original) {
-        std::vector<std::string> differences = webtest::Differences(original, webtest::TakeSnapshot(Scorelon()));
+        std::vector<std::string> differences =
+            webtest::Differences(original, webtest::TakeSnapshot(Scorelon()));
         std::erase_if(differences, OneWayField);
         std::string text;
         for (const std::string& line : differences) text += "\n  " + line;
@@ -322,7 +336,8 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-class WholeRoadFailureTest : public WholeRoadTest, public ::testing::WithParamInterface<FailureCase> {};
+class WholeRoadFailureTest : public WholeRoadTest,
+                             public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(WholeRoadFailureTest, ASaveThatFailsHalfWayIsCompletedWithoutDuplicates) {
     const FailureCase& c = GetParam();
@@ -342,7 +357,8 @@ TEST_P(WholeRoadFailureTest, ASaveThatFailsHalfWayIsCompletedWithoutDuplicates) 
         const std::string message = error.what();
         EXPECT_EQ(message.rfind("Fout bij bewaren gegevens: ", 0), 0u) << message;
         if (c.kind == fakesite::Failure::Kind::Status) {
-            EXPECT_NE(message.find("Database tijdelijk niet beschikbaar"), std::string::npos) << message;
+            EXPECT_NE(message.find("Database tijdelijk niet beschikbaar"), std::string::npos)
+                << message;
         }
     }
 
@@ -358,14 +374,20 @@ TEST_P(WholeRoadFailureTest, ASaveThatFailsHalfWayIsCompletedWithoutDuplicates) 
 
 INSTANTIATE_TEST_SUITE_P(
     WholeRoad, WholeRoadFailureTest,
-    ::testing::Values(
-        FailureCase{"ErrorOnThirdColumnPost", fakesite::Failure::Kind::Status, "POST", "scorelontoets", 2},
-        FailureCase{"ErrorOnFifthMarkPost", fakesite::Failure::Kind::Status, "POST", "ScorelonPunt", 4},
-        FailureCase{"ErrorOnFourthCodePost", fakesite::Failure::Kind::Status, "POST", "ScorelonParameter", 3},
-        FailureCase{"CloseOnSecondMembershipPost", fakesite::Failure::Kind::CloseConnection, "POST",
-                    "ScorelonLid", 1},
-        FailureCase{"CloseOnSeventhMarkPost", fakesite::Failure::Kind::CloseConnection, "POST", "ScorelonPunt",
-                    6}),
-    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+    ::testing::Values(FailureCase{"ErrorOnThirdColumnPost", fakesite::Failure::Kind::Status, "POST",
+                                  "scorelontoets", 2},
+                      FailureCase{"ErrorOnFifthMarkPost", fakesite::Failure::Kind::Status, "POST",
+                                  "ScorelonPunt", 4},
+                      FailureCase{"ErrorOnFourthCodePost", fakesite::Failure::Kind::Status, "POST",
+                                  "ScorelonParameter", 3},
+                      FailureCase{"CloseOnSecondMembershipPost",
+                                  fakesite::Failure::Kind::CloseConnection, "POST", "ScorelonLid",
+                                  1},
+                      FailureCase{"CloseOnSeventhMarkPost",
+                                  fakesite::Failure::Kind::CloseConnection, "POST", "ScorelonPunt",
+                                  6}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace

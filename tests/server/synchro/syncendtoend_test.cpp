@@ -19,12 +19,12 @@
 #include "model/scorelonstore.h"
 #include "model/util/statusstack.h"
 #include "opf/oid.h"
-#include "support/rest_fixture.h"
-#include "server/website/commwebsite.h"
 #include "server/rest/restregistration.h"
 #include "server/synchro/synchrogroepen.h"
 #include "server/synchro/synchroleerlingacties.h"
 #include "server/synchro/synchroleerlingen.h"
+#include "server/website/commwebsite.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -117,7 +117,8 @@ protected:
     static std::string Describe(const server::TSynchronizeModel& plan) {
         std::string text;
         for (auto* action : plan.Actions())
-            text += action->Description() + (action->ExecuteError().empty() ? "" : ": " + action->ExecuteError()) + "\n";
+            text += action->Description() +
+                    (action->ExecuteError().empty() ? "" : ": " + action->ExecuteError()) + "\n";
         return text;
     }
 
@@ -131,7 +132,8 @@ protected:
         model::TGroep* groep = FindGroep(groepNaam);
         if (!groep) return nullptr;
         for (model::TLid* lid : Scorelon().Leden())
-            if (lid->Groep() == groep && lid->Leerling() && lid->Leerling()->LL_ID() == llId) return lid;
+            if (lid->Groep() == groep && lid->Leerling() && lid->Leerling()->LL_ID() == llId)
+                return lid;
         return nullptr;
     }
 
@@ -139,9 +141,10 @@ protected:
     /// this grade book.
     std::size_t StoredFor(const std::string& resource) const {
         const auto records = site->Records(resource);
-        return static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [&](const Json& r) {
-            return r.contains("ScorelonID") && r["ScorelonID"] == scorelonId;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(records.begin(), records.end(), [&](const Json& r) {
+                return r.contains("ScorelonID") && r["ScorelonID"] == scorelonId;
+            }));
     }
 
     /// The grade book holds the sample school's groups with their sources and
@@ -149,11 +152,12 @@ protected:
     void ExpectSampleSchool() {
         std::set<std::string> namen;
         for (model::TGroep* groep : Scorelon().Groepen()) namen.insert(groep->Omschrijving());
-        EXPECT_EQ(namen, (std::set<std::string>{"5 Latijn-Wiskunde A", "Wiskunde 8 uur", "5/ECO/Economie",
-                                                 "5/LAT/Latijn", "5B/5A"}))
+        EXPECT_EQ(namen, (std::set<std::string>{"5 Latijn-Wiskunde A", "Wiskunde 8 uur",
+                                                "5/ECO/Economie", "5/LAT/Latijn", "5B/5A"}))
             << "a class by its description, a class group or unit by code and detail, several "
                "classes by their codes";
-        EXPECT_EQ(Scorelon().Leerlingen().Count(), 39) << "every pupil once, also the one in two classes";
+        EXPECT_EQ(Scorelon().Leerlingen().Count(), 39)
+            << "every pupil once, also the one in two classes";
         EXPECT_EQ(Scorelon().Leden().Count(), kMemberships);
 
         const model::TLid* vertrokken = FindLid("5 Latijn-Wiskunde A", 5020);
@@ -203,8 +207,10 @@ TEST_F(SyncEndToEnd, FirstRoundBringsTheSampleSchoolIntoAnEmptyGradeBook) {
 
     model::SaveAllScorelonData();
     EXPECT_EQ(StoredFor("ScorelonLid"), static_cast<std::size_t>(kMemberships));
-    for (model::TLid* lid : Scorelon().Leden()) EXPECT_EQ(lid->ObjectState(), opf::posClean) << lid->OID();
-    for (model::TGroep* groep : Scorelon().Groepen()) EXPECT_EQ(groep->ObjectState(), opf::posClean);
+    for (model::TLid* lid : Scorelon().Leden())
+        EXPECT_EQ(lid->ObjectState(), opf::posClean) << lid->OID();
+    for (model::TGroep* groep : Scorelon().Groepen())
+        EXPECT_EQ(groep->ObjectState(), opf::posClean);
 }
 
 TEST_F(SyncEndToEnd, SecondRoundProposesNothing) {

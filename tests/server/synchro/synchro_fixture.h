@@ -29,22 +29,20 @@ namespace synchro_test {
 
 using opf::DateTime;
 
-inline DateTime D(int year, int month, int day) {
-    return DateTime::EncodeDate(year, month, day);
-}
+inline DateTime D(int year, int month, int day) { return DateTime::EncodeDate(year, month, day); }
 
 /// Runs a function on every object a visitor group visits.
 class FnVisitor : public opf::Visitor {
-  public:
+public:
     explicit FnVisitor(std::function<void(opf::Object&)> fn) : fn_(std::move(fn)) {}
     void Execute(opf::Object& visited) override { fn_(visited); }
 
-  private:
+private:
     std::function<void(opf::Object&)> fn_;
 };
 
 class SynchroFixture : public testsupport::GradeBookTest {
-  protected:
+protected:
     void SetUp() override {
         GradeBookTest::SetUp();
         model::InitModel();
@@ -57,11 +55,9 @@ class SynchroFixture : public testsupport::GradeBookTest {
         opf::GVisitorManager().RegisterVisitor("SearchLeerlingID", [this] {
             return std::make_unique<FnVisitor>([this](opf::Object& o) {
                 auto* leerling = dynamic_cast<model::TLeerling*>(&o);
-                if (!leerling)
-                    return;
+                if (!leerling) return;
                 auto it = website.find(leerling->LL_ID());
-                if (it == website.end())
-                    return;
+                if (it == website.end()) return;
                 leerling->SetNaam(it->second);
                 leerling->SetObjectState(opf::posClean);
             });

@@ -17,20 +17,18 @@ namespace {
 
 /// A step that answers a fixed result, or throws.
 class FakeStep : public TSynchronizeAction {
-  public:
+public:
     enum Outcome { ok, fails, throws };
     explicit FakeStep(Outcome outcome = ok) : outcome_(outcome) {}
     bool Execute() override {
         ++runs;
-        if (outcome_ == throws)
-            throw model::EScorelon("kapot");
-        if (outcome_ == fails)
-            SetExecuteError("mislukt");
+        if (outcome_ == throws) throw model::EScorelon("kapot");
+        if (outcome_ == fails) SetExecuteError("mislukt");
         return outcome_ == ok;
     }
     int runs = 0;
 
-  private:
+private:
     Outcome outcome_;
 };
 

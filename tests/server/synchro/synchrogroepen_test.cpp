@@ -14,7 +14,7 @@ namespace {
 
 /// A source step that fails with a fixed text.
 class FailingBronStep : public TBronAction {
-  public:
+public:
     bool Execute() override {
         SetExecuteError("bron kapot");
         return false;
@@ -22,7 +22,7 @@ class FailingBronStep : public TBronAction {
 };
 
 class CreateGroepenTest : public SynchroFixture {
-  protected:
+protected:
     /// A proposal with sources given as (id, type, code, description).
     TLesGroep* Propose(
         const std::string& omschrijving,
@@ -199,8 +199,7 @@ TEST_F(CreateGroepenTest, DeselectingAGroupDeselectsItsSources) {
     Propose("a", {{1, bdtKlas, "a", "a"}, {2, bdtKlas, "b", "b"}});
     Build();
     Step(0)->SetSelected(false);
-    for (TBronAction* bron : Step(0)->Bronnen())
-        EXPECT_FALSE(bron->Selected());
+    for (TBronAction* bron : Step(0)->Bronnen()) EXPECT_FALSE(bron->Selected());
     EXPECT_EQ(plan.Execute(), 0);
     EXPECT_EQ(plan.SkipCount(), 1);
     EXPECT_EQ(book->Groepen().Count(), 0);

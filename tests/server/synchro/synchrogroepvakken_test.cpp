@@ -14,7 +14,7 @@ using namespace synchro_test;
 namespace {
 
 class UpdateGroepVakkenTest : public SynchroFixture {
-  protected:
+protected:
     void SetUp() override {
         SynchroFixture::SetUp();
         groep = AddGroep("5A");

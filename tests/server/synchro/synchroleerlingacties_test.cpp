@@ -164,8 +164,7 @@ TEST_F(UpdateLeerlingenTest, AddPupilStepCreatesOrReusesThePupil) {
 
 TEST_F(SynchroFixture, EmptyGradeBookIsSynchronisedAndThenNothingIsProposed) {
     ServeWebsitePupils();
-    for (int ll = 1; ll <= 6; ++ll)
-        website[ll] = "Leerling" + std::to_string(ll);
+    for (int ll = 1; ll <= 6; ++ll) website[ll] = "Leerling" + std::to_string(ll);
     TBronDataList admin;
     AddBronData(admin, 10, bdtKlas, "5A", "Klas 5A");
     AddBronData(admin, 20, bdtLesEenheid, "LAT", "Latijn 5");

@@ -14,7 +14,7 @@ namespace synchro_test {
 using namespace server;
 
 class UpdateLeerlingenTest : public SynchroFixture {
-  protected:
+protected:
     void SetUp() override {
         SynchroFixture::SetUp();
         groep = AddGroep("5A");

@@ -59,8 +59,7 @@ TEST_P(MergeTwoSources, EarliestStartAndLatestEndWin) {
     AddBron(groep, 20, model::bstLesEenheid, "LE");
     AddBronData(admin, 20, bdtLesEenheid, "LE", "Latijn");
     model::TLeerling* jan = AddLeerling(5);
-    if (member)
-        AddLid(jan, groep, D(2025, 12, 1), D(2026, 2, 1), "5A");
+    if (member) AddLid(jan, groep, D(2025, 12, 1), D(2026, 2, 1), "5A");
     TBronLeerling* first = AddRecord(Listing(10, bdtKlas), 5, c.van1, c.tot1);
     TBronLeerling* second = AddRecord(Listing(20, bdtLesEenheid), 5, c.van2, c.tot2);
     Plan().Build();
@@ -242,8 +241,7 @@ TEST_P(Leavers, LeaveOnTheDateTheirListingEnded) {
     TUpdateGroepAction step(groep);
     Plan().PlanVertrekkers(*groep, step);
     ASSERT_EQ(step.LeerlingActies().Count(), c.leaves ? 1 : 0);
-    if (!c.leaves)
-        return;
+    if (!c.leaves) return;
     auto* uit = dynamic_cast<TLeerlingUitGroepAction*>(step.LeerlingActies().Items(0));
     EXPECT_EQ(uit->Leerling(), jan);
     EXPECT_EQ(uit->Datum(), c.listedTot);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/codetabel.h"
-#include "model/settings/config.h"
 #include "model/groep.h"
+#include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/vak.h"
 #include "server/synchro/synchrotoetsperiodes.h"
@@ -18,7 +18,7 @@ using namespace synchro_test;
 namespace {
 
 class UpdateToetsPeriodesTest : public SynchroFixture {
-  protected:
+protected:
     void SetUp() override {
         SynchroFixture::SetUp();
         groep = AddGroep("5A");
@@ -58,8 +58,7 @@ class UpdateToetsPeriodesTest : public SynchroFixture {
     }
     std::vector<TAddToetsAction*> Steps() const {
         std::vector<TAddToetsAction*> steps;
-        if (plan->Actions().Empty())
-            return steps;
+        if (plan->Actions().Empty()) return steps;
         auto* groepStep = dynamic_cast<TUpdateGroepAction*>(plan->Actions().Items(0));
         for (TToetsAction* step : groepStep->ToetsActies())
             steps.push_back(dynamic_cast<TAddToetsAction*>(step));
@@ -137,8 +136,7 @@ TEST_F(UpdateToetsPeriodesTest, ExistingColumnsBlockOrCoverTheirCodes) {
     auto* weg = AddToets<model::TIngaveToets>("T5");
     weg->MarkForDeletion();
     TRapportPeriodeDataList& periodes = Periodes(10);
-    for (const char* code : {"T1", "2", "T3", "T4", "T5"})
-        AddPeriode(periodes, 1, code);
+    for (const char* code : {"T1", "2", "T3", "T4", "T5"}) AddPeriode(periodes, 1, code);
     Build();
     EXPECT_EQ(plan->DubbeleCodes(), (std::vector<std::string>{"2", "T1", "T3"}));
     std::vector<TAddToetsAction*> steps = Steps();
@@ -194,8 +192,7 @@ TEST_F(UpdateToetsPeriodesTest, DefaultsForDateTypeAndLongTexts) {
 
 TEST(PeriodIDText, ListsTheIDsInOrder) {
     TRapportPeriodeDataList periodes;
-    for (int id : {12, 7, 30})
-        periodes.AddNew()->SetID(id);
+    for (int id : {12, 7, 30}) periodes.AddNew()->SetID(id);
     EXPECT_EQ(PeriodIDText(periodes), "12, 7, 30");
     EXPECT_EQ(PeriodIDText(TRapportPeriodeDataList()), "");
 }

@@ -9,8 +9,8 @@
 
 #include "model/configuratie.h"
 #include "opf/exceptions.h"
-#include "support/rest_fixture.h"
 #include "server/visitors/configuratie_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST_F(ConfiguratieTest, ReadThisAsksForTheGradeBooksRecord) {
     Config().SetObjectState(opf::posPK);
     site->ClearRequests();
     Config().ReadThis();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelon?ID=" + std::to_string(scorelonId) + "&Limit=0"});
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{
+                               "GET scorelon?ID=" + std::to_string(scorelonId) + "&Limit=0"});
     EXPECT_EQ(Config().LeerlingSort(), model::lsNummer);
     EXPECT_EQ(Config().OID(), std::to_string(scorelonId));
     EXPECT_EQ(Config().ObjectState(), opf::posClean);
@@ -90,9 +91,11 @@ TEST_F(ConfiguratieTest, ChangedAndNewConfigurationsArePutOnTheGradeBookWithName
         site->ClearRequests();
         Config().Save();
         const std::string sort = state == opf::posCreate ? "0" : "1";
-        EXPECT_EQ(RESTCalls(), std::vector<std::string>{"PUT scorelon/" + std::to_string(scorelonId)})
+        EXPECT_EQ(RESTCalls(),
+                  std::vector<std::string>{"PUT scorelon/" + std::to_string(scorelonId)})
             << opf::ObjectStateName(state);
-        EXPECT_EQ(Bodies(), std::vector<std::string>{"{\"Naam\":\"Wiskunde 3A\",\"LeerlingSort\":" + sort + "}"});
+        EXPECT_EQ(Bodies(), std::vector<std::string>{
+                                "{\"Naam\":\"Wiskunde 3A\",\"LeerlingSort\":" + sort + "}"});
         EXPECT_EQ(GradeBookCount(), before) << "no second grade book";
         EXPECT_EQ(Config().ObjectState(), opf::posClean);
         const auto stored = site->FindRecord("scorelon", scorelonId);

@@ -12,11 +12,11 @@
 #include "model/toets.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
-#include "support/rest_fixture.h"
-#include "server/web/serverexceptions.h"
 #include "server/visitors/bron_visitors.h"
 #include "server/visitors/groep_visitors.h"
 #include "server/visitors/vak_visitors.h"
+#include "server/web/serverexceptions.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -30,20 +30,23 @@ protected:
         server::RegisterGroepVisitors();
         server::RegisterVakVisitors();
         server::RegisterBronVisitors();
-        RegisterGroups({"ReadGroepList", "SaveGroep", "ReadVakList", "SaveVak", "ReadBronList", "SaveBron"});
+        RegisterGroups(
+            {"ReadGroepList", "SaveGroep", "ReadVakList", "SaveVak", "ReadBronList", "SaveBron"});
     }
 
     /// The body of the last REST call with that verb, as sent (member order kept).
     std::string LastBody(const std::string& method) const {
         std::string body;
         for (const fakesite::RecordedRequest& request : site->Requests())
-            if (request.method == method && request.path.find("/REST/") != std::string::npos) body = request.body;
+            if (request.method == method && request.path.find("/REST/") != std::string::npos)
+                body = request.body;
         return Json::parse(body).dump();
     }
 
     /// A group known on the website, clean in the grade book.
     model::TGroep& SeedGroep(const std::string& omschrijving) {
-        const auto id = site->AddRecord("scorelongroep", Json{{"Omschrijving", omschrijving}, {"ScorelonID", scorelonId}});
+        const auto id = site->AddRecord(
+            "scorelongroep", Json{{"Omschrijving", omschrijving}, {"ScorelonID", scorelonId}});
         model::TGroep* groep = Scorelon().Groepen().FindOrAddByID(id);
         groep->SetOmschrijving(omschrijving);
         groep->SetObjectState(opf::posClean);
@@ -69,7 +72,8 @@ TEST_F(GroepVisitorsTest, GroupsTravelWithTheirMembersBothWays) {
     model::TGroep* groep = Scorelon().Groepen().AddNew(true);
     groep->SetOmschrijving("3A wiskunde");
     groep->Save();
-    EXPECT_EQ(LastBody("POST"), Json({{"ScorelonID", scorelonId}, {"Omschrijving", "3A wiskunde"}}).dump());
+    EXPECT_EQ(LastBody("POST"),
+              Json({{"ScorelonID", scorelonId}, {"Omschrijving", "3A wiskunde"}}).dump());
     ASSERT_EQ(groep->ObjectState(), opf::posClean);
     const auto record = site->FindRecord("scorelongroep", groep->GetID());
     ASSERT_TRUE(record.has_value());
@@ -82,18 +86,21 @@ TEST_F(GroepVisitorsTest, GroupsTravelWithTheirMembersBothWays) {
 
     // Read into a fresh grade book: found by ID, description kept, clean.
     const auto other = site->AddRecord("scorelongroep", Json{{"ScorelonID", scorelonId}});
-    site->SetRecords("scorelongroep", {*site->FindRecord("scorelongroep", groep->GetID()),
-                                       Json{{"ID", other}, {"ScorelonID", scorelonId}, {"Omschrijving", 12}}});
+    site->SetRecords("scorelongroep",
+                     {*site->FindRecord("scorelongroep", groep->GetID()),
+                      Json{{"ID", other}, {"ScorelonID", scorelonId}, {"Omschrijving", 12}}});
     model::SetScorelon(nullptr);
     auto fresh = std::make_unique<model::TScorelon>();
     fresh->SetOID(std::to_string(scorelonId));
     model::SetScorelon(std::move(fresh));
     site->ClearRequests();
     Scorelon().Groepen().Read();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelongroep?Scorelon=" + std::to_string(scorelonId) + "&Limit=0"});
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelongroep?Scorelon=" +
+                                                    std::to_string(scorelonId) + "&Limit=0"});
     ASSERT_EQ(Scorelon().Groepen().Count(), 2);
     EXPECT_EQ(Scorelon().Groepen().GetItems(0)->Omschrijving(), "3B");
-    EXPECT_EQ(Scorelon().Groepen().GetItems(1)->Omschrijving(), "") << "a number is no text: default";
+    EXPECT_EQ(Scorelon().Groepen().GetItems(1)->Omschrijving(), "")
+        << "a number is no text: default";
     for (const model::TGroep* g : Scorelon().Groepen()) EXPECT_EQ(g->ObjectState(), opf::posClean);
     EXPECT_EQ(Scorelon().Groepen().ObjectState(), opf::posClean);
 }
@@ -124,7 +131,9 @@ TEST_F(GroepVisitorsTest, SubjectsAreSentWithPublicNameAndNeverTheirAdministrati
     vak->SetIV_ID(4711);
     vak->SetPubliekeOmschrijving("Wiskunde (publiek)");
     vak->Save();
-    const Json expected = {{"Code", "WIS"}, {"Naam", "Wiskunde"}, {"GroepID", groep.GetID()},
+    const Json expected = {{"Code", "WIS"},
+                           {"Naam", "Wiskunde"},
+                           {"GroepID", groep.GetID()},
                            {"PubliekeNaam", "Wiskunde (publiek)"}};
     EXPECT_EQ(LastBody("POST"), expected.dump());
     EXPECT_EQ(vak->ObjectState(), opf::posClean);
@@ -144,15 +153,18 @@ TEST_F(GroepVisitorsTest, SubjectsAreSentWithPublicNameAndNeverTheirAdministrati
 TEST_F(GroepVisitorsTest, SubjectsLandInTheirOwnGroupAndKeepTheirPublicName) {
     model::TGroep& groep = SeedGroep("3A");
     model::TGroep& andere = SeedGroep("3B");
-    const auto vakId = site->AddRecord("scorelonvak", Json{{"GroepID", andere.GetID()}, {"Naam", "Frans"},
-                                                           {"Code", "FR"}, {"OrigineelVakID", 88},
+    const auto vakId = site->AddRecord("scorelonvak", Json{{"GroepID", andere.GetID()},
+                                                           {"Naam", "Frans"},
+                                                           {"Code", "FR"},
+                                                           {"OrigineelVakID", 88},
                                                            {"PubliekeNaam", "Frans publiek"}});
     site->AddRecord("scorelonvak", Json{{"GroepID", groep.GetID()}});
     model::TVak* bekend = andere.Vakken().FindOrAddByID(vakId);
     bekend->SetPubliekeOmschrijving("eigen tekst");
 
     groep.Vakken().Read();
-    EXPECT_EQ(RESTCalls().back(), "GET scorelonvak?Scorelon=" + std::to_string(scorelonId) + "&Limit=0");
+    EXPECT_EQ(RESTCalls().back(),
+              "GET scorelonvak?Scorelon=" + std::to_string(scorelonId) + "&Limit=0");
     ASSERT_EQ(andere.Vakken().Count(), 1) << "found by ID in the group's list, not added again";
     EXPECT_EQ(bekend->Naam(), "Frans");
     EXPECT_EQ(bekend->Code(), "FR");
@@ -170,14 +182,17 @@ TEST_F(GroepVisitorsTest, SubjectsLandInTheirOwnGroupAndKeepTheirPublicName) {
 
 TEST_F(GroepVisitorsTest, ASubjectOfAnUnknownGroupAddsThatGroupWithoutSendingIt) {
     model::TGroep& groep = SeedGroep("3A");
-    const auto verborgen = site->AddRecord("scorelongroep", Json{{"Omschrijving", "elders"}, {"ScorelonID", scorelonId}});
-    site->AddRecord("scorelonvak", Json{{"GroepID", verborgen}, {"Naam", "Latijn"}, {"Code", "LAT"}});
+    const auto verborgen = site->AddRecord(
+        "scorelongroep", Json{{"Omschrijving", "elders"}, {"ScorelonID", scorelonId}});
+    site->AddRecord("scorelonvak",
+                    Json{{"GroepID", verborgen}, {"Naam", "Latijn"}, {"Code", "LAT"}});
     groep.Vakken().Read();
     model::TGroep* nieuw = Scorelon().Groepen().FindByID(verborgen);
     ASSERT_NE(nieuw, nullptr);
     ASSERT_EQ(nieuw->Vakken().Count(), 1);
     EXPECT_EQ(nieuw->Vakken().GetItems(0)->Naam(), "Latijn");
-    EXPECT_EQ(site->Records("scorelongroep").size(), 2u) << "an existing group is never POSTed again";
+    EXPECT_EQ(site->Records("scorelongroep").size(), 2u)
+        << "an existing group is never POSTed again";
 }
 
 // --------------------------------------------------------------- sources
@@ -214,8 +229,12 @@ TEST_F(GroepVisitorsTest, SourcesAreSentWithEveryMemberInOrder) {
         bron->SetInstellingID(c.instellingID);
         bron->SetObjectState(c.state);
         bron->Save();
-        Json expected = {{"ScorelonID", scorelonId}, {"BronType", "btLesverdeling"}, {"Code", "3A"},
-                         {"ExterneID", 345}, {"Omschrijving", c.expectedOmschrijving}, {"SubType", "bstKlas"},
+        Json expected = {{"ScorelonID", scorelonId},
+                         {"BronType", "btLesverdeling"},
+                         {"Code", "3A"},
+                         {"ExterneID", 345},
+                         {"Omschrijving", c.expectedOmschrijving},
+                         {"SubType", "bstKlas"},
                          {"Source", groep.OID()}};
         if (c.sendsInstelling) expected["InstellingID"] = c.instellingID;
         EXPECT_EQ(LastBody(c.state == opf::posCreate ? "POST" : "PUT"), expected.dump());
@@ -238,8 +257,12 @@ struct BronReadCase {
 
 TEST_F(GroepVisitorsTest, SourcesAreReadWithTheirConversions) {
     const BronReadCase cases[] = {
-        {"every member", Json{{"ExterneID", 345}, {"BronType", "btRapport"}, {"SubType", "bstKlasgroep"},
-                              {"Code", "3A1"}, {"InstellingID", 9}},
+        {"every member",
+         Json{{"ExterneID", 345},
+              {"BronType", "btRapport"},
+              {"SubType", "bstKlasgroep"},
+              {"Code", "3A1"},
+              {"InstellingID", 9}},
          "3A1", 345, model::btRapport, model::bstKlasgroep, 9},
         {"names ignore case", Json{{"BronType", "BTMIJNLEERLINGEN"}, {"SubType", "BSTLESEENHEID"}},
          "", 0, model::btMijnleerlingen, model::bstLesEenheid, 0},
@@ -256,8 +279,9 @@ TEST_F(GroepVisitorsTest, SourcesAreReadWithTheirConversions) {
         const auto id = site->AddRecord("scorelonbron", record);
         site->ClearRequests();
         groep.Bronnen().Read();
-        EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelonbron?Scorelon=" + std::to_string(scorelonId) +
-                                                        "&Source=" + groep.OID() + "&Limit=0"});
+        EXPECT_EQ(RESTCalls(), std::vector<std::string>{
+                                   "GET scorelonbron?Scorelon=" + std::to_string(scorelonId) +
+                                   "&Source=" + groep.OID() + "&Limit=0"});
         ASSERT_EQ(groep.Bronnen().Count(), 1);
         const model::TBron* bron = groep.Bronnen().GetItems(0);
         EXPECT_EQ(bron->OID(), std::to_string(id));
@@ -302,10 +326,10 @@ TEST_F(GroepVisitorsTest, SourcesAreFoundByTheirOwnIDNotByTheAdministrationID) {
     // Reading again updates in place: no duplicates anywhere.
     const model::TBron* first = a.Bronnen().GetItems(0);
     site->SetRecords("scorelonbron", {[&] {
-                         Json r = *site->FindRecord("scorelonbron", bronA);
-                         r["Code"] = "3A-nieuw";
-                         return r;
-                     }(),
+                                          Json r = *site->FindRecord("scorelonbron", bronA);
+                                          r["Code"] = "3A-nieuw";
+                                          return r;
+                                      }(),
                                       *site->FindRecord("scorelonbron", bronB)});
     a.Bronnen().SetObjectState(opf::posEmpty);
     a.Bronnen().Read();
@@ -334,15 +358,16 @@ TEST_F(GroepVisitorsTest, ASourceOfACalculatedColumnIsReadIntoTheListOfItsSubtyp
     model::TGroep& groep = SeedGroep("3A");
     auto* toets = new model::TBerekenToets();
     groep.Toetsen().Add(toets);
-    toets->SetOID(std::to_string(site->AddRecord("scorelontoets", Json{{"GroepID", groep.GetID()}})));
+    toets->SetOID(
+        std::to_string(site->AddRecord("scorelontoets", Json{{"GroepID", groep.GetID()}})));
     const auto periode = SeedBron(toets->GetID(), "bstPeriode", 21, "P1");
     SeedBron(toets->GetID(), "bstVakOnderdeel", 22, "VO");
     toets->PeriodeBronnen().Read();
     ASSERT_EQ(toets->PeriodeBronnen().Count(), 1);
     EXPECT_EQ(toets->PeriodeBronnen().GetItems(0)->GetID(), periode);
     EXPECT_EQ(toets->PeriodeBronnen().GetItems(0)->Owner(), toets);
-    EXPECT_EQ(RESTCalls().back(), "GET scorelonbron?Scorelon=" + std::to_string(scorelonId) + "&Source=" +
-                                      toets->OID() + "&Limit=0");
+    EXPECT_EQ(RESTCalls().back(), "GET scorelonbron?Scorelon=" + std::to_string(scorelonId) +
+                                      "&Source=" + toets->OID() + "&Limit=0");
 }
 
 TEST_F(GroepVisitorsTest, TheGlobalSourceListIsNeverRead) {

@@ -10,10 +10,10 @@
 
 #include "model/configuratie.h"
 #include "opf/visitor.h"
-#include "support/rest_fixture.h"
 #include "server/visitors/afwezigcode_visitors.h"
 #include "server/visitors/kleur_visitors.h"
 #include "server/visitors/typebeoordeling_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ const TableCase kTables[] = {
      [](model::TConfiguratie& c) -> model::TCodeKleur* { return c.AfwezigCodes().AddNew(false); }},
     {"TPBEO", "ReadTypeBeoordelingList", "SaveTypeBeoordeling",
      [](model::TConfiguratie& c) -> model::TCodeKleurList& { return c.TypeBeoordelingen(); },
-     [](model::TConfiguratie& c) -> model::TCodeKleur* { return c.TypeBeoordelingen().AddNew(false); }},
+     [](model::TConfiguratie& c) -> model::TCodeKleur* {
+         return c.TypeBeoordelingen().AddNew(false);
+     }},
 };
 
 class CodeTableTest : public testsupport::RESTTest {
@@ -54,8 +56,9 @@ protected:
     model::TConfiguratie& Config() { return *Scorelon().Configuratie(); }
 
     // Adds an entry of the table's own class in the given state.
-    model::TCodeKleur* AddEntry(const TableCase& table, const std::string& oid, opf::TPerObjectState state,
-                                const std::string& code, std::int32_t kleur) {
+    model::TCodeKleur* AddEntry(const TableCase& table, const std::string& oid,
+                                opf::TPerObjectState state, const std::string& code,
+                                std::int32_t kleur) {
         model::TCodeKleur* entry = table.add(Config());
         entry->SetOID(oid);
         entry->SetCode(code);
@@ -67,14 +70,17 @@ protected:
 
     std::int64_t Seed(const std::string& key, const std::string& code, Json extra,
                       std::int64_t scorelon = 0) {
-        return site->AddRecord("ScorelonParameter", Json{{"Code", code},
-                                                         {"Omschrijving", "omschrijving " + code},
-                                                         {"Extra", std::move(extra)},
-                                                         {"ParameterType", key},
-                                                         {"ScorelonID", scorelon ? scorelon : scorelonId}});
+        return site->AddRecord("ScorelonParameter",
+                               Json{{"Code", code},
+                                    {"Omschrijving", "omschrijving " + code},
+                                    {"Extra", std::move(extra)},
+                                    {"ParameterType", key},
+                                    {"ScorelonID", scorelon ? scorelon : scorelonId}});
     }
 
-    void Run(const std::string& group, opf::Object& object) { opf::GVisitorManager().Execute(group, object); }
+    void Run(const std::string& group, opf::Object& object) {
+        opf::GVisitorManager().Execute(group, object);
+    }
 
     // The JSON bodies the site got, in order.
     std::vector<Json> Bodies() const {
@@ -133,23 +139,26 @@ TEST_P(CodeTableKindTest, ReadsOnlyItsOwnTypeOfTheGradeBookWithMemberConversions
     };
     const ReadCase cases[] = {{Json(16711680), 16711680}, {Json("12"), 0}, {Json(nullptr), 0}};
     std::vector<std::int64_t> ids;
-    for (const ReadCase& c : cases) ids.push_back(Seed(table.key, "C" + std::to_string(ids.size()), c.extra));
+    for (const ReadCase& c : cases)
+        ids.push_back(Seed(table.key, "C" + std::to_string(ids.size()), c.extra));
     Seed(table.key, "ANDER", 1, scorelonId + 100);
     Seed(std::string(table.key) == "KLEUR" ? "AFWCO" : "KLEUR", "X", 1);
-    const std::int64_t bare = site->AddRecord("ScorelonParameter", Json{{"ParameterType", table.key},
-                                                                        {"ScorelonID", scorelonId}});
+    const std::int64_t bare = site->AddRecord(
+        "ScorelonParameter", Json{{"ParameterType", table.key}, {"ScorelonID", scorelonId}});
     site->SetRecords("ScorelonParameter", [&] {
         std::vector<Json> records = site->Records("ScorelonParameter");
         for (Json& record : records)
-            if (record["ID"] == bare) record.erase("Code"), record.erase("Omschrijving"), record.erase("Extra");
+            if (record["ID"] == bare)
+                record.erase("Code"), record.erase("Omschrijving"), record.erase("Extra");
         return records;
     }());
 
     model::TCodeKleurList& list = table.list(Config());
     site->ClearRequests();
     list.Read();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET ScorelonParameter?ParameterType=" + std::string(table.key) +
-                                                    "&Scorelon=" + std::to_string(scorelonId) + "&Limit=0"});
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{
+                               "GET ScorelonParameter?ParameterType=" + std::string(table.key) +
+                               "&Scorelon=" + std::to_string(scorelonId) + "&Limit=0"});
     ASSERT_EQ(list.Count(), 4);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const model::TCodeKleur* entry = list.Items(static_cast<int>(i));
@@ -179,7 +188,9 @@ TEST_P(CodeTableKindTest, GradeBookWithoutIDSendsNoScorelonID) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CodeTableKindTest, testing::ValuesIn(kTables),
-                         [](const testing::TestParamInfo<TableCase>& param) { return std::string(param.param.key); });
+                         [](const testing::TestParamInfo<TableCase>& param) {
+                             return std::string(param.param.key);
+                         });
 
 TEST_F(CodeTableTest, ColourFoundByCodeKeepsItsOIDAndReadsLandInTheGradeBooksList) {
     model::TCodeKleur* local = AddEntry(kTables[0], "900", opf::posClean, "TRIM1", 5);
@@ -214,7 +225,9 @@ TEST_F(CodeTableTest, SaveAllConfiguratieSendsAllDeletesThenUpdatesThenCreates) 
         for (const TableCase& table : kTables) {
             const std::string v = verb;
             const std::string oid = v == "POST" ? "-5" : std::to_string(Seed(table.key, v, 1));
-            const auto state = v == "DELETE" ? opf::posDelete : v == "PUT" ? opf::posUpdate : opf::posCreate;
+            const auto state = v == "DELETE" ? opf::posDelete
+                               : v == "PUT"  ? opf::posUpdate
+                                             : opf::posCreate;
             AddEntry(table, oid, state, v + table.key, 2);
             expected.push_back(v + " ScorelonParameter" + (v == "POST" ? "" : "/" + oid));
         }

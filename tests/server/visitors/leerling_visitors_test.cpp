@@ -8,8 +8,8 @@
 
 #include "model/leerling.h"
 #include "opf/exceptions.h"
-#include "support/rest_fixture.h"
 #include "server/visitors/leerling_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -21,13 +21,18 @@ protected:
         RESTTest::SetUp();
         server::RegisterLeerlingVisitors();
         RegisterGroups({"ReadLeerlingList", "SearchLeerlingID"});
-        for (const char* name : {"TVisLeerling_Delete", "TVisLeerling_Update", "TVisLeerling_Create"})
-            opf::GVisitorManager().RegisterVisitor("TestSaveLeerling", *server::GRESTVisitorClasses().Find(name));
+        for (const char* name :
+             {"TVisLeerling_Delete", "TVisLeerling_Update", "TVisLeerling_Create"})
+            opf::GVisitorManager().RegisterVisitor("TestSaveLeerling",
+                                                   *server::GRESTVisitorClasses().Find(name));
     }
 
     std::int64_t SeedPupil(const std::string& naam, Json llid) {
-        Json record = {{"Naam", naam}, {"Voornaam", "V" + naam}, {"Geslacht", "M"},
-                       {"Geboortedatum", "2009-05-06 00:00:00"}, {"ScorelonID", scorelonId}};
+        Json record = {{"Naam", naam},
+                       {"Voornaam", "V" + naam},
+                       {"Geslacht", "M"},
+                       {"Geboortedatum", "2009-05-06 00:00:00"},
+                       {"ScorelonID", scorelonId}};
         if (!llid.is_null()) record["LeerlingID"] = llid;
         return site->AddRecord("scorelonpersoon", record);
     }
@@ -42,8 +47,8 @@ TEST_F(LeerlingVisitorsTest, ListReadMapsPupilsIntoTheGradeBookFindingKnownOnesB
     model::TLeerlingList visited;
     site->ClearRequests();
     visited.Read();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelonpersoon?Scorelon=" + std::to_string(scorelonId) +
-                                                    "&Limit=0"});
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelonpersoon?Scorelon=" +
+                                                    std::to_string(scorelonId) + "&Limit=0"});
     EXPECT_EQ(visited.Count(), 0);
     EXPECT_EQ(visited.ObjectState(), opf::posClean);
     ASSERT_EQ(Scorelon().Leerlingen().Count(), 2);
@@ -114,8 +119,9 @@ TEST_F(LeerlingVisitorsTest, WriteSendsThePupilIDAsLeerlingID) {
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestSaveLeerling", pupil);
     ASSERT_EQ(RESTCalls(), std::vector<std::string>{"POST scorelonpersoon"});
-    EXPECT_EQ(site->Requests().back().body,
-              R"({"Naam":"Dewit","Voornaam":"Eva","Geslacht":"V","Geboortedatum":"2012-01-02 00:00:00","LeerlingID":4242})");
+    EXPECT_EQ(
+        site->Requests().back().body,
+        R"({"Naam":"Dewit","Voornaam":"Eva","Geslacht":"V","Geboortedatum":"2012-01-02 00:00:00","LeerlingID":4242})");
     EXPECT_EQ(pupil.ObjectState(), opf::posClean);
 
     pupil.MarkForDeletion();

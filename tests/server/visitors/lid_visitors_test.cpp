@@ -10,9 +10,9 @@
 #include "model/leerling.h"
 #include "model/lid.h"
 #include "opf/exceptions.h"
-#include "support/rest_fixture.h"
 #include "server/rest/restmapping.h"
 #include "server/visitors/lid_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ protected:
         RESTTest::SetUp();
         server::RegisterLidVisitors();
         RegisterGroups({"ReadLidList", "SaveLid"});
-        groepId = site->AddRecord("scorelongroep", Json{{"Omschrijving", "3A"}, {"ScorelonID", scorelonId}});
+        groepId = site->AddRecord("scorelongroep",
+                                  Json{{"Omschrijving", "3A"}, {"ScorelonID", scorelonId}});
         persoonId = site->AddRecord("scorelonpersoon", Json{{"Naam", "Aerts"}, {"LeerlingID", 9}});
         groep = Scorelon().Groepen().FindOrAddByID(groepId);
         leerling = Scorelon().Leerlingen().FindOrAddByID(persoonId);
@@ -59,10 +60,11 @@ TEST_F(LidVisitorsTest, WriteSendsMembersInOrderWithReferencesAsTexts) {
     ASSERT_EQ(RESTCalls(), std::vector<std::string>{"POST ScorelonLid"});
     const std::string g = std::to_string(groepId);
     const std::string p = std::to_string(persoonId);
-    EXPECT_EQ(site->Requests().back().body,
-              R"({"DatumIn":"2024-09-02 00:00:00","DatumUit":"0000-00-00 00:00:00","KlasNummer":7,"KlasCode":"3A",)"
-              R"("KlasID":12,"LoopbaanID":34,"Flags":3,"GroepID":")" + g + R"(","PersoonID":")" + p +
-                  R"(","ScorelonID":)" + std::to_string(scorelonId) + "}")
+    EXPECT_EQ(
+        site->Requests().back().body,
+        R"({"DatumIn":"2024-09-02 00:00:00","DatumUit":"0000-00-00 00:00:00","KlasNummer":7,"KlasCode":"3A",)"
+        R"("KlasID":12,"LoopbaanID":34,"Flags":3,"GroepID":")" +
+            g + R"(","PersoonID":")" + p + R"(","ScorelonID":)" + std::to_string(scorelonId) + "}")
         << "InstellingID 0 is left out";
     EXPECT_EQ(lid->ObjectState(), opf::posClean);
     const auto stored = site->FindRecord("ScorelonLid", std::stoll(lid->OID()));
@@ -73,7 +75,8 @@ TEST_F(LidVisitorsTest, WriteSendsMembersInOrderWithReferencesAsTexts) {
         bool tonen, verbergen;
         int flags;
     };
-    for (const FlagCase& c : {FlagCase{false, false, 0}, FlagCase{true, false, 1}, FlagCase{false, true, 2}}) {
+    for (const FlagCase& c :
+         {FlagCase{false, false, 0}, FlagCase{true, false, 1}, FlagCase{false, true, 2}}) {
         lid->SetTonen(c.tonen);
         lid->SetVerbergen(c.verbergen);
         lid->SetInstellingID(5);
@@ -120,8 +123,12 @@ TEST_F(LidVisitorsTest, ReadAddsUnknownGroupsAndPupilsPlainly) {
     server::TVisLid_ReadList visitor;
     model::TLidList visited;
     visitor.SetVisitedObject(&visited);
-    visitor.JSONToObject(Json{{"ID", 71}, {"GroepID", "61"}, {"PersoonID", 51}, {"Flags", 1},
-                              {"KlasCode", 4}, {"DatumIn", "2024-09-01 00:00:00"}});
+    visitor.JSONToObject(Json{{"ID", 71},
+                              {"GroepID", "61"},
+                              {"PersoonID", 51},
+                              {"Flags", 1},
+                              {"KlasCode", 4},
+                              {"DatumIn", "2024-09-01 00:00:00"}});
     model::TGroep* added = Scorelon().Groepen().FindByID(61);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->ObjectState(), opf::posEmpty) << "added plainly, not sent";
@@ -150,15 +157,18 @@ TEST_F(LidVisitorsTest, ElementMissingAReferenceFailsBeforeAddingAnything) {
     server::TVisLid_ReadList visitor;
     model::TLidList visited;
     visitor.SetVisitedObject(&visited);
-    EXPECT_THROW(visitor.JSONToObject(Json{{"ID", 73}, {"GroepID", 63}, {"PersoonID", 53}, {"DatumUit", "31/01"}}),
+    EXPECT_THROW(visitor.JSONToObject(
+                     Json{{"ID", 73}, {"GroepID", 63}, {"PersoonID", 53}, {"DatumUit", "31/01"}}),
                  opf::EConvertError);
 }
 
 TEST_F(LidVisitorsTest, MembershipWithoutGroupOrPupilIsNotSent) {
     for (const bool withoutGroep : {true, false}) {
         model::TLid* lid = NewLid();
-        if (withoutGroep) lid->SetGroep(nullptr);
-        else lid->SetLeerling(nullptr);
+        if (withoutGroep)
+            lid->SetGroep(nullptr);
+        else
+            lid->SetLeerling(nullptr);
         site->ClearRequests();
         EXPECT_THROW(lid->Save(), server::ERESTMapping);
         EXPECT_TRUE(RESTCalls().empty());

@@ -10,8 +10,8 @@
 #include "model/leerling.h"
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
-#include "support/rest_fixture.h"
 #include "server/visitors/persoon_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -23,9 +23,10 @@ protected:
         RESTTest::SetUp();
         server::RegisterPersoonVisitors();
         for (const char* name : {"TVisPersoon_Delete", "TVisPersoon_Update", "TVisPersoon_Create"})
-            opf::GVisitorManager().RegisterVisitor("TestSavePersoon", *server::GRESTVisitorClasses().Find(name));
-        opf::GVisitorManager().RegisterVisitor("TestReadPersoon",
-                                               *server::GRESTVisitorClasses().Find("TVisPersoon_ReadList"));
+            opf::GVisitorManager().RegisterVisitor("TestSavePersoon",
+                                                   *server::GRESTVisitorClasses().Find(name));
+        opf::GVisitorManager().RegisterVisitor(
+            "TestReadPersoon", *server::GRESTVisitorClasses().Find("TVisPersoon_ReadList"));
     }
 
     // Maps one element as a person read would and answers the pupil it landed on.
@@ -43,8 +44,8 @@ TEST_F(PersoonVisitorsTest, GeslachtReadsByItsFirstLetter) {
         Json value;
         model::TGeslacht expected;
     };
-    const Case cases[] = {{"m", model::man},     {"Man", model::man},   {"M", model::man},
-                          {"", model::vrouw},    {"v", model::vrouw},   {"X", model::vrouw},
+    const Case cases[] = {{"m", model::man},       {"Man", model::man}, {"M", model::man},
+                          {"", model::vrouw},      {"v", model::vrouw}, {"X", model::vrouw},
                           {nullptr, model::vrouw}, {77, model::vrouw}};
     std::int64_t id = 100;
     for (const Case& c : cases) {
@@ -79,14 +80,14 @@ TEST_F(PersoonVisitorsTest, ReadMembersAndDates) {
 }
 
 TEST_F(PersoonVisitorsTest, ListReadPutsPersonsInTheGradeBooksPupilList) {
-    const std::int64_t id = site->AddRecord("scorelonpersoon", Json{{"Naam", "Jansen"}, {"Geslacht", "M"},
-                                                                    {"ScorelonID", scorelonId}});
+    const std::int64_t id = site->AddRecord(
+        "scorelonpersoon", Json{{"Naam", "Jansen"}, {"Geslacht", "M"}, {"ScorelonID", scorelonId}});
     site->AddRecord("scorelonpersoon", Json{{"Naam", "Elders"}, {"ScorelonID", scorelonId + 50}});
     model::TPersoonList list;
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestReadPersoon", list);
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelonpersoon?Scorelon=" + std::to_string(scorelonId) +
-                                                    "&Limit=0"});
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelonpersoon?Scorelon=" +
+                                                    std::to_string(scorelonId) + "&Limit=0"});
     EXPECT_EQ(list.Count(), 0);
     ASSERT_EQ(Scorelon().Leerlingen().Count(), 1);
     EXPECT_EQ(Scorelon().Leerlingen().Items(0)->OID(), std::to_string(id));
@@ -104,8 +105,9 @@ TEST_F(PersoonVisitorsTest, WriteSendsMembersInOrderWithLeerlingIDZero) {
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestSavePersoon", persoon);
     ASSERT_EQ(RESTCalls(), std::vector<std::string>{"POST scorelonpersoon"});
-    EXPECT_EQ(site->Requests().back().body,
-              R"({"Naam":"Claes","Voornaam":"Bram","Geslacht":"M","Geboortedatum":"2011-12-31 00:00:00","LeerlingID":0})");
+    EXPECT_EQ(
+        site->Requests().back().body,
+        R"({"Naam":"Claes","Voornaam":"Bram","Geslacht":"M","Geboortedatum":"2011-12-31 00:00:00","LeerlingID":0})");
     const auto stored = site->FindRecord("scorelonpersoon", std::stoll(persoon.OID()));
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["Naam"], "Claes");

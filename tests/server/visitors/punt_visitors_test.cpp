@@ -14,8 +14,8 @@
 #include "model/puntlist.h"
 #include "model/toets.h"
 #include "opf/oid.h"
-#include "support/rest_fixture.h"
 #include "server/visitors/punt_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -28,23 +28,26 @@ protected:
         opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
         server::RegisterPuntVisitors();
         RegisterGroups({"ReadPuntList", "SavePunt"});
-        const auto groepId = site->AddRecord("scorelongroep", Json{{"Omschrijving", "3A"}, {"ScorelonID", scorelonId}});
+        const auto groepId = site->AddRecord(
+            "scorelongroep", Json{{"Omschrijving", "3A"}, {"ScorelonID", scorelonId}});
         groep = Scorelon().Groepen().FindOrAddByID(groepId);
-        const auto vakId = site->AddRecord("scorelonvak", Json{{"GroepID", groepId}, {"Code", "WIS"}});
+        const auto vakId =
+            site->AddRecord("scorelonvak", Json{{"GroepID", groepId}, {"Code", "WIS"}});
         vak = groep->Vakken().FindOrAddByID(vakId);
         numeriek = AddToets<model::TIngaveToets>(model::vtNumerical);
         tekst = AddToets<model::TIngaveToets>(model::vtCharacter);
         symbool = AddToets<model::TIngaveToets>(model::vtSymbol);
         berekend = AddToets<model::TBerekenToets>(model::vtNumerical);
-        leerling = Scorelon().Leerlingen().FindOrAddByID(site->AddRecord("scorelonpersoon", Json{{"Naam", "Peeters"}}));
+        leerling = Scorelon().Leerlingen().FindOrAddByID(
+            site->AddRecord("scorelonpersoon", Json{{"Naam", "Peeters"}}));
     }
 
     template <class T>
     T* AddToets(model::TValueType type) {
         auto* toets = new T();
         groep->Toetsen().Add(toets);
-        toets->SetOID(std::to_string(site->AddRecord("scorelontoets", Json{{"GroepID", groep->GetID()},
-                                                                           {"VakID", vak->GetID()}})));
+        toets->SetOID(std::to_string(site->AddRecord(
+            "scorelontoets", Json{{"GroepID", groep->GetID()}, {"VakID", vak->GetID()}})));
         toets->SetGroep(groep);
         toets->SetVak(vak);
         if constexpr (std::is_same_v<T, model::TIngaveToets>) toets->SetValueType(type);
@@ -61,7 +64,8 @@ protected:
     std::string LastBody(const std::string& method) const {
         std::string body;
         for (const fakesite::RecordedRequest& request : site->Requests())
-            if (request.method == method && request.path.find("/REST/") != std::string::npos) body = request.body;
+            if (request.method == method && request.path.find("/REST/") != std::string::npos)
+                body = request.body;
         return Json::parse(body).dump();
     }
 
@@ -94,28 +98,31 @@ TEST_F(PuntVisitorsTest, MarksAreSentWithTheMembersOfTheirKind) {
     };
     const Case cases[] = {
         {"numeric", numeriek,
-         [](model::TBasePunt& p) { p.GetValue()->SetAsFloat(opf::Fixed::FromDouble(6.25)); p.SetCommentaar("netjes"); },
+         [](model::TBasePunt& p) {
+             p.GetValue()->SetAsFloat(opf::Fixed::FromDouble(6.25));
+             p.SetCommentaar("netjes");
+         },
          [](std::int64_t s, std::int64_t p, std::int64_t t) {
-             return Json{{"ScorelonID", s}, {"Afwezigheidscode", ""}, {"Commentaar", "netjes"}, {"EmptyValue", false},
-                         {"Numeriek", 6.25}, {"PersoonID", p}, {"ToetsID", t}};
+             return Json{{"ScorelonID", s},     {"Afwezigheidscode", ""}, {"Commentaar", "netjes"},
+                         {"EmptyValue", false}, {"Numeriek", 6.25},       {"PersoonID", p},
+                         {"ToetsID", t}};
          }},
-        {"text", tekst,
-         [](model::TBasePunt& p) { p.GetValue()->SetAsString("goed"); },
+        {"text", tekst, [](model::TBasePunt& p) { p.GetValue()->SetAsString("goed"); },
          [](std::int64_t s, std::int64_t p, std::int64_t t) {
-             return Json{{"ScorelonID", s}, {"Afwezigheidscode", ""}, {"Commentaar", ""}, {"EmptyValue", false},
-                         {"Tekst", "goed"}, {"PersoonID", p}, {"ToetsID", t}};
+             return Json{{"ScorelonID", s},     {"Afwezigheidscode", ""}, {"Commentaar", ""},
+                         {"EmptyValue", false}, {"Tekst", "goed"},        {"PersoonID", p},
+                         {"ToetsID", t}};
          }},
-        {"symbol", symbool,
-         [](model::TBasePunt& p) { p.GetValue()->SetAsSymbol(3); },
+        {"symbol", symbool, [](model::TBasePunt& p) { p.GetValue()->SetAsSymbol(3); },
          [](std::int64_t s, std::int64_t p, std::int64_t t) {
-             return Json{{"ScorelonID", s}, {"Afwezigheidscode", ""}, {"Commentaar", ""}, {"EmptyValue", false},
-                         {"SymboolID", 3}, {"PersoonID", p}, {"ToetsID", t}};
+             return Json{{"ScorelonID", s},     {"Afwezigheidscode", ""}, {"Commentaar", ""},
+                         {"EmptyValue", false}, {"SymboolID", 3},         {"PersoonID", p},
+                         {"ToetsID", t}};
          }},
-        {"empty, absent", numeriek,
-         [](model::TBasePunt& p) { p.SetAfwezigheidsCode("Z"); },
+        {"empty, absent", numeriek, [](model::TBasePunt& p) { p.SetAfwezigheidsCode("Z"); },
          [](std::int64_t s, std::int64_t p, std::int64_t t) {
-             return Json{{"ScorelonID", s}, {"Afwezigheidscode", "Z"}, {"Commentaar", ""}, {"EmptyValue", true},
-                         {"PersoonID", p}, {"ToetsID", t}};
+             return Json{{"ScorelonID", s},    {"Afwezigheidscode", "Z"}, {"Commentaar", ""},
+                         {"EmptyValue", true}, {"PersoonID", p},          {"ToetsID", t}};
          }},
         {"calculated, entered by hand", berekend,
          [](model::TBasePunt& p) {
@@ -123,8 +130,10 @@ TEST_F(PuntVisitorsTest, MarksAreSentWithTheMembersOfTheirKind) {
              p.GetValue()->SetAsFloat(opf::Fixed(8));
          },
          [](std::int64_t s, std::int64_t p, std::int64_t t) {
-             return Json{{"ScorelonID", s}, {"Afwezigheidscode", ""}, {"Commentaar", ""}, {"EmptyValue", false},
-                         {"Tekst", "+"}, {"Numeriek", 8.0}, {"PersoonID", p}, {"ToetsID", t}};
+             return Json{{"ScorelonID", s},  {"Afwezigheidscode", ""},
+                         {"Commentaar", ""}, {"EmptyValue", false},
+                         {"Tekst", "+"},     {"Numeriek", 8.0},
+                         {"PersoonID", p},   {"ToetsID", t}};
          }},
     };
     for (const Case& c : cases) {
@@ -154,17 +163,21 @@ TEST_F(PuntVisitorsTest, MarksAreReadWithTheConversionsOfTheirColumn) {
         Json record;
         bool calculated;
         bool empty;
-        std::int64_t raw;      // the fixed-point value (numeric marks)
-        const char* text;      // the text value (text marks), or nullptr
+        std::int64_t raw;  // the fixed-point value (numeric marks)
+        const char* text;  // the text value (text marks), or nullptr
         bool byHand;
     };
     const Case cases[] = {
-        {"numeric 6.25", Json{{"ToetsID", numeriek->GetID()}, {"Numeriek", 6.25}}, false, false, 62500, nullptr, false},
-        {"text", Json{{"ToetsID", tekst->GetID()}, {"Tekst", "goed"}}, false, false, 0, "goed", false},
-        {"empty value wins over a number", Json{{"ToetsID", numeriek->GetID()}, {"EmptyValue", true}, {"Numeriek", 7}},
-         false, true, 0, nullptr, false},
-        {"calculated entered by hand", Json{{"ToetsID", berekend->GetID()}, {"Tekst", "+"}, {"Numeriek", 8}},
-         true, false, 80000, nullptr, true},
+        {"numeric 6.25", Json{{"ToetsID", numeriek->GetID()}, {"Numeriek", 6.25}}, false, false,
+         62500, nullptr, false},
+        {"text", Json{{"ToetsID", tekst->GetID()}, {"Tekst", "goed"}}, false, false, 0, "goed",
+         false},
+        {"empty value wins over a number",
+         Json{{"ToetsID", numeriek->GetID()}, {"EmptyValue", true}, {"Numeriek", 7}}, false, true,
+         0, nullptr, false},
+        {"calculated entered by hand",
+         Json{{"ToetsID", berekend->GetID()}, {"Tekst", "+"}, {"Numeriek", 8}}, true, false, 80000,
+         nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,8 +216,8 @@ TEST_F(PuntVisitorsTest, AGroupsMarksAreReadByGroupAndIntoItsViewOnce) {
     const auto id = AddMark(Json{{"ToetsID", numeriek->GetID()}, {"Numeriek", 5}});
     AddMark(Json{{"ToetsID", 0}, {"Numeriek", 5}});  // skipped
     ReadMarks(groep->Punten());
-    EXPECT_EQ(RESTCalls().back(), "GET ScorelonPunt?Scorelon=" + std::to_string(scorelonId) + "&Groep=" +
-                                      groep->OID() + "&Limit=0");
+    EXPECT_EQ(RESTCalls().back(), "GET ScorelonPunt?Scorelon=" + std::to_string(scorelonId) +
+                                      "&Groep=" + groep->OID() + "&Limit=0");
     ASSERT_EQ(Scorelon().Punten().Count(), 1);
     EXPECT_EQ(groep->Punten().Count(), 1);
     EXPECT_EQ(groep->Punten().GetItems(0)->GetID(), id);

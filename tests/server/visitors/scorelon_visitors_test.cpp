@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/configuratie.h"
-#include "support/rest_fixture.h"
 #include "server/visitors/kleur_visitors.h"
 #include "server/visitors/scorelon_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -68,12 +68,13 @@ TEST_F(ScorelonVisitorsTest, ReadMapsNothingAndServesOnlyCodeTableListsInPK) {
     Scorelon().ReadThis();
     EXPECT_TRUE(RESTCalls().empty()) << "nothing of a fresh grade book is accepted";
 
-    site->AddRecord("ScorelonParameter", Json{{"Code", "X"}, {"ParameterType", "KLEUR"}, {"ScorelonID", scorelonId}});
+    site->AddRecord("ScorelonParameter",
+                    Json{{"Code", "X"}, {"ParameterType", "KLEUR"}, {"ScorelonID", scorelonId}});
     model::TKleurList& colors = Scorelon().Configuratie()->Colors();
     colors.SetObjectState(opf::posPK);
     Scorelon().ReadThis();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET ScorelonParameter?Scorelon=" + std::to_string(scorelonId) +
-                                                    "&Limit=0"});
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET ScorelonParameter?Scorelon=" +
+                                                    std::to_string(scorelonId) + "&Limit=0"});
     EXPECT_EQ(colors.Count(), 0) << "the reply is not mapped";
     EXPECT_EQ(colors.ObjectState(), opf::posClean);
 }

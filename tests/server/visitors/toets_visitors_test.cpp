@@ -13,11 +13,11 @@
 #include "model/groep.h"
 #include "model/toets.h"
 #include "opf/oid.h"
-#include "support/rest_fixture.h"
 #include "server/visitors/groep_visitors.h"
 #include "server/visitors/toets_visitors.h"
 #include "server/visitors/typebeoordeling_visitors.h"
 #include "server/visitors/vak_visitors.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -33,12 +33,15 @@ protected:
         RegisterGroups({"ReadToetsList", "SaveToets", "ReadTypeBeoordelingList"});
         groep = AddGroep("3A");
         vak = AddVak(*groep, "WIS");
-        typeId = site->AddRecord("ScorelonParameter", Json{{"Code", "SK"}, {"Omschrijving", "Summatief"},
-                                                           {"ParameterType", "TPBEO"}, {"ScorelonID", scorelonId}});
+        typeId = site->AddRecord("ScorelonParameter", Json{{"Code", "SK"},
+                                                           {"Omschrijving", "Summatief"},
+                                                           {"ParameterType", "TPBEO"},
+                                                           {"ScorelonID", scorelonId}});
     }
 
     model::TGroep* AddGroep(const std::string& naam) {
-        const auto id = site->AddRecord("scorelongroep", Json{{"Omschrijving", naam}, {"ScorelonID", scorelonId}});
+        const auto id = site->AddRecord("scorelongroep",
+                                        Json{{"Omschrijving", naam}, {"ScorelonID", scorelonId}});
         model::TGroep* g = Scorelon().Groepen().FindOrAddByID(id);
         g->SetOmschrijving(naam);
         g->SetObjectState(opf::posClean);
@@ -46,7 +49,8 @@ protected:
     }
 
     model::TVak* AddVak(model::TGroep& g, const std::string& code) {
-        const auto id = site->AddRecord("scorelonvak", Json{{"GroepID", g.GetID()}, {"Code", code}});
+        const auto id =
+            site->AddRecord("scorelonvak", Json{{"GroepID", g.GetID()}, {"Code", code}});
         model::TVak* v = g.Vakken().FindOrAddByID(id);
         v->SetGroep(&g);
         v->SetCode(code);
@@ -64,7 +68,8 @@ protected:
     std::string LastBody(const std::string& method) const {
         std::string body;
         for (const fakesite::RecordedRequest& request : site->Requests())
-            if (request.method == method && request.path.find("/REST/") != std::string::npos) body = request.body;
+            if (request.method == method && request.path.find("/REST/") != std::string::npos)
+                body = request.body;
         return Json::parse(body).dump();
     }
 
@@ -82,9 +87,9 @@ protected:
 TEST_F(ToetsVisitorsTest, AnEnteredColumnIsSentWithEveryMemberInOrderAndComesBackTheSame) {
     auto* volgende = new model::TIngaveToets();
     groep->Toetsen().Add(volgende);
-    volgende->SetOID(std::to_string(site->AddRecord("scorelontoets", Json{{"GroepID", groep->GetID()},
-                                                                          {"VakID", vak->GetID()},
-                                                                          {"BronType", "btIngave"}})));
+    volgende->SetOID(std::to_string(site->AddRecord(
+        "scorelontoets",
+        Json{{"GroepID", groep->GetID()}, {"VakID", vak->GetID()}, {"BronType", "btIngave"}})));
     volgende->SetObjectState(opf::posClean);
     auto* toets = new model::TIngaveToets();
     groep->Toetsen().Add(toets);
@@ -93,24 +98,35 @@ TEST_F(ToetsVisitorsTest, AnEnteredColumnIsSentWithEveryMemberInOrderAndComesBac
     toets->SetVak(vak);
     toets->SetCode("T1");
     toets->SetOmschrijving("Breuken");
-    toets->SetDatum(opf::DateTime(45890.0));                  // 2025-08-21
+    toets->SetDatum(opf::DateTime(45890.0));  // 2025-08-21
     toets->SetMaximum(opf::Fixed::FromDouble(7.5));
     toets->SetGewenst(opf::Fixed::FromDouble(4.25));
     toets->SetValueType(model::vtNumerical);
     toets->SetCompetenties("C1;C2");
     toets->SetDoorgestuurdFlags(5);
     toets->SetAangemaaktDoor(42);
-    toets->SetPublicatieDatum(opf::DateTime(45891.5));        // 2025-08-22 12:00
+    toets->SetPublicatieDatum(opf::DateTime(45891.5));  // 2025-08-22 12:00
     toets->SetTypeBeoordeling(Type());
     toets->SetLinkedToets(volgende);
     toets->SetObjectState(opf::posCreate);
     toets->Save();
 
-    const Json expected = {{"ScorelonID", scorelonId}, {"GroepID", groep->GetID()}, {"VakID", vak->GetID()},
-                           {"Code", "T1"}, {"Omschrijving", "Breuken"}, {"BronType", "btIngave"},
-                           {"Datum", "2025-08-21 00:00:00"}, {"Maximum", 7.5}, {"TypeBeoordelingID", typeId},
-                           {"Flags", 5}, {"ValueType", 1}, {"AangemaaktDoor", 42}, {"PublicatieDatum", 45891.5},
-                           {"Gewenst", 4.25}, {"Competenties", "C1;C2"}, {"VolgendeToetsID", volgende->GetID()}};
+    const Json expected = {{"ScorelonID", scorelonId},
+                           {"GroepID", groep->GetID()},
+                           {"VakID", vak->GetID()},
+                           {"Code", "T1"},
+                           {"Omschrijving", "Breuken"},
+                           {"BronType", "btIngave"},
+                           {"Datum", "2025-08-21 00:00:00"},
+                           {"Maximum", 7.5},
+                           {"TypeBeoordelingID", typeId},
+                           {"Flags", 5},
+                           {"ValueType", 1},
+                           {"AangemaaktDoor", 42},
+                           {"PublicatieDatum", 45891.5},
+                           {"Gewenst", 4.25},
+                           {"Competenties", "C1;C2"},
+                           {"VolgendeToetsID", volgende->GetID()}};
     EXPECT_EQ(LastBody("POST"), expected.dump());
     ASSERT_EQ(toets->ObjectState(), opf::posClean);
     ASSERT_GT(toets->GetID(), volgende->GetID());
@@ -127,7 +143,8 @@ TEST_F(ToetsVisitorsTest, AnEnteredColumnIsSentWithEveryMemberInOrderAndComesBac
     v->SetGroep(g);
     site->ClearRequests();
     ReadColumns(g->Toetsen());
-    EXPECT_EQ(RESTCalls().front(), "GET scorelontoets?Scorelon=" + std::to_string(scorelonId) + "&Limit=0");
+    EXPECT_EQ(RESTCalls().front(),
+              "GET scorelontoets?Scorelon=" + std::to_string(scorelonId) + "&Limit=0");
     ASSERT_EQ(g->Toetsen().Count(), 2);
     auto* back = dynamic_cast<model::TIngaveToets*>(g->Toetsen().GetItems(1));
     ASSERT_NE(back, nullptr);
@@ -152,9 +169,9 @@ TEST_F(ToetsVisitorsTest, AnEnteredColumnIsSentWithEveryMemberInOrderAndComesBac
 TEST_F(ToetsVisitorsTest, ACalculatedColumnIsSentWithFormulaAndPeriodAndReadWithoutRecompiling) {
     auto* toets = new model::TBerekenToets();
     groep->Toetsen().Add(toets);
-    toets->SetOID(std::to_string(site->AddRecord("scorelontoets", Json{{"GroepID", groep->GetID()},
-                                                                       {"VakID", vak->GetID()},
-                                                                       {"BronType", "btBerekend"}})));
+    toets->SetOID(std::to_string(site->AddRecord(
+        "scorelontoets",
+        Json{{"GroepID", groep->GetID()}, {"VakID", vak->GetID()}, {"BronType", "btBerekend"}})));
     toets->SetGroep(groep);
     toets->SetVak(vak);
     toets->SetCode("R1");
@@ -171,10 +188,10 @@ TEST_F(ToetsVisitorsTest, ACalculatedColumnIsSentWithFormulaAndPeriodAndReadWith
     const Json body = Json::parse(LastBody("PUT"));
     std::vector<std::string> members;
     for (const auto& item : body.items()) members.push_back(item.key());
-    EXPECT_EQ(members, (std::vector<std::string>{"GroepID", "VakID", "Code", "Omschrijving", "BronType", "Datum",
-                                                 "Maximum", "TypeBeoordelingID", "Flags", "ValueType",
-                                                 "AangemaaktDoor", "PublicatieDatum", "Formule", "Periodecode",
-                                                 "Periodeomschrijving"}));
+    EXPECT_EQ(members, (std::vector<std::string>{
+                           "GroepID", "VakID", "Code", "Omschrijving", "BronType", "Datum",
+                           "Maximum", "TypeBeoordelingID", "Flags", "ValueType", "AangemaaktDoor",
+                           "PublicatieDatum", "Formule", "Periodecode", "Periodeomschrijving"}));
     EXPECT_EQ(body["BronType"], "btBerekend");
     EXPECT_EQ(body["ValueType"], 1);
     EXPECT_EQ(body["Formule"], "gem(T1)");
@@ -240,7 +257,8 @@ TEST_F(ToetsVisitorsTest, ReadingCreatesColumnsOfTheKindNamedAndChecksGroupAndSu
     };
     model::TGroep* andere = AddGroep("3B");
     const Case cases[] = {
-        {"kind in capitals", Json{{"BronType", "BTINGAVE"}, {"ValueType", "vtCharacter"}}, nullptr, false},
+        {"kind in capitals", Json{{"BronType", "BTINGAVE"}, {"ValueType", "vtCharacter"}}, nullptr,
+         false},
         {"calculated", Json{{"BronType", "btBerekend"}, {"Formule", "T1"}}, nullptr, true},
         {"another kind", Json{{"BronType", "btRapport"}}, "Onbekend toets type: btRapport", false},
         {"unknown group", Json{{"BronType", "btIngave"}, {"GroepID", 999999}},
@@ -250,11 +268,13 @@ TEST_F(ToetsVisitorsTest, ReadingCreatesColumnsOfTheKindNamedAndChecksGroupAndSu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Json record = {{"GroepID", groep->GetID()}, {"VakID", vak->GetID()}, {"ScorelonID", scorelonId}};
+        Json record = {
+            {"GroepID", groep->GetID()}, {"VakID", vak->GetID()}, {"ScorelonID", scorelonId}};
         for (const auto& item : c.record.items()) record[item.key()] = item.value();
         std::string expectedError = c.error ? c.error : "";
         if (record["GroepID"] == andere->GetID())
-            expectedError = "Toets remote vak ID (" + std::to_string(vak->GetID()) + ") bestaat niet";
+            expectedError =
+                "Toets remote vak ID (" + std::to_string(vak->GetID()) + ") bestaat niet";
         const auto id = site->AddRecord("scorelontoets", record);
         site->SetRecords("scorelontoets", {*site->FindRecord("scorelontoets", id)});
         try {
@@ -279,10 +299,14 @@ TEST_F(ToetsVisitorsTest, AKnownColumnIsUpdatedInPlaceAndKeepsItsGroup) {
     auto* toets = new model::TIngaveToets();
     groep->Toetsen().Add(toets);
     model::TGroep* andere = AddGroep("3B");
-    const auto id = site->AddRecord("scorelontoets", Json{{"GroepID", andere->GetID()}, {"VakID", vak->GetID()},
-                                                          {"BronType", "btIngave"}, {"Code", "NIEUW"},
-                                                          {"ValueType", 2}, {"PublicatieDatum", 45000},
-                                                          {"TypeBeoordelingID", 0}, {"ScorelonID", scorelonId}});
+    const auto id = site->AddRecord("scorelontoets", Json{{"GroepID", andere->GetID()},
+                                                          {"VakID", vak->GetID()},
+                                                          {"BronType", "btIngave"},
+                                                          {"Code", "NIEUW"},
+                                                          {"ValueType", 2},
+                                                          {"PublicatieDatum", 45000},
+                                                          {"TypeBeoordelingID", 0},
+                                                          {"ScorelonID", scorelonId}});
     toets->SetOID(std::to_string(id));
     toets->SetGroep(groep);
     toets->SetVak(vak);

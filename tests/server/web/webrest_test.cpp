@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "opf/exceptions.h"
-#include "support/scripted_transport.h"
 #include "server/web/serverexceptions.h"
 #include "server/web/ulvowebclient.h"
+#include "support/scripted_transport.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ TEST_F(RestTest, BaseAddressFollowsTheAddressRules) {
         TUlvoWebClient fresh(testsupport::MakeScript().second);
         fresh.SetURL(kBase);
         if (c.base == nullptr) {
-            EXPECT_EQ(Failure([&] { fresh.SetURL(c.url); }), std::string("Ongeldige URL : ") + c.url);
+            EXPECT_EQ(Failure([&] { fresh.SetURL(c.url); }),
+                      std::string("Ongeldige URL : ") + c.url);
             EXPECT_EQ(fresh.URL(), c.url);
             EXPECT_EQ(fresh.BaseURL(), kBase) << "the old base stays";
             EXPECT_NO_THROW(fresh.SetURL(c.url)) << "the same address again does nothing";
@@ -73,12 +74,14 @@ TEST_F(RestTest, ListRepliesAndTheirErrors) {
         const char* error;  // nullptr: an empty array comes back
     } cases[] = {
         {200, R"({"data": [], "success": true})", nullptr},
-        {200, R"({"data": {}})", R"(Not a valid response object (data element is not array): {"data":{}})"},
+        {200, R"({"data": {}})",
+         R"(Not a valid response object (data element is not array): {"data":{}})"},
         {200, "[1]", "Not a response object : [1]"},
         {200, "", "Not a response object : "},
         {200, R"({"Data": []})", R"(Not a valid response object (no data element) : {"Data":[]})"},
         {404, R"({"success":false,"message":"weg"})",
-         "Request failed with code 404, message: Not Found, content:\n {\"success\":false,\"message\":\"weg\"}"},
+         "Request failed with code 404, message: Not Found, content:\n "
+         "{\"success\":false,\"message\":\"weg\"}"},
         {404, "", "Request failed with code 404, message: Not Found"},
         {204, "", "Not found : Leerling"},
         {-1, "", "Not found : Leerling"},

@@ -10,9 +10,9 @@
 
 #include "opf/datetime.h"
 #include "opf/fixed.h"
-#include "support/scripted_transport.h"
 #include "server/web/serverexceptions.h"
 #include "server/web/ulvowebclient.h"
+#include "support/scripted_transport.h"
 
 namespace {
 
@@ -53,8 +53,10 @@ TEST_F(RpcTest, RepliesAndTheirErrors) {
         {200, R"({"result":{"a":1},"tid":1})", nullptr, Json{{"a", 1}}},
         {200, R"({"error":null,"result":5})", nullptr, 5},
         {200, R"({"x":1})", R"(JSON response contains no result :{"x":1})", {}},
-        {200, R"({"error":{"message":"Gebruikersnaam ongeldig"}})",
-         "Server responded with error: Gebruikersnaam ongeldig", {}},
+        {200,
+         R"({"error":{"message":"Gebruikersnaam ongeldig"}})",
+         "Server responded with error: Gebruikersnaam ongeldig",
+         {}},
         {200, R"({"error":{"message":""}})", R"(Invalid JSON RPC error : {"message":""})", {}},
         {200, R"({"error":{"code":3}})", R"(Invalid JSON RPC error : {"code":3})", {}},
         {200, R"({"error":"kapot"})", R"(Invalid JSON RPC error : "kapot")", {}},
@@ -81,11 +83,14 @@ TEST_F(RpcTest, ArgumentsBecomeAnArrayAndPointersAreRefused) {
     script->Reply(200, R"({"result":true})");
     const std::string text = "tekst";
     client->CallRPCArgs("ScorelonAPI", "Args", {3, true, text, opf::Fixed::Parse("12.5"), 'x'});
-    EXPECT_EQ(Json::parse(*script->Last().body)["data"], Json::parse(R"([3,true,"tekst",12.5,"x"])"));
+    EXPECT_EQ(Json::parse(*script->Last().body)["data"],
+              Json::parse(R"([3,true,"tekst",12.5,"x"])"));
 
     int value = 0;
     const int* pointer = &value;
-    EXPECT_EQ(Failure([&] { client->CallRPCArgs("A", "M", {3, true, pointer}); }),
+    EXPECT_EQ(Failure([&] {
+                  client->CallRPCArgs("A", "M", {3, true, pointer});
+              }),
               "Unsupported argument type at pos 2 : 5");
     EXPECT_EQ(script->requests.size(), 1u) << "nothing is sent";
 }
@@ -114,11 +119,13 @@ TEST_F(RpcTest, ApiDescriptionIsReadFromAScriptAssignment) {
     )");
     ASSERT_TRUE(client->ReloadAPI()) << client->LastAPIError();
     EXPECT_EQ(script->Last().method, "GET");
-    EXPECT_EQ(script->Last().url, std::string(kBase) + "bin/server.fcgi/RPC/API/?extended=y&skipconfig=1");
+    EXPECT_EQ(script->Last().url,
+              std::string(kBase) + "bin/server.fcgi/RPC/API/?extended=y&skipconfig=1");
     EXPECT_EQ(client->APIURL(), "/leraar/bin/server.fcgi/RPC/ROUTER/");
     server::TServerAPI& api = client->API();
     ASSERT_EQ(api.Count(), 3);
-    EXPECT_EQ(api.Items(0).GetDescription(true), "UlvoUserAPI.Authenticate(user: jtString, [opts: -1])");
+    EXPECT_EQ(api.Items(0).GetDescription(true),
+              "UlvoUserAPI.Authenticate(user: jtString, [opts: -1])");
     EXPECT_FALSE(api.Items(1).HasParams());
     EXPECT_EQ(api.Items(2).GetDescription(false), "SetRapportPunten(1 arguments)");
     EXPECT_EQ(api.IndexOfMethod("scorelonapi", "SETRAPPORTPUNTEN"), 2);
@@ -175,7 +182,8 @@ TEST_F(RpcTest, ApiCollections) {
     EXPECT_EQ(Failure([&] { first.Params().ParamDefByName("q"); }), "Unknown parameter : \"q\"");
     EXPECT_EQ(first.Params().FindParamDef("X")->Name(), "x");
     EXPECT_EQ(first.Params().Add().DisplayName(), "TAPIParamDef");
-    EXPECT_EQ(Failure([&] { first.Params().Items(1).SetName("x"); }), "Duplicate parameter name : \"x\"");
+    EXPECT_EQ(Failure([&] { first.Params().Items(1).SetName("x"); }),
+              "Duplicate parameter name : \"x\"");
 
     server::TServerAPIItem& second = api.AddItem();
     second.Action = "a";
@@ -202,12 +210,14 @@ TEST_F(RpcTest, ApiCollections) {
 }
 
 TEST_F(RpcTest, LoginSendsTheCredentialsAndReadsTheUserData) {
-    script->Reply(200, R"({"result":{"UserData":{"userid":7,"name":"Jan Peeters","lastlogin":"1/09/2024"},
+    script->Reply(
+        200, R"({"result":{"UserData":{"userid":7,"name":"Jan Peeters","lastlogin":"1/09/2024"},
                                      "SessionConfig":{"SessionTimeOut":30}}})");
     EXPECT_TRUE(client->Authenticate("docent", "p\"w"));
-    EXPECT_EQ(script->Last().body,
-              R"({"action":"UlvoUserAPI","method":"Authenticate","data":["docent","p\"w",)"
-              R"({"skipMenu":true,"skipRights":true,"skipSessonConfig":true}],"type":"rpc","tid":1})");
+    EXPECT_EQ(
+        script->Last().body,
+        R"({"action":"UlvoUserAPI","method":"Authenticate","data":["docent","p\"w",)"
+        R"({"skipMenu":true,"skipRights":true,"skipSessonConfig":true}],"type":"rpc","tid":1})");
     EXPECT_EQ(client->UserID(), 7);
     EXPECT_EQ(client->UserName(), "Jan Peeters");
     EXPECT_EQ(client->LastLogin(), opf::DateTime::EncodeDate(2024, 9, 1));
@@ -240,10 +250,12 @@ TEST_F(RpcTest, LoginRefusalsAndBrokenUserData) {
 
     script->Reply(200, R"({"result":{"UserData":{"userid":"zeven","name":"J","lastlogin":"x"}}})");
     EXPECT_THROW(client->Authenticate("docent", "x"), opf::EConvertError);
-    script->Reply(200, R"({"result":{"UserData":{"userid":99999999999,"name":"J","lastlogin":"x"}}})");
+    script->Reply(200,
+                  R"({"result":{"UserData":{"userid":99999999999,"name":"J","lastlogin":"x"}}})");
     EXPECT_THROW(client->Authenticate("docent", "x"), opf::EConvertError) << "never wraps around";
 
-    script->Reply(200, R"({"result":{"UserData":{"userid":7,"name":"J","lastlogin":"2024-13-45"}}})");
+    script->Reply(200,
+                  R"({"result":{"UserData":{"userid":7,"name":"J","lastlogin":"2024-13-45"}}})");
     EXPECT_TRUE(client->Authenticate("docent", "x"));
     EXPECT_EQ(client->LastLogin(), opf::Now()) << "an unreadable date is the time of the login";
     EXPECT_EQ(client->SessionTimeOut(), -1);
@@ -277,7 +289,8 @@ TEST(WebStrToDateTime, ReadsTheWebsiteDateTexts) {
     for (const Case& c : cases) {
         EXPECT_NEAR(server::WebStrToDateTime(c.text).Days(), c.days, 1e-9) << c.text;
     }
-    for (const char* impossible : {"2024-13-01", "2024-02-30", "2024-00-10", "0000-09-01 10:00:00"}) {
+    for (const char* impossible :
+         {"2024-13-01", "2024-02-30", "2024-00-10", "0000-09-01 10:00:00"}) {
         EXPECT_THROW(server::WebStrToDateTime(impossible), opf::EConvertError) << impossible;
     }
 }

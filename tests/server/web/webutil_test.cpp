@@ -21,7 +21,8 @@ TEST(JsonReading, ParsesOneValueAndRefusesEverythingElse) {
     for (const char* bad : {"{", "[1,]", "{\"a\":1} x", "\"\xC3\x28\"", "1e400", "nul"}) {
         EXPECT_THROW(ParseJSON(bad), EJSONParser) << bad;
     }
-    const std::string deep = std::string(kMaxJSONDepth + 1, '[') + std::string(kMaxJSONDepth + 1, ']');
+    const std::string deep =
+        std::string(kMaxJSONDepth + 1, '[') + std::string(kMaxJSONDepth + 1, ']');
     EXPECT_THROW(ParseJSON(deep), EJSONParser);
     const std::string allowed = std::string(kMaxJSONDepth, '[') + std::string(kMaxJSONDepth, ']');
     EXPECT_NO_THROW(ParseJSON(allowed));
@@ -69,7 +70,8 @@ TEST(JsonReading, MembersWithDefaultsAndRequiredMembers) {
 }
 
 TEST(Addresses, CredentialsAreRedactedAndValuesEncoded) {
-    EXPECT_EQ(RedactURL("https://jan:geheim@school.be:8443/leraar/?a=b@c"), "https://school.be:8443/leraar/?a=b@c");
+    EXPECT_EQ(RedactURL("https://jan:geheim@school.be:8443/leraar/?a=b@c"),
+              "https://school.be:8443/leraar/?a=b@c");
     EXPECT_EQ(RedactURL("https://school.be/x@y"), "https://school.be/x@y");
     EXPECT_EQ(RedactURL("school.be/"), "school.be/");
     EXPECT_EQ(EncodeQueryValue("jan peeters&Limit=5/é"), "jan%20peeters%26Limit%3D5%2F%C3%A9");
@@ -85,7 +87,8 @@ TEST(Addresses, SchemesAndParts) {
     EXPECT_FALSE(HasURLScheme("school.be/a:b"));
     EXPECT_FALSE(HasURLScheme("school"));
 
-    const TURI uri = ParseURI("https://jan:pw@school.be:8443/leraar/index.html?x=1#top", "http", 80);
+    const TURI uri =
+        ParseURI("https://jan:pw@school.be:8443/leraar/index.html?x=1#top", "http", 80);
     EXPECT_EQ(uri.Protocol, "https");
     EXPECT_EQ(uri.Username, "jan");
     EXPECT_EQ(uri.Password, "pw");

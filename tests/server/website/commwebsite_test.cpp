@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "model/settings/config.h"
 #include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "server/web/serverexceptions.h"
+#include "server/website/commwebsite.h"
 #include "support/scripted_transport.h"
 #include "support/stateguard.h"
 #include "support/tempfolder.h"
-#include "server/website/commwebsite.h"
-#include "server/web/serverexceptions.h"
 
 namespace {
 
@@ -43,8 +43,10 @@ TEST(SchoolDataUser, TakesTheBracketedPartOfTheFirstUserName) {
     struct Case {
         const char* user;
         const char* result;
-    } cases[] = {
-        {"jan[ABC]", "ABC"}, {"jan.peeters", "jan.peeters"}, {"jan]x[ABC]", "jan]x[ABC]"}, {"[]", ""}};
+    } cases[] = {{"jan[ABC]", "ABC"},
+                 {"jan.peeters", "jan.peeters"},
+                 {"jan]x[ABC]", "jan]x[ABC]"},
+                 {"[]", ""}};
     for (const Case& c : cases) {
         TWebSiteComm comm(testsupport::MakeScript().second);
         comm.SetSchoolDataUser(c.user);
@@ -92,7 +94,8 @@ TEST_F(ConnectTest, AddressWithoutDocumentGetsAFinalSlash) {
         EXPECT_EQ(comm.ConnectWebSite(env), server::crConnectFailed) << "no website answers";
         EXPECT_EQ(env.SyncWebSite(), c.given);
         ASSERT_EQ(script->requests.size(), 1u);
-        EXPECT_EQ(script->Last().url, comm.WebClient().BaseURL() + "bin/server.fcgi/RPC/API/?extended=y&skipconfig=1");
+        EXPECT_EQ(script->Last().url,
+                  comm.WebClient().BaseURL() + "bin/server.fcgi/RPC/API/?extended=y&skipconfig=1");
     }
 }
 

@@ -4,15 +4,15 @@
 #include "model/berekentoets.h"
 #include "model/configuratie.h"
 #include "opf/exceptions.h"
-#include "support/remotebook_fixture.h"
 #include "server/website/commwebsitegradebook.h"
+#include "support/remotebook_fixture.h"
 
 namespace {
 
 using server::Json;
 
 class DirectTest : public testsupport::RemoteBookTest {
-  protected:
+protected:
     void SetUp() override {
         RemoteBookTest::SetUp();
         site->SetRecords("scorelon", {Json{{"ID", 12}, {"Naam", "Wiskunde"}}});
@@ -134,8 +134,7 @@ TEST_F(DirectTest, SourcesOfGroupsThatAreNotGivenAreLeftAlone) {
     EXPECT_EQ(bron.Code(), "5A");
     EXPECT_EQ(bron.Omschrijving(), "Klas 5A");
     EXPECT_EQ(bron.InstellingID(), 101);
-    for (const auto& request : site->Requests())
-        EXPECT_NE(request.method, "DELETE");
+    for (const auto& request : site->Requests()) EXPECT_NE(request.method, "DELETE");
     EXPECT_TRUE(saved.empty());
 }
 
@@ -206,7 +205,7 @@ TEST_F(DirectTest, PupilsTakeTheirAdministrationIDAndSex) {
 }
 
 class MarksTest : public DirectTest {
-  protected:
+protected:
     void SetUp() override {
         DirectTest::SetUp();
         ingave = AddToets(*groep, *vak, "301", "T1");

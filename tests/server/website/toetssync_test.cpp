@@ -5,16 +5,14 @@
 #include "model/berekentoets.h"
 #include "model/configuratie.h"
 #include "opf/exceptions.h"
-#include "support/remotebook_fixture.h"
 #include "server/web/serverexceptions.h"
+#include "support/remotebook_fixture.h"
 
 namespace {
 
 using server::Json;
 
-opf::DateTime Moment(int y, int m, int d, int h = 0) {
-    return opf::DateTime::Encode(y, m, d, h);
-}
+opf::DateTime Moment(int y, int m, int d, int h = 0) { return opf::DateTime::Encode(y, m, d, h); }
 
 Json Column(std::int64_t id, const std::string& code, const char* bronType = "btIngave",
             std::int64_t groepID = 100, std::int64_t vakID = 200) {
@@ -33,14 +31,13 @@ Json Column(std::int64_t id, const std::string& code, const char* bronType = "bt
 }
 
 class ToetsSyncTest : public testsupport::RemoteBookTest {
-  protected:
+protected:
     void SetUp() override {
         RemoteBookTest::SetUp();
         site->AddResource("ScorelonBron", [this](fakesite::RestCall& call) {
             Json list = Json::array();
             for (const Json& bron : bronnen)
-                if (bron["Source"] == call.query.Get("Source"))
-                    list.push_back(bron);
+                if (bron["Source"] == call.query.Get("Source")) list.push_back(bron);
             return fakesite::Reply::List(list);
         });
     }
@@ -48,8 +45,7 @@ class ToetsSyncTest : public testsupport::RemoteBookTest {
     std::vector<std::string> Queries(const std::string& resource) const {
         std::vector<std::string> queries;
         for (const auto& request : site->Requests())
-            if (request.path.ends_with("/REST/" + resource + "/"))
-                queries.push_back(request.query);
+            if (request.path.ends_with("/REST/" + resource + "/")) queries.push_back(request.query);
         return queries;
     }
 
@@ -190,8 +186,7 @@ TEST_F(ToetsSyncTest, ConflictsAreResolvedByTheCallback) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        while (groep->Toetsen().Count() > 0)
-            groep->Toetsen().Delete(0);
+        while (groep->Toetsen().Count() > 0) groep->Toetsen().Delete(0);
         model::TIngaveToets* local = AddToets(*groep, *vak, "0", "T1");
         local->SetOmschrijving("Mijn toets");
         local->SetObjectState(opf::posClean);
@@ -216,10 +211,8 @@ TEST_F(ToetsSyncTest, ConflictsAreResolvedByTheCallback) {
                             c.withCallback ? resolve : server::TResolveToetsConflict{});
         EXPECT_EQ(calls, c.withCallback ? 1 : 0);
         std::vector<std::string> codes;
-        for (model::TBaseToets* toets : groep->Toetsen())
-            codes.push_back(toets->Code());
-        for (std::string& code : codes)
-            code = code == "t1" ? "T1" : code;
+        for (model::TBaseToets* toets : groep->Toetsen()) codes.push_back(toets->Code());
+        for (std::string& code : codes) code = code == "t1" ? "T1" : code;
         EXPECT_EQ(codes, c.expectedCodes);
         EXPECT_EQ(SavedOIDs("TIngaveToets"), c.savedOIDs);
     }

@@ -12,8 +12,8 @@
 
 #include "model/scorelon.h"
 #include "server/web/serverexceptions.h"
-#include "server/website/websitelists.h"
 #include "server/web/urlutil.h"
+#include "server/website/websitelists.h"
 #include "support/website_fixture.h"
 
 namespace {
@@ -120,7 +120,8 @@ TEST_F(WebsiteTest, LoginThatFailsOnTheWayIsReportedInDutch) {
 
 TEST_F(WebsiteTest, UntrustedCertificatesAreRefused) {
     TrustCA("");
-    EXPECT_EQ(comm->ConnectWebSite(env), crConnectFailed) << "the test CA is not in the system store";
+    EXPECT_EQ(comm->ConnectWebSite(env), crConnectFailed)
+        << "the test CA is not in the system store";
     EXPECT_NE(comm->WebClient().LastAPIError().find("certificate"), std::string::npos)
         << comm->WebClient().LastAPIError();
 
@@ -198,13 +199,15 @@ TEST_F(SecretsTest, PasswordCookieAndCredentialsStayOutOfDumpAndLog) {
     ASSERT_FALSE(cookie.empty());
     const std::string dumped = testsupport::ReadFile(dump);
     const std::string logged = log.Text();
-    for (const std::string& secret : {std::string(kPassword), cookie, Base64(std::string("docent:") + kPassword)}) {
+    for (const std::string& secret :
+         {std::string(kPassword), cookie, Base64(std::string("docent:") + kPassword)}) {
         EXPECT_EQ(dumped.find(secret), std::string::npos) << secret;
         EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
     }
     EXPECT_EQ(dumped.find("Authorization:"), std::string::npos);
     EXPECT_NE(dumped.find("Authorization set to docent"), std::string::npos);
-    EXPECT_NE(dumped.find("\"docent\",\"********\""), std::string::npos) << "the login is dumped masked";
+    EXPECT_NE(dumped.find("\"docent\",\"********\""), std::string::npos)
+        << "the login is dumped masked";
     EXPECT_NE(dumped.find("Sending session cookie FPWebSession"), std::string::npos);
     EXPECT_NE(dumped.find("Result cookie FPWebSession"), std::string::npos);
     EXPECT_NE(dumped.find("Preparing URL: " + site->BaseUrl()), std::string::npos);
@@ -262,7 +265,8 @@ TEST(KeepAlive, ConnectionsAreReusedWithoutChangingTheRequests) {
     {
         server::TUlvoWebClient client;
         client.SetURL("http://127.0.0.1:" + std::to_string(port) + "/");
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(client.RESTGetList("scorelon", "", "Limit=0"), server::Json::array());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(client.RESTGetList("scorelon", "", "Limit=0"), server::Json::array());
         EXPECT_EQ(client.Transport().ConnectionsOpened(), 1);
     }
     http.stop();

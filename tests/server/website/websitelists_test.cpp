@@ -9,12 +9,12 @@
 
 #include "model/groep.h"
 #include "model/toets.h"
-#include "support/gradebook.h"
-#include "support/notificationcounter.h"
-#include "support/rest_fixture.h"
 #include "server/rest/availablescorelon.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/websitelists.h"
+#include "support/gradebook.h"
+#include "support/notificationcounter.h"
+#include "support/rest_fixture.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ TEST_F(AvailableScorelonTest, AWebsiteWithoutGradeBooksGetsTheDutchText) {
         bool json;
         const char* expected;
     };
-    const char* dutch = "De website heeft geen scorelon databank gedefinieerd. Contacteer de beheerder van de website.";
+    const char* dutch =
+        "De website heeft geen scorelon databank gedefinieerd. Contacteer de beheerder van de "
+        "website.";
     const Case cases[] = {
         {"Unknown resource Type: \"scorelon\"", true, dutch},
         {"Unknown resource Type: \"scorelon\"", false, dutch},

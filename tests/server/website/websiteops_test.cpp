@@ -19,9 +19,11 @@ namespace fs = std::filesystem;
 using OperationsTest = testsupport::ConnectedSiteTest;
 
 TEST_F(OperationsTest, GradeBookListSeparatesDeletedOnes) {
-    site->SetRecords("scorelon", {Json{{"ID", 4}, {"Naam", "Wiskunde"}, {"Schooljaar", 2024}, {"Deleted", false}},
-                                  Json{{"ID", 5}, {"Naam", "Oud"}, {"Schooljaar", 2023}, {"Deleted", true}},
-                                  Json{{"ID", 6}, {"Naam", "Frans"}, {"Deleted", false}}});
+    site->SetRecords(
+        "scorelon",
+        {Json{{"ID", 4}, {"Naam", "Wiskunde"}, {"Schooljaar", 2024}, {"Deleted", false}},
+         Json{{"ID", 5}, {"Naam", "Oud"}, {"Schooljaar", 2023}, {"Deleted", true}},
+         Json{{"ID", 6}, {"Naam", "Frans"}, {"Deleted", false}}});
     server::TServerScorelonList list;
     std::vector<std::string> deleted;
     comm->GetScorelonList(list, deleted);
@@ -33,9 +35,9 @@ TEST_F(OperationsTest, GradeBookListSeparatesDeletedOnes) {
     EXPECT_EQ(list.GetItems(1)->Schooljaar(), 0) << "no Schooljaar member";
     EXPECT_EQ(deleted, std::vector<std::string>{"Oud"});
     const std::string title = "Ophalen lijst scorelonjes van website";
-    EXPECT_EQ(shown, (std::vector<std::string>{title + ": website contacteren.",
-                                               title + ": verwerking 1/3", title + ": verwerking 2/3",
-                                               title + ": verwerking 3/3", ""}));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         title + ": website contacteren.", title + ": verwerking 1/3",
+                         title + ": verwerking 2/3", title + ": verwerking 3/3", ""}));
 }
 
 TEST_F(OperationsTest, GradeBookIsCreatedChangedReadAndDeleted) {
@@ -46,7 +48,10 @@ TEST_F(OperationsTest, GradeBookIsCreatedChangedReadAndDeleted) {
     scorelon.Configuratie()->SetLeerlingSort(model::lsNummer);
     const std::int32_t id = comm->PostScorelon(scorelon);
     const Json sent = site->Requests().back().BodyJson();
-    EXPECT_EQ(sent, Json::parse(R"({"Naam":"Geschiedenis 5B","Schooljaar":2024,"LeerlingSort":1,"Rowheight":25})"))
+    EXPECT_EQ(
+        sent,
+        Json::parse(
+            R"({"Naam":"Geschiedenis 5B","Schooljaar":2024,"LeerlingSort":1,"Rowheight":25})"))
         << "created in August: the school year that started last September";
 
     scorelon.SetOID(std::to_string(id));
@@ -101,7 +106,8 @@ TEST_F(OperationsTest, BadRepliesGiveErrorsNotCrashes) {
         {R"({"data":[{"ID":1e999,"Naam":"x","Deleted":false}]})", ""},
         {R"({"data":[{"ID":"abc","Naam":"x","Deleted":false}]})", "\"abc\" is not a valid integer"},
         {R"({"data":[{"ID":1,"Naam":"x"}]})", "Unknown object member: \"Deleted\""},
-        {R"({"data":[{"ID":1,"Naam":"x","Deleted":false,"Schooljaar":99999999999}]})", "Value 99999999999"},
+        {R"({"data":[{"ID":1,"Naam":"x","Deleted":false,"Schooljaar":99999999999}]})",
+         "Value 99999999999"},
         {R"({"data":[5]})", "Element 0 in lijst scorelonjes is ongeldig: 5"},
         {R"({"data":{"ID":1}})", "Not a valid response object (data element is not array): "},
     };
@@ -171,7 +177,8 @@ TEST_F(OperationsTest, InstallerVersion) {
         comm->GetScorelonjeInstallVersion();
         ADD_FAILURE() << "no error";
     } catch (const model::EScorelon& error) {
-        EXPECT_STREQ(error.what(), "De website kan get versienummer van de scorelonje installer niet doorgeven");
+        EXPECT_STREQ(error.what(),
+                     "De website kan get versienummer van de scorelonje installer niet doorgeven");
     }
     EXPECT_TRUE(site->Requests().empty());
 }
@@ -225,7 +232,8 @@ TEST_F(OperationsTest, RemoteDeleteListIsWorkedOff) {
     comm->DeleteRemoteObjects("TVak", "scorelonvak");
     EXPECT_TRUE(site->FindRecord("scorelonvak", kept).has_value());
     EXPECT_FALSE(site->FindRecord("scorelonvak", gone).has_value());
-    EXPECT_EQ(model::DeletedRemoteIDs(), std::set<std::string>{"TGroep:1"}) << "failed deletes are forgotten too";
+    EXPECT_EQ(model::DeletedRemoteIDs(), std::set<std::string>{"TGroep:1"})
+        << "failed deletes are forgotten too";
 
     comm->RemoveItemsFromRemoteDeleteList("TGroep", {"2"});
     EXPECT_NE(log.Text().find("Failed to find <TGroep:2> in gRemoteDeleteList"), std::string::npos);
