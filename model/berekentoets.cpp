@@ -1,6 +1,9 @@
 #include "model/berekentoets.h"
 
 #include "model/codetabel.h"
+#include "model/formula/qsexpression_nodes.h"
+#include "model/scorelon.h"
+#include "model/util/wautils.h"
 
 namespace model {
 
@@ -116,6 +119,9 @@ void TBerekenToets::SetMaximum(opf::Fixed value) {
 }
 
 bool TBerekenToets::CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) {
+    if (!gEngine && !formule_.empty())
+        RaiseScorelonError("Kan de formule van kolom " + Code() +
+                           " niet berekenen: de formule-engine is niet geïnstalleerd");
     Busy busy(*this, kBusyPunt);
     TBerekenToetsFormule* formula = busy.Entered() ? Formula() : nullptr;
     if (!formula) {
@@ -154,18 +160,24 @@ bool TBerekenToets::UsesToets(const TBaseToets& toets) const {
 }
 
 bool TBerekenToets::ValidateFormule(opf::ErrorList& errors, const std::string& formule) const {
-    return gEngine ? gEngine->ValidateFormule(*this, errors, formule) : true;
+    if (gEngine) return gEngine->ValidateFormule(*this, errors, formule);
+    if (formule.empty()) return true;
+    RaiseScorelonError("Kan de formule van kolom " + Code() +
+                       " niet controleren: de formule-engine is niet geïnstalleerd");
 }
 
 bool TBerekenToets::IsValid(opf::ErrorList& errors) const {
     TBaseToets::IsValid(errors);
-    ValidateFormule(errors, formule_);
+    // A formula over the length limit is not read at all: the length check
+    // below reports it.
+    if (UTF8Length(formule_) <= kMaxFormulaLength) ValidateFormule(errors, formule_);
     if (rapportPeriode_) {
         rapportPeriode_->IsValid(errors);
     } else {
         CheckNotEmpty("Formule", formule_, errors);
     }
-    if (!formule_.empty()) CheckMaxLength("Formule", formule_, errors, 512);
+    if (!formule_.empty())
+        CheckMaxLength("Formule", formule_, errors, static_cast<int>(kMaxFormulaLength));
     return errors.Empty();
 }
 

@@ -33,9 +33,10 @@ public:
     virtual void DropPuntExpression() = 0;
 };
 
-/// The process-wide formula engine that calculated columns evaluate with.
-/// Without one, calculated columns give no marks, maximum 0, use no column
-/// and accept every formula.
+/// The process-wide formula engine that calculated columns evaluate with
+/// (InitModel installs it). Without one, computing a mark of a column with a
+/// formula, and checking a formula that is not empty, throw EScorelon;
+/// maxima are 0 and no column is used.
 class TFormuleEngine {
 public:
     virtual ~TFormuleEngine() = default;
@@ -43,7 +44,8 @@ public:
     /// need, and again after the engine changed).
     virtual std::unique_ptr<TBerekenToetsFormule> CreateFormule(TBerekenToets& toets) = 0;
     /// Checks `formule` for the column; adds a text beginning "Fout in formule
-    /// : " (no property name) and answers false when it does not parse.
+    /// : " (no property name) and answers false when it is refused. Must not
+    /// throw for the formula's content, however long or hostile the text.
     virtual bool ValidateFormule(const TBerekenToets& toets, opf::ErrorList& errors,
                                  const std::string& formule) = 0;
 };
@@ -93,6 +95,11 @@ public:
     TValueType ValueType() const override { return vtNumerical; }
     /// 0 stands for the formula's computed maximum.
     void SetMaximum(opf::Fixed value) override;
+    /// The pupil's mark through the engine; no mark for an empty formula, a
+    /// formula that cannot be computed (syntax, zero divisor, result out of
+    /// range) and a column in a cycle. Throws EScorelon "Kan de formule van
+    /// kolom <code> niet berekenen: de formule-engine is niet geïnstalleerd"
+    /// when the formula is not empty and no engine is installed.
     bool CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) override;
     /// False with a report period; otherwise as every column.
     bool CanDelete(std::string& message) const override;
@@ -101,7 +108,14 @@ public:
     virtual opf::Fixed CalcMaximum();
     virtual opf::Fixed CalcMaximumVoorLeerling(TLeerling* leerling);
     virtual bool UsesToets(const TBaseToets& toets) const;
-    /// Checks the formula through the engine; true without engine.
+    /// The formula side, made by the current engine on first need; nullptr
+    /// without one. For engines that follow formulas over several columns.
+    TBerekenToetsFormule* Formula() const;
+
+    /// Checks the formula through the engine (see TFormuleEngine). An empty
+    /// formula is valid without engine; any other throws EScorelon "Kan de
+    /// formule van kolom <code> niet controleren: de formule-engine is niet
+    /// geïnstalleerd" when no engine is installed.
     bool ValidateFormule(opf::ErrorList& errors, const std::string& formule) const;
 
     /// Mementos also hold `Formule` and a copy of the report period.
@@ -112,6 +126,10 @@ public:
     TToetsMementoClass MementoClass() const override;
     void RestoreMemento(const TBaseToetsMemento& memento) override;
 
+    /// The column's checks, the formula check (skipped for a formula longer
+    /// than 512 characters, which gets the length text only), the report
+    /// period's checks or a formula that is not empty, the length. Throws
+    /// as ValidateFormule when no engine is installed.
     bool IsValid(opf::ErrorList& errors) const override;
     using TBaseToets::IsValid;
     /// The report period (when set) and the two source lists.
@@ -121,8 +139,6 @@ private:
     class Busy;
     TBronList* VakOnderdeelBronnenProp() const { return vakOnderdeelBronnen_.get(); }
     TBronList* PeriodeBronnenProp() const { return periodeBronnen_.get(); }
-    /// The formula side, made by the current engine; nullptr without one.
-    TBerekenToetsFormule* Formula() const;
 
     std::string formule_;
     bool synchronizing_ = false;

@@ -1,10 +1,46 @@
 #include "model/toetsformule.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "model/punt.h"
 #include "model/toets.h"
 #include "model/toetsexpression_leerling.h"
 
 namespace model {
+
+namespace {
+
+// How many marks of calculated columns are being computed inside each other.
+// A formula may name a calculated column whose formula names another, and so
+// on: every step nests a whole evaluation on the stack, so the chain is cut
+// off well before the stack runs out (with kMaxFormulaDepth per formula).
+int gPuntNesting = 0;
+
+class Nesting {
+public:
+    explicit Nesting(int& counter) : counter_(counter) { ++counter_; }
+    ~Nesting() { --counter_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool TooDeep() const { return counter_ > kMaxNestedColumns; }
+
+private:
+    int& counter_;
+};
+
+// Whether evaluating the expression runs out of the fixed-point range. A
+// zero divisor is not the formula's fault: other values may not give one.
+bool Overflows(const TExpression& expression) {
+    try {
+        if (!expression.IsEmpty()) expression.GetValue();
+    } catch (const EExpression& e) {
+        return e.Code() == ecOverflow;
+    }
+    return false;
+}
+
+}  // namespace
 
 /// Counts one running operation of a formula side; the outermost one first
 /// drops the expressions that no longer match the grade sheet.
@@ -69,17 +105,30 @@ bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
         try {
             if (expression.IsEmpty()) return false;
             result = expression.GetValue();
-        } catch (const EExpression&) {
-            // An incomplete formula or a zero divisor: no mark.
+        } catch (const EExpression& e) {
+            // A chain of columns too long to follow gives no mark to the
+            // column the computation started from: passed on to it.
+            if (e.Code() == ecTooDeep && gPuntNesting > 1) throw;
+            // An incomplete formula, a zero divisor, a result out of range:
+            // no mark.
             return false;
         }
     }
     const opf::Fixed own = toets_.CalcMaximumVoorLeerling(leerling);
-    if (!own.IsZero() && own != toets_.Maximum()) result = result * toets_.Maximum() / own;
+    if (!own.IsZero() && own != toets_.Maximum()) {
+        try {
+            result = result * toets_.Maximum() / own;
+        } catch (const opf::Exception&) {
+            // Scaled out of the fixed-point range: no mark either.
+            return false;
+        }
+    }
     return true;
 }
 
 bool TToetsFormule::CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) {
+    Nesting nesting(gPuntNesting);
+    if (nesting.TooDeep()) throw EExpression(ecTooDeep, kTooDeepText);
     Use use(*this);
     opf::Fixed result;
     if (!ComputePunt(leerling, result)) {
@@ -108,15 +157,33 @@ opf::Fixed TToetsFormule::CalcMaximumVoorLeerling(TLeerling* leerling) {
 }
 
 bool TToetsFormule::UsesToets(const TBaseToets& toets) {
-    Use use(*this);
-    const std::vector<TToetsVariable*>& variables = Ensure(maximum_).Variables();
-    for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
-        const TBaseToets* used = (*it)->Toets();
-        if (!used) continue;
-        if (used == &toets) return true;
-        if (used->PuntBron() == pbBerekend &&
-            static_cast<const TBerekenToets*>(used)->UsesToets(toets))
+    // The formulas are followed without recursion, each calculated column
+    // once, however long the chains and however often a column is named.
+    std::vector<const TBerekenToets*> pending;
+    std::unordered_set<const TBaseToets*> seen{&toets_};
+    // Whether the side's formula names the column; queues the calculated
+    // columns it names that were not met before.
+    const auto names = [&](TToetsFormule& side) {
+        Use use(side);
+        const std::vector<TToetsVariable*>& variables = side.Ensure(side.maximum_).Variables();
+        for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
+            const TBaseToets* used = (*it)->Toets();
+            if (!used) continue;
+            if (used == &toets) return true;
+            if (used->PuntBron() == pbBerekend && seen.insert(used).second)
+                pending.push_back(static_cast<const TBerekenToets*>(used));
+        }
+        return false;
+    };
+    if (names(*this)) return true;
+    while (!pending.empty()) {
+        const TBerekenToets* next = pending.back();
+        pending.pop_back();
+        if (auto* side = dynamic_cast<TToetsFormule*>(next->Formula())) {
+            if (names(*side)) return true;
+        } else if (next->UsesToets(toets)) {
             return true;
+        }
     }
     return false;
 }
@@ -147,6 +214,12 @@ bool TToetsFormuleEngine::ValidateFormule(const TBerekenToets& toets, opf::Error
                 reason = "Kringverwijzing via beoordeling : " + bereken->Code();
                 break;
             }
+        }
+        if (reason.empty()) {
+            // Out of range with every column at 1, or at its maximum.
+            TBerekenToetsMaxExpression maximum(toets);
+            maximum.Parse(formule);
+            if (Overflows(expression) || Overflows(maximum)) reason = kOverflowText;
         }
     } catch (const EExpression& e) {
         reason = e.what();

@@ -11,15 +11,21 @@ class TBerekenPuntExpression;
 class TBerekenToetsMaxExpression;
 class TBerekenToetsLLMaxExpression;
 
+/// How many calculated columns a computation follows inside each other.
+inline constexpr int kMaxNestedColumns = 32;
+
 /// The formula side of one calculated column: its three expressions (a
 /// pupil's mark, the column's maximum, a pupil's own maximum), each made and
 /// parsed from the column's formula on first need and made again when the
 /// formula, the owner's group or subject, or a column it names changed.
 ///
 /// Nothing here throws for a formula that cannot be computed: a formula that
-/// does not parse, is incomplete ("T1 +") or divides by zero gives no mark
+/// does not parse (too long or too deeply nested included), is incomplete
+/// ("T1 +"), divides by zero or leaves the fixed-point range gives no mark
 /// and a maximum of 0. A column whose formula uses the column itself, through
-/// other calculated columns, gives no mark either.
+/// other calculated columns, gives no mark either; nor does one whose mark
+/// needs more than kMaxNestedColumns calculated columns computed inside each
+/// other.
 class TToetsFormule final : public TBerekenToetsFormule {
 public:
     explicit TToetsFormule(TBerekenToets& toets);
@@ -64,8 +70,14 @@ public:
     /// column of the same group and subject other than the column itself
     /// gives "Onbekende of niet numerieke beoordeling : <name>"), an
     /// incomplete formula (the evaluation's text, e.g. "Term is niet
-    /// toegekend"), and a formula naming a calculated column that uses this
-    /// column ("Kringverwijzing via beoordeling : <code>").
+    /// toegekend"), a formula naming a calculated column that uses this
+    /// column ("Kringverwijzing via beoordeling : <code>"), a formula longer
+    /// than kMaxFormulaLength or nested deeper than kMaxFormulaDepth (read no
+    /// further: "Formule is te lang (maximaal 512 karakters)", "Formule is te
+    /// diep genest (maximaal 200 niveaus)"), and a number or a result out of
+    /// range, every column standing for 1 or for its maximum ("Getal buiten
+    /// bereik : <number>", "Uitkomst buiten bereik"). Never throws for the
+    /// formula's content.
     bool ValidateFormule(const TBerekenToets& toets, opf::ErrorList& errors,
                          const std::string& formule) override;
 };

@@ -1,5 +1,8 @@
 #include "model/toetsvariable.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/toets.h"
@@ -12,11 +15,21 @@ namespace {
 
 int gScopeDepth = 0;
 
+// What the calculated marks computed within the outermost scope came to:
+// whether empty, and the value. A chain of calculated columns reads each
+// inner mark twice (for the value and for the pupil's own maximum), so
+// without it the work doubles with every column of the chain.
+std::unordered_map<const TBasePunt*, std::pair<bool, opf::Fixed>> gComputed;
+
 }  // namespace
 
-TBerekeningScope::TBerekeningScope() { ++gScopeDepth; }
+TBerekeningScope::TBerekeningScope() {
+    if (gScopeDepth++ == 0) gComputed.clear();
+}
 
-TBerekeningScope::~TBerekeningScope() { --gScopeDepth; }
+TBerekeningScope::~TBerekeningScope() {
+    if (--gScopeDepth == 0) gComputed.clear();
+}
 
 TBasePunt* TBerekeningScope::FindPunt(TBaseToets& toets, TLeerling* leerling) {
     TGroep* groep = toets.Groep();
@@ -64,11 +77,21 @@ void TPuntToetsVariable::Read() const {
     if (!Toets()) return;
     punt_ = TBerekeningScope::FindPunt(*Toets(), leerling_);
     if (!punt_) return;
+    const bool calculated = gScopeDepth > 0 && Toets()->PuntBron() == pbBerekend;
+    if (calculated) {
+        const auto known = gComputed.find(punt_);
+        if (known != gComputed.end()) {
+            empty_ = known->second.first;
+            value_ = known->second.second;
+            return;
+        }
+    }
     // IsEmpty computes a calculated mark, after which Value() holds the
     // result; asking GetValue instead would create a value for an empty
     // entered mark.
     empty_ = punt_->IsEmpty() || !punt_->Value();
     if (!empty_) value_ = punt_->Value()->GetAsFloat();
+    if (calculated) gComputed[punt_] = {empty_, value_};
 }
 
 opf::Fixed TPuntToetsVariable::GetValue() const {

@@ -11,7 +11,9 @@ namespace model {
 /// outermost one counts. Within it, a pupil's marks are found through an
 /// index of the group's marks, built by one pass over the list on first need
 /// and dropped when the outermost scope ends: no mark is kept between
-/// computations. The grade sheet must not lose marks while a scope is open.
+/// computations. Likewise each calculated mark is computed once within it,
+/// however often formulas read it. The grade sheet must not lose or change
+/// marks while a scope is open.
 class TBerekeningScope {
 public:
     TBerekeningScope();

@@ -39,7 +39,7 @@ opf::Fixed TExpression::GetValueOrZero() const {
     try {
         return root_->GetValue();
     } catch (const EExpression& e) {
-        if (e.Code() != ecDivisionByZero) throw;
+        if (e.Code() != ecDivisionByZero && e.Code() != ecOverflow) throw;
         return opf::Fixed();
     }
 }

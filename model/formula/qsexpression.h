@@ -33,9 +33,11 @@ public:
     /// Reads the formula and keeps its tree, replacing (and freeing) the one
     /// before; see ParseFormula for the language. On any exception the
     /// expression is left without a tree and the exception passes on:
-    /// EExpression code 4 (two operands in a row) or 6 (a name without a
-    /// variable), EParserError, or whatever GetVariable throws. A formula with
-    /// a missing operand ("T1 +") parses; IsComplete tells.
+    /// EExpression code 4 (two operands in a row), 6 (a name without a
+    /// variable), 8 (a number out of range), 9 (a text longer than
+    /// kMaxFormulaLength) or 10 (a tree deeper than kMaxFormulaDepth),
+    /// EParserError, or whatever GetVariable throws. A formula with a missing
+    /// operand ("T1 +") parses; IsComplete tells.
     virtual void Parse(std::string_view text);
 
     /// Gives a new variable node for a name; called by Parse once for every
@@ -53,8 +55,8 @@ public:
     const TExpressionNode* Root() const { return root_.get(); }
 
     /// The tree's value, 0 without a tree. Throws EExpression code 2 or 3 for a
-    /// missing operand and code 7 for a zero divisor; opf::Exception "Numeric
-    /// overflow" when a result leaves the fixed-point range.
+    /// missing operand, code 7 for a zero divisor and code 8 (ecOverflow) when
+    /// a result leaves the fixed-point range.
     opf::Fixed GetValue() const;
     /// The tree's text ("a - (b + c)"), the empty text without a tree. A
     /// missing operand gives no text ("T1 +" reads "T1 + ").
@@ -71,8 +73,8 @@ public:
     bool IsComplete() const;
     /// The value for callers that need a number whatever the formula is
     /// (maxima): 0 without a tree, for an incomplete formula, for an empty
-    /// value and for a zero divisor; otherwise GetValue(). Errors thrown by
-    /// variable nodes and overflow still pass on.
+    /// value, for a zero divisor and for a result out of range; otherwise
+    /// GetValue(). Errors thrown by variable nodes still pass on.
     opf::Fixed GetValueOrZero() const;
 
 private:

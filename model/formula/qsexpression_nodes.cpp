@@ -1,5 +1,9 @@
 #include "model/formula/qsexpression_nodes.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace model {
 
 namespace {
@@ -23,6 +27,19 @@ std::string FormatMessage(std::string_view format, std::initializer_list<std::st
         result.push_back(format[i]);
     }
     return result;
+}
+
+// Runs one fixed-point operation on operands already evaluated; a result out
+// of range (opf::Fixed throws a plain opf::Exception) becomes the formula
+// language's own error, so callers catch EExpression for every evaluation
+// fault.
+template <class Operation>
+opf::Fixed Checked(Operation operation) {
+    try {
+        return operation();
+    } catch (const opf::Exception&) {
+        throw EExpression(ecOverflow, kOverflowText);
+    }
 }
 
 bool IsSumOrDifference(const TExpressionNode& node) {
@@ -86,7 +103,10 @@ opf::Fixed TAdd::GetValue() const {
     CheckOperands();
     opf::Fixed result;
     if (!Left()->IsEmpty()) result = Left()->GetValue();
-    if (!Right()->IsEmpty()) result += Right()->GetValue();
+    if (!Right()->IsEmpty()) {
+        const opf::Fixed right = Right()->GetValue();
+        result = Checked([&] { return result + right; });
+    }
     return result;
 }
 
@@ -107,9 +127,13 @@ void TSubtract::CheckOperands() const {
 
 opf::Fixed TSubtract::GetValue() const {
     CheckOperands();
-    if (IsNegation()) return -Right()->GetValue();
+    if (IsNegation()) {
+        const opf::Fixed right = Right()->GetValue();
+        return Checked([&] { return -right; });
+    }
     const opf::Fixed left = Left()->GetValue();
-    return left - Right()->GetValue();
+    const opf::Fixed right = Right()->GetValue();
+    return Checked([&] { return left - right; });
 }
 
 bool TSubtract::IsEmpty() const {
@@ -136,7 +160,8 @@ void TMultiply::CheckOperands() const {
 opf::Fixed TMultiply::GetValue() const {
     CheckOperands();
     const opf::Fixed left = Left()->GetValue();
-    return left * Right()->GetValue();
+    const opf::Fixed right = Right()->GetValue();
+    return Checked([&] { return left * right; });
 }
 
 bool TMultiply::IsEmpty() const {
@@ -162,7 +187,7 @@ opf::Fixed TDivide::GetValue() const {
     // Checked here rather than left to opf::EZeroDivide so that callers of the
     // formula language catch one exception type for every evaluation fault.
     if (divisor.IsZero()) throw EExpression(ecDivisionByZero, "Division by zero");
-    return dividend / divisor;
+    return Checked([&] { return dividend / divisor; });
 }
 
 bool TDivide::IsEmpty() const {
@@ -180,6 +205,22 @@ void CheckComplete(const TExpressionNode* node) {
     op->CheckOperands();
     CheckComplete(op->Left());
     CheckComplete(op->Right());
+}
+
+int TreeDepth(const TExpressionNode* node) {
+    if (node == nullptr) return 0;
+    std::vector<std::pair<const TExpressionNode*, int>> pending{{node, 1}};
+    int deepest = 0;
+    while (!pending.empty()) {
+        const auto [current, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (const auto* op = dynamic_cast<const TOperatorNode*>(current)) {
+            if (op->Left() != nullptr) pending.emplace_back(op->Left(), depth + 1);
+            if (op->Right() != nullptr) pending.emplace_back(op->Right(), depth + 1);
+        }
+    }
+    return deepest;
 }
 
 }  // namespace model

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -12,13 +13,31 @@
 
 namespace model {
 
-/// Codes of EExpression; a zero divisor has a code of its own after the others.
+/// Codes of EExpression; the faults of evaluation and the limits of a formula
+/// have codes of their own after the others.
 inline constexpr std::int32_t ecCannotSet = 1;        ///< "Kan niet gezet worden"
 inline constexpr std::int32_t ecMissingTerm = 2;      ///< a sum or difference misses a term
 inline constexpr std::int32_t ecMissingFactor = 3;    ///< a product or quotient misses an operand
 inline constexpr std::int32_t ecSyntax = 4;           ///< a formula that cannot be read
 inline constexpr std::int32_t ecUnknownVariable = 6;  ///< a name without a variable
 inline constexpr std::int32_t ecDivisionByZero = 7;   ///< a quotient whose divisor is 0
+inline constexpr std::int32_t ecOverflow = 8;         ///< a number or result out of range
+inline constexpr std::int32_t ecTooLong = 9;          ///< a formula longer than kMaxFormulaLength
+inline constexpr std::int32_t ecTooDeep = 10;         ///< a tree deeper than kMaxFormulaDepth
+
+/// The longest formula text, in bytes, that is read at all.
+inline constexpr std::size_t kMaxFormulaLength = 512;
+/// The deepest tree a formula may give: the number of nodes on the longest
+/// path from the top to an operand. A sum of n terms, or n nested
+/// parentheses or minus signs, is about n deep. Every operation on a tree
+/// recurses along such a path, so this bounds the stack a formula needs.
+inline constexpr int kMaxFormulaDepth = 200;
+
+/// The messages of the codes above (for the literal, followed by its text).
+inline constexpr const char* kOverflowText = "Uitkomst buiten bereik";
+inline constexpr const char* kLiteralOverflowText = "Getal buiten bereik : %s";
+inline constexpr const char* kTooLongText = "Formule is te lang (maximaal 512 karakters)";
+inline constexpr const char* kTooDeepText = "Formule is te diep genest (maximaal 200 niveaus)";
 
 /// Every error of the formula language: a message and a numeric code.
 class EExpression : public opf::Exception {
@@ -44,8 +63,9 @@ public:
     TExpressionNode(const TExpressionNode&) = delete;
     TExpressionNode& operator=(const TExpressionNode&) = delete;
 
-    /// The value, four decimals. Throws EExpression (codes 2, 3, 7) for a
-    /// missing operand or a zero divisor anywhere below this node.
+    /// The value, four decimals. Throws EExpression (codes 2, 3, 7, 8) for a
+    /// missing operand, a zero divisor or a result out of the fixed-point
+    /// range anywhere below this node.
     virtual opf::Fixed GetValue() const = 0;
     /// Throws EExpression code 1 "Kan niet gezet worden" except for constants.
     virtual void SetValue(opf::Fixed value);
@@ -90,7 +110,9 @@ private:
 };
 
 /// An arithmetic operator with its two operands, either of which may be
-/// missing while the formula is incomplete ("a +"). Owns its operands.
+/// missing while the formula is incomplete ("a +"). Owns its operands. Its
+/// GetValue throws EExpression code 8 (ecOverflow) "Uitkomst buiten bereik"
+/// when the result leaves the fixed-point range.
 class TOperatorNode : public TExpressionNode {
 public:
     explicit TOperatorNode(std::unique_ptr<TExpressionNode> left = nullptr,
@@ -160,5 +182,9 @@ public:
 /// Throws the missing-operand error (as GetValue would) of the first operator
 /// in the subtree, node before operands, left before right, that misses one.
 void CheckComplete(const TExpressionNode* node);
+
+/// The number of nodes on the longest path from `node` down to an operand; 0
+/// for nullptr. Does not recurse, so it is safe on a tree of any depth.
+int TreeDepth(const TExpressionNode* node);
 
 }  // namespace model

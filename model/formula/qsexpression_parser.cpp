@@ -1,5 +1,7 @@
 #include "model/formula/qsexpression_parser.h"
 
+#include "model/util/wautils.h"
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,7 +59,7 @@ void TFormulaTokenizer::ReadNumber(std::size_t start) {
     token_.Text = std::string(text_.substr(start, pos_ - start));
     const std::optional<opf::Fixed> magnitude =
         opf::Fixed::TryParse(text_.substr(digits, pos_ - digits));
-    if (!magnitude) throw EParserError("Invalid number : " + token_.Text);
+    if (!magnitude) throw EExpression(ecOverflow, kLiteralOverflowText, {token_.Text});
     token_.Number = token_.Negative ? -*magnitude : *magnitude;
 }
 
@@ -247,7 +249,12 @@ private:
 
 std::unique_ptr<TExpressionNode> ParseFormula(std::string_view text,
                                               const TVariableLookup& lookup) {
-    return Parser(text, lookup).Run();
+    // The length bounds the depth of whatever the parser builds (one node per
+    // character at most), so the tree below can still be freed by recursion.
+    if (UTF8Length(text) > kMaxFormulaLength) throw EExpression(ecTooLong, kTooLongText);
+    NodePtr root = Parser(text, lookup).Run();
+    if (TreeDepth(root.get()) > kMaxFormulaDepth) throw EExpression(ecTooDeep, kTooDeepText);
+    return root;
 }
 
 }  // namespace model

@@ -13,8 +13,7 @@
 namespace model {
 
 /// A formula text the tokenizer cannot split into tokens: a quoted name
-/// without its closing quote ("Unterminated string"), a number beyond the
-/// fixed-point range ("Invalid number : <text>").
+/// without its closing quote ("Unterminated string").
 class EParserError : public opf::Exception {
 public:
     using Exception::Exception;
@@ -53,8 +52,9 @@ public:
     /// The text must outlive the tokenizer.
     explicit TFormulaTokenizer(std::string_view text) : text_(text) {}
     /// Reads and answers the next token; ftEnd for ever after the end of the
-    /// text. Throws EParserError for an unterminated quoted string or a
-    /// number out of range.
+    /// text. Throws EParserError for an unterminated quoted string and
+    /// EExpression code 8 (ecOverflow) "Getal buiten bereik : <text>" for a
+    /// number beyond the fixed-point range.
     const TFormulaToken& NextToken();
     /// The token last read (ftEnd before the first NextToken).
     const TFormulaToken& Token() const { return token_; }
@@ -76,8 +76,15 @@ using TVariableLookup = std::function<std::unique_ptr<TCustomVariable>(const std
 /// empty text, "()"). `lookup` is called once for every name, in the order
 /// the names are written, and each node it gives is owned by the tree; a
 /// nullptr answer throws EExpression code 6 "Ongekende variabele : <name>".
-/// Throws EExpression code 4 for two operands in a row, EParserError from the
-/// tokenizer, and whatever `lookup` throws; nothing is leaked then.
+/// Throws EExpression code 4 for two operands in a row, EParserError and
+/// EExpression code 8 from the tokenizer, and whatever `lookup` throws;
+/// nothing is leaked then.
+///
+/// Before anything is read, a text longer than kMaxFormulaLength throws
+/// EExpression code 9 (ecTooLong) "Formule is te lang (maximaal 512
+/// karakters)"; a tree deeper than kMaxFormulaDepth throws code 10
+/// (ecTooDeep) "Formule is te diep genest (maximaal 200 niveaus)". Within
+/// these bounds every operation on the tree fits on the stack.
 ///
 /// Operators and operands that are missing ("a +", "* b") are accepted here
 /// and reported when the tree is evaluated. A closing parenthesis without an

@@ -11,6 +11,7 @@
 #include "model/toetsformule.h"
 #include "support/sheet_fixture.h"
 #include "support/stateguard.h"
+#include "support/validation.h"
 
 namespace {
 
@@ -275,6 +276,141 @@ TEST_F(FormuleTest, ExpressionVariablesReadTheirColumns) {
     EXPECT_TRUE(check.ParseFailed());
     EXPECT_TRUE(check.Variables().empty());
     EXPECT_EQ(check.Root(), nullptr);
+}
+
+std::string Repeat(const std::string& part, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) result += part;
+    return result;
+}
+
+// The road of a formula typed by a teacher or read from the website: stored
+// on a calculated column, checked, and computed for every pupil. None may
+// crash or throw; each gets its check text and no marks.
+TEST_F(FormuleTest, HostileFormulasAreRefusedAndComputeNoMarks) {
+    const std::string tooLong = "Fout in formule : Formule is te lang (maximaal 512 karakters)";
+    const std::string tooDeep =
+        "Fout in formule : Formule is te diep genest (maximaal 200 niveaus)";
+    const std::string overflow = "Fout in formule : Uitkomst buiten bereik";
+    struct Case {
+        std::string name;
+        std::string formule;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"120 KB sum", "T1" + Repeat("+T1", 40'000), tooLong},
+        {"80000 minus signs", Repeat("-", 80'000) + "T1", tooLong},
+        {"80000 parentheses", Repeat("(", 40'000) + "T1" + Repeat(")", 40'000), tooLong},
+        {"513 characters", "T1 +" + std::string(508, ' ') + "T2", tooLong},
+        {"sum 201 deep", "T1" + Repeat("+1", 200), tooDeep},
+        {"negations 201 deep", Repeat("-", 200) + "T1", tooDeep},
+        {"negated groups 201 deep", Repeat("-(", 200) + "T1", tooDeep},
+        {"product 201 deep", "T1" + Repeat("*1", 200), tooDeep},
+        {"huge literal", "T1 * 99999999999999999999",
+         "Fout in formule : Getal buiten bereik : 99999999999999999999"},
+        {"huge product", "T1 * 100000000000000", overflow},
+        {"huge sum", "T1 + 922337203685477", overflow},
+        {"huge difference", "-922337203685477 - T2 - T1", overflow},
+        {"huge quotient", "(T1 + 900000000000000) / 0.5", overflow},
+        {"only the maxima overflow", "T1 * T2 * 10000000000000", overflow},
+    };
+    TBerekenToets* k = AddBereken("K", "T1");
+    int n = 0;
+    for (const Case& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        EXPECT_EQ(Errors(k, hostile.formule), hostile.text);
+
+        TBerekenToets* toets = AddToets<TBerekenToets>("H" + std::to_string(++n));
+        EXPECT_NO_THROW(toets->SetFormule(hostile.formule));
+        EXPECT_EQ(toets->Formule(), hostile.formule);
+        EXPECT_EQ(toets->Maximum().ToString(), "0");
+        std::vector<std::string> expected = {": " + hostile.text};
+        // Over the length limit only the length check speaks.
+        if (hostile.formule.size() > 512)
+            expected = {"Formule: \"Formule\" mag maximal 512 karakters bevatten."};
+        EXPECT_EQ(testsupport::ErrorLines(*toets), expected);
+        // (C has no marks: only the constants would count.)
+        for (TLeerling* leerling : {a, b}) EXPECT_EQ(Mark(toets, leerling), "-");
+        EXPECT_EQ(toets->CalcMaximumVoorLeerling(a).ToString(), "0");
+        EXPECT_FALSE(toets->UsesToets(*t3));
+
+        // As the website's columns are read: the text is only stored.
+        TBerekenToets* read = AddToets<TBerekenToets>("W" + std::to_string(n));
+        read->SetSynchronizing(true);
+        read->SetFormule(hostile.formule);
+        read->SetSynchronizing(false);
+        for (TLeerling* leerling : {a, b}) EXPECT_EQ(Mark(read, leerling), "-");
+        EXPECT_EQ(read->CalcMaximum().ToString(), "0");
+    }
+}
+
+TEST_F(FormuleTest, FormulasAtTheLimitsStillCompute) {
+    // 200 deep and 512 long; the parentheses alone nest no tree.
+    TBerekenToets* sum = AddBereken("S", "T1" + Repeat("+1", 199));
+    TBerekenToets* minus = AddBereken("M", Repeat("-", 198) + "T1");
+    TBerekenToets* groups = AddBereken("G", Repeat("(", 508) + "T1*2");
+    for (TBerekenToets* toets : {sum, minus, groups}) {
+        SCOPED_TRACE(toets->Code());
+        EXPECT_EQ(Errors(toets, toets->Formule()), "");
+        EXPECT_TRUE(toets->IsValid());
+    }
+    EXPECT_EQ(groups->Formule().size(), 512u);
+    EXPECT_EQ(Mark(sum, a), "213");
+    EXPECT_EQ(sum->Maximum().ToString(), "219");
+    EXPECT_EQ(Mark(minus, a), "14");
+    EXPECT_EQ(Mark(groups, b), "28");
+}
+
+TEST_F(FormuleTest, LongChainsOfCalculatedColumnsEnd) {
+    // Each column adds 198 to the one before, 199 deep: K0 = T1 + 198, K1 =
+    // K0 + 198, ... A mark that needs more than kMaxNestedColumns columns
+    // computed inside each other has no value; the others are exact.
+    const std::string tail = Repeat("+1", 198);
+    std::vector<TBerekenToets*> chain;
+    chain.push_back(AddBereken("K0", "T1" + tail));
+    for (int i = 1; i < 40; ++i)
+        chain.push_back(AddBereken("K" + std::to_string(i), chain.back()->Code() + tail));
+    const int last = kMaxNestedColumns - 1;
+    EXPECT_EQ(Mark(chain[last], a), std::to_string(14 + 198 * kMaxNestedColumns));
+    EXPECT_EQ(Mark(chain[last], b), std::to_string(14 + 198 * kMaxNestedColumns));
+    EXPECT_TRUE(chain[last]->UsesToets(*t1));
+    EXPECT_FALSE(chain[last]->UsesToets(*t2));
+    for (int i = last + 1; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Mark(chain[i], a), "-");
+        EXPECT_TRUE(chain[i]->UsesToets(*t1));
+    }
+    // A chain that long gives the same answer wherever it is entered.
+    EXPECT_EQ(Mark(chain[5], a), std::to_string(14 + 198 * 6));
+}
+
+TEST_F(FormuleTest, WithoutEngineComputingAndCheckingAFormulaThrow) {
+    TBerekenToets* k = AddBereken("K", "T1 + T2");
+    TBerekenToets* leeg = AddBereken("L", "");
+    SetFormuleEngine(nullptr);
+    try {
+        Mark(k, a);
+        ADD_FAILURE() << "no exception";
+    } catch (const EScorelon& e) {
+        EXPECT_STREQ(e.what(),
+                     "Kan de formule van kolom K niet berekenen: de formule-engine is niet "
+                     "geïnstalleerd");
+    }
+    opf::ErrorList errors;
+    try {
+        k->ValidateFormule(errors, "T1");
+        ADD_FAILURE() << "no exception";
+    } catch (const EScorelon& e) {
+        EXPECT_STREQ(e.what(),
+                     "Kan de formule van kolom K niet controleren: de formule-engine is niet "
+                     "geïnstalleerd");
+    }
+    EXPECT_THROW(k->IsValid(errors), EScorelon);
+    // An empty formula gives no mark with any engine.
+    EXPECT_TRUE(leeg->ValidateFormule(errors, ""));
+    EXPECT_EQ(Mark(leeg, a), "-");
+    InitModel();
+    EXPECT_EQ(Mark(k, a), "30");
 }
 
 TEST(FormuleEngineTest, InitModelInstallsTheEngine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,9 +42,9 @@ public:
     std::unique_ptr<model::TCustomVariable> GetVariable(const std::string& name) override {
         asked.push_back(name);
         static const std::map<std::string, std::optional<Fixed>> kValues = {
-            {"a", F("2")},       {"b", F("3")},   {"c", F("5")},
-            {"d", F("7")},       {"z", F("0")},   {"e", std::nullopt},
-            {"f", std::nullopt}, {"T 1", F("4")}, {"it's", F("1")},
+            {"a", F("2")},    {"b", F("3")},        {"c", F("5")},       {"d", F("7")},
+            {"z", F("0")},    {"e", std::nullopt},  {"f", std::nullopt}, {"T 1", F("4")},
+            {"it's", F("1")}, {"\xC3\xA9", F("6")},
         };
         const auto found = kValues.find(name);
         if (found == kValues.end()) return TExpression::GetVariable(name);
@@ -221,7 +222,6 @@ TEST_F(ExpressionTest, RefusesFormulasThatCannotBeRead) {
 TEST_F(ExpressionTest, TokenizerErrorsLeaveNoTree) {
     const std::pair<const char*, const char*> cases[] = {
         {"a + 'b", "Unterminated string"},
-        {"a * 99999999999999999999", "Invalid number : 99999999999999999999"},
     };
     for (const auto& [formula, text] : cases) {
         SCOPED_TRACE(formula);
@@ -274,6 +274,102 @@ TEST_F(ExpressionTest, DivisionByZeroIsAnExpressionError) {
                   std::make_pair(model::ecDivisionByZero, std::string("Division by zero")));
         EXPECT_EQ(expression.GetValueOrZero(), Fixed());
     }
+}
+
+std::string Repeat(const std::string& part, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) result += part;
+    return result;
+}
+
+TEST_F(ExpressionTest, LengthAndDepthAreBoundedBeforeAnythingRecurses) {
+    const std::string tooLong = "Formule is te lang (maximaal 512 karakters)";
+    const std::string tooDeep = "Formule is te diep genest (maximaal 200 niveaus)";
+    struct LimitCase {
+        std::string name;
+        std::string formula;
+        int code;  // 0: parses
+        std::string text;
+    };
+    const LimitCase cases[] = {
+        {"120 KB sum", "a" + Repeat("+a", 40'000), model::ecTooLong, tooLong},
+        {"80000 minus signs", Repeat("-", 80'000) + "a", model::ecTooLong, tooLong},
+        {"40000 parentheses", Repeat("(", 40'000) + "a" + Repeat(")", 40'000), model::ecTooLong,
+         tooLong},
+        {"one byte over", "a" + std::string(512, ' '), model::ecTooLong, tooLong},
+        {"at the length", "a" + std::string(511, ' '), 0, ""},
+        {"accented name at the length in characters", "'\xC3\xA9'" + std::string(509, ' '), 0, ""},
+        {"accented name one character over", "'\xC3\xA9'" + std::string(510, ' '), model::ecTooLong,
+         tooLong},
+        {"sum 201 deep", "a" + Repeat("+1", 200), model::ecTooDeep, tooDeep},
+        {"sum 200 deep", "a" + Repeat("+1", 199), 0, ""},
+        {"negations 201 deep", Repeat("-", 200) + "a", model::ecTooDeep, tooDeep},
+        {"negations 200 deep", Repeat("-", 199) + "a", 0, ""},
+        {"negated groups 201 deep", Repeat("-(", 200) + "a", model::ecTooDeep, tooDeep},
+        {"products 201 deep", "a" + Repeat("*1", 200), model::ecTooDeep, tooDeep},
+        {"parentheses alone", Repeat("(", 500) + "a", 0, ""},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestExpression expression;
+        expression.Parse("a + b");
+        EXPECT_EQ(CaughtExpression([&] { expression.Parse(c.formula); }),
+                  std::make_pair(c.code, c.text));
+        EXPECT_EQ(TTestVariable::alive, c.code == 0 ? 1 : 0);
+        if (c.code != 0) {
+            EXPECT_EQ(expression.Root(), nullptr);
+            // A text over the limit is not read at all.
+            if (c.code == model::ecTooLong) {
+                EXPECT_EQ(expression.asked.size(), 2u);
+            }
+            continue;
+        }
+        // Within the bounds every operation walks the whole tree.
+        EXPECT_TRUE(expression.IsComplete());
+        EXPECT_FALSE(expression.IsEmpty());
+        EXPECT_EQ(CaughtExpression([&] { expression.GetValue(); }).first, 0);
+        EXPECT_FALSE(expression.GetText().empty());
+    }
+    TTestExpression deepest;
+    deepest.Parse(Repeat("-", 199) + "a");
+    EXPECT_EQ(model::TreeDepth(deepest.Root()), model::kMaxFormulaDepth);
+    EXPECT_EQ(deepest.GetValue(), F("-2"));
+}
+
+TEST_F(ExpressionTest, OutOfRangeIsAnExpressionError) {
+    const std::string result = "Uitkomst buiten bereik";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a * 99999999999999999999", "Getal buiten bereik : 99999999999999999999"},
+        {"-99999999999999999999 + a", "Getal buiten bereik : -99999999999999999999"},
+        {"a - 922337203685478", "Getal buiten bereik : 922337203685478"},
+        {"a * 500000000000000", result},
+        {"922337203685477 + a", result},
+        {"e + 922337203685477 + a", result},
+        {"-922337203685477 - a - 1", result},
+        {"-(-922337203685477.5807 - 0.0001)", result},
+        {"(a + 900000000000000) / 0.5", result},
+        {"100000000000000 / 0.1", result},
+        {"a * (b * 200000000000000)", result},
+    };
+    for (const auto& [formula, text] : cases) {
+        SCOPED_TRACE(formula);
+        TTestExpression expression;
+        const auto expected = std::make_pair(model::ecOverflow, text);
+        const auto parsed = CaughtExpression([&] { expression.Parse(formula); });
+        if (parsed.first != 0) {
+            // A number out of range: the formula has no tree at all.
+            EXPECT_EQ(parsed, expected);
+            EXPECT_EQ(expression.Root(), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(expression.IsComplete());
+        EXPECT_EQ(CaughtExpression([&] { expression.GetValue(); }), expected);
+        EXPECT_EQ(expression.GetValueOrZero(), Fixed());
+    }
+    // The largest values still compute.
+    TTestExpression largest;
+    largest.Parse("922337203685477.5807 - a + a");
+    EXPECT_EQ(largest.GetValue(), Fixed::FromRaw(INT64_MAX));
 }
 
 TEST_F(ExpressionTest, ValueOrZeroForMaxima) {
