@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
+
+#include "model/util/wautils.h"
+#include "opf/log.h"
 
 namespace model {
 
@@ -25,6 +32,40 @@ std::string ShortestText(double value) {
     return ec == std::errc() ? std::string(buf, p) : std::to_string(value);
 }
 
+/// Throws a new E with text when `error` is exactly an E (not a subclass, whose
+/// own class a new E would lose).
+template <class E>
+void ThrowAsSameClass(const std::exception& error, const std::string& text) {
+    if (typeid(error) == typeid(E)) throw E(text);
+}
+
+/// Throws the standard exception anew with prefix before its message when its
+/// class is one that can be built from a message; returns otherwise.
+void ThrowStandardWithPrefix(const std::exception& error, const std::string& prefix) {
+    const std::string text = prefix + error.what();
+    ThrowAsSameClass<std::runtime_error>(error, text);
+    ThrowAsSameClass<std::range_error>(error, text);
+    ThrowAsSameClass<std::overflow_error>(error, text);
+    ThrowAsSameClass<std::underflow_error>(error, text);
+    ThrowAsSameClass<std::logic_error>(error, text);
+    ThrowAsSameClass<std::invalid_argument>(error, text);
+    ThrowAsSameClass<std::domain_error>(error, text);
+    ThrowAsSameClass<std::length_error>(error, text);
+    ThrowAsSameClass<std::out_of_range>(error, text);
+    if (typeid(error) == typeid(std::system_error)) {
+        // The message ends in ": " and the code's own text, which the new
+        // exception adds again.
+        const std::error_code code = static_cast<const std::system_error&>(error).code();
+        std::string message = error.what();
+        const std::string codeText = ": " + code.message();
+        if (message.size() >= codeText.size() &&
+            message.compare(message.size() - codeText.size(), codeText.size(), codeText) == 0) {
+            message.resize(message.size() - codeText.size());
+        }
+        throw std::system_error(code, prefix + message);
+    }
+}
+
 void Run(opf::Object& object, TVisitorType type, const std::string& connection,
          const std::string& layer) {
     ExecuteVisitorGroup(VisitorGroupName(object, type), object, connection, layer);
@@ -44,6 +85,22 @@ std::string VisitorGroupName(const opf::Object& object, TVisitorType type) {
 void ExecuteVisitorGroup(const std::string& group, opf::Object& object,
                          const std::string& connectionName, const std::string& layerName) {
     opf::GVisitorManager().Execute(group, object, opf::VisitorContext{connectionName, layerName});
+}
+
+void RethrowWithPrefix(const std::string& prefix) {
+    try {
+        throw;
+    } catch (opf::Exception& error) {
+        error.PrefixMessage(prefix);
+        throw;
+    } catch (const std::exception& error) {
+        ThrowStandardWithPrefix(error, prefix);
+        opf::LogError(prefix + error.what());
+        throw;
+    } catch (...) {
+        opf::LogError(prefix + "an exception of an unknown kind");
+        throw;
+    }
 }
 
 void SetBeforeSaveHook(BeforeSaveHook hook) { Hook() = std::move(hook); }
@@ -70,7 +127,7 @@ void TBaseObject::Save() {
 
 bool TBaseObject::CheckMaxLength(const std::string& property, std::string_view text,
                                  opf::ErrorList& errors, int maximum) {
-    if (static_cast<long long>(text.size()) <= maximum) return true;
+    if (static_cast<long long>(UTF8Length(text)) <= maximum) return true;
     errors.Add(property, "\"" + property + "\" mag maximal " + std::to_string(maximum) +
                              " karakters bevatten.");
     return false;

@@ -32,6 +32,18 @@ std::string VisitorGroupName(const opf::Object& object, TVisitorType type);
 void ExecuteVisitorGroup(const std::string& group, opf::Object& object,
                          const std::string& connectionName = {}, const std::string& layerName = {});
 
+/// Throws the exception being handled again with `prefix` before its message,
+/// keeping its class, so that callers can still tell the failures apart:
+/// - opf::Exception and every class derived from it (all of the program's own
+///   exceptions) get the prefix in place and go on as the same object;
+/// - the standard exceptions that carry a message (std::runtime_error,
+///   std::logic_error, their standard subclasses and std::system_error) are
+///   thrown anew as the same class with the longer message;
+/// - any other exception goes on unchanged, since its class cannot be built
+///   anew; its message with the prefix is logged as an error.
+/// Only to be called inside a catch block.
+[[noreturn]] void RethrowWithPrefix(const std::string& prefix);
+
 /// Called with an object right before its argument-less save when it is dirty.
 using BeforeSaveHook = std::function<void(opf::Object&)>;
 void SetBeforeSaveHook(BeforeSaveHook hook);
@@ -55,6 +67,8 @@ public:
 
     // Validation helpers: each answers whether the value passes and otherwise
     // adds one Dutch error text for the property to the list.
+    /// `text` (UTF-8) may hold at most `maximum` characters; counted in
+    /// characters, not bytes, so "Élève" is 5 long.
     static bool CheckMaxLength(const std::string& property, std::string_view text,
                                opf::ErrorList& errors, int maximum);
     static bool CheckNotEmpty(const std::string& property, std::string_view text,

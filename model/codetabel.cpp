@@ -77,12 +77,21 @@ bool TTypeBeoordeling::CanDelete() const {
     return true;
 }
 
-void TTypeBeoordeling::MarkForDeletion() {
-    if (ObjectState() != opf::posDelete && !CanDelete()) {
+void TTypeBeoordeling::CheckCanDelete() const {
+    if (!CanDelete()) {
         RaiseScorelonError("Code \"" + Code() +
                            "\" wordt nog gebruikt in beoordelingen en kan niet verwijderd worden.");
     }
+}
+
+void TTypeBeoordeling::MarkForDeletion() {
+    if (ObjectState() != opf::posDelete) CheckCanDelete();
     TCodeKleur::MarkForDeletion();
+}
+
+void TTypeBeoordeling::BeforeObjectStateChange(opf::TPerObjectState state) {
+    if (state == opf::posDelete) CheckCanDelete();
+    TCodeKleur::BeforeObjectStateChange(state);
 }
 
 const opf::ClassInfo& TKleur::StaticClassInfo() {

@@ -75,6 +75,16 @@ public:
     /// Throws EScorelon ('Code "%s" wordt nog gebruikt in beoordelingen en kan
     /// niet verwijderd worden.') and keeps the state when CanDelete says no.
     void MarkForDeletion() override;
+
+protected:
+    /// Setting the state to posDelete directly follows the rule of
+    /// MarkForDeletion: refused with the same EScorelon while columns use
+    /// the type.
+    void BeforeObjectStateChange(opf::TPerObjectState state) override;
+
+private:
+    /// Throws the EScorelon of MarkForDeletion when CanDelete says no.
+    void CheckCanDelete() const;
 };
 
 /// A named colour of the grade sheet.

@@ -1,10 +1,12 @@
 #include "model/puntvalue.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/punt.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
+#include "model/util/decimalseparator.h"
 
 namespace model {
 
@@ -70,7 +72,7 @@ std::int32_t TFloatPuntValue::GetAsSymbol() const {
     RaiseScorelonError("Kan numerische waarde niet als symbool weergeven");
 }
 
-void TFloatPuntValue::SetAsString(const std::string& value) { SetValue(opf::Fixed::Parse(value)); }
+void TFloatPuntValue::SetAsString(const std::string& value) { SetValue(UserTextToFixed(value)); }
 
 void TFloatPuntValue::SetAsSymbol(std::int32_t) {
     RaiseScorelonError("Kan symbool niet als numerische waarde opslaan");
@@ -87,7 +89,13 @@ void TFloatPuntValue::AddValueErrors(opf::ErrorList& errors) const {
         char text[64];
         std::snprintf(text, sizeof text, "Punt moet kleiner of gelijk aan %5.2f",
                       ingave->Maximum().ToDouble());
-        errors.Add("Value", text);
+        // The maximum is shown to the user: with the user's separator,
+        // whatever the C library's locale wrote.
+        std::string message = text;
+        std::replace_if(
+            message.begin(), message.end(), [](char c) { return c == '.' || c == ','; },
+            DecimalSeparator());
+        errors.Add("Value", message);
     }
 }
 
@@ -107,7 +115,7 @@ void TStringPuntValue::SetValue(const std::string& value) {
     MarkDirty();
 }
 
-opf::Fixed TStringPuntValue::GetAsFloat() const { return opf::Fixed::Parse(value_); }
+opf::Fixed TStringPuntValue::GetAsFloat() const { return UserTextToFixed(value_); }
 
 std::int32_t TStringPuntValue::GetAsSymbol() const {
     RaiseScorelonError("Kan tekst waarde niet als symbool weergeven");

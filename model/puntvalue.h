@@ -21,7 +21,8 @@ using enum TPuntBron;
 ///
 /// Each kind answers for itself directly and converts to or refuses the
 /// other kinds; refusals throw EScorelon with a Dutch text, a text that is no
-/// number throws opf::EConvertError. The base class refuses everything with
+/// number throws opf::EConvertError. Numbers as text are for the user and
+/// follow DecimalSeparator(). The base class refuses everything with
 /// "Interne fout: Abstract error". A direct store always marks the value
 /// dirty, also when the value does not change.
 class TPuntValue : public TBaseObject {
@@ -53,19 +54,23 @@ public:
     void SetValue(opf::Fixed value);
 
     opf::Fixed GetAsFloat() const override { return value_; }
-    /// The column's FormatPunt when the value belongs to a mark with a
-    /// column, else PuntToStr: at most two decimals.
+    /// The text the user sees: the column's FormatPunt when the value
+    /// belongs to a mark with a column, else PuntToStr: at most two
+    /// decimals, the user's decimal separator. The website gets GetAsFloat.
     std::string GetAsString() const override;
     std::int32_t GetAsSymbol() const override;
     void SetAsFloat(opf::Fixed value) override { SetValue(value); }
-    /// Reads the text as a number, rounded to four decimals.
+    /// Reads the text as the user types a number (UserTextToFixed: "," or
+    /// "." as separator), rounded to four decimals; throws opf::EConvertError
+    /// for a text that is no number.
     void SetAsString(const std::string& value) override;
     void SetAsSymbol(std::int32_t value) override;
     TValueType GetValueType() const override { return vtNumerical; }
 
     /// Only for a typed-in mark with a column: "Punt moet positief zijn" below
     /// 0; above the maximum of an entered column whose maximum is above 0,
-    /// "Punt moet kleiner of gelijk aan %5.2f" with that maximum.
+    /// "Punt moet kleiner of gelijk aan %5.2f" with that maximum, written
+    /// with the user's decimal separator.
     void AddValueErrors(opf::ErrorList& errors) const override;
 
 private:
@@ -79,11 +84,12 @@ public:
     const std::string& Value() const { return value_; }
     void SetValue(const std::string& value);
 
-    /// The text read as a number, rounded to four decimals.
+    /// The text read as the user types a number ("," or "."), rounded to
+    /// four decimals; throws opf::EConvertError when it is no number.
     opf::Fixed GetAsFloat() const override;
     std::string GetAsString() const override { return value_; }
     std::int32_t GetAsSymbol() const override;
-    /// Stores the number as a numeric mark shows it.
+    /// Stores the number as a numeric mark shows it (the user's separator).
     void SetAsFloat(opf::Fixed value) override;
     void SetAsString(const std::string& value) override { SetValue(value); }
     void SetAsSymbol(std::int32_t value) override;

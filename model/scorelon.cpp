@@ -7,6 +7,7 @@
 #include "model/leerling.h"
 #include "model/punt.h"
 #include "model/toetsformule.h"
+#include "model/util/decimalseparator.h"
 #include "model/util/wautils.h"
 #include "opf/datetime.h"
 
@@ -27,7 +28,7 @@ void SetRemoteMode(bool remote) { gRemoteMode = remote; }
 
 void RaiseScorelonError(const std::string& message) { throw EScorelon(message); }
 
-std::string PuntToStr(opf::Fixed value) { return value.ToString(2); }
+std::string PuntToStr(opf::Fixed value) { return FixedToUserText(value, 2); }
 
 std::string FormatCellText(std::string_view text) { return MakeSortKey(text, false); }
 

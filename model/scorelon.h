@@ -31,8 +31,10 @@ public:
 [[noreturn]] void RaiseScorelonError(const std::string& message);
 
 /// A mark, average or weight as text: at most two decimals (rounded half away
-/// from zero), no trailing zeros, "." as separator, no thousands separator
-/// (12.5, 7, 0.004 gives 0).
+/// from zero), no trailing zeros, the user's decimal separator
+/// (DecimalSeparator: 12,5 on a Dutch desktop, 12.5 on an English one), no
+/// thousands separator (7, 0.004 gives 0). For the user's eyes only: what
+/// travels to the website is the number itself.
 std::string PuntToStr(opf::Fixed value);
 
 /// The sort key of a grade-sheet cell text (MakeSortKey of Windows-1252 text).

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "model/baseopf.h"
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -98,12 +99,9 @@ void SaveAllScorelonData(TScorelon* scorelon) {
     const std::string prefix = "Fout bij bewaren gegevens: ";
     for (const char* group : kSaveGroups) {
         try {
-            opf::GVisitorManager().Execute(group, *scorelon);
-        } catch (opf::Exception& error) {
-            error.PrefixMessage(prefix);
-            throw;
-        } catch (const std::exception& error) {
-            throw opf::Exception(prefix + error.what());
+            ExecuteVisitorGroup(group, *scorelon);
+        } catch (...) {
+            RethrowWithPrefix(prefix);
         }
     }
 }

@@ -24,9 +24,10 @@ void CreateScorelonObject(const std::string& connectionName, const std::string& 
 void ReadScorelon();
 
 /// Saves the grade book (the current one when null) through the nine save
-/// groups in their fixed order. A failing group stops the rest; its message
-/// gets the prefix "Fout bij bewaren gegevens: " and the same kind of
-/// exception goes on. Objects saved by the groups that ran keep their states.
+/// groups in their fixed order. A failing group stops the rest; its exception
+/// goes on with "Fout bij bewaren gegevens: " before its message and keeps its
+/// class (see RethrowWithPrefix). Objects saved by the groups that ran keep
+/// their states.
 void SaveAllScorelonData(TScorelon* scorelon = nullptr);
 
 /// The nine save groups, in the order SaveAllScorelonData runs them.

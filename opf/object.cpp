@@ -95,6 +95,8 @@ bool Object::Dirty() const {
 
 bool Object::Deleted() const { return state_ == posDelete || state_ == posDeleted; }
 
+void Object::BeforeObjectStateChange(TPerObjectState) {}
+
 void Object::MarkDirty() {
     if (state_ == posEmpty) {
         state_ = posCreate;

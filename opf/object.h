@@ -58,8 +58,14 @@ public:
     void SetOwner(Object* owner) { owner_ = owner; }
 
     TPerObjectState ObjectState() const { return state_; }
-    /// Sets the state without notifying; visitors and loaders use it.
-    void SetObjectState(TPerObjectState state) { state_ = state; }
+    /// Sets the state without notifying; visitors and loaders use it. A
+    /// change of state is first offered to BeforeObjectStateChange, which may
+    /// refuse it by throwing; the state then stays as it was.
+    void SetObjectState(TPerObjectState state) {
+        if (state == state_) return;
+        BeforeObjectStateChange(state);
+        state_ = state;
+    }
     const char* ObjectStateAsString() const { return ObjectStateName(state_); }
 
     /// Whether the object or any object it owns is new, changed or to be deleted.
@@ -125,6 +131,12 @@ public:
     /// owns (pre-order, each object once); calls the visitor's accept and
     /// execute hooks.
     void Iterate(Visitor& visitor);
+
+protected:
+    /// Called by SetObjectState before the state becomes `state` (only when
+    /// it differs). A class vetoes the change by throwing. The default
+    /// accepts every change.
+    virtual void BeforeObjectStateChange(TPerObjectState state);
 
 private:
     struct ObserverData;

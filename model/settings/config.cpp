@@ -115,8 +115,10 @@ void TEnvironment::SetWebsitePassword(const std::string& stored) {
     }
 }
 
-std::string TEnvironment::SyncPasswordKey() const {
-    return "scorelon:" + syncUser_ + "@" + syncWebSite_;
+std::string TEnvironment::SyncPasswordKey() const { return PasswordKey(syncUser_, syncWebSite_); }
+
+std::string TEnvironment::PasswordKey(const std::string& user, const std::string& webSite) {
+    return "scorelon:" + user + "@" + webSite;
 }
 
 bool TEnvironment::HasSyncLogin() const {

@@ -61,6 +61,8 @@ public:
     /// "scorelon:" + SyncUser + "@" + SyncWebSite: one password per user and
     /// website (a website address holds no "@", so the key is unambiguous).
     std::string SyncPasswordKey() const;
+    /// The key under which the password of user on webSite is kept.
+    static std::string PasswordKey(const std::string& user, const std::string& webSite);
 
     /// Reads "scorelon.ini" from the configuration folder (not creating it);
     /// sets the new-file flag when the file does not exist.
@@ -115,6 +117,8 @@ private:
     void ReadPasswordFromIni(const IniFile& ini);
     void WritePasswordToIni(IniFile& ini);
     void StoreSecret(bool keep);
+    /// Removes the passwords kept under keys from the secret store.
+    void RemoveSecrets(const std::vector<std::string>& keys);
 
     std::string syncPassword_;
     std::string scrambleKey_;

@@ -1,6 +1,8 @@
 // The command-line options.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
@@ -9,33 +11,68 @@ namespace model {
 
 namespace {
 
+/// The short options that take a value, and the one whose value may be left out.
+constexpr std::string_view kValueLetters = "cuUpfdmo";
+constexpr char kOptionalValueLetter = 'l';
+
 /// Looks options up in the arguments: a short form "-x" takes the next
-/// argument as its value (unless that starts with "-"), a long form takes the
-/// text after "--name=". Letters are compared with their case.
+/// argument as its value, a long form takes the text after "--name=". Letters
+/// are compared with their case.
+///
+/// A short option that takes a value takes the next argument whatever it
+/// holds, so "-p -x1" gives the password "-x1". Only "-l", whose value may be
+/// left out, leaves a next argument that starts with "-" to be an option of
+/// its own ("-l -v"). An argument taken as a value is never an option itself.
 class Options {
 public:
-    explicit Options(const std::vector<std::string>& args) : args_(args) {}
+    explicit Options(const std::vector<std::string>& args) {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            Param param{args[i], {}};
+            const std::string& arg = args[i];
+            const bool isShort = arg.size() == 2 && arg[0] == '-' && arg[1] != '-';
+            if (isShort && i + 1 < args.size()) {
+                const std::string& next = args[i + 1];
+                const bool takesNext =
+                    kValueLetters.find(arg[1]) != std::string_view::npos ||
+                    (arg[1] == kOptionalValueLetter && !next.empty() && next.front() != '-');
+                if (takesNext) {
+                    param.value = next;
+                    ++i;
+                }
+            }
+            params_.push_back(std::move(param));
+        }
+    }
 
     bool Has(char shortName, std::string_view longName) const {
         return Value(shortName, longName).has_value();
     }
 
+    /// Whether the long form stands on its own ("--nousersave").
+    bool HasLong(std::string_view longName) const {
+        const std::string longForm = "--" + std::string(longName);
+        for (const Param& param : params_) {
+            if (param.text == longForm) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     /// Nothing when the option is absent; the empty text when it has no value.
+    /// The first occurrence counts.
     std::optional<std::string> Value(char shortName, std::string_view longName) const {
         const std::string shortForm{'-', shortName};
         const std::string longForm = "--" + std::string(longName);
-        for (std::size_t i = 0; i < args_.size(); ++i) {
-            const std::string& arg = args_[i];
-            if (arg == shortForm) {
-                const bool hasValue =
-                    i + 1 < args_.size() && !args_[i + 1].empty() && args_[i + 1].front() != '-';
-                return hasValue ? args_[i + 1] : std::string();
+        for (const Param& param : params_) {
+            if (param.text == shortForm) {
+                return param.value;
             }
-            if (arg == longForm) {
+            if (param.text == longForm) {
                 return std::string();
             }
-            if (arg.starts_with(longForm + "=")) {
-                return arg.substr(longForm.size() + 1);
+            if (param.text.starts_with(longForm + "=")) {
+                return param.text.substr(longForm.size() + 1);
             }
         }
         return std::nullopt;
@@ -51,17 +88,12 @@ public:
     }
 
 private:
-    const std::vector<std::string>& args_;
+    struct Param {
+        std::string text;   // the argument as given
+        std::string value;  // the next argument, when a short option took it
+    };
+    std::vector<Param> params_;
 };
-
-bool HasLong(const std::vector<std::string>& args, const std::string& longForm) {
-    for (const std::string& arg : args) {
-        if (arg == longForm) {
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -70,10 +102,10 @@ void TEnvironment::ParseCommandLine(const std::vector<std::string>& args) {
     PushStatus("Commandolijn parameters verwerken");
     const Options options(args);
 
-    if (HasLong(args, "--nousersave")) {
+    if (options.HasLong("nousersave")) {
         noUserSave_ = true;
     }
-    if (HasLong(args, "--sharedinstall")) {
+    if (options.HasLong("sharedinstall")) {
         noUserSave_ = true;
         adminUserName_.clear();
         syncUser_.clear();

@@ -1,4 +1,5 @@
 // Reading and writing the settings file.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -155,20 +156,35 @@ void TEnvironment::ReadPasswordFromIni(const IniFile& ini) {
 }
 
 void TEnvironment::StoreSecret(bool keep) {
+    if (!keep || syncPassword_.empty()) {
+        RemoveSecrets({SyncPasswordKey()});
+        return;
+    }
     if (secretStore_ == nullptr) {
         return;
     }
     // The password is a convenience: a store that cannot be reached must not
     // stop the settings from being read or written.
     try {
-        if (keep && !syncPassword_.empty()) {
-            secretStore_->Set(SyncPasswordKey(), syncPassword_);
-        } else {
-            secretStore_->Remove(SyncPasswordKey());
-        }
+        secretStore_->Set(SyncPasswordKey(), syncPassword_);
     } catch (const std::exception& e) {
         opf::LogWarning(std::string("Could not update the website password in the secret store: ") +
                         e.what());
+    }
+}
+
+void TEnvironment::RemoveSecrets(const std::vector<std::string>& keys) {
+    if (secretStore_ == nullptr) {
+        return;
+    }
+    for (const std::string& key : keys) {
+        try {
+            secretStore_->Remove(key);
+        } catch (const std::exception& e) {
+            opf::LogWarning(
+                std::string("Could not update the website password in the secret store: ") +
+                e.what());
+        }
     }
 }
 
@@ -185,6 +201,11 @@ void TEnvironment::WriteToIni(const std::string& fileName) {
     const char* const c = kConfiguration;
     const char* const s = kSynchronization;
     const char* const l = kLogging;
+
+    // Who the file named before this write: with NoUserSave on, the password
+    // kept for that user goes as well as the one for the user of this run.
+    const std::string fileUser = ini.ReadString(s, "Username", "");
+    const std::string fileWebSite = ini.ReadString(s, "WebSite", "");
 
     ini.DeleteKey(c, "OnlineModel");
     ini.DeleteKey(c, "Offline");
@@ -211,6 +232,17 @@ void TEnvironment::WriteToIni(const std::string& fileName) {
             ini.WriteString(c, "AdminUserName", "");
         }
         ini.WriteString(s, "Username", "");
+        // Nothing of the user may outlive the write, the kept password least of all.
+        std::vector<std::string> keys;
+        for (const std::string& user : {syncUser_, fileUser}) {
+            for (const std::string& webSite : {syncWebSite_, fileWebSite}) {
+                const std::string key = PasswordKey(user, webSite);
+                if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                    keys.push_back(key);
+                }
+            }
+        }
+        RemoveSecrets(keys);
         ini.DeleteKey(s, kPasswordKey);
         ini.WriteString(s, "Password", "");
         ini.WriteInteger(s, "UserID", -1);

@@ -71,14 +71,27 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 void IniFile::Parse(std::string_view content) {
+    bool lineEndSeen = false;
     while (!content.empty()) {
-        auto end = content.find('\n');
-        std::string_view raw = content.substr(0, end);
-        content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
+        const auto lf = content.find('\n');
+        std::string_view raw = content.substr(0, lf);
+        content = lf == std::string_view::npos ? std::string_view{} : content.substr(lf + 1);
+        // Every CR right before the LF belongs to the line end: a file that
+        // went through two CR LF conversions ends its lines in CR CR LF.
+        const auto lastKept = raw.find_last_not_of('\r');
+        const std::size_t keep = lastKept == std::string_view::npos ? 0 : lastKept + 1;
         Line line;
+        line.eol = std::string(raw.substr(keep));
+        raw = raw.substr(0, keep);
+        if (lf == std::string_view::npos) {
+            line.unterminated = true;
+        } else {
+            line.eol += '\n';
+            if (!lineEndSeen) {
+                newLineEnd_ = line.eol;
+                lineEndSeen = true;
+            }
+        }
         line.text = std::string(raw);
         const std::string_view trimmed = Trim(raw);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
@@ -94,6 +107,17 @@ void IniFile::Parse(std::string_view content) {
         }
         lines_.push_back(std::move(line));
     }
+}
+
+IniFile::Line IniFile::NewLine(LineKind kind, std::string text, std::string name,
+                               std::string value) const {
+    Line line;
+    line.kind = kind;
+    line.text = std::move(text);
+    line.name = std::move(name);
+    line.value = std::move(value);
+    line.eol = newLineEnd_;
+    return line;
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const {
@@ -159,15 +183,15 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         line.text = line.name + "=" + text;
         return;
     }
-    Line line{LineKind::kKey, std::string(key) + "=" + text, std::string(key),
-              std::string(Trim(text))};
+    Line line = NewLine(LineKind::kKey, std::string(key) + "=" + text, std::string(key),
+                        std::string(Trim(text)));
     std::size_t header = FindSection(section);
     if (header == std::string::npos) {
         if (!lines_.empty() && !Trim(lines_.back().text).empty()) {
-            lines_.push_back(Line{});
+            lines_.push_back(NewLine(LineKind::kOther, {}, {}, {}));
         }
-        lines_.push_back(
-            Line{LineKind::kSection, "[" + std::string(section) + "]", std::string(section), {}});
+        lines_.push_back(NewLine(LineKind::kSection, "[" + std::string(section) + "]",
+                                 std::string(section), {}));
         lines_.push_back(std::move(line));
         return;
     }
@@ -223,9 +247,11 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
 
 std::string IniFile::Text() const {
     std::string text;
-    for (const Line& line : lines_) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
         text += line.text;
-        text += '\n';
+        // A last line without LF stays so; once lines follow it, it gets one.
+        text += line.unterminated && i + 1 < lines_.size() ? newLineEnd_ : line.eol;
     }
     return text;
 }

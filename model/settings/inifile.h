@@ -15,6 +15,11 @@ namespace model {
 /// until UpdateFile().
 ///
 /// When a section or key occurs more than once, the first occurrence counts.
+///
+/// A line ends at LF; any run of CR right before it belongs to the line end,
+/// so files written with CR LF (or a doubled CR CR LF) read like LF files.
+/// Every line keeps its own line end when written back; new lines take the
+/// line end of the first line of the file (LF for a new file).
 class IniFile {
 public:
     /// Loads fileName; a file that does not exist gives an empty copy.
@@ -65,12 +70,16 @@ private:
     enum class LineKind { kOther, kSection, kKey };
     struct Line {
         LineKind kind = LineKind::kOther;
-        std::string text;   // the line as it stands in the file
-        std::string name;   // section or key name (trimmed)
-        std::string value;  // key value (trimmed)
+        std::string text;           // the line as it stands in the file
+        std::string name;           // section or key name (trimmed)
+        std::string value;          // key value (trimmed)
+        std::string eol;            // the line end as read: the CRs and the LF
+        bool unterminated = false;  // the file's last line, read without an LF
     };
 
     void Parse(std::string_view content);
+    /// A line that this copy adds, ended by newLineEnd_.
+    Line NewLine(LineKind kind, std::string text, std::string name, std::string value) const;
     /// Index of the section header, or npos; the lines before the first
     /// header form no section.
     std::size_t FindSection(std::string_view section) const;
@@ -80,6 +89,8 @@ private:
 
     std::string fileName_;
     std::vector<Line> lines_;
+    /// The line end of lines this copy adds.
+    std::string newLineEnd_ = "\n";
 };
 
 }  // namespace model

@@ -271,4 +271,33 @@ std::string Win1252ToUTF8(std::string_view text) {
     return result;
 }
 
+std::size_t UTF8CharLength(std::string_view text, std::size_t index) {
+    if (index >= text.size()) return 0;
+    const auto lead = static_cast<unsigned char>(text[index]);
+    std::size_t length = 1;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4;
+    if (length == 1 || index + length > text.size()) return 1;
+    for (std::size_t i = index + 1; i < index + length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+std::size_t UTF8Length(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += UTF8CharLength(text, i)) ++count;
+    return count;
+}
+
+std::string UTF8Left(std::string_view text, std::size_t maximum) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; count < maximum && end < text.size(); ++count)
+        end += UTF8CharLength(text, end);
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace model

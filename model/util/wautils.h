@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -74,5 +75,18 @@ std::string UTF8ToWin1252(std::string_view text, char replacement);
 /// places the code page leaves open stand for the C1 controls of the same
 /// number).
 std::string Win1252ToUTF8(std::string_view text);
+
+/// The number of bytes of the UTF-8 character that starts at `index`: 1 for
+/// ASCII, 2 to 4 for a well-formed sequence, and 1 for a byte that starts
+/// none (a continuation byte out of place, a byte UTF-8 never uses, a lead
+/// byte without all its continuation bytes behind it). 0 at or past the end.
+std::size_t UTF8CharLength(std::string_view text, std::size_t index);
+/// The number of characters (code points) of a UTF-8 text, each malformed
+/// byte counting as one character. The length limits of the model count
+/// this, never bytes: "Élève" is 5 characters long.
+std::size_t UTF8Length(std::string_view text);
+/// The first `maximum` characters of a UTF-8 text, never ending inside a
+/// character; the whole text when it has no more than `maximum`.
+std::string UTF8Left(std::string_view text, std::size_t maximum);
 
 }  // namespace model

@@ -4,6 +4,7 @@
 
 #include "model/bron.h"
 #include "model/toets.h"
+#include "model/util/wautils.h"
 #include "opf/exceptions.h"
 
 namespace server {
@@ -164,12 +165,7 @@ std::string ExceptionText(const std::exception& e) {
 }
 
 std::string LeftText(std::string_view text, std::size_t maximum) {
-    if (text.size() <= maximum) return std::string(text);
-    std::size_t end = maximum;
-    // Step back over continuation bytes (10xxxxxx) to the start of the
-    // character that the cut would split.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end));
+    return model::UTF8Left(text, maximum);
 }
 
 std::string ShortDateText(opf::DateTime date) {

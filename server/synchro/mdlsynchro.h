@@ -136,8 +136,8 @@ TSynchronizeAction* ExecuteActionList(TSynchronizeModel* plan, const opf::Object
 /// program).
 std::string ExceptionText(const std::exception& e);
 
-/// At most `maximum` bytes of `text` from the start, without splitting a
-/// UTF-8 character (the model measures its text limits in bytes).
+/// At most `maximum` characters of `text` from the start, never splitting a
+/// UTF-8 character (the model measures its text limits in characters).
 std::string LeftText(std::string_view text, std::size_t maximum);
 
 /// A date as the step descriptions and log lines show it: "dd/mm/yyyy".

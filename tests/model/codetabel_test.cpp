@@ -203,6 +203,54 @@ TEST_F(CodeTabelTest, AssessmentTypeUsedByAnEnteredColumnCannotBeDeleted) {
     EXPECT_TRUE(loose.CanDelete()) << "no grade book: nothing uses it";
 }
 
+TEST_F(CodeTabelTest, SettingTheDeleteStateDirectlyFollowsTheDeleteRule) {
+    TTypeBeoordeling* berekendOnly = book->Configuratie()->TypeBeoordelingen().AddNew(false);
+    berekendOnly->SetCode("REKEN");
+    AddBereken("K1", "")->SetTypeBeoordeling(berekendOnly);
+    TTypeBeoordeling* free = book->Configuratie()->TypeBeoordelingen().AddNew(false);
+    free->SetCode("VRIJ");
+    TGroep* other = book->Groepen().AddNew(false);
+    auto* elsewhere = new TIngaveToets;
+    other->Toetsen().Add(elsewhere);
+    TTypeBeoordeling* usedElsewhere = book->Configuratie()->TypeBeoordelingen().AddNew(false);
+    usedElsewhere->SetCode("TAAK");
+    elsewhere->SetTypeBeoordeling(usedElsewhere);
+    AddIngave("T1");  // uses the fixture's type "TOETS"
+
+    struct Case {
+        TTypeBeoordeling* entry;
+        bool used;
+    };
+    const Case cases[] = {
+        {type, true}, {usedElsewhere, true}, {berekendOnly, false}, {free, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry->Code());
+        c.entry->SetObjectState(opf::posClean);
+        if (c.used) {
+            try {
+                c.entry->SetObjectState(opf::posDelete);
+                ADD_FAILURE() << "no exception";
+            } catch (const EScorelon& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Code \"" + c.entry->Code() +
+                              "\" wordt nog gebruikt in beoordelingen en kan niet "
+                              "verwijderd worden.");
+            }
+            EXPECT_EQ(c.entry->ObjectState(), opf::posClean);
+            // Every other state change stays free, as the visitors need.
+            for (opf::TPerObjectState state : {opf::posUpdate, opf::posDeleted, opf::posClean}) {
+                c.entry->SetObjectState(state);
+                EXPECT_EQ(c.entry->ObjectState(), state);
+            }
+        } else {
+            c.entry->SetObjectState(opf::posDelete);
+            EXPECT_EQ(c.entry->ObjectState(), opf::posDelete);
+            c.entry->SetObjectState(opf::posDelete);  // no change, nothing to ask
+            EXPECT_EQ(c.entry->ObjectState(), opf::posDelete);
+        }
+    }
+}
+
 TEST_F(CodeTabelTest, ReportPeriodAddsToTheList) {
     TRapportPeriode periode;
     EXPECT_EQ(periode.PE_ID(), -1);

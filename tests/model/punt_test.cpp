@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
+#include "model/scorelon.h"
+#include "model/util/decimalseparator.h"
+#include "opf/value.h"
 #include "support/sheet_fixture.h"
 #include "support/validation.h"
 
@@ -378,4 +383,102 @@ TEST_F(PuntTest, FieldBoundsPropertiesAndGroups) {
     EXPECT_EQ(RunGroups([&] { groep->Punten().Read(); }), std::vector<std::string>{"ReadPuntList"});
     SetRemoteMode(false);
     EXPECT_EQ(RunGroups([&] { punt->Save(); }), std::vector<std::string>{"TIngavePuntSave"});
+}
+
+// A Dutch or Belgian desktop shows marks with a comma, an English one with a
+// point; the separator only changes the text the user sees.
+TEST_F(PuntTest, MarksAreShownWithTheUsersDecimalSeparator) {
+    struct Case {
+        const char* value;
+        const char* dutch;
+        const char* english;
+    } cases[] = {
+        {"7.5", "7,5", "7.5"},    {"10", "10", "10"},          {"0.25", "0,25", "0.25"},
+        {"-7.5", "-7,5", "-7.5"}, {"-0.25", "-0,25", "-0.25"}, {"7.256", "7,26", "7.26"},
+        {"0.004", "0", "0"},      {"-0.004", "0", "0"},        {"900.1", "900,1", "900.1"},
+    };
+    TBasePunt* punt = AddPunt(jan, t1, "");
+    TFloatPuntValue loose;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        punt->GetValue()->SetAsFloat(F(c.value));
+        loose.SetValue(F(c.value));
+        for (const auto& [separator, shown] :
+             {std::pair{',', c.dutch}, std::pair{'.', c.english}}) {
+            SetDecimalSeparator(separator);
+            EXPECT_EQ(PuntToStr(F(c.value)), shown);
+            EXPECT_EQ(punt->GetValue()->GetAsString(), shown) << "through the column";
+            EXPECT_EQ(loose.GetAsString(), shown) << "without a mark";
+        }
+    }
+
+    // A number stored into a text mark is kept as the user sees it.
+    SetDecimalSeparator(',');
+    TBasePunt* tekst = AddPunt(jan, AddOfType("S", vtCharacter), "");
+    tekst->GetValue()->SetAsFloat(F("6.5"));
+    EXPECT_EQ(tekst->GetValue()->GetAsString(), "6,5");
+    EXPECT_EQ(tekst->GetValue()->GetAsFloat(), F("6.5"));
+
+    // The average of a column and the maximum in the validation text too.
+    AddPunt(AddLeerling("Piet"), t1, "6");
+    punt->GetValue()->SetAsFloat(F("7.5"));
+    EXPECT_EQ(t1->Gemiddelde(), "6,75");
+    t1->SetMaximum(F("7.25"));
+    punt->GetValue()->SetAsFloat(F("8"));
+    EXPECT_EQ(ErrorLines(*punt),
+              std::vector<std::string>{"Value: Punt moet kleiner of gelijk aan  7,25"});
+    SetDecimalSeparator('.');
+    EXPECT_EQ(ErrorLines(*punt),
+              std::vector<std::string>{"Value: Punt moet kleiner of gelijk aan  7.25"});
+}
+
+// Whatever the desktop, a mark may be typed with a comma or a point; what
+// is not one number is refused and leaves the mark as it was.
+TEST_F(PuntTest, MarksAreTypedWithEitherSeparator) {
+    struct Case {
+        const char* typed;
+        std::optional<std::int64_t> raw;  // nothing: refused
+    } cases[] = {
+        {"7,5", 75000},   {"7.5", 75000}, {"7,50", 75000}, {" 7,5 ", 75000},
+        {"-7,5", -75000}, {"0,25", 2500}, {"10", 100000},  {"7,12346", 71235},
+        {"7,,5", {}},     {"7.5.1", {}},  {"7,5.1", {}},   {"1.000,5", {}},
+        {"abc", {}},      {"7,5abc", {}}, {"", {}},        {",", {}},
+    };
+    TBasePunt* numeric = AddPunt(jan, t1, "");
+    TBasePunt* tekst = AddPunt(jan, AddOfType("S", vtCharacter), "");
+    for (const char separator : {',', '.'}) {
+        SetDecimalSeparator(separator);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\" with " + separator);
+            numeric->GetValue()->SetAsFloat(F("3"));
+            tekst->GetValue()->SetAsString(c.typed);
+            EXPECT_EQ(TryUserTextToFixed(c.typed),
+                      c.raw ? std::optional{opf::Fixed::FromRaw(*c.raw)} : std::nullopt);
+            if (c.raw) {
+                numeric->GetValue()->SetAsString(c.typed);
+                EXPECT_EQ(numeric->GetValue()->GetAsFloat().Raw(), *c.raw);
+                EXPECT_EQ(tekst->GetValue()->GetAsFloat().Raw(), *c.raw)
+                    << "a text mark read as a number";
+            } else {
+                EXPECT_THROW(numeric->GetValue()->SetAsString(c.typed), opf::EConvertError);
+                EXPECT_EQ(numeric->GetValue()->GetAsFloat(), F("3")) << "unchanged";
+                EXPECT_THROW(tekst->GetValue()->GetAsFloat(), opf::EConvertError);
+            }
+        }
+    }
+}
+
+// What leaves the model for the website or the persistence layers is the
+// number itself, or the property text with a point.
+TEST_F(PuntTest, TheMachineFormOfAMarkKeepsThePointUnderADutchSeparator) {
+    SetDecimalSeparator(',');
+    TBasePunt* punt = AddPunt(jan, t1, "7,5");
+    EXPECT_EQ(punt->GetValue()->GetAsString(), "7,5");
+    EXPECT_EQ(punt->GetValue()->GetAsFloat().Raw(), 75000);
+    EXPECT_DOUBLE_EQ(punt->GetValue()->GetAsFloat().ToDouble(), 7.5);
+    EXPECT_EQ(opf::ValueToText(punt->GetValue()->GetPropValue("AsFloat")), "7.5");
+    EXPECT_EQ(opf::ValueToText(punt->GetValue()->GetPropValue("Value")), "7.5");
+    punt->GetValue()->SetPropValue("AsFloat", opf::Value(std::string("8.25")));
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("8.25"));
+    EXPECT_EQ(F("8.25").ToString(), "8.25");
 }

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
 
 #include "model/codetabel.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
 #include "model/settings/config.h"
+#include "model/util/idlist.h"
 #include "opf/datetime.h"
+#include "opf/log.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
 #include "support/grouprecorder.h"
+#include "support/logcapture.h"
 #include "support/stateguard.h"
 #include "support/tempfolder.h"
 
@@ -83,6 +90,81 @@ TEST_F(StoreTest, SavingRunsTheNineGroupsAndStopsAtAFailureWithThePrefix) {
     const std::vector<std::string> ran = {"SaveScorelon", "SaveConfiguratie", "SaveAllConfiguratie",
                                           "SaveGroep"};
     EXPECT_EQ(groups.runs, ran);
+}
+
+/// A custom failure class that no code of the store knows.
+struct WebTimeout : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+TEST_F(StoreTest, AFailedSaveKeepsTheClassOfItsExceptionAndAddsThePrefix) {
+    RegisterNoOps({"SaveScorelon", "SaveConfiguratie", "SaveAllConfiguratie"});
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        const std::type_info& type;
+        bool prefixed;  // otherwise the message stays and the prefixed one is logged
+    };
+    const Case cases[] = {
+        {"std::runtime_error", [] { throw std::runtime_error("verbinding weg"); },
+         typeid(std::runtime_error), true},
+        {"std::out_of_range", [] { throw std::out_of_range("index 9"); }, typeid(std::out_of_range),
+         true},
+        {"std::system_error",
+         [] {
+             throw std::system_error(std::make_error_code(std::errc::connection_refused),
+                                     "verbinding");
+         },
+         typeid(std::system_error), true},
+        {"model", [] { throw EScorelon("website weg"); }, typeid(EScorelon), true},
+        {"model, deeper down", [] { throw IDListError("dubbel ID 4"); }, typeid(IDListError), true},
+        {"framework", [] { throw opf::EConvertError("geen getal"); }, typeid(opf::EConvertError),
+         true},
+        {"framework root", [] { throw opf::Exception("mislukt"); }, typeid(opf::Exception), true},
+        {"unknown subclass", [] { throw WebTimeout("te traag"); }, typeid(WebTimeout), false},
+    };
+    const std::string prefix = "Fout bij bewaren gegevens: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string original;
+        try {
+            c.raise();
+        } catch (const std::exception& e) {
+            original = e.what();
+        }
+        opf::GVisitorManager().UnregisterGroup("SaveGroep");
+        opf::GVisitorManager().RegisterVisitor("SaveGroep", [&c] {
+            struct Raises : opf::Visitor {
+                explicit Raises(const std::function<void()>& raise) : raise_(raise) {}
+                void Execute(opf::Object&) override { raise_(); }
+                const std::function<void()>& raise_;
+            };
+            return std::make_unique<Raises>(c.raise);
+        });
+        testsupport::LogCapture log(1);
+        groups.runs.clear();
+        TScorelon scorelon;
+        try {
+            SaveAllScorelonData(&scorelon);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(typeid(e), c.type);
+            EXPECT_EQ(std::string(e.what()), c.prefixed ? prefix + original : original);
+            EXPECT_EQ(log.Contains(opf::lsError, prefix + original), !c.prefixed);
+        }
+        EXPECT_EQ(groups.runs.back(), "SaveGroep") << "the rest did not run";
+    }
+
+    // Not even an exception class: it goes on as it is.
+    opf::GVisitorManager().UnregisterGroup("SaveGroep");
+    opf::GVisitorManager().RegisterVisitor("SaveGroep", [] {
+        struct RaisesInt : opf::Visitor {
+            void Execute(opf::Object&) override { throw 42; }
+        };
+        return std::make_unique<RaisesInt>();
+    });
+    TScorelon scorelon;
+    EXPECT_THROW(SaveAllScorelonData(&scorelon), int);
 }
 
 TEST(DefaultScorelon, HoldsTheDefaultColoursAndCodes) {

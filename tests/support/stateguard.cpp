@@ -13,6 +13,7 @@
 #include "model/remoteobject.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
+#include "model/util/decimalseparator.h"
 #include "model/util/statusstack.h"
 #include "opf/datetime.h"
 #include "opf/exceptions.h"
@@ -38,6 +39,10 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
                        [&](const std::string& n) { return SameName(n, name); });
 }
 
+// The tests run with "." as the decimal separator whatever the desktop of
+// the machine they run on; a test that wants another sets it.
+[[maybe_unused]] const bool kPointSeparator = (model::SetDecimalSeparator('.'), true);
+
 bool HasOIDGenerator() {
     try {
         opf::DefaultOIDGenerator();
@@ -51,6 +56,7 @@ bool HasOIDGenerator() {
 
 struct StateGuard::Saved {
     bool remoteMode = model::RemoteMode();
+    char decimalSeparator = model::DecimalSeparator();
     model::TFormuleEngine* engine = model::GetFormuleEngine();
     model::BeforeSaveHook beforeSave = model::GetBeforeSaveHook();
     opf::Clock* clock = &opf::GetClock();
@@ -83,6 +89,7 @@ void StateGuard::Restore() {
     model::SetScorelon(nullptr);
 
     model::SetRemoteMode(saved.remoteMode);
+    model::SetDecimalSeparator(saved.decimalSeparator);
     model::SetFormuleEngine(saved.engine);
     model::SetBeforeSaveHook(saved.beforeSave);
     opf::SetClock(saved.clock);

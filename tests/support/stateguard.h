@@ -12,7 +12,8 @@ namespace testsupport {
 /// Notes the process-wide state at construction and puts it back in Restore
 /// (called again by the destructor):
 /// - the current grade book is freed, whatever the test left there;
-/// - as at construction: the remote-mode flag, the formula engine, the
+/// - as at construction: the remote-mode flag, the decimal separator of
+///   marks (the test programs start with "."), the formula engine, the
 ///   before-save hook, the clock, the record of deleted remote objects, the
 ///   status hooks (OnStatus, OnBusy), the visitor manager's OnExecute, the
 ///   enabled log severities and the default database connection name;

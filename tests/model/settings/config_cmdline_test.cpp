@@ -33,6 +33,22 @@ struct Case {
     std::function<void(const TEnvironment&)> check;
 };
 
+/// Each case on a settings object prepared by Prepare.
+template <std::size_t N>
+void RunCases(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) {
+            line += "'" + arg + "' ";
+        }
+        SCOPED_TRACE(line);
+        TEnvironment env;
+        Prepare(env);
+        env.ParseCommandLine(c.args);
+        c.check(env);
+    }
+}
+
 TEST_F(ConfigTest, CommandLineOptions) {
     const Case cases[] = {
         {{"-l"},
@@ -132,17 +148,46 @@ TEST_F(ConfigTest, CommandLineOptions) {
              EXPECT_EQ(e.SyncUserID(), -1);
          }},
     };
-    for (const Case& c : cases) {
-        std::string line;
-        for (const std::string& arg : c.args) {
-            line += "'" + arg + "' ";
-        }
-        SCOPED_TRACE(line);
-        TEnvironment env;
-        Prepare(env);
-        env.ParseCommandLine(c.args);
-        c.check(env);
-    }
+    RunCases(cases);
+}
+
+TEST_F(ConfigTest, AShortOptionTakesTheNextArgumentAsItsValueWhateverItHolds) {
+    const Case cases[] = {
+        {{"-p", "-x1"}, [](const TEnvironment& e) { EXPECT_EQ(e.DBPassword(), "-x1"); }},
+        {{"-p"}, [](const TEnvironment& e) { EXPECT_EQ(e.DBPassword(), "dbpass"); }},
+        {{"-p", ""}, [](const TEnvironment& e) { EXPECT_EQ(e.DBPassword(), "dbpass"); }},
+        // The short form takes no "=": "-p=x" is no option at all.
+        {{"-p=geheim"}, [](const TEnvironment& e) { EXPECT_EQ(e.DBPassword(), "dbpass"); }},
+        {{"--password=-x1"}, [](const TEnvironment& e) { EXPECT_EQ(e.DBPassword(), "-x1"); }},
+        {{"--password", "-x1"}, [](const TEnvironment& e) { EXPECT_EQ(e.DBPassword(), "dbpass"); }},
+        // An argument taken as a value is no option of its own.
+        {{"-p", "-n", "-U", "--nousersave"},
+         [](const TEnvironment& e) {
+             EXPECT_EQ(e.DBPassword(), "-n");
+             EXPECT_FALSE(e.ForceCreate());
+             EXPECT_EQ(e.AdminUserName(), "--nousersave");
+             EXPECT_FALSE(e.NoUserSave());
+         }},
+        {{"-u", "-jan", "-p", "-v", "-l"},
+         [](const TEnvironment& e) {
+             EXPECT_EQ(e.DBUsername(), "-jan");
+             EXPECT_EQ(e.DBPassword(), "-v");
+             EXPECT_TRUE(e.Logging());
+             EXPECT_FALSE(e.Verbose()) << "-v was the password";
+         }},
+        {{"-d", "-x", "-m", "-boeken", "-o", "-1"},
+         [](const TEnvironment& e) {
+             EXPECT_EQ(e.DBName(), "-x");
+             EXPECT_EQ(e.Boekenmap(), "-boeken/");
+             EXPECT_TRUE(e.IsLocal());
+         }},
+        {{"-f", "-w.uqs", "-d", "Werkboekje"},
+         [](const TEnvironment& e) {
+             EXPECT_EQ(e.DBFilename(), "-w.uqs");
+             EXPECT_EQ(e.DBName(), "");
+         }},
+    };
+    RunCases(cases);
 }
 
 TEST_F(ConfigTest, TheConfigOptionReadsAnotherFileOnTop) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "config_fixture.h"
 #include "model/settings/config.h"
@@ -147,6 +149,49 @@ TEST_F(PasswordTest, SavePasswordOffForgetsTheStoredPasswordAndTheOldKey) {
     EXPECT_EQ(text.find("WebsitePassword"), std::string::npos) << text;
     EXPECT_EQ(text.find("getypt"), std::string::npos);
     EXPECT_EQ(env.SyncPassword(), "getypt");
+}
+
+TEST_F(PasswordTest, NoUserSaveForgetsThePasswordKeptForTheUser) {
+    struct Case {
+        const char* name;
+        const char* configuration;  // the section [Configuration]
+        std::vector<std::string> args;
+        bool switchUser;  // logs in as jan on https://ander before the save
+        std::map<std::string, std::string> left;
+    };
+    const std::string janKey = "scorelon:jan@https://ander";
+    const std::string elsKey = "scorelon:els@https://school";
+    const Case cases[] = {
+        {"set in the file", "NoUserSave=1\n", {}, false, {{janKey, "ook"}, {elsKey, "anders"}}},
+        {"--nousersave", "", {"--nousersave"}, false, {{janKey, "ook"}, {elsKey, "anders"}}},
+        {"--sharedinstall", "", {"--sharedinstall"}, false, {{janKey, "ook"}, {elsKey, "anders"}}},
+        {"another user logged in", "NoUserSave=1\n", {}, true, {{elsKey, "anders"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_ = MemorySecretStore();
+        store_.Set(kStoreKey, "bewaard");
+        store_.Set(janKey, "ook");
+        store_.Set(elsKey, "anders");
+        WriteIni(std::string("[Configuration]\n") + c.configuration +
+                 "[Synchronization]\nWebSite=https://school\nUsername=piet\nSavePassword=1\n");
+        const auto env = Loaded(kKey);
+        env->ParseCommandLine(c.args);
+        ASSERT_TRUE(env->NoUserSave());
+        if (c.switchUser) {
+            env->SetSyncWebSite("https://ander");
+            env->SetSyncUser("jan");
+            env->SetSyncPassword("ook");
+        }
+        env->Save();
+        EXPECT_EQ(store_.Entries(), c.left);
+        const std::string text = IniText();
+        EXPECT_EQ(text.find("bewaard"), std::string::npos) << text;
+        EXPECT_EQ(text.find("piet"), std::string::npos) << text;
+
+        const auto reread = Loaded(kKey);
+        EXPECT_EQ(reread->SyncPassword(), "");
+    }
 }
 
 /// A keyring that is not reachable.

@@ -132,6 +132,67 @@ TEST_F(ConfigTest, WrittenSettingsReadBackAndTheRestOfTheFileStays) {
     EXPECT_EQ(read.Databanken().GetItem(0)->Filename(), "w.uqs");
 }
 
+/// Replaces every "\n" of text by eol.
+std::string WithLineEnd(const std::string& text, const std::string& eol) {
+    std::string result;
+    for (char c : text) {
+        result += c == '\n' ? eol : std::string(1, c);
+    }
+    return result;
+}
+
+/// Whether every CR and LF of text stands in a line end eol.
+bool EndsEveryLineWith(std::string text, const std::string& eol) {
+    for (auto at = text.find(eol); at != std::string::npos; at = text.find(eol, at)) {
+        text.erase(at, eol.size());
+    }
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
+TEST_F(ConfigTest, SettingsSurviveSaveAndLoadWhateverTheLineEnds) {
+    struct Case {
+        const char* name;
+        const char* eol;
+    };
+    const Case cases[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR CR LF", "\r\r\n"}};
+    const std::string untouched = "[TMainForm]\nLeft=10\n; kept as it stands\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(WithLineEnd(untouched +
+                                 "[Synchronization]\nWebSite=https://school\nUsername=piet\n"
+                                 "UserID=3\n[Logging]\nEnabled=0\n",
+                             c.eol));
+        {
+            TEnvironment env;
+            env.Load();
+            EXPECT_EQ(env.SyncWebSite(), "https://school");
+            EXPECT_EQ(env.SyncUser(), "piet");
+            EXPECT_EQ(env.SyncUserID(), 3);
+            env.SetSyncWebSite("https://ander");
+            env.SetSyncUser("jan");
+            env.SetLogging(true);
+            env.Save();
+        }
+        const std::string text = IniText();
+        EXPECT_EQ(text.rfind(WithLineEnd(untouched + "[Synchronization]\n", c.eol), 0), 0u) << text;
+        EXPECT_TRUE(EndsEveryLineWith(text, c.eol)) << text;
+        {
+            TEnvironment env;
+            env.Load();
+            EXPECT_EQ(env.SyncWebSite(), "https://ander");
+            EXPECT_EQ(env.SyncUser(), "jan");
+            EXPECT_TRUE(env.Logging());
+            env.SetSyncUser("els");
+            env.Save();
+        }
+        TEnvironment reread;
+        reread.Load();
+        EXPECT_EQ(reread.SyncUser(), "els");
+        EXPECT_EQ(reread.SyncUserID(), 3);
+        EXPECT_EQ(IniFile(IniPath()).ReadSection("TMainForm"), std::vector<std::string>{"Left"});
+    }
+}
+
 TEST_F(ConfigTest, RemoteModeSkipsTheLocalKeysButWritesTheNameBack) {
     WriteIni(
         "[Configuration]\nPersistence=pmRemote\nName=Oud\nFilename=oud.uqs\n"

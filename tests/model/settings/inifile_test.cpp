@@ -131,6 +131,106 @@ TEST_F(IniFileTest, EditsKeepEveryOtherLineInPlace) {
     EXPECT_EQ(IniFile(path).ReadInteger("CONFIGURATION", "designdpi", 0), 96);
 }
 
+/// Replaces every "\n" of text by eol.
+std::string WithLineEnd(const std::string& text, const std::string& eol) {
+    std::string result;
+    for (char c : text) {
+        result += c == '\n' ? eol : std::string(1, c);
+    }
+    return result;
+}
+
+TEST_F(IniFileTest, EveryChangeSurvivesSaveAndLoadWhateverTheLineEnds) {
+    struct Case {
+        const char* name;
+        const char* eol;
+    };
+    const Case cases[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR CR LF", "\r\r\n"}};
+    const std::string original =
+        "; settings\n"
+        "[Synchronization]\n"
+        "Username=piet\n"
+        "WebSite = https://school \n"
+        "\n"
+        "[TMainForm]\n"
+        "Left=10\n"
+        "Gone=x\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile("a.ini", WithLineEnd(original, c.eol));
+        {
+            IniFile ini(path);
+            ASSERT_TRUE(ini.SectionExists("Synchronization"));
+            EXPECT_EQ(ini.ReadString("Synchronization", "Username", ""), "piet");
+            EXPECT_EQ(ini.ReadString("Synchronization", "WebSite", ""), "https://school");
+            EXPECT_EQ(ini.Text(), WithLineEnd(original, c.eol)) << "nothing changed yet";
+            ini.WriteString("Synchronization", "Username", "jan");
+            ini.WriteInteger("Synchronization", "UserID", 7);
+            ini.DeleteKey("TMainForm", "Gone");
+            ini.WriteBool("Logging", "Enabled", true);
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(ReadFile(path), WithLineEnd("; settings\n"
+                                              "[Synchronization]\n"
+                                              "Username=jan\n"
+                                              "WebSite = https://school \n"
+                                              "UserID=7\n"
+                                              "\n"
+                                              "[TMainForm]\n"
+                                              "Left=10\n"
+                                              "\n"
+                                              "[Logging]\n"
+                                              "Enabled=1\n",
+                                              c.eol));
+        // A second round: the section read back is the one written, not an
+        // old copy that shadows it.
+        {
+            IniFile ini(path);
+            EXPECT_EQ(ini.ReadString("Synchronization", "Username", ""), "jan");
+            EXPECT_EQ(ini.ReadSection("Synchronization"),
+                      (std::vector<std::string>{"Username", "WebSite", "UserID"}));
+            ini.WriteString("synchronization", "username", "els");
+            ini.UpdateFile();
+        }
+        const IniFile reread(path);
+        EXPECT_EQ(reread.ReadString("Synchronization", "Username", ""), "els");
+        EXPECT_EQ(reread.ReadInteger("Synchronization", "UserID", 0), 7);
+        EXPECT_TRUE(reread.ReadBool("Logging", "Enabled", false));
+        EXPECT_EQ(reread.ReadSection("TMainForm"), std::vector<std::string>{"Left"});
+    }
+}
+
+TEST_F(IniFileTest, EachLineKeepsItsOwnLineEnd) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;  // Username set to "jan", [New] K=1 added
+    };
+    const Case cases[] = {
+        {"mixed line ends", "[Synchronization]\r\r\nUsername=piet\nCheckUpdates=1\r\n; end\r\n",
+         "[Synchronization]\r\r\nUsername=jan\nCheckUpdates=1\r\n; end\r\n"
+         "\r\r\n[New]\r\r\nK=1\r\r\n"},
+        {"last line without LF", "[Synchronization]\r\nUsername=piet",
+         "[Synchronization]\r\nUsername=jan\r\n\r\n[New]\r\nK=1\r\n"},
+        {"last line ending in CR only", "[Synchronization]\r\nUsername=piet\r",
+         "[Synchronization]\r\nUsername=jan\r\n\r\n[New]\r\nK=1\r\n"},
+        {"CR inside a line stays", "[S]\nA=1\r2\n[Synchronization]\nUsername=piet\n",
+         "[S]\nA=1\r2\n[Synchronization]\nUsername=jan\n\n[New]\nK=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile("a.ini", c.before);
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Synchronization", "Username", ""), "piet");
+        EXPECT_EQ(ini.Text(), c.before);
+        ini.WriteString("Synchronization", "Username", "jan");
+        ini.WriteInteger("New", "K", 1);
+        ini.UpdateFile();
+        EXPECT_EQ(ReadFile(path), c.after);
+        EXPECT_EQ(IniFile(path).ReadString("Synchronization", "Username", ""), "jan");
+    }
+}
+
 TEST_F(IniFileTest, ALineBreakInAValueCannotPlantAKey) {
     IniFile ini(Path("a.ini"));
     ini.WriteString("Synchronization", "Username", "piet\n[Logging]\r\nEnabled=1");

@@ -246,3 +246,49 @@ TEST(WaUtilsText, Win1252ToUTF8IsTheInverseForEveryByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaUtilsText, UTF8LengthsCountCharactersNotBytes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t length;
+    } cases[] = {
+        {"empty", "", 0},
+        {"ASCII", "abc", 3},
+        {"two-byte letters", "Élève", 5},
+        {"euro sign, three bytes", "5\xE2\x82\xAC", 2},
+        {"four bytes", "\xF0\x9D\x84\x9Ex", 2},
+        {"Latin-1 bytes each count", "\xE9t\xE9", 3},
+        {"lead byte cut off at the end", "a\xC3", 2},
+        {"continuation bytes out of place", "\x80\x80", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(model::UTF8Length(c.text), c.length) << c.name;
+
+    const std::string text = "aé€\xF0\x9D\x84\x9E\xC3";
+    const std::size_t expected[] = {1, 2, 0, 3, 0, 0, 4, 0, 0, 0, 1};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (expected[i] != 0) {
+            EXPECT_EQ(model::UTF8CharLength(text, i), expected[i]) << i;
+        }
+    }
+    EXPECT_EQ(model::UTF8CharLength(text, 2), 1u) << "a continuation byte starts nothing";
+    EXPECT_EQ(model::UTF8CharLength(text, text.size()), 0u);
+}
+
+TEST(WaUtilsText, UTF8LeftCutsOnACharacterBoundary) {
+    struct Case {
+        std::string text;
+        std::size_t maximum;
+        std::string left;
+    } cases[] = {
+        {"Élève", 3, "Élè"},       {"Élève", 5, "Élève"},
+        {"Élève", 50, "Élève"},    {"Élève", 0, ""},
+        {"a€b", 2, "a€"},          {"\xF0\x9D\x84\x9Ex", 1, "\xF0\x9D\x84\x9E"},
+        {"\xE9t\xE9", 2, "\xE9t"}, {"", 3, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(model::UTF8Left(c.text, c.maximum), c.left) << c.text;
+}
+
+}  // namespace

@@ -150,9 +150,10 @@ TEST(SynchronizeHelpers, ExceptionTextLeftTextAndShortDate) {
     EXPECT_EQ(ExceptionText(std::runtime_error("boem")), "Exception boem");
     EXPECT_EQ(LeftText("abcdef", 4), "abcd");
     EXPECT_EQ(LeftText("abc", 4), "abc");
-    // "é" is two bytes: a cut in its middle leaves it out whole.
-    EXPECT_EQ(LeftText("abcé", 4), "abc");
-    EXPECT_EQ(LeftText("abcé", 5), "abcé");
+    // The limit counts characters: "é" (two bytes) is one.
+    EXPECT_EQ(LeftText("abcé", 4), "abcé");
+    EXPECT_EQ(LeftText("abcéf", 4), "abcé");
+    EXPECT_EQ(LeftText("Élève", 3), "Élè");
     EXPECT_EQ(ShortDateText(D(2025, 10, 5)), "05/10/2025");
     EXPECT_EQ(ShortDateText(DateTime(1e9)), "?");
     EXPECT_TRUE(IsDayOfYear(D(2031, 6, 30), 6, 30));

@@ -13,6 +13,7 @@
 #include "model/leerling.h"
 #include "model/puntlist.h"
 #include "model/toets.h"
+#include "model/util/decimalseparator.h"
 #include "opf/oid.h"
 #include "server/visitors/punt_visitors.h"
 #include "support/rest_fixture.h"
@@ -210,6 +211,30 @@ TEST_F(PuntVisitorsTest, MarksAreReadWithTheConversionsOfTheirColumn) {
     const int count = Scorelon().Punten().Count();
     ReadMarks(Scorelon().Punten());
     EXPECT_EQ(Scorelon().Punten().Count(), count);
+}
+
+// The user's decimal comma stays on the screen: the website gets and gives
+// numbers, and a text mark travels as the text the teacher typed.
+TEST_F(PuntVisitorsTest, ADutchDecimalSeparatorLeavesTheWireAlone) {
+    model::SetDecimalSeparator(',');
+    model::TBasePunt* punt = NewPunt(numeriek);
+    punt->GetValue()->SetAsString("7,5");
+    punt->Save();
+    EXPECT_EQ(Json::parse(LastBody("POST"))["Numeriek"], Json(7.5));
+    EXPECT_TRUE(Json::parse(LastBody("POST"))["Numeriek"].is_number_float());
+
+    model::TBasePunt* tekstPunt = NewPunt(tekst);
+    tekstPunt->GetValue()->SetAsString("7.5");
+    tekstPunt->Save();
+    EXPECT_EQ(Json::parse(LastBody("POST"))["Tekst"], Json("7.5")) << "typed text, unchanged";
+
+    const auto id = AddMark(Json{{"ToetsID", numeriek->GetID()}, {"Numeriek", 6.25}});
+    site->SetRecords("ScorelonPunt", {*site->FindRecord("ScorelonPunt", id)});
+    ReadMarks(Scorelon().Punten());
+    model::TBasePunt* read = Scorelon().Punten().FindByID(id);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Value()->GetAsFloat().Raw(), 62500);
+    EXPECT_EQ(read->Value()->GetAsString(), "6,25");
 }
 
 TEST_F(PuntVisitorsTest, AGroupsMarksAreReadByGroupAndIntoItsViewOnce) {
