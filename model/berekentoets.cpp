@@ -16,6 +16,12 @@ std::uint32_t gEngineGeneration = 1;
 
 enum BusyBit : std::uint8_t { kBusyPunt = 1, kBusyMaximum = 2, kBusyUses = 4 };
 
+/// A formula that would be computed or checked while no engine is installed.
+[[noreturn]] void RaiseNoEngine(const std::string& code, const char* action) {
+    RaiseScorelonError("Kan de formule van kolom " + code + " niet " + action +
+                       ": de formule-engine is niet geïnstalleerd");
+}
+
 }  // namespace
 
 void SetFormuleEngine(TFormuleEngine* engine) {
@@ -119,9 +125,7 @@ void TBerekenToets::SetMaximum(opf::Fixed value) {
 }
 
 bool TBerekenToets::CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) {
-    if (!gEngine && !formule_.empty())
-        RaiseScorelonError("Kan de formule van kolom " + Code() +
-                           " niet berekenen: de formule-engine is niet geïnstalleerd");
+    if (!gEngine && !formule_.empty()) RaiseNoEngine(Code(), "berekenen");
     Busy busy(*this, kBusyPunt);
     TBerekenToetsFormule* formula = busy.Entered() ? Formula() : nullptr;
     if (!formula) {
@@ -162,8 +166,7 @@ bool TBerekenToets::UsesToets(const TBaseToets& toets) const {
 bool TBerekenToets::ValidateFormule(opf::ErrorList& errors, const std::string& formule) const {
     if (gEngine) return gEngine->ValidateFormule(*this, errors, formule);
     if (formule.empty()) return true;
-    RaiseScorelonError("Kan de formule van kolom " + Code() +
-                       " niet controleren: de formule-engine is niet geïnstalleerd");
+    RaiseNoEngine(Code(), "controleren");
 }
 
 bool TBerekenToets::IsValid(opf::ErrorList& errors) const {

@@ -77,20 +77,11 @@ bool TTypeBeoordeling::CanDelete() const {
     return true;
 }
 
-void TTypeBeoordeling::CheckCanDelete() const {
-    if (!CanDelete()) {
+void TTypeBeoordeling::BeforeObjectStateChange(opf::TPerObjectState state) {
+    if (state == opf::posDelete && !CanDelete()) {
         RaiseScorelonError("Code \"" + Code() +
                            "\" wordt nog gebruikt in beoordelingen en kan niet verwijderd worden.");
     }
-}
-
-void TTypeBeoordeling::MarkForDeletion() {
-    if (ObjectState() != opf::posDelete) CheckCanDelete();
-    TCodeKleur::MarkForDeletion();
-}
-
-void TTypeBeoordeling::BeforeObjectStateChange(opf::TPerObjectState state) {
-    if (state == opf::posDelete) CheckCanDelete();
     TCodeKleur::BeforeObjectStateChange(state);
 }
 

@@ -72,19 +72,12 @@ public:
     /// True unless an entered column of any group of the current grade book
     /// has this type (calculated columns do not hold a type back).
     virtual bool CanDelete() const;
-    /// Throws EScorelon ('Code "%s" wordt nog gebruikt in beoordelingen en kan
-    /// niet verwijderd worden.') and keeps the state when CanDelete says no.
-    void MarkForDeletion() override;
 
 protected:
-    /// Setting the state to posDelete directly follows the rule of
-    /// MarkForDeletion: refused with the same EScorelon while columns use
-    /// the type.
+    /// Deleting the type, through MarkForDeletion or by setting the state,
+    /// throws EScorelon ('Code "%s" wordt nog gebruikt in beoordelingen en kan
+    /// niet verwijderd worden.') and keeps the state when CanDelete says no.
     void BeforeObjectStateChange(opf::TPerObjectState state) override;
-
-private:
-    /// Throws the EScorelon of MarkForDeletion when CanDelete says no.
-    void CheckCanDelete() const;
 };
 
 /// A named colour of the grade sheet.

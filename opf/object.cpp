@@ -108,6 +108,7 @@ void Object::MarkDirty() {
 
 void Object::MarkForDeletion() {
     if (state_ == posDelete) return;
+    BeforeObjectStateChange(posDelete);
     state_ = posDelete;
     NotifyChanged();
 }

@@ -133,9 +133,9 @@ public:
     void Iterate(Visitor& visitor);
 
 protected:
-    /// Called by SetObjectState before the state becomes `state` (only when
-    /// it differs). A class vetoes the change by throwing. The default
-    /// accepts every change.
+    /// Called by SetObjectState and MarkForDeletion before the state becomes
+    /// `state` (only when it differs). A class vetoes the change by throwing.
+    /// The default accepts every change.
     virtual void BeforeObjectStateChange(TPerObjectState state);
 
 private:
