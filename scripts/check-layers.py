@@ -46,8 +46,19 @@ PARTS = {
     "server/visitors":   ("opf model/** server/web server/website server/rest server/visitors", "JSON"),
     "server/admin":      ("opf model/** server/web server/website server/admin", "JSON"),
     "server/synchro":    ("opf model/** server/web server/website server/admin server/synchro", "JSON"),
-    "gradesheet":        ("opf model/** server/** gradesheet",                 "Qt"),
-    "app":               ("opf model/** server/** gradesheet app",             "Qt"),
+    # The windows' Qt foundation (prompts, window helpers, edit views) needs
+    # only the model; the windows of the grade book build on it.
+    "gradesheet/base":   ("opf model/** gradesheet/base",                      "Qt"),
+    "gradesheet/login":  ("opf model/** server/** gradesheet/base gradesheet/login", "Qt"),
+    "gradesheet":        ("opf model/** server/** gradesheet/**",              "Qt"),
+    # The program: its non-window core (start-up, definitions, logs, crash
+    # report, update check, keyring), its windows, and main() above both.
+    "app/core":          ("opf model/** server/** gradesheet/** app/core",     "Qt Keychain"),
+    "app/windows":       ("opf model/** server/** gradesheet/** app/core app/windows", "Qt"),
+    "app":               ("opf model/** server/** gradesheet/** app/**",       "Qt"),
+    # The demo school website a user runs beside the program: the fake with
+    # demo data.
+    "demo":              ("tests/fakesite demo",                              "JSON httplib"),
 
     # The tests of a layer include that layer, the layers below it and the
     # shared helpers, and use GoogleTest; the server's tests also JSON.
@@ -57,15 +68,18 @@ PARTS = {
     # They may talk to the fake website with its own HTTP library.
     "tests/server":      ("opf model/** server/** tests/server tests/support tests/fakesite",
                           "GoogleTest JSON httplib"),
-    "tests/gradesheet":  ("opf model/** server/** gradesheet tests/gradesheet tests/support tests/fakesite",
+    "tests/gradesheet":  ("opf model/** server/** gradesheet/** tests/gradesheet tests/support tests/fakesite",
                           "GoogleTest Qt JSON"),
-    "tests/app":         ("opf model/** server/** gradesheet app tests/app tests/support tests/fakesite",
+    "tests/app":         ("opf model/** server/** gradesheet/** app/** tests/app tests/support tests/fakesite",
                           "GoogleTest Qt JSON"),
+    # The program that renders every window to a picture, with demo data.
+    "tests/pictures":    ("opf model/** server/** gradesheet/** app/** tests/pictures tests/support tests/fakesite",
+                          "Qt JSON"),
     # Helpers shared by the tests of every layer; see SHARED.
     "tests/support":     ("opf model/** server/** tests/support tests/fakesite", "GoogleTest JSON"),
     # The fake school website knows only the wire, none of the client's code.
     "tests/fakesite":    ("tests/fakesite",                                   "JSON httplib"),
-    "bench":             ("opf model/** server/** gradesheet app tests/support tests/fakesite bench",
+    "bench":             ("opf model/** server/** gradesheet/** app/** tests/support tests/fakesite bench",
                           "Qt JSON Benchmark"),
 }
 
@@ -77,6 +91,7 @@ SHARED = {"tests/support"}
 # Outside libraries whose use is limited, by the header name between < >.
 LIBRARIES = {
     "Qt":        r"Q.*",
+    "Keychain":  r"qt6keychain/.*",            # QtKeychain, the desktop keyring
     "JSON":      r"nlohmann/.*",             # nlohmann JSON
     "libcurl":   r"curl/.*",
     "httplib":   r"httplib\.h",               # cpp-httplib
@@ -94,7 +109,7 @@ EXCEPTIONS = [
 ]
 
 # The folders that are read (those of them that exist), and the files in them.
-TOP_FOLDERS = ["opf", "model", "server", "gradesheet", "app", "tests", "bench"]
+TOP_FOLDERS = ["opf", "model", "server", "gradesheet", "app", "demo", "tests", "bench"]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 # ----------------------------------------------------------------------------

@@ -98,14 +98,14 @@ CASES = [
      [("model/util/idlist.cpp:1", r"JSON is used only in server/web, .* not in model/util"),
       ("server/localdb/datadict.cpp:1", r"JSON is used only in .* not in server/localdb"),
       ("server/website/commwebsite.cpp:1", r"libcurl is used only in server/web, not in server/website"),
-      ("server/web/ulvowebclient.cpp:1", r"httplib is used only in tests/server, tests/fakesite, not in server/web"),
-      ("tests/model/punt_test.cpp:2", r"httplib is used only in tests/server, tests/fakesite, not in tests/model")]),
+      ("server/web/ulvowebclient.cpp:1", r"httplib is used only in demo, tests/server, tests/fakesite, not in server/web"),
+      ("tests/model/punt_test.cpp:2", r"httplib is used only in demo, tests/server, tests/fakesite, not in tests/model")]),
 
     ("Qt below the grade sheet",
      {"server/rest/restvisitor.cpp": '#include "server/rest/restvisitor.h"\n#include <QString>\n',
       "opf/log.cpp": "#include <QtCore/QDebug>\n",
       "tests/model/toets_test.cpp": '#include "support/sheet_fixture.h"\n#include <QSignalSpy>\n'},
-     [("server/rest/restvisitor.cpp:2", r"<QString>: Qt is used only in gradesheet, app, .* not in server/rest"),
+     [("server/rest/restvisitor.cpp:2", r"<QString>: Qt is used only in gradesheet/base, .* not in server/rest"),
       ("opf/log.cpp:1", r"Qt is used only in .* not in opf"),
       ("tests/model/toets_test.cpp:2", r"Qt is used only in .* not in tests/model")]),
 
