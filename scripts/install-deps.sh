@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypt-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev libcpp-httplib-dev
+  qt6-base-dev qtkeychain-qt6-dev fonts-dejavu-core
 )
 
 missing=()
