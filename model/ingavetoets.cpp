@@ -4,6 +4,7 @@
 
 #include "model/groep.h"
 #include "model/punt.h"
+#include "model/toetsexpression.h"
 #include "opf/log.h"
 
 namespace model {
@@ -58,6 +59,8 @@ void TIngaveToets::SetValueType(TValueType value) {
     opf::LogDebug(LogText("Enter setvaluetype %d", static_cast<int>(value)));
     if (value == valueType_) return;
     valueType_ = value;
+    // Only numeric columns stand in formulas.
+    NoteFormulaBindingChange();
     if (value == vtNumerical && Maximum() <= opf::Fixed()) {
         opf::LogDebug(LogText("Max needs changing %.2f", Maximum().ToDouble()));
         SetMaximum(opf::Fixed(10));

@@ -26,7 +26,10 @@ public:
         return *instance;
     }
 
+    static void Touch() { ++TBasePunt::linkGeneration_; }
+
     void Link(TBasePunt& punt, Slot slot, opf::Object& target) {
+        Touch();
         auto [it, added] = heads_[slot].try_emplace(&target, nullptr);
         if (added) target.AttachObserver(*this);
         Next(punt, slot) = it->second;
@@ -34,6 +37,7 @@ public:
     }
 
     void Unlink(TBasePunt& punt, Slot slot, opf::Object& target) {
+        Touch();
         auto it = heads_[slot].find(&target);
         if (it == heads_[slot].end()) return;
         TBasePunt** link = &it->second;
@@ -51,6 +55,7 @@ public:
         for (Slot slot : {kToets, kLeerling}) {
             auto it = heads_[slot].find(n.subject);
             if (it == heads_[slot].end()) continue;
+            Touch();
             TBasePunt* punt = it->second;
             heads_[slot].erase(it);
             while (punt) {
@@ -91,6 +96,13 @@ struct TBasePunt::Texts {
 
 namespace {
 
+// The texts of the marks that have any (see hasTexts_).
+std::unordered_map<const TBasePunt*, TBasePunt::Texts>& TextsOfMarks() {
+    // Never destroyed: marks may outlive the end of main in static data.
+    static auto* texts = new std::unordered_map<const TBasePunt*, TBasePunt::Texts>;
+    return *texts;
+}
+
 const std::string& EmptyText() {
     static const std::string empty;
     return empty;
@@ -127,30 +139,46 @@ TBasePunt* TBasePunt::FindLive(const TBaseToets& toets, const TLeerling& leerlin
     return nullptr;
 }
 
+void TBasePunt::MarkDirty() {
+    const bool wasDeleted = Deleted();
+    TBaseWithIDObject::MarkDirty();
+    if (Deleted() != wasDeleted) PuntLinks::Touch();
+}
+
+void TBasePunt::BeforeObjectStateChange(opf::TPerObjectState state) {
+    TBaseWithIDObject::BeforeObjectStateChange(state);
+    const bool deleted = state == opf::posDelete || state == opf::posDeleted;
+    if (deleted != Deleted()) PuntLinks::Touch();
+}
+
 TBasePunt::~TBasePunt() {
+    if (hasTexts_) TextsOfMarks().erase(this);
     if (toets_) PuntLinks::Instance().Unlink(*this, PuntLinks::kToets, *toets_);
     if (leerling_) PuntLinks::Instance().Unlink(*this, PuntLinks::kLeerling, *leerling_);
 }
 
+TBasePunt::Texts& TBasePunt::OwnTexts() {
+    hasTexts_ = true;
+    return TextsOfMarks()[this];
+}
+
 const std::string& TBasePunt::AfwezigheidsCode() const {
-    return texts_ ? texts_->afwezigheidsCode : EmptyText();
+    return hasTexts_ ? TextsOfMarks().at(this).afwezigheidsCode : EmptyText();
 }
 
 const std::string& TBasePunt::Commentaar() const {
-    return texts_ ? texts_->commentaar : EmptyText();
+    return hasTexts_ ? TextsOfMarks().at(this).commentaar : EmptyText();
 }
 
 void TBasePunt::SetAfwezigheidsCode(const std::string& value) {
     if (value == AfwezigheidsCode()) return;
-    if (!texts_) texts_ = std::make_unique<Texts>();
-    texts_->afwezigheidsCode = value;
+    OwnTexts().afwezigheidsCode = value;
     MarkDirty();
 }
 
 void TBasePunt::SetCommentaar(const std::string& value) {
     if (value == Commentaar()) return;
-    if (!texts_) texts_ = std::make_unique<Texts>();
-    texts_->commentaar = value;
+    OwnTexts().commentaar = value;
     MarkDirty();
 }
 

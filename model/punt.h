@@ -24,11 +24,14 @@ using TPuntMementoClass = std::unique_ptr<TBasePuntMemento> (*)();
 /// the pupil or the column is freed first, the reference becomes nullptr
 /// (the mark is not told otherwise), so a mark never points at a freed object.
 ///
-/// Kept small (a year holds some 45,000 marks): the two texts live in one
-/// block allocated only when either is set.
+/// Kept small (a year holds some 45,000 marks): the two texts, which few
+/// marks have, are kept apart from the mark and only while either is set.
 class TBasePunt : public TBaseWithIDObject {
     OPF_CLASS(TBasePunt)
 public:
+    /// The absence code and comment of a mark that has either.
+    struct Texts;
+
     TBasePunt();
     ~TBasePunt() override;
 
@@ -57,6 +60,11 @@ public:
     /// one linked last when there are several), or nullptr. Walks only the
     /// column's own marks.
     static TBasePunt* FindLive(const TBaseToets& toets, const TLeerling& leerling);
+    /// Moves on whenever FindLive may answer otherwise: a mark linked to or
+    /// unlinked from a column or pupil, freed, marked for deletion or brought
+    /// back from it, or a column or pupil with marks freed. Answers of
+    /// FindLive kept while it stands are still right.
+    static std::uint64_t LinkGeneration() { return linkGeneration_; }
 
     /// The column's value type and source; throw EScorelon without a column.
     TValueType ValueType() const;
@@ -65,6 +73,10 @@ public:
     /// Edit-control bounds (name compared without regard to case):
     /// "Commentaar" 255, "AfwezigheidsCode" 10; 0 (no bound) otherwise.
     static int MaxLength(std::string_view propertyName);
+
+    /// As every object; a mark that stops or starts being deleted moves
+    /// LinkGeneration on.
+    void MarkDirty() override;
 
     bool IsValid(opf::ErrorList& errors) const override;
     using TBaseWithIDObject::IsValid;
@@ -86,6 +98,8 @@ public:
     virtual void RestoreMemento(const TBasePuntMemento& memento);
 
 protected:
+    void BeforeObjectStateChange(opf::TPerObjectState state) override;
+
     /// RestoreMemento's parts; each answers whether it changed anything.
     bool RestoreTexts(const TBasePuntMemento& memento);
     bool RestoreValue(const TBasePuntMemento& memento);
@@ -95,20 +109,27 @@ protected:
     /// The slot itself, for a calculated mark's recomputation.
     std::unique_ptr<TPuntValue>& ValueSlot() const { return value_; }
 
+    // TBerekenPunt's flag, declared here with the mark's own so that both
+    // fit in the room the framework's base leaves after its last member.
+    bool tochIngegeven_ = false;
+
 private:
     friend class PuntLinks;
     friend class TBasePuntList;
-    struct Texts;
+    /// The mark's texts; made when missing.
+    Texts& OwnTexts();
 
     /// Sets the column without marking the mark dirty.
     void AssignToets(TBaseToets* value);
 
+    static inline std::uint64_t linkGeneration_ = 1;
+
+    bool hasTexts_ = false;
     TLeerling* leerling_ = nullptr;
     TBaseToets* toets_ = nullptr;
     // The value is a cache for calculated marks and made on first use for
     // typed-in ones, so reading a mark may fill it.
     mutable std::unique_ptr<TPuntValue> value_;
-    std::unique_ptr<Texts> texts_;
     // Chains of the marks that refer to the same column / pupil, so that
     // freeing either clears every reference at once (see PuntLinks).
     TBasePunt* nextOfToets_ = nullptr;
@@ -150,8 +171,6 @@ public:
 
 private:
     void Recompute() const;
-
-    bool tochIngegeven_ = false;
 };
 
 }  // namespace model

@@ -3,6 +3,7 @@
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/punt.h"
+#include "model/toetsexpression.h"
 #include "opf/log.h"
 #include "opf/text.h"
 
@@ -109,6 +110,7 @@ void TBaseToets::SetCode(const std::string& value) {
             "De code bevat ongeldige karakters.\r\nAlleen letters en cijfers zijn toegestaan.");
     }
     code_ = value;
+    NoteFormulaBindingChange();
     MarkDirty();
 }
 
@@ -117,6 +119,7 @@ void TBaseToets::SetGenormeerd(bool value) { StoreIfChanged(*this, genormeerd_, 
 void TBaseToets::SetGroep(TGroep* value) {
     TGroep* previous = groep_;
     if (!StoreIfChanged(*this, groep_, value)) return;
+    NoteFormulaBindingChange();
     Rewatch(AsObject(previous), AsObject(value));
 }
 
@@ -141,6 +144,7 @@ void TBaseToets::SetTypeBeoordeling(TTypeBeoordeling* value) {
 void TBaseToets::SetVak(TVak* value) {
     TVak* previous = vak_;
     if (!StoreIfChanged(*this, vak_, value)) return;
+    NoteFormulaBindingChange();
     Rewatch(AsObject(previous), AsObject(value));
 }
 

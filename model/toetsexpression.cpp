@@ -1,17 +1,37 @@
 #include "model/toetsexpression.h"
 
+#include <algorithm>
+
 #include "model/groep.h"
+#include "model/punt.h"
 #include "model/toets.h"
 #include "model/toetsexpression_leerling.h"
 #include "opf/text.h"
 
 namespace model {
 
+namespace {
+
+std::uint64_t gBindingGeneration = 1;
+
+}  // namespace
+
+std::uint64_t FormulaBindingGeneration() { return gBindingGeneration; }
+
+void NoteFormulaBindingChange() { ++gBindingGeneration; }
+
 // TBerekenToetsExpression --------------------------------------------------
 
-TBerekenToetsExpression::TBerekenToetsExpression(const TBerekenToets& toets) : toets_(toets) {}
+TBerekenToetsExpression::TBerekenToetsExpression(const TBerekenToets& toets) : toets_(toets) {
+    NoteFormulaBindingChange();
+}
 
-TBerekenToetsExpression::~TBerekenToetsExpression() = default;
+TBerekenToetsExpression::~TBerekenToetsExpression() { NoteFormulaBindingChange(); }
+
+void TBerekenToetsExpression::MarkStale() {
+    stale_ = true;
+    NoteFormulaBindingChange();
+}
 
 void TBerekenToetsExpression::ClearVariables() {
     variables_.clear();
@@ -20,6 +40,7 @@ void TBerekenToetsExpression::ClearVariables() {
 }
 
 void TBerekenToetsExpression::Parse(std::string_view text) {
+    NoteFormulaBindingChange();
     ClearVariables();
     groep_ = toets_.Groep();
     vak_ = toets_.Vak();
@@ -63,7 +84,7 @@ void TBerekenToetsExpression::ObjectNotify(const opf::Notification& notification
             }
         }
     }
-    stale_ = true;
+    MarkStale();
 }
 
 std::unique_ptr<TToetsVariable> TValidateToetsExpression::CreateVariable(TBaseToets& toets) {
@@ -79,19 +100,89 @@ std::unique_ptr<TToetsVariable> TBerekenToetsMaxExpression::CreateVariable(TBase
 void TLeerlingToetsExpression::SetLeerling(TLeerling* leerling) {
     if (leerling == leerling_) return;
     leerling_ = leerling;
-    // Every pupil expression makes its variables as TPuntToetsVariable (or a
-    // subclass) in CreateVariable.
-    for (TToetsVariable* variable : Variables())
-        static_cast<TPuntToetsVariable*>(variable)->SetLeerling(leerling);
+    // The variables read the pupil from here (see InitVariable).
+    ForgetPunten();
 }
 
 void TLeerlingToetsExpression::ForgetPunten() const {
-    for (TToetsVariable* variable : Variables())
-        static_cast<TPuntToetsVariable*>(variable)->ForgetPunt();
+    // Every variable compares its read round with this one.
+    ++readRound_;
 }
 
 void TLeerlingToetsExpression::InitVariable(TPuntToetsVariable& variable) const {
-    variable.SetLeerling(leerling_);
+    // Called before the node joins Variables(): its place is the next one.
+    variable.SetFinder(this, Variables().size());
+}
+
+void TLeerlingToetsExpression::Parse(std::string_view text) {
+    ForgetFound();
+    TBerekenToetsExpression::Parse(text);
+}
+
+void TLeerlingToetsExpression::ForgetFound() const {
+    rows_.clear();
+    rowCount_ = 0;
+    found_.clear();
+    rowLeerling_ = nullptr;
+    foundGeneration_ = TBasePunt::LinkGeneration();
+}
+
+namespace {
+
+// Marks a place in a row whose mark was not looked up yet; never a mark.
+TBasePunt* const kNotLookedUp = reinterpret_cast<TBasePunt*>(alignof(TBasePunt));
+
+}  // namespace
+
+TLeerlingToetsExpression::RowEntry& TLeerlingToetsExpression::EntryOf(
+    const TLeerling* leerling) const {
+    const std::size_t mask = rows_.size() - 1;
+    // Fibonacci hashing of the address (its lowest bits are alignment).
+    std::size_t at = static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(leerling) >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+    while (rows_[at & mask].leerling && rows_[at & mask].leerling != leerling) ++at;
+    return rows_[at & mask];
+}
+
+std::size_t TLeerlingToetsExpression::RowOf(const TLeerling* leerling, std::size_t width) const {
+    if (2 * (rowCount_ + 1) > rows_.size()) {
+        std::vector<RowEntry> old = std::move(rows_);
+        rows_.assign(std::max<std::size_t>(64, 2 * old.size()), RowEntry{});
+        for (const RowEntry& entry : old)
+            if (entry.leerling) EntryOf(entry.leerling) = entry;
+    }
+    RowEntry& entry = EntryOf(leerling);
+    if (!entry.leerling) {
+        entry.leerling = leerling;
+        entry.row = found_.size() / width;
+        found_.resize(found_.size() + width, kNotLookedUp);
+        ++rowCount_;
+    }
+    return entry.row;
+}
+
+TBasePunt* TLeerlingToetsExpression::FindPunt(std::size_t index, TBaseToets& toets,
+                                              TLeerling* leerling) const {
+    const std::size_t width = Variables().size();
+    if (!leerling || index >= width) return TBerekeningScope::FindPunt(toets, leerling);
+    if (foundGeneration_ != TBasePunt::LinkGeneration()) ForgetFound();
+    if (leerling != rowLeerling_) {
+        row_ = RowOf(leerling, width);
+        rowLeerling_ = leerling;
+    }
+    const std::size_t place = row_ * width + index;
+    if (found_[place] != kNotLookedUp) return found_[place];
+    TBasePunt* punt = TBerekeningScope::FindPunt(toets, leerling);
+    if (foundGeneration_ == TBasePunt::LinkGeneration()) {
+        // A calculated column without a mark gets one made as soon as the
+        // grade sheet allows it: not found is only kept for entered columns.
+        if (punt || toets.PuntBron() != pbBerekend) found_[place] = punt;
+    } else {
+        // The search made a mark (a calculated column's first for the
+        // pupil): everything found before is forgotten, to be safe.
+        ForgetFound();
+    }
+    return punt;
 }
 
 std::unique_ptr<TToetsVariable> TBerekenPuntExpression::CreateVariable(TBaseToets& toets) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,14 @@
 #include "opf/observer.h"
 
 namespace model {
+
+/// Counts the changes that may change what the formulas of calculated columns
+/// name: an expression made, parsed, freed or gone stale, a column's group,
+/// subject, code or value type changed. Answers worked out over the formulas
+/// (such as whether a column's formulas run in a cycle) hold while it stands.
+std::uint64_t FormulaBindingGeneration();
+/// Moves FormulaBindingGeneration on.
+void NoteFormulaBindingChange();
 
 /// A formula of a calculated column, whose names stand for the other numeric
 /// columns of the same group and subject. Subclasses choose what a column
@@ -45,7 +54,7 @@ public:
     /// refers to changed or was freed, the owner's group or subject changed,
     /// the last parse failed, or `MarkStale` was called.
     bool Stale() const;
-    void MarkStale() { stale_ = true; }
+    void MarkStale();
 
 protected:
     virtual std::unique_ptr<TToetsVariable> CreateVariable(TBaseToets& toets) = 0;

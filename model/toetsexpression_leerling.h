@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "model/toetsexpression.h"
 
@@ -12,19 +16,59 @@ public:
     using TBerekenToetsExpression::TBerekenToetsExpression;
 
     TLeerling* Leerling() const { return leerling_; }
-    /// Nothing when unchanged; otherwise stores the pupil and hands it to
-    /// every variable.
+    /// Nothing when unchanged; otherwise stores the pupil, which every
+    /// variable reads from here, and forgets the marks read.
     void SetLeerling(TLeerling* leerling);
-    /// Makes every variable forget the mark it read; call before and after
-    /// each computation so that no mark is kept between computations.
+    /// Makes every variable forget the mark it read and what it read from
+    /// it; call before and after each computation, so that values are read
+    /// anew each time. Costs nothing per variable: it starts a new read round.
     void ForgetPunten() const;
+    /// The read round; a variable's reading holds within the round it was
+    /// made in.
+    std::uint64_t ReadRound() const { return readRound_; }
+
+    /// Parses as TBerekenToetsExpression does and forgets the marks found.
+    void Parse(std::string_view text) override;
+
+    /// The pupil's live mark in the column of the variable at `index` of
+    /// Variables(), as TBerekeningScope::FindPunt finds (or makes) it. What
+    /// it found is kept per pupil and variable while TBasePunt's
+    /// LinkGeneration stands, so a computation does not search the column
+    /// each time; a mark freed or unlinked since moves it on, so nothing
+    /// freed is ever answered.
+    TBasePunt* FindPunt(std::size_t index, TBaseToets& toets, TLeerling* leerling) const;
 
 protected:
-    /// Gives a new variable the expression's pupil.
+    /// Makes the expression the new variable's finder (see
+    /// TPuntToetsVariable::SetFinder), at its place among the variables.
     void InitVariable(TPuntToetsVariable& variable) const;
 
 private:
+    void ForgetFound() const;
+    struct RowEntry;
+    /// The entry of rows_ that holds the pupil, or the free one it goes in.
+    RowEntry& EntryOf(const TLeerling* leerling) const;
+    /// The row of the pupil's marks in found_, made when missing.
+    std::size_t RowOf(const TLeerling* leerling, std::size_t width) const;
+
     TLeerling* leerling_ = nullptr;
+    mutable std::uint64_t readRound_ = 1;
+    // Which row of found_ holds a pupil's marks: an open-addressed table (a
+    // power of two long, half full at most), searched from the pupil's hash
+    // onwards.
+    struct RowEntry {
+        const TLeerling* leerling = nullptr;
+        std::size_t row = 0;
+    };
+    mutable std::vector<RowEntry> rows_;
+    mutable std::size_t rowCount_ = 0;
+    // The marks found: one row of Variables().size() entries per pupil, and
+    // the LinkGeneration they hold for.
+    mutable std::vector<TBasePunt*> found_;
+    mutable std::uint64_t foundGeneration_ = 0;
+    // The last row asked for.
+    mutable const TLeerling* rowLeerling_ = nullptr;
+    mutable std::size_t row_ = 0;
 };
 
 /// A pupil's mark: every column stands for the pupil's mark in it.

@@ -94,17 +94,16 @@ void TToetsFormule::DropStale() {
 bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
     // A column inside a cycle of formulas has no mark: any value would depend
     // on where the computation entered the cycle.
-    if (toets_.UsesToets(toets_)) return false;
+    if (InCycle()) return false;
     TBerekenPuntExpression& expression = Ensure(punt_);
-    const std::string text = expression.GetText();
+    const std::string& text = expression.GetText();
     if (text.empty() || text == "0") return false;
     expression.SetLeerling(leerling);
     Ensure(leerlingMaximum_).SetLeerling(leerling);
     {
         TPuntenScope scope(expression);
         try {
-            if (expression.IsEmpty()) return false;
-            result = expression.GetValue();
+            if (!expression.Evaluate(result)) return false;
         } catch (const EExpression& e) {
             // A chain of columns too long to follow gives no mark to the
             // column the computation started from: passed on to it.
@@ -124,6 +123,17 @@ bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
         }
     }
     return true;
+}
+
+bool TToetsFormule::InCycle() {
+    // Following the formulas costs more than the computation itself, and
+    // their answer only changes when a formula or a column they name does.
+    if (cycleGeneration_ != FormulaBindingGeneration()) {
+        inCycle_ = toets_.UsesToets(toets_);
+        // Read after the check, which may itself parse formulas anew.
+        cycleGeneration_ = FormulaBindingGeneration();
+    }
+    return inCycle_;
 }
 
 bool TToetsFormule::CalculatePunt(TLeerling* leerling, std::unique_ptr<TPuntValue>& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,9 @@ private:
     void Drop(std::unique_ptr<E>& expression);
     void DropStale();
     bool ComputePunt(TLeerling* leerling, opf::Fixed& result);
+    /// Whether the column's formula uses the column itself, through other
+    /// calculated columns; found again only after a formula binding changed.
+    bool InCycle();
 
     TBerekenToets& toets_;
     std::unique_ptr<TBerekenPuntExpression> punt_;
@@ -58,6 +62,10 @@ private:
     // expression in use is never freed: dropping waits for the outermost
     // operation to begin.
     int depth_ = 0;
+    // InCycle's answer and the formula binding generation it holds for (0:
+    // not found yet).
+    std::uint64_t cycleGeneration_ = 0;
+    bool inCycle_ = false;
 };
 
 /// The formula engine of the grade book: makes a TToetsFormule per

@@ -6,6 +6,7 @@
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/toets.h"
+#include "model/toetsexpression_leerling.h"
 
 namespace model {
 
@@ -57,6 +58,10 @@ opf::Fixed TToetsMaxVariable::GetValue() const {
 
 bool TToetsMaxVariable::IsEmpty() const { return !Toets() || Toets()->Maximum() <= opf::Fixed(); }
 
+TLeerling* TPuntToetsVariable::Leerling() const {
+    return finder_ ? finder_->Leerling() : leerling_;
+}
+
 void TPuntToetsVariable::SetLeerling(TLeerling* leerling) {
     if (leerling == leerling_) return;
     leerling_ = leerling;
@@ -69,13 +74,19 @@ TBasePunt* TPuntToetsVariable::Punt() const {
 }
 
 void TPuntToetsVariable::Read() const {
-    if (read_) return;
+    if (finder_) {
+        if (read_ && readRound_ == finder_->ReadRound()) return;
+        readRound_ = finder_->ReadRound();
+    } else if (read_) {
+        return;
+    }
     read_ = true;
     punt_ = nullptr;
     empty_ = true;
     value_ = opf::Fixed();
     if (!Toets()) return;
-    punt_ = TBerekeningScope::FindPunt(*Toets(), leerling_);
+    punt_ = finder_ ? finder_->FindPunt(index_, *Toets(), finder_->Leerling())
+                    : TBerekeningScope::FindPunt(*Toets(), leerling_);
     if (!punt_) return;
     const bool calculated = gScopeDepth > 0 && Toets()->PuntBron() == pbBerekend;
     if (calculated) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "model/formula/qsexpression_nodes.h"
 #include "model/modelfwd.h"
 
 namespace model {
+
+class TLeerlingToetsExpression;
 
 /// The span of one computation of calculated marks; scopes nest, and the
 /// outermost one counts. Within it, a pupil's marks are found through an
@@ -64,19 +68,31 @@ public:
 /// The mark is looked up on first need within one computation (made when the
 /// column is calculated and the pupil has none) and forgotten by `ForgetPunt`,
 /// which the expression's owner calls around every computation: marks can be
-/// freed between computations, so none is kept.
+/// freed between computations. The lookup goes through the expression that
+/// made the node, which keeps what it found only while no mark was linked,
+/// unlinked or freed since (see TLeerlingToetsExpression::FindPunt).
 class TPuntToetsVariable : public TToetsVariable {
 public:
     using TToetsVariable::TToetsVariable;
 
-    TLeerling* Leerling() const { return leerling_; }
-    /// Nothing when unchanged; otherwise stores the pupil and forgets the mark.
+    /// The pupil: the finder's (see SetFinder) when there is one.
+    TLeerling* Leerling() const;
+    /// Without a finder: nothing when unchanged; otherwise stores the pupil
+    /// and forgets the mark. With one, the finder's pupil counts.
     void SetLeerling(TLeerling* leerling);
     /// The pupil's mark in the column, or nullptr (no pupil, no column, no
     /// group, or an entered column in which the pupil has no mark).
     TBasePunt* Punt() const;
     /// Drops the mark found and what was read from it.
     void ForgetPunt() const { read_ = false; }
+    /// Lets the expression that made the node find its marks: the node is
+    /// the expression's variable at `index`, reads the expression's pupil and
+    /// forgets what it read when the expression forgets its marks. Without
+    /// one the node searches the column itself.
+    void SetFinder(const TLeerlingToetsExpression* finder, std::size_t index) {
+        finder_ = finder;
+        index_ = index;
+    }
 
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
@@ -85,8 +101,12 @@ private:
     void Read() const;
 
     TLeerling* leerling_ = nullptr;
-    // What one computation read from the mark; valid while read_ is set.
+    const TLeerlingToetsExpression* finder_ = nullptr;
+    std::size_t index_ = 0;
+    // What one computation read from the mark; valid while read_ is set
+    // (and, with a finder, while its read round is the one read in).
     mutable bool read_ = false;
+    mutable std::uint64_t readRound_ = 0;
     mutable bool empty_ = true;
     mutable TBasePunt* punt_ = nullptr;
     mutable opf::Fixed value_;

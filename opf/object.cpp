@@ -20,10 +20,15 @@ void EraseSubject(std::vector<Object*>& subjects, Object* subject) {
 }  // namespace
 
 struct Object::ObserverData {
-    std::vector<Observer*> more;
+    /// Every observer, in the order attached.
+    std::vector<Observer*> observers;
     int updateCount = 0;
     bool changedInUpdate = false;
 };
+
+namespace {
+constexpr std::uintptr_t kDataTag = 1;
+}  // namespace
 
 const char* ObjectStateName(TPerObjectState state) {
     switch (state) {
@@ -46,21 +51,47 @@ const ClassInfo& Object::StaticClassInfo() {
 
 Object::Object() = default;
 
+Observer* Object::Single() const {
+    return (observers_ & kDataTag) ? nullptr : reinterpret_cast<Observer*>(observers_);
+}
+
+Object::ObserverData* Object::Data() const {
+    return (observers_ & kDataTag) ? reinterpret_cast<ObserverData*>(observers_ & ~kDataTag)
+                                   : nullptr;
+}
+
+Object::ObserverData& Object::MakeData() {
+    if (ObserverData* data = Data()) return *data;
+    auto data = std::make_unique<ObserverData>();
+    if (Observer* single = Single()) data->observers.push_back(single);
+    observers_ = reinterpret_cast<std::uintptr_t>(data.release()) | kDataTag;
+    return *Data();
+}
+
+void Object::FreeDataIfUnused() {
+    ObserverData* data = Data();
+    if (!data || data->updateCount > 0 || data->changedInUpdate || data->observers.size() > 1)
+        return;
+    Observer* single = data->observers.empty() ? nullptr : data->observers.front();
+    delete data;
+    observers_ = reinterpret_cast<std::uintptr_t>(single);
+}
+
 template <class F>
 void Object::ForEachObserver(F&& fn) const {
-    if (observer1_) fn(observer1_);
-    if (extra_) {
-        for (Observer* o : extra_->more) fn(o);
+    if (Observer* single = Single()) fn(single);
+    if (ObserverData* data = Data()) {
+        for (Observer* o : data->observers) fn(o);
     }
 }
 
 Object::~Object() {
-    if (!observer1_ && (!extra_ || extra_->more.empty())) return;
+    if (observers_ == 0) return;
     // Forget every observer first, then tell them, so none keeps this pointer.
     std::vector<Observer*> observers;
     ForEachObserver([&](Observer* o) { observers.push_back(o); });
-    observer1_ = nullptr;
-    if (extra_) extra_->more.clear();
+    delete Data();
+    observers_ = 0;
     for (Observer* o : observers) {
         if (o->trackSubjects_) EraseSubject(o->subjects_, this);
     }
@@ -115,79 +146,82 @@ void Object::MarkForDeletion() {
 
 void Object::ForEachOwned(const std::function<void(Object&)>&) {}
 
-Object::ObserverData& Object::Extra() {
-    if (!extra_) extra_ = std::make_unique<ObserverData>();
-    return *extra_;
-}
-
 void Object::AttachObserver(Observer& observer) {
     if (HasObserver(observer)) return;
-    if (!observer1_ && (!extra_ || extra_->more.empty())) {
-        observer1_ = &observer;
+    if (observers_ == 0) {
+        observers_ = reinterpret_cast<std::uintptr_t>(&observer);
     } else {
-        Extra().more.push_back(&observer);
+        MakeData().observers.push_back(&observer);
     }
     if (observer.trackSubjects_) observer.subjects_.push_back(this);
 }
 
 void Object::DetachObserver(Observer& observer) {
     if (observer.trackSubjects_) EraseSubject(observer.subjects_, this);
-    if (observer1_ == &observer) {
-        // Keep the order of the others: the next one moves into the first place.
-        observer1_ = nullptr;
-        if (extra_ && !extra_->more.empty()) {
-            observer1_ = extra_->more.front();
-            extra_->more.erase(extra_->more.begin());
-        }
+    if (Single() == &observer) {
+        observers_ = 0;
         return;
     }
-    if (!extra_) return;
-    auto& v = extra_->more;
+    ObserverData* data = Data();
+    if (!data) return;
+    // The others keep their order.
+    auto& v = data->observers;
     auto it = std::find(v.begin(), v.end(), &observer);
-    if (it != v.end()) v.erase(it);
+    if (it == v.end()) return;
+    v.erase(it);
+    FreeDataIfUnused();
 }
 
 bool Object::HasObserver(const Observer& observer) const {
-    if (observer1_ == &observer) return true;
-    if (!extra_) return false;
-    const auto& v = extra_->more;
+    if (Single() == &observer) return true;
+    const ObserverData* data = Data();
+    if (!data) return false;
+    const auto& v = data->observers;
     return std::find(v.begin(), v.end(), &observer) != v.end();
 }
 
 std::size_t Object::ObserverCount() const {
-    return (observer1_ ? 1 : 0) + (extra_ ? extra_->more.size() : 0);
+    if (const ObserverData* data = Data()) return data->observers.size();
+    return Single() ? 1 : 0;
 }
 
-void Object::BeginUpdate() { ++Extra().updateCount; }
+void Object::BeginUpdate() { ++MakeData().updateCount; }
 
 void Object::EndUpdate() {
-    if (!extra_ || extra_->updateCount == 0) return;
-    if (--extra_->updateCount > 0) return;
-    if (extra_->changedInUpdate) {
-        extra_->changedInUpdate = false;
+    ObserverData* data = Data();
+    if (!data || data->updateCount == 0) return;
+    if (--data->updateCount > 0) return;
+    if (data->changedInUpdate) {
+        data->changedInUpdate = false;
+        FreeDataIfUnused();
         Notify(Notification{noChanged, this});
+        return;
     }
+    FreeDataIfUnused();
 }
 
-bool Object::InUpdate() const { return extra_ && extra_->updateCount > 0; }
+bool Object::InUpdate() const {
+    const ObserverData* data = Data();
+    return data && data->updateCount > 0;
+}
 
 void Object::NotifyChanged() {
-    if (extra_ && extra_->updateCount > 0) {
-        extra_->changedInUpdate = true;
+    if (ObserverData* data = Data(); data && data->updateCount > 0) {
+        data->changedInUpdate = true;
         return;
     }
     Notify(Notification{noChanged, this});
 }
 
 void Object::Notify(const Notification& notification) {
-    if (!observer1_) return;
-    if (!extra_ || extra_->more.empty()) {
-        observer1_->ObjectNotify(notification);
+    if (Observer* single = Single()) {
+        single->ObjectNotify(notification);
         return;
     }
+    const ObserverData* data = Data();
+    if (!data || data->observers.empty()) return;
     // Observers may detach themselves (or others) while being told.
-    std::vector<Observer*> observers;
-    ForEachObserver([&](Observer* o) { observers.push_back(o); });
+    const std::vector<Observer*> observers = data->observers;
     for (Observer* o : observers) {
         if (HasObserver(*o)) o->ObjectNotify(notification);
     }

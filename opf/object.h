@@ -140,17 +140,24 @@ protected:
 
 private:
     struct ObserverData;
-    ObserverData& Extra();
+    /// The observer kept in place, or nullptr (also when Data() holds them).
+    Observer* Single() const;
+    /// The observers and update bracket held apart, or nullptr.
+    ObserverData* Data() const;
+    /// Data(), made first (taking over the observer kept in place).
+    ObserverData& MakeData();
+    void FreeDataIfUnused();
     template <class F>
     void ForEachObserver(F&& fn) const;
 
     std::string oid_;
     Object* owner_ = nullptr;
-    // The first observer is kept inline: most objects have none or one (a
-    // view they are in), and an allocation per object would cost more than
-    // the object itself. Further observers and update brackets live in Extra().
-    Observer* observer1_ = nullptr;
-    std::unique_ptr<ObserverData> extra_;
+    // Most objects have no observer or one (a view they are in), and an
+    // allocation per object would cost more than the object itself: one
+    // observer is kept here as it stands; more observers, or an update
+    // bracket, live in an ObserverData this word points at, marked by its
+    // lowest bit (both are aligned, so that bit is free).
+    std::uintptr_t observers_ = 0;
     TPerObjectState state_ = posEmpty;
 };
 

@@ -1,11 +1,19 @@
 #include "model/formula/qsexpression.h"
 
+#include "model/formula/evaluationpass.h"
+
 namespace model {
 
 void TExpression::Parse(std::string_view text) {
     root_.reset();
     text_.reset();
+    complete_ = true;
     root_ = ParseFormula(text, [this](const std::string& name) { return GetVariable(name); });
+    try {
+        model::CheckComplete(root_.get());
+    } catch (const EExpression&) {
+        complete_ = false;
+    }
 }
 
 std::unique_ptr<TCustomVariable> TExpression::GetVariable(const std::string& name) {
@@ -14,28 +22,37 @@ std::unique_ptr<TCustomVariable> TExpression::GetVariable(const std::string& nam
     return node;
 }
 
-opf::Fixed TExpression::GetValue() const { return root_ ? root_->GetValue() : opf::Fixed(); }
+opf::Fixed TExpression::GetValue() const {
+    if (!root_) return opf::Fixed();
+    TEvaluationPass pass;
+    return root_->GetValue();
+}
 
-std::string TExpression::GetText() const {
+const std::string& TExpression::GetText() const {
     if (!text_) text_ = root_ ? root_->GetText() : std::string();
     return *text_;
 }
 
-bool TExpression::IsEmpty() const { return !root_ || root_->IsEmpty(); }
+bool TExpression::IsEmpty() const {
+    if (!root_) return true;
+    TEvaluationPass pass;
+    return root_->IsEmpty();
+}
+
+bool TExpression::Evaluate(opf::Fixed& value) const {
+    if (!root_) return false;
+    TEvaluationPass pass;
+    if (root_->IsEmpty()) return false;
+    value = root_->GetValue();
+    return true;
+}
 
 void TExpression::CheckComplete() const { model::CheckComplete(root_.get()); }
 
-bool TExpression::IsComplete() const {
-    try {
-        CheckComplete();
-        return true;
-    } catch (const EExpression&) {
-        return false;
-    }
-}
-
 opf::Fixed TExpression::GetValueOrZero() const {
-    if (!root_ || !IsComplete() || root_->IsEmpty()) return opf::Fixed();
+    if (!root_ || !complete_) return opf::Fixed();
+    TEvaluationPass pass;
+    if (root_->IsEmpty()) return opf::Fixed();
     try {
         return root_->GetValue();
     } catch (const EExpression& e) {

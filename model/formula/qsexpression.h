@@ -59,18 +59,23 @@ public:
     /// a result leaves the fixed-point range.
     opf::Fixed GetValue() const;
     /// The tree's text ("a - (b + c)"), the empty text without a tree. A
-    /// missing operand gives no text ("T1 +" reads "T1 + ").
-    std::string GetText() const;
+    /// missing operand gives no text ("T1 +" reads "T1 + "). Made once per
+    /// parse; the reference holds until the next parse.
+    const std::string& GetText() const;
     /// True without a tree, else the tree's emptiness. Throws EExpression code
     /// 2 or 3 for a missing operand.
     bool IsEmpty() const;
+    /// IsEmpty and, when not empty, GetValue into `value`, in one pass over
+    /// the tree: answers false (value untouched) when empty. Throws what
+    /// those two throw.
+    bool Evaluate(opf::Fixed& value) const;
 
     /// Throws the EExpression (code 2 or 3, with the text GetValue would use)
     /// of the first operator that misses an operand; passes without a tree.
     /// Lets a caller report an incomplete formula before evaluating it.
     void CheckComplete() const;
-    /// Whether CheckComplete passes.
-    bool IsComplete() const;
+    /// Whether CheckComplete passes (known from the parse).
+    bool IsComplete() const { return complete_; }
     /// The value for callers that need a number whatever the formula is
     /// (maxima): 0 without a tree, for an incomplete formula, for an empty
     /// value, for a zero divisor and for a result out of range; otherwise
@@ -80,8 +85,10 @@ public:
 private:
     TGetVariableEvent onGetVariable_;
     std::unique_ptr<TExpressionNode> root_;
-    // The tree does not change between parses, so its text is made once.
+    // The tree does not change between parses, so its text and whether it
+    // is complete are found once.
     mutable std::optional<std::string> text_;
+    bool complete_ = true;
 };
 
 }  // namespace model

@@ -1,5 +1,7 @@
 #include "model/formula/qsexpression_nodes.h"
 
+#include "model/formula/evaluationpass.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -92,6 +94,27 @@ void TExpressionNode::SetValue(opf::Fixed) {
 
 std::string TConstant::GetText() const { return value_.ToString(4); }
 
+// Evaluation passes --------------------------------------------------------------
+
+TEvaluationPass::TEvaluationPass() : previous_(current_) {
+    // Pass numbers are never handed out twice (64 bits do not wrap), so an
+    // answer remembered in an earlier pass never counts in a later one.
+    current_ = ++last_;
+}
+
+TEvaluationPass::~TEvaluationPass() { current_ = previous_; }
+
+bool TOperatorNode::IsEmpty() const {
+    const std::uint32_t pass = TEvaluationPass::Current();
+    if (pass != 0 && emptyPass_ == pass) return empty_;
+    const bool empty = ComputeEmpty();
+    if (pass != 0) {
+        empty_ = empty;
+        emptyPass_ = pass;
+    }
+    return empty;
+}
+
 // Sum ------------------------------------------------------------------------
 
 void TAdd::CheckOperands() const {
@@ -110,7 +133,7 @@ opf::Fixed TAdd::GetValue() const {
     return result;
 }
 
-bool TAdd::IsEmpty() const {
+bool TAdd::ComputeEmpty() const {
     CheckOperands();
     return Left()->IsEmpty() && Right()->IsEmpty();
 }
@@ -136,7 +159,7 @@ opf::Fixed TSubtract::GetValue() const {
     return Checked([&] { return left - right; });
 }
 
-bool TSubtract::IsEmpty() const {
+bool TSubtract::ComputeEmpty() const {
     CheckOperands();
     if (IsNegation()) return Right()->IsEmpty();
     return Right()->IsEmpty() || Left()->IsEmpty();
@@ -164,7 +187,7 @@ opf::Fixed TMultiply::GetValue() const {
     return Checked([&] { return left * right; });
 }
 
-bool TMultiply::IsEmpty() const {
+bool TMultiply::ComputeEmpty() const {
     CheckOperands();
     return Left()->IsEmpty() || Right()->IsEmpty();
 }
@@ -190,7 +213,7 @@ opf::Fixed TDivide::GetValue() const {
     return Checked([&] { return dividend / divisor; });
 }
 
-bool TDivide::IsEmpty() const {
+bool TDivide::ComputeEmpty() const {
     CheckOperands();
     return Left()->IsEmpty() || Right()->IsEmpty();
 }

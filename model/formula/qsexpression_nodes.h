@@ -131,9 +131,19 @@ public:
     /// Throws the EExpression GetValue and IsEmpty raise for a missing operand.
     virtual void CheckOperands() const = 0;
 
+    /// ComputeEmpty, remembered for the running evaluation pass (see
+    /// TEvaluationPass).
+    bool IsEmpty() const final;
+
+protected:
+    /// Whether the node has no value; throws as IsEmpty.
+    virtual bool ComputeEmpty() const = 0;
+
 private:
     std::unique_ptr<TExpressionNode> left_;
     std::unique_ptr<TExpressionNode> right_;
+    mutable std::uint64_t emptyPass_ = 0;
+    mutable bool empty_ = false;
 };
 
 /// Sum: empty terms are skipped; empty only when both terms are.
@@ -141,9 +151,11 @@ class TAdd final : public TOperatorNode {
 public:
     using TOperatorNode::TOperatorNode;
     opf::Fixed GetValue() const override;
-    bool IsEmpty() const override;
     std::string GetText() const override;
     void CheckOperands() const override;
+
+protected:
+    bool ComputeEmpty() const override;
 };
 
 /// Difference; without a left operand it is a negation of the right one.
@@ -153,9 +165,11 @@ public:
     using TOperatorNode::TOperatorNode;
     bool IsNegation() const { return Left() == nullptr; }
     opf::Fixed GetValue() const override;
-    bool IsEmpty() const override;
     std::string GetText() const override;
     void CheckOperands() const override;
+
+protected:
+    bool ComputeEmpty() const override;
 };
 
 /// Product, rounded to four decimals (halves to even); empty with an empty factor.
@@ -163,9 +177,11 @@ class TMultiply final : public TOperatorNode {
 public:
     using TOperatorNode::TOperatorNode;
     opf::Fixed GetValue() const override;
-    bool IsEmpty() const override;
     std::string GetText() const override;
     void CheckOperands() const override;
+
+protected:
+    bool ComputeEmpty() const override;
 };
 
 /// Quotient, rounded as a product; empty with an empty operand. A zero divisor
@@ -174,9 +190,11 @@ class TDivide final : public TOperatorNode {
 public:
     using TOperatorNode::TOperatorNode;
     opf::Fixed GetValue() const override;
-    bool IsEmpty() const override;
     std::string GetText() const override;
     void CheckOperands() const override;
+
+protected:
+    bool ComputeEmpty() const override;
 };
 
 /// Throws the missing-operand error (as GetValue would) of the first operator

@@ -361,6 +361,26 @@ TEST_F(PuntTest, MarksStayCompact) {
     EXPECT_LE(sizeof(TIngavePunt) + sizeof(TFloatPuntValue), 200u);
 }
 
+TEST_F(PuntTest, TextsBelongToTheirMarkAlone) {
+    // Few marks have texts, so they are kept apart from the marks: a freed
+    // mark's texts must go with it, never to a mark made after it.
+    TBasePunt* kept = AddPunt(jan, t1, "12");
+    kept->SetCommentaar("blijft");
+    for (int round = 0; round < 20; ++round) {
+        TBasePunt* punt = AddPunt(jan, t1, "");
+        EXPECT_EQ(punt->Commentaar(), "");
+        EXPECT_EQ(punt->AfwezigheidsCode(), "");
+        punt->SetCommentaar("ziek " + std::to_string(round));
+        punt->SetAfwezigheidsCode("Z");
+        EXPECT_EQ(punt->Commentaar(), "ziek " + std::to_string(round));
+        book->Punten().Remove(punt);
+    }
+    EXPECT_EQ(kept->Commentaar(), "blijft");
+    EXPECT_EQ(kept->AfwezigheidsCode(), "");
+    kept->SetCommentaar("");
+    EXPECT_EQ(kept->Commentaar(), "");
+}
+
 TEST_F(PuntTest, FieldBoundsPropertiesAndGroups) {
     EXPECT_EQ(TBasePunt::MaxLength("commentaar"), 255);
     EXPECT_EQ(TBasePunt::MaxLength("AFWEZIGHEIDSCODE"), 10);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,71 @@ TEST(FormuleEngineTest, InitModelInstallsTheEngine) {
     SetFormuleEngine(nullptr);
     InitModel();
     EXPECT_NE(dynamic_cast<TToetsFormuleEngine*>(GetFormuleEngine()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace model;
+
+TEST_F(FormuleTest, CyclesAreFoundAgainAfterEveryFormulaChange) {
+    // K1 -> K2 -> K3 -> T1; closing the cycle at the far end changes nothing
+    // K1 names directly.
+    TBerekenToets* k3 = AddBereken("K3", "T1");
+    TBerekenToets* k2 = AddBereken("K2", "K3");
+    TBerekenToets* k1 = AddBereken("K1", "K2");
+    EXPECT_EQ(Mark(k1, a), "14");
+    k3->SetFormule("T1 + K1");
+    for (TBerekenToets* toets : {k1, k2, k3}) {
+        SCOPED_TRACE(toets->Code());
+        EXPECT_EQ(Mark(toets, a), "-");
+        EXPECT_EQ(Mark(toets, b), "-");
+    }
+    k3->SetFormule("T2");
+    EXPECT_EQ(Mark(k1, a), "16");
+    k2->SetFormule("K3 + K1");
+    EXPECT_EQ(Mark(k1, a), "-");
+    EXPECT_EQ(Mark(k3, a), "16");  // outside the cycle
+    k2->SetFormule("K3 + T1");
+    EXPECT_EQ(Mark(k2, a), Mark(AddBereken("K4", "K3 + T1"), a));
+    EXPECT_NE(Mark(k1, a), "-");
+}
+
+TEST_F(FormuleTest, MarksFoundBeforeFollowEveryChangeOfTheSheet) {
+    // Each step changes the sheet, then every pupil is computed in turn, so
+    // that what was found for one pupil is met again after the change.
+    TBerekenToets* k = AddBereken("K", "T1 + T2");
+    TBasePunt* t1a = groep->Punten().FindOrCreatePunt(a, t1);
+    TBasePunt* t1b = groep->Punten().FindOrCreatePunt(b, t1);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* markA;
+        const char* markB;
+        const char* markC;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, "30", "28", "-"},
+        {"A's T1 mark moves to C", [&] { t1a->SetLeerling(c); }, "32", "28", "28"},
+        {"A's T2 value changes",
+         [&] { groep->Punten().FindOrCreatePunt(a, t2)->GetValue()->SetAsFloat(opf::Fixed(10)); },
+         "20", "28", "28"},
+        {"B's T1 mark marked for deletion", [&] { t1b->MarkForDeletion(); }, "20", "-", "28"},
+        {"B's T1 mark kept after all", [&] { t1b->SetObjectState(opf::posClean); }, "20", "28",
+         "28"},
+        {"B's T1 mark deleted", [&] { t1b->SetObjectState(opf::posDeleted); }, "20", "-", "28"},
+        {"B's T1 mark changed again", [&] { t1b->MarkDirty(); }, "20", "28", "28"},
+        {"a new T1 mark for A", [&] { AddPunt(a, t1, "4"); }, "14", "28", "28"},
+        {"C's T1 mark freed", [&] { book->Punten().Remove(t1a); }, "14", "28", "-"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(Mark(k, a), step.markA);
+        EXPECT_EQ(Mark(k, b), step.markB);
+        EXPECT_EQ(Mark(k, c), step.markC);
+    }
 }
 
 }  // namespace

@@ -235,3 +235,44 @@ TEST(Observers, OrderIsKeptWhenTheFirstObserverLeaves) {
     p.SetNaam("y");
     EXPECT_EQ(log, "bcdbd");
 }
+
+TEST(Observers, OneObserverKeptInPlaceSurvivesMoreObserversAndBrackets) {
+    // Objects keep a single observer in place and move to a held list for a
+    // second one or an update bracket; every way there and back keeps the
+    // observers and their notifications.
+    Pupil p;
+    Recorder first, second;
+    p.AttachObserver(first);
+    p.BeginUpdate();
+    p.SetNaam("A");
+    p.EndUpdate();
+    EXPECT_EQ(first.Count(noChanged), 1);
+    EXPECT_FALSE(p.InUpdate());
+
+    p.AttachObserver(second);
+    p.DetachObserver(first);
+    EXPECT_FALSE(p.HasObserver(first));
+    EXPECT_TRUE(p.HasObserver(second));
+    p.SetNaam("B");
+    EXPECT_EQ(first.Count(noChanged), 1);
+    EXPECT_EQ(second.Count(noChanged), 1);
+
+    // Detached inside a bracket: the held change goes to nobody.
+    p.BeginUpdate();
+    p.SetNaam("C");
+    p.DetachObserver(second);
+    p.EndUpdate();
+    EXPECT_EQ(second.Count(noChanged), 1);
+    EXPECT_EQ(p.ObserverCount(), 0u);
+
+    // Attached inside a bracket: told once at its end.
+    p.BeginUpdate();
+    p.AttachObserver(first);
+    p.SetNaam("D");
+    EXPECT_TRUE(p.InUpdate());
+    p.EndUpdate();
+    EXPECT_EQ(first.Count(noChanged), 2);
+    p.SetNaam("E");
+    EXPECT_EQ(first.Count(noChanged), 3);
+    EXPECT_EQ(p.ObserverCount(), 1u);
+}

@@ -465,3 +465,52 @@ TEST(FormulaTokenizerTest, SplitsNamesNumbersAndCharacters) {
 }
 
 }  // namespace
+
+// A variable that reads its value, or none, from the test at every question.
+class TLiveVariable : public model::TCustomVariable {
+public:
+    TLiveVariable(std::string name, const std::optional<Fixed>& value)
+        : TCustomVariable(std::move(name)), value_(value) {}
+    Fixed GetValue() const override { return value_.value_or(Fixed()); }
+    bool IsEmpty() const override { return !value_; }
+
+private:
+    const std::optional<Fixed>& value_;
+};
+
+TEST_F(ExpressionTest, EveryEvaluationAsksTheVariablesAnew) {
+    // A long sum and empty operands under every kind of operator: what one
+    // evaluation learned about emptiness must not carry into the next.
+    std::map<std::string, std::optional<Fixed>> values;
+    TExpression expression;
+    expression.SetOnGetVariable([&](const std::string& name) {
+        return std::make_unique<TLiveVariable>(name, values[name]);
+    });
+    expression.Parse("(a + b + c + d + e) * f - g / h");
+    struct Step {
+        std::map<std::string, std::optional<Fixed>> set;
+        const char* value;  // nullptr: empty
+    };
+    const Step steps[] = {
+        {{{"a", F("1")}, {"f", F("2")}, {"g", F("6")}, {"h", F("3")}}, "0"},
+        {{{"e", F("4")}}, "8"},
+        {{{"a", std::nullopt}, {"e", std::nullopt}}, nullptr},
+        {{{"c", F("1.5")}}, "1"},
+        {{{"h", std::nullopt}}, nullptr},
+        {{{"h", F("2")}, {"f", std::nullopt}}, nullptr},
+        {{{"f", F("1")}}, "-1.5"},
+    };
+    for (const Step& step : steps) {
+        for (const auto& [name, value] : step.set) values[name] = value;
+        Fixed value;
+        const bool hasValue = expression.Evaluate(value);
+        EXPECT_EQ(expression.IsEmpty(), !hasValue);
+        if (step.value) {
+            ASSERT_TRUE(hasValue) << step.value;
+            EXPECT_EQ(value, F(step.value));
+            EXPECT_EQ(expression.GetValue(), F(step.value));
+        } else {
+            EXPECT_FALSE(hasValue);
+        }
+    }
+}
