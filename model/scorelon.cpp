@@ -41,7 +41,7 @@ const opf::ClassInfo& TBaseWithIDObject::StaticClassInfo() {
 
 std::int64_t TBaseWithIDObject::GetID() const {
     const std::string& text = OID();
-    std::int32_t id = 0;
+    std::int64_t id = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return -1;
     return id;

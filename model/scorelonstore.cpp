@@ -74,7 +74,14 @@ void CreateScorelonObject(const std::string& connectionName, const std::string& 
     auto scorelon = std::make_unique<TScorelon>();
     scorelon->SetOID(std::to_string(id));
     SetScorelon(std::move(scorelon));
-    ReadScorelon();
+    // A grade book that could not be read whole is never left as the current
+    // one: the caller gets the error and no half-read book.
+    try {
+        ReadScorelon();
+    } catch (...) {
+        SetScorelon(nullptr);
+        throw;
+    }
 }
 
 void ReadScorelon() {

@@ -11,8 +11,8 @@ class TConfiguratie;
 
 /// Creates a grade book with the website's ID as OID, makes it the current
 /// grade book (freeing the previous one) and reads it with ReadScorelon. The
-/// user name and password are not used. A failing read propagates; the new
-/// grade book is already current then.
+/// user name and password are not used. A failing read propagates, and then
+/// no grade book is current (the half-read one is freed).
 void CreateScorelonObject(const std::string& connectionName, const std::string& databaseName,
                           const std::string& userName, const std::string& password,
                           std::int64_t id);

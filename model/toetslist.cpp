@@ -12,7 +12,7 @@ const opf::ClassInfo& TBaseToetsList::StaticClassInfo() {
     return info;
 }
 
-TBaseToets* TBaseToetsList::FindByID(std::int32_t id) const { return Find(std::to_string(id)); }
+TBaseToets* TBaseToetsList::FindByID(std::int64_t id) const { return Find(std::to_string(id)); }
 
 void TBaseToetsList::AddToetsenVanVak(const TGroep* groep, const TVak* vak) {
     if (!groep) return;

@@ -15,7 +15,7 @@ public:
     explicit TBaseToetsList(bool ownsObjects = true) : TIDObjectList(ownsObjects) {}
 
     /// The column whose OID is the decimal text of `id`, or nullptr.
-    TBaseToets* FindByID(std::int32_t id) const;
+    TBaseToets* FindByID(std::int64_t id) const;
     /// Adds every column of the group's `Toetsen` with that subject, in the
     /// group's order.
     void AddToetsenVanVak(const TGroep* groep, const TVak* vak);

@@ -1,5 +1,9 @@
 #include "opf/logwriters.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -14,8 +18,15 @@ FileLogWriter::FileLogWriter(std::string fileName) : fileName_(std::move(fileNam
         std::error_code ignored;  // fopen below reports a folder that could not be made
         std::filesystem::create_directories(folder, ignored);
     }
-    file_ = std::fopen(fileName_.c_str(), "a");
-    if (file_ == nullptr) throw Exception("Cannot open log file \"" + fileName_ + "\"");
+    // Readable by the user alone: at the detailed levels the log holds the
+    // website's replies, pupils' data included. The mode of open only
+    // applies to a new file; one that already exists is made private too.
+    const int fd = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) throw Exception("Cannot open log file \"" + fileName_ + "\"");
+    if (::fchmod(fd, 0600) != 0 || (file_ = ::fdopen(fd, "a")) == nullptr) {
+        ::close(fd);
+        throw Exception("Cannot open log file \"" + fileName_ + "\" for the user alone");
+    }
 }
 
 FileLogWriter::~FileLogWriter() { std::fclose(file_); }

@@ -15,7 +15,9 @@ namespace opf {
 class FileLogWriter final : public LogWriter {
 public:
     /// Opens (creating the folder and the file when missing) the file for
-    /// appending. Throws opf::Exception when the file cannot be opened.
+    /// appending and makes it readable and writable by the user alone (mode
+    /// 0600, also when the file already existed). Throws opf::Exception when
+    /// the file cannot be opened or made private.
     explicit FileLogWriter(std::string fileName);
     ~FileLogWriter() override;
     FileLogWriter(const FileLogWriter&) = delete;

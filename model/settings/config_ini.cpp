@@ -105,6 +105,7 @@ void TEnvironment::ReadFromIni(const std::string& fileName) {
     checkUpdates_ = ini.ReadBool(s, "CheckUpdates", checkUpdates_);
     synchroDumpFile_ = ini.ReadString(s, "Dumpfile", synchroDumpFile_);
     caFile_ = ini.ReadString(s, "CAFile", caFile_);
+    SetRequestTimeout(ini.ReadInteger(s, "RequestTimeout", requestTimeout_));
 
     logging_ = ini.ReadBool(l, "Enabled", logging_);
     logLevel_ = ini.ReadInteger(l, "Level", logLevel_);
@@ -261,6 +262,8 @@ void TEnvironment::WriteToIni(const std::string& fileName) {
     ini.WriteBool(s, "CheckUpdates", checkUpdates_);
     ini.WriteString(s, "Dumpfile", synchroDumpFile_);
     if (!caFile_.empty() || ini.ValueExists(s, "CAFile")) ini.WriteString(s, "CAFile", caFile_);
+    if (requestTimeout_ != kDefaultRequestTimeout || ini.ValueExists(s, "RequestTimeout"))
+        ini.WriteInteger(s, "RequestTimeout", requestTimeout_);
     ini.WriteBool(l, "Enabled", logging_);
     ini.WriteInteger(l, "Level", logLevel_);
     ini.WriteBool(l, "Verbose", verbose_);

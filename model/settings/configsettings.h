@@ -79,6 +79,12 @@ public:
     /// system's store (a school's own CA); empty for none.
     const std::string& CAFile() const { return caFile_; }
     void SetCAFile(const std::string& v) { caFile_ = v; }
+    /// The most seconds one request to the website may take as a whole
+    /// ("RequestTimeout" in [Synchronization]); 60 by default. A value that is
+    /// not above 0 gives the default, as there must always be a limit.
+    int RequestTimeout() const { return requestTimeout_; }
+    void SetRequestTimeout(int v) { requestTimeout_ = v > 0 ? v : kDefaultRequestTimeout; }
+    static constexpr int kDefaultRequestTimeout = 60;
     const std::string& SynchroDumpFile() const { return synchroDumpFile_; }
     void SetSynchroDumpFile(const std::string& v) { synchroDumpFile_ = v; }
     TLoginType SyncLoginType() const { return syncLoginType_; }
@@ -104,6 +110,7 @@ protected:
     bool sendErrorReport_ = false, showCalcToetsAantal_ = false, showNotSentOnChange_ = false;
     bool simulateErrorOnClose_ = false, verbose_ = false;
     int designDPI_ = 0, logLevel_ = 0, minReportInterval_ = 15;
+    int requestTimeout_ = kDefaultRequestTimeout;
     /// -1 once the settings file has been read.
     int syncUserID_ = 0;
     /// ltNone and the empty set until the settings file has been read.

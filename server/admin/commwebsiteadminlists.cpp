@@ -154,11 +154,13 @@ std::unique_ptr<TRapportPeriodeDataList> TWebSiteComm::GetRapportPeriodes(std::i
                                                                           TBronDataType type) {
     model::StatusScope status(
         Format("Periodes voor %s %d ophalen", BronDataTypeText(type).c_str(), bronID));
+    auto result = std::make_unique<TRapportPeriodeDataList>();
+    // Without a source filter the query would ask for every period of the school.
+    if (!IsGroepBron(type)) return result;
     const std::string query =
         BronFilter(type, bronID) + "&DatumInSchooljaar=1&PeriodeType=ptPunt&NietInScorelon=0";
     LogQuery("RapportPeriode", query);
     const Json elements = GetResourceList("RapportPeriode", "", query);
-    auto result = std::make_unique<TRapportPeriodeDataList>();
     for (const Json& item : elements) {
         const Json& element = members::AsObject(item);
         TRapportPeriodeData* periode = result->AddNew();
@@ -180,11 +182,12 @@ std::unique_ptr<TVakOnderDeelDataList> TWebSiteComm::GetRapportVakOnderdelen(
     klasID = 0;
     klasCode.clear();
     model::StatusScope status(VakOnderdelenStatus(type, bronID));
+    auto result = std::make_unique<TVakOnderDeelDataList>();
+    if (!IsGroepBron(type)) return result;
     const std::string query =
         BronFilter(type, bronID) + "&V=Klas&DatumInSchooljaar=1&MijnVakonderdelen=1";
     LogQuery("RapportVakOnderdeel", query);
     const Json elements = GetResourceList("RapportVakOnderdeel", "", query);
-    auto result = std::make_unique<TVakOnderDeelDataList>();
     for (const Json& item : elements) {
         const Json& element = members::AsObject(item);
         TVakOnderdeelData* onderdeel = result->AddNew();
@@ -215,14 +218,17 @@ std::unique_ptr<TGroepVakList> TWebSiteComm::GetLeerlingGroepVakken(std::int32_t
         bronList +=
             std::to_string(static_cast<int>(subType) - 1) + "_" + std::to_string(bron->BronID());
     }
-    return ReadGroepVakken(*this, "LeerlingGroepVakken",
-                           bronList.empty() ? std::string() : "BronList=" + bronList);
+    // A group without class, class-group or teaching-unit sources has no
+    // pupils to ask the subjects of: no call for the whole school.
+    if (bronList.empty()) return std::make_unique<TGroepVakList>();
+    return ReadGroepVakken(*this, "LeerlingGroepVakken", "BronList=" + bronList);
 }
 
 std::unique_ptr<TGroepVakList> TWebSiteComm::GetScorelonKandidaatVakken(std::int32_t /*unused*/,
                                                                         TBronDataType type,
                                                                         std::int32_t bronID) {
     model::StatusScope status(VakOnderdelenStatus(type, bronID));
+    if (!IsGroepBron(type)) return std::make_unique<TGroepVakList>();
     return ReadGroepVakken(*this, "ScorelonKandidaatVak", BronFilter(type, bronID));
 }
 

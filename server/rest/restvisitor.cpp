@@ -6,6 +6,7 @@
 #include "model/settings/config.h"
 #include "opf/log.h"
 #include "opf/objectlist.h"
+#include "server/rest/restresend.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/commwebsite.h"
 
@@ -140,11 +141,30 @@ void TRESTVisitorUpdate::ExecuteREST(TWebSiteComm& comm) {
                 LogSQL(VisitorName() + " REST Create: " + where);
                 LogSQL("  JSON:  " + JSONText(json));
             }
+            TUnconfirmedPosts& unconfirmed = GUnconfirmedPosts();
+            if (unconfirmed.Contains(visited) && AdoptStoredRecord(comm, json)) break;
             // The stored object's ID is read as a 64-bit number (sources have
             // such IDs): a POST that succeeded must not look failed, or the
             // next save would create the object a second time.
-            const Json stored = comm.WebClient().RESTPost(Resource(), json);
-            visited.SetOID(std::to_string(JSONAsInt64(JSONMember(stored, "ID"))));
+            TUlvoWebClient& client = comm.WebClient();
+            std::int64_t id = 0;
+            bool answered = false;
+            try {
+                const Json stored = client.RESTPost(Resource(), json);
+                answered = true;
+                id = JSONAsInt64(JSONMember(stored, "ID"));
+            } catch (...) {
+                // Without a reply that names the stored object the website may
+                // hold it all the same: the next save looks before it posts.
+                if (answered || client.LastPostUnconfirmed()) {
+                    unconfirmed.Mark(visited);
+                } else {
+                    unconfirmed.Forget(visited);
+                }
+                throw;
+            }
+            unconfirmed.Forget(visited);
+            visited.SetOID(std::to_string(id));
             LogSQL("  New ID: " + visited.OID());
             break;
         }
@@ -170,6 +190,31 @@ void TRESTVisitorUpdate::ExecuteREST(TWebSiteComm& comm) {
     // The call succeeded: the object is final now, whatever happens to the
     // rest of the group, so a later save never sends it again.
     SetFinalState(visited);
+}
+
+bool TRESTVisitorUpdate::AdoptStoredRecord(TWebSiteComm& comm, const Json& json) {
+    opf::Object& visited = *GetVisitedObject();
+    const std::optional<std::int64_t> found =
+        FindStoredRecord(comm, Resource(), json, GetScorelonID());
+    if (!found) {
+        if (FindResendKey(Resource()) == nullptr) {
+            opf::LogWarning(VisitorName() + ": \"" + Resource() +
+                            "\" has no key to look up an earlier POST by; it is posted again");
+        }
+        return false;
+    }
+    // The earlier POST was stored: take that record and send what the object
+    // holds now (it may have changed since), as a PUT, which is safe to repeat.
+    opf::LogWarning(VisitorName() + ": an earlier POST of \"" + Resource() +
+                    "\" was stored after all as ID " + std::to_string(*found) +
+                    "; the object takes that record");
+    visited.SetOID(std::to_string(*found));
+    verb_ = rvPut;
+    Json update = Json::object();
+    ObjectToJSON(update);
+    comm.PutObject(Resource(), *found, update);
+    GUnconfirmedPosts().Forget(visited);
+    return true;
 }
 
 void TRESTVisitorUpdate::SetFinalState(opf::Object& visited) {

@@ -118,6 +118,12 @@ private:
 /// POSTed one also the stored object's "ID", read as a 64-bit number, as
 /// OID), so that a group failing later never sends it twice; objects not
 /// sent yet keep their state.
+///
+/// A POST that may have reached the website without a usable reply marks
+/// the object (GUnconfirmedPosts). Before such an object is posted again it
+/// is looked up on the website by its key (FindStoredRecord): when found, it
+/// takes the record's ID and its present content is sent as a PUT instead.
+/// A DELETE answered "not found" counts as done.
 class TRESTVisitorUpdate : public TRESTVisitor {
 public:
     void ExecuteREST(TWebSiteComm& comm) override;
@@ -135,6 +141,10 @@ public:
 protected:
     /// The verb of the call being made (for ObjectToJSON).
     TRESTVerb Verb() const { return verb_; }
+    /// For an object whose earlier POST is unconfirmed: adopts the stored
+    /// record when the website has one (see the class comment); false when
+    /// it has none and the object is to be posted.
+    bool AdoptStoredRecord(TWebSiteComm& comm, const Json& json);
     /// WriteJSONFields for the visited object and the current verb.
     void WriteFields(Json& json, const TJSONFields& fields);
 

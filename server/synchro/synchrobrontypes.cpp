@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model/scorelon.h"
 #include "server/admin/commwebsiteadmin.h"
 
 namespace server {
@@ -58,6 +59,13 @@ TBronDataType GroepTypeToBronType(model::TBronSubType subType) {
 bool SameBron(const model::TBron& local, const TBronData& admin) {
     return local.BronID() == admin.ID() &&
            BronSubTypeToBronDataType(local.BronSubType()) == admin.BronDataType();
+}
+
+model::TBron* AddNewBron(model::TBronList& list) {
+    model::TBron* bron = list.AddNew(true);
+    model::TScorelon* scorelon = model::GetScorelon();
+    if (scorelon && !scorelon->Bronnen().Contains(bron)) scorelon->Bronnen().Add(bron);
+    return bron;
 }
 
 }  // namespace server

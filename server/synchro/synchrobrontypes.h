@@ -31,4 +31,9 @@ TBronDataType GroepTypeToBronType(model::TBronSubType subType);
 /// and the sub type mapped to the same type.
 bool SameBron(const model::TBron& local, const TBronData& admin);
 
+/// A new source (posCreate) in the owning list of a group, subject or
+/// calculated column, also put at once in the current grade book's own
+/// source list (a view), as a read of the website would have put it.
+model::TBron* AddNewBron(model::TBronList& list);
+
 }  // namespace server

@@ -66,7 +66,7 @@ std::string TAddBronAction::GetDescription() const {
 }
 
 bool TAddBronAction::Execute() {
-    model::TBron* bron = Groep()->Groep()->Bronnen().AddNew(true);
+    model::TBron* bron = AddNewBron(Groep()->Groep()->Bronnen());
     bron->SetBronID(bronData_->ID());
     auto* owner = dynamic_cast<TAddGroepAction*>(Groep());
     TLesgroepType type =

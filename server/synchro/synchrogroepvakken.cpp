@@ -4,6 +4,7 @@
 
 #include "model/groep.h"
 #include "model/vak.h"
+#include "server/synchro/synchrobrontypes.h"
 
 namespace server {
 
@@ -23,7 +24,7 @@ bool TAddVakAction::Execute() {
     vak->SetGroep(Groep());
     vak_ = vak;
     for (const TVakSource* source : sources_) {
-        model::TBron* bron = vak->Bronnen().AddNew(true);
+        model::TBron* bron = AddNewBron(vak->Bronnen());
         bron->SetBronID(source->ID);
         bron->SetCode(source->Code);
         bron->SetOmschrijving(source->Omschrijving);

@@ -8,6 +8,7 @@
 #include "model/toets.h"
 #include "model/vak.h"
 #include "opf/oid.h"
+#include "server/synchro/synchrobrontypes.h"
 
 namespace server {
 
@@ -84,7 +85,7 @@ bool TAddToetsAction::Execute() {
     for (int i = 0; i < PeriodeCount(); ++i) {
         const TRapportPeriodeData& p = *Periode(i);
         if (bronnen.FindByBronID(p.ID())) continue;
-        model::TBron* bron = bronnen.AddNew(true);
+        model::TBron* bron = AddNewBron(bronnen);
         bron->SetBronID(p.ID());
         bron->SetBronSubType(model::bstPeriode);
         bron->SetBronType(model::btRapport);

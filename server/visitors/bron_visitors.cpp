@@ -6,6 +6,7 @@
 #include "model/groep.h"
 #include "model/toets.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
@@ -91,7 +92,7 @@ std::string TVisBron_ReadList::GetQuery() {
 
 void TVisBron_ReadList::JSONToObject(const Json& json) {
     auto& list = static_cast<model::TBronList&>(*GetVisitedObject());
-    const std::int64_t id = RequiredInt64(json, "ID");
+    const std::int64_t id = RecordID(json, Resource(), "ID");
     const auto& subTypeNames =
         model::TBron::StaticClassInfo().FindProperty("BronSubType")->enumNames;
     const int subType = EnumIndexOf(subTypeNames, GetString(json, "SubType", "bstOnbekend"));

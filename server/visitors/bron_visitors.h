@@ -29,7 +29,7 @@ public:
     bool AcceptVisitor(opf::Object& visited) override;
     /// Throws opf::EConvertError when the owner's OID is not a whole number.
     std::string GetQuery() override;
-    /// Throws EJSON when "ID" is missing.
+    /// Throws EScorelon when "ID" is not a positive ID (RecordID).
     void JSONToObject(const Json& json) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "model/groep.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
@@ -29,7 +30,7 @@ bool TVisGroep_ReadList::AcceptVisitor(opf::Object& visited) {
 std::string TVisGroep_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
 void TVisGroep_ReadList::JSONToObject(const Json& json) {
-    model::TGroep* groep = Scorelon().Groepen().FindOrAddByID(RequiredInt64(json, "ID"));
+    model::TGroep* groep = Scorelon().Groepen().FindOrAddByID(RecordID(json, Resource(), "ID"));
     ReadJSONFields(json, *groep, GroepReadFields());
     groep->SetObjectState(opf::posClean);
 }

@@ -15,7 +15,7 @@ public:
     /// A TGroepList in posEmpty.
     bool AcceptVisitor(opf::Object& visited) override;
     std::string GetQuery() override;
-    /// Throws EJSON when "ID" is missing.
+    /// Throws EScorelon when "ID" is not a positive ID (RecordID).
     void JSONToObject(const Json& json) override;
 };
 

@@ -3,6 +3,7 @@
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/persoon_visitors.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
@@ -10,11 +11,6 @@ namespace {
 
 const TJSONFields& LLIDField() {
     static const TJSONFields fields = {ReadField("LeerlingID", "LL_ID", jkInteger).Default(-1)};
-    return fields;
-}
-
-const TJSONFields& IDField() {
-    static const TJSONFields fields = {ReadField("ID", kOIDAttribute, jkInteger).Required()};
     return fields;
 }
 
@@ -29,7 +25,8 @@ std::string TVisLeerling_ReadList::GetQuery() {
 }
 
 void TVisLeerling_ReadList::JSONToObject(const Json& json) {
-    model::TLeerling* leerling = Scorelon().Leerlingen().FindOrAddByID(RequiredInt64(json, "ID"));
+    model::TLeerling* leerling =
+        Scorelon().Leerlingen().FindOrAddByID(RecordID(json, Resource(), "ID"));
     ReadJSONFields(json, *leerling, LLIDField());
     ReadPersoonJSON(json, *leerling);
     leerling->SetObjectState(opf::posClean);
@@ -46,7 +43,7 @@ std::string TVisLeerling_SearchLLID::GetQuery() {
 
 void TVisLeerling_SearchLLID::JSONToObject(const Json& json) {
     auto& leerling = static_cast<model::TLeerling&>(*GetVisitedObject());
-    ReadJSONFields(json, leerling, IDField());
+    leerling.SetOID(std::to_string(RecordID(json, Resource(), "ID")));
     ReadPersoonJSON(json, leerling);
     leerling.SetObjectState(opf::posClean);
 }

@@ -11,8 +11,9 @@
 namespace server {
 
 /// Reads pupils ("Scorelon=<grade book ID>") into the current grade book's
-/// pupil list, whatever pupil list was visited: found by the required "ID"
-/// or added plainly with it as OID; `LL_ID` from "LeerlingID" (-1 when
+/// pupil list, whatever pupil list was visited: found by "ID" or added
+/// plainly with it as OID (an "ID" that is not a positive ID raises
+/// EScorelon, RecordID); `LL_ID` from "LeerlingID" (-1 when
 /// missing) and the person members; each becomes posClean.
 class TVisLeerling_ReadList : public TRESTVisitorSelect {
 public:

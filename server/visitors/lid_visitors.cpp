@@ -4,6 +4,7 @@
 #include "model/leerling.h"
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
@@ -47,28 +48,6 @@ const TJSONFields& WriteFieldsAfterFlags() {
     return fields;
 }
 
-model::TGroep* FindOrAddGroep(model::TScorelon& scorelon, std::int64_t id) {
-    model::TGroep* groep = scorelon.Groepen().FindOrAddByID(id);
-    if (groep->ObjectState() == opf::posCreate) {
-        groep->SetOmschrijving("Onbekende groep met ID " + std::to_string(id));
-        groep->Save();
-    }
-    return groep;
-}
-
-model::TLeerling* FindOrAddLeerling(model::TScorelon& scorelon, std::int64_t id) {
-    model::TLeerling* leerling = scorelon.Leerlingen().FindOrAddByID(id);
-    if (leerling->ObjectState() == opf::posCreate) {
-        const std::string text = std::to_string(id);
-        leerling->SetNaam("Naam " + text);
-        leerling->SetVoornaam("Voornaam " + text);
-        leerling->SetGeboortedatum(opf::DateTime::EncodeDate(2000, 1, 1));
-        leerling->SetGeslacht(model::man);
-        leerling->Save();
-    }
-    return leerling;
-}
-
 }  // namespace
 
 bool TVisLid_ReadList::AcceptVisitor(opf::Object& visited) {
@@ -78,14 +57,21 @@ bool TVisLid_ReadList::AcceptVisitor(opf::Object& visited) {
 std::string TVisLid_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
 void TVisLid_ReadList::JSONToObject(const Json& json) {
-    // All three references first: an element that lacks one fails the read
-    // before anything is added to the grade book.
-    const std::int64_t groepID = RequiredInt64(json, "GroepID");
-    const std::int64_t persoonID = RequiredInt64(json, "PersoonID");
-    const std::int64_t id = RequiredInt64(json, "ID");
+    // All three references first: an element that lacks one, or names a
+    // group or pupil the grade book does not hold, fails the read before
+    // anything changes. Groups and pupils are read before memberships, so
+    // an unknown one is not on the website: making it here would invent it.
+    const std::int64_t groepID = RecordID(json, Resource(), "GroepID");
+    const std::int64_t persoonID = RecordID(json, Resource(), "PersoonID");
+    const std::int64_t id = RecordID(json, Resource(), "ID");
     model::TScorelon& scorelon = Scorelon();
-    model::TGroep* groep = FindOrAddGroep(scorelon, groepID);
-    model::TLeerling* leerling = FindOrAddLeerling(scorelon, persoonID);
+    model::TGroep* groep = scorelon.Groepen().FindByID(groepID);
+    if (!groep)
+        RaiseBadRecord(Resource(), json, "groep " + std::to_string(groepID) + " is onbekend.");
+    model::TLeerling* leerling = scorelon.Leerlingen().FindByID(persoonID);
+    if (!leerling) {
+        RaiseBadRecord(Resource(), json, "leerling " + std::to_string(persoonID) + " is onbekend.");
+    }
     model::TLid* lid = scorelon.Leden().FindOrAddByID(id);
     lid->SetGroep(groep);
     lid->SetLeerling(leerling);

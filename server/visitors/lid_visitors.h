@@ -10,11 +10,12 @@
 namespace server {
 
 /// Reads memberships ("Scorelon=<grade book ID>") into the current grade
-/// book's lists. "ID", "GroepID" and "PersoonID" are required. The group
-/// and the pupil are found by ID or added plainly; one that comes out new
-/// (posCreate) gets a placeholder description or name and is saved at once.
-/// The membership is found or added by ID in the grade book's membership
-/// list, linked to its group and pupil, filled and made posClean.
+/// book's lists. "ID", "GroepID" and "PersoonID" must be positive IDs
+/// (RecordID), and the group and the pupil must be in the grade book: an
+/// element that fails either raises EScorelon naming the resource and the
+/// record's ID, and ends the read. The membership is found or added by ID
+/// in the grade book's membership list, linked to its group and pupil,
+/// filled and made posClean.
 class TVisLid_ReadList : public TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisLid_ReadList"; }

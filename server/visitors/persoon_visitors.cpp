@@ -3,6 +3,7 @@
 #include "model/util/wautils.h"
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
@@ -46,7 +47,8 @@ std::string TVisPersoon_ReadList::GetQuery() {
 }
 
 void TVisPersoon_ReadList::JSONToObject(const Json& json) {
-    model::TLeerling* leerling = Scorelon().Leerlingen().FindOrAddByID(RequiredInt64(json, "ID"));
+    model::TLeerling* leerling =
+        Scorelon().Leerlingen().FindOrAddByID(RecordID(json, Resource(), "ID"));
     ReadPersoonJSON(json, *leerling);
     leerling->SetObjectState(opf::posClean);
 }

@@ -19,8 +19,9 @@ void ReadPersoonJSON(const Json& json, model::TPersoon& persoon);
 void WritePersoonJSON(const model::TPersoon& persoon, std::int64_t leerlingID, Json& json);
 
 /// Reads persons ("Scorelon=<grade book ID>") into the current grade book's
-/// pupil list, whatever person list was visited: found by the required
-/// "ID" or added plainly with it as OID; each becomes posClean.
+/// pupil list, whatever person list was visited: found by "ID" or added
+/// plainly with it as OID; each becomes posClean. An "ID" that is not a
+/// positive ID raises EScorelon (RecordID).
 class TVisPersoon_ReadList : public TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisPersoon_ReadList"; }

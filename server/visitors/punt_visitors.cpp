@@ -1,14 +1,19 @@
 #include "server/visitors/punt_visitors.h"
 
+#include <optional>
+
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/puntlist.h"
 #include "model/toets.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
 namespace {
+
+constexpr const char* kPuntResource = "ScorelonPunt";
 
 const TJSONFields& PuntTextFields() {
     static const TJSONFields fields = {
@@ -32,7 +37,7 @@ model::TBasePunt* NewPunt(model::TScorelon& scorelon, std::int64_t toetsId,
     return punt;
 }
 
-void ReadValue(const Json& json, model::TBasePunt& punt) {
+void ReadValue(const Json& json, model::TBasePunt& punt, std::optional<std::int32_t> symboolId) {
     if (auto* bereken = dynamic_cast<model::TBerekenPunt*>(&punt)) {
         bereken->SetTochIngegeven(GetString(json, "Tekst", "-") == "+");
     }
@@ -47,6 +52,10 @@ void ReadValue(const Json& json, model::TBasePunt& punt) {
         value->SetAsFloat(GetFixed(json, "Numeriek", opf::Fixed()));
     } else if (type == model::vtCharacter && tekst && tekst->is_string()) {
         value->SetAsString(tekst->get<std::string>());
+    } else if (type == model::vtSymbol && symboolId) {
+        // Written as "SymboolID", so read back from it: without this a symbol
+        // mark would come back as symbol 0.
+        value->SetAsSymbol(*symboolId);
     }
 }
 
@@ -74,16 +83,21 @@ void TVisPunt_ReadList::BuildIndex() {
     inVisited_.clear();
     const model::TGlobalPuntList& punten = Scorelon().Punten();
     for (int i = punten.Count() - 1; i >= 0; --i)
-        byID_.emplace(punten.GetItems(i)->GetID(), punten.GetItems(i));
+        byID_.emplace(punten.GetItems(i)->OIDAsInt64(), punten.GetItems(i));
     for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_))
         inVisited_.insert(item);
 }
 
 void TVisPunt_ReadList::JSONToObject(const Json& json) {
-    const std::int64_t id = GetInt64(json, "ID", 0);
-    const std::int64_t persoonId = GetInt64(json, "PersoonID", 0);
-    const std::int64_t toetsId = GetInt64(json, "ToetsID", 0);
-    if (id <= 0 || persoonId <= 0 || toetsId <= 0) return;
+    // A mark without a usable ID, pupil or column is an error, not a mark to
+    // leave out: the grade sheet would show an empty cell for a stored mark.
+    const std::int64_t id = RecordID(json, kPuntResource, "ID");
+    const std::int64_t persoonId = RecordID(json, kPuntResource, "PersoonID");
+    const std::int64_t toetsId = RecordID(json, kPuntResource, "ToetsID");
+    // Checked before the mark is looked up or made, as the IDs are.
+    std::optional<std::int32_t> symboolId;
+    if (FindMember(json, "SymboolID"))
+        symboolId = OptionalRecordInt32(json, kPuntResource, "SymboolID", 0);
     model::TScorelon& scorelon = Scorelon();
     model::TLeerling* leerling = scorelon.Leerlingen().FindByID(persoonId);
     if (!leerling) model::RaiseScorelonError("Ongekend persoon: " + std::to_string(persoonId));
@@ -101,7 +115,7 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
         json["EmptyValue"].get<bool>()) {
         punt->ClearValue();
     } else {
-        ReadValue(json, *punt);
+        ReadValue(json, *punt, symboolId);
     }
     punt->SetObjectState(opf::posClean);
     auto& visited = static_cast<model::TBasePuntList&>(*GetVisitedObject());

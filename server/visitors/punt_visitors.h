@@ -17,12 +17,14 @@ namespace server {
 /// when the visited list belongs to a group) into the grade book's mark
 /// list and the visited list.
 ///
-/// An element without a positive "ID", "PersoonID" or "ToetsID" is skipped.
+/// An element whose "ID", "PersoonID" or "ToetsID" is missing, no whole
+/// number or not positive raises EScorelon (RecordID) and ends the read.
 /// A mark is found by "ID" in the grade book's marks; a new one is the
 /// pupil's mark of the column or is created there. An unknown pupil or
 /// column raises EScorelon ("Ongekend persoon: <id>", "Ongekende toets:
-/// <id>") and ends the read. A mark is added to the visited list only when
-/// that list does not hold it yet.
+/// <id>") and ends the read. A symbol mark takes "SymboolID" when the
+/// element holds it. A mark is added to the visited list only when that
+/// list does not hold it yet.
 class TVisPunt_ReadList : public TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisPunt_ReadList"; }

@@ -7,14 +7,23 @@
 
 namespace server {
 
-/// Runs as "LoadScorelon": accepts only a code-table list in posPK and maps
-/// nothing from the reply ("Scorelon=<grade book ID>"); the grade book's
-/// name and school year come with the website's list of grade books.
+/// Runs as "LoadScorelon".
+///
+/// A grade book in posEmpty or posPK that has a website ID (a positive OID)
+/// is looked up by it ("ID=<OID>"):
+/// it maps nothing from the record (name and school year come with the
+/// website's list of grade books) but becomes clean, so that setting a
+/// property afterwards makes it changed, never new. A website without that
+/// record raises EScorelon, and the open fails as a whole.
+///
+/// A code-table list in posPK is read with "Scorelon=<grade book ID>" and
+/// maps nothing either.
 class TVisScorelon_Read : public TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisScorelon_Read"; }
     bool AcceptVisitor(opf::Object& visited) override;
     std::string GetQuery() override;
+    void ExecuteREST(TWebSiteComm& comm) override;
     void JSONToObject(const Json& json) override;
 };
 
@@ -31,10 +40,14 @@ public:
     std::string VisitorName() const override { return "TVisScorelon_Update"; }
     bool AcceptVisitor(opf::Object& visited) override;
 };
+
+/// A grade book that already has a website ID (a positive OID) is on the
+/// website: it is sent as a PUT on that ID, never POSTed a second time.
 class TVisScorelon_Create : public TVisScorelon_Write {
 public:
     std::string VisitorName() const override { return "TVisScorelon_Create"; }
     bool AcceptVisitor(opf::Object& visited) override;
+    TRESTVerb VerbFor(const opf::Object& visited) const override;
 };
 class TVisScorelon_Delete : public TVisScorelon_Write {
 public:

@@ -12,6 +12,7 @@
 #include "model/toets.h"
 #include "model/util/wautils.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
@@ -73,9 +74,10 @@ model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t g
     model::TGroep* groep = scorelon.Groepen().FindByID(groepId);
     if (!groep)
         model::RaiseScorelonError(Format("Toets remote groep ID (%d) bestaat niet", {groepId}));
-    if (groep->GetID() != groepId) {
+    // The OID read 64 bits wide, as the reply's IDs are.
+    if (groep->OIDAsInt64() != groepId) {
         model::RaiseScorelonError(Format("Toets remote groep ID (%d) en groep ID (%d) verschillen",
-                                         {groepId, groep->GetID()}));
+                                         {groepId, groep->OIDAsInt64()}));
     }
     model::TVak* vak = groep->Vakken().FindByID(vakId);
     if (!vak) model::RaiseScorelonError(Format("Toets remote vak ID (%d) bestaat niet", {vakId}));
@@ -143,9 +145,23 @@ bool TVisToets_ReadList::AcceptVisitor(opf::Object& visited) {
 
 std::string TVisToets_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
+void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
+    links_.clear();
+    TRESTVisitorSelect::ExecuteREST(comm);
+    // The next column usually comes later in the reply than the column that
+    // links to it: only now are they all there.
+    for (const auto& [ingave, volgende] : links_) {
+        const opf::TPerObjectState state = ingave->ObjectState();
+        ingave->SetLinkedToets(ingave->Groep() ? ingave->Groep()->Toetsen().FindByID(volgende)
+                                               : nullptr);
+        ingave->SetObjectState(state);
+    }
+    links_.clear();
+}
+
 void TVisToets_ReadList::JSONToObject(const Json& json) {
     model::TScorelon& scorelon = Scorelon();
-    const std::int64_t id = GetInt64(json, "ID", 0);
+    const std::int64_t id = RecordID(json, Resource(), "ID");
     model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(id);
     if (!toets)
         toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
@@ -157,10 +173,7 @@ void TVisToets_ReadList::JSONToObject(const Json& json) {
     if (auto* ingave = dynamic_cast<model::TIngaveToets*>(toets)) {
         ReadJSONFields(json, *ingave, IngaveReadFields());
         const std::int64_t volgende = GetInt64(json, "VolgendeToetsID", 0);
-        if (volgende > 0) {
-            ingave->SetLinkedToets(ingave->Groep() ? ingave->Groep()->Toetsen().FindByID(volgende)
-                                                   : nullptr);
-        }
+        if (volgende > 0) links_.emplace_back(ingave, volgende);
     }
     if (bereken) {
         bereken->SetFormule(GetString(json, "Formule", ""));

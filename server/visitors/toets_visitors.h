@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/rest/restvisitor.h"
+
+namespace model {
+class TIngaveToets;
+}
 
 namespace server {
 
@@ -16,14 +23,22 @@ namespace server {
 /// group "GroepID" with the subject "VakID"; a missing group or subject, or
 /// another kind, raises EScorelon and ends the read. A calculated column is
 /// mapped while `Synchronizing`, so its formula is not recompiled. The
-/// assessment types are read first when the grade book has none yet.
+/// assessment types are read first when the grade book has none yet. An
+/// entered column's "VolgendeToetsID" is resolved once the whole reply is
+/// mapped, so a link to a column that comes later in the reply holds.
 class TVisToets_ReadList : public TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisToets_ReadList"; }
     /// A TBaseToetsList in posEmpty.
     bool AcceptVisitor(opf::Object& visited) override;
     std::string GetQuery() override;
+    /// Maps the reply, then links each entered column to its next column
+    /// (in the column's own group; none when that group lacks it).
+    void ExecuteREST(TWebSiteComm& comm) override;
     void JSONToObject(const Json& json) override;
+
+private:
+    std::vector<std::pair<model::TIngaveToets*, std::int64_t>> links_;
 };
 
 /// Sends a changed column of either kind. A column without group, subject

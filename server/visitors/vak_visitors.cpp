@@ -2,6 +2,7 @@
 
 #include "model/groep.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/recordcheck.h"
 
 namespace server {
 
@@ -35,13 +36,15 @@ bool TVisVak_ReadList::AcceptVisitor(opf::Object& visited) {
 std::string TVisVak_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
 void TVisVak_ReadList::JSONToObject(const Json& json) {
-    const std::int64_t groepId = RequiredInt64(json, "GroepID");
-    model::TGroep* groep = Scorelon().Groepen().FindOrAddByID(groepId);
-    if (groep->ObjectState() == opf::posCreate) {
-        groep->SetOmschrijving("Onbekende groep met ID " + std::to_string(groepId));
-        groep->Save();
-    }
-    model::TVak* vak = groep->Vakken().FindOrAddByID(RequiredInt64(json, "ID"));
+    // Groups are read with the grade book, before any subject: a group the
+    // grade book does not hold is not on the website, and making one here
+    // would invent it there.
+    const std::int64_t groepId = RecordID(json, Resource(), "GroepID");
+    const std::int64_t id = RecordID(json, Resource(), "ID");
+    model::TGroep* groep = Scorelon().Groepen().FindByID(groepId);
+    if (!groep)
+        RaiseBadRecord(Resource(), json, "groep " + std::to_string(groepId) + " is onbekend.");
+    model::TVak* vak = groep->Vakken().FindOrAddByID(id);
     vak->SetGroep(groep);
     ReadJSONFields(json, *vak, VakReadFields());
     vak->SetObjectState(opf::posClean);

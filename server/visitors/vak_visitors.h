@@ -8,7 +8,7 @@ namespace server {
 
 /// Reads the grade book's subjects ("scorelonvak", query "Scorelon=<id>").
 /// Each element's subject lands in the list of its own group ("GroepID",
-/// found or added in the grade book's group list), not in the visited list;
+/// found in the grade book's group list), not in the visited list;
 /// `PubliekeOmschrijving` is left as it is.
 class TVisVak_ReadList : public TRESTVisitorSelect {
 public:
@@ -16,7 +16,8 @@ public:
     /// A TVakList in posEmpty.
     bool AcceptVisitor(opf::Object& visited) override;
     std::string GetQuery() override;
-    /// Throws EJSON when "ID" or "GroepID" is missing.
+    /// Throws EScorelon when "ID" or "GroepID" is not a positive ID
+    /// (RecordID) or the grade book has no such group.
     void JSONToObject(const Json& json) override;
 };
 

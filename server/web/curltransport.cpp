@@ -1,6 +1,8 @@
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -45,6 +47,38 @@ void ParseSetCookie(std::string_view header, HttpResponse& response) {
     response.cookies.emplace_back(std::move(name), Trim(pair.substr(equals + 1)));
 }
 
+/// Safe to repeat: sending it twice leaves the website as sending it once.
+bool IsSafeToRepeat(const std::string& method) {
+    return method == "GET" || method == "PUT" || method == "DELETE";
+}
+
+/// Failures that happen before any byte of the request can have left: the
+/// website cannot have seen the request.
+bool FailsBeforeSending(CURLcode code) {
+    switch (code) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_FAILED_INIT:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT: return true;
+        default: return false;
+    }
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     static_cast<HttpResponse*>(user)->body.append(data, size * count);
     return size * count;
@@ -63,6 +97,28 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         ParseSetCookie(Trim(line.substr(11)), response);
     }
     return size * count;
+}
+
+/// The body of a request that is not safe to repeat, handed to libcurl piece
+/// by piece.
+struct Upload {
+    const std::string* body = nullptr;
+    std::size_t sent = 0;
+};
+
+size_t OnReadBody(char* buffer, size_t size, size_t count, void* user) {
+    auto& upload = *static_cast<Upload*>(user);
+    const std::size_t n = std::min(size * count, upload.body->size() - upload.sent);
+    std::memcpy(buffer, upload.body->data() + upload.sent, n);
+    upload.sent += n;
+    return n;
+}
+
+/// Asked only to send the body again: refused, the request may have arrived.
+int OnSeekBody(void* user, curl_off_t offset, int) {
+    const auto& upload = *static_cast<const Upload*>(user);
+    if (offset == 0 && upload.sent == 0) return CURL_SEEKFUNC_OK;
+    return CURL_SEEKFUNC_FAIL;
 }
 
 class CurlTransport final : public HttpTransport {
@@ -107,6 +163,8 @@ public:
         curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
         curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, options_.readTimeoutSec);
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT,
+                         options_.totalTimeoutSec > 0 ? options_.totalTimeoutSec : 60L);
         curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &response);
@@ -127,8 +185,17 @@ public:
         curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, nullptr);
         curl_slist_free_all(headers);
         if (code != CURLE_OK) {
+            long requestBytes = 0;
+            curl_easy_getinfo(handle_, CURLINFO_REQUEST_SIZE, &requestBytes);
+            curl_off_t connectedAt = 0;
+            curl_easy_getinfo(handle_, CURLINFO_PRETRANSFER_TIME_T, &connectedAt);
             response = HttpResponse{};
             response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+            response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+            // When in doubt the request counts as arrived: the caller then looks
+            // before it sends the request again.
+            response.mayHaveArrived =
+                !FailsBeforeSending(code) && (requestBytes > 0 || connectedAt > 0);
             return response;
         }
         long status = -1;
@@ -157,8 +224,29 @@ private:
         return list;
     }
 
+    /// libcurl sends a request again by itself when a kept-alive connection
+    /// turns out to be closed before any reply byte came ("Connection died,
+    /// retrying a fresh connect"), also when the website read and stored it.
+    /// To send the body again it must rewind it through the seek callback; a
+    /// request that is not safe to repeat hands its body over through a read
+    /// callback whose seek refuses, so the transfer fails instead and the
+    /// request goes out once (a repetition before any body byte left is
+    /// harmless: the website cannot act on a request without its body). A
+    /// bodiless one gets a connection of its own, which is never retried.
     void ApplyMethod(const HttpRequest& request) {
-        if (request.body) {
+        if (request.body && !IsSafeToRepeat(request.method)) {
+            upload_ = Upload{&*request.body, 0};
+            curl_easy_setopt(handle_, CURLOPT_POST, 1L);
+            curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body->size()));
+            curl_easy_setopt(handle_, CURLOPT_READFUNCTION, OnReadBody);
+            curl_easy_setopt(handle_, CURLOPT_READDATA, &upload_);
+            curl_easy_setopt(handle_, CURLOPT_SEEKFUNCTION, OnSeekBody);
+            curl_easy_setopt(handle_, CURLOPT_SEEKDATA, &upload_);
+            if (request.method != "POST") {
+                curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            }
+        } else if (request.body) {
             curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(request.body->size()));
             curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, request.body->data());
@@ -169,6 +257,8 @@ private:
             curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
         } else {
             curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            if (!IsSafeToRepeat(request.method))
+                curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
         }
     }
 
@@ -205,6 +295,7 @@ private:
     }
 
     CURL* handle_ = nullptr;
+    Upload upload_;
     HttpTransportOptions options_;
     std::string caBundle_;
     long connectionsOpened_ = 0;

@@ -28,9 +28,16 @@ struct HttpRequest {
 };
 
 /// The reply. When the request could not be sent or no complete reply came
-/// back, `sent` is false, `status` -1 and `error` says why.
+/// back, `sent` is false, `status` -1 and `error` says why; `mayHaveArrived`
+/// and `timedOut` then tell more.
 struct HttpResponse {
     bool sent = false;
+    /// No complete reply came, but the request may have reached the website
+    /// (the connection was made and the request was or may have been
+    /// written): the website may have acted on it.
+    bool mayHaveArrived = false;
+    /// No complete reply came within the overall time-out.
+    bool timedOut = false;
     int status = -1;
     /// The reason phrase of the status line ("Not Found").
     std::string reason;
@@ -46,6 +53,10 @@ struct HttpTransportOptions {
     long connectTimeoutMs = 30000;
     /// A request fails when no byte arrives for this many seconds.
     long readTimeoutSec = 90;
+    /// Most time for a whole request, from connecting to the last byte of
+    /// the reply, in seconds (a website that trickles its reply never ends
+    /// otherwise); 0 or less means the default of 60.
+    long totalTimeoutSec = 60;
     /// A PEM file with certificates trusted in addition to the system's CA
     /// store (a school's own CA, a test certificate); empty for none.
     std::string caFile;
@@ -55,6 +66,11 @@ struct HttpTransportOptions {
 /// one web client and may keep its connection open between requests.
 /// Send never throws for network or TLS failures: they come back as a
 /// response that was not sent.
+///
+/// A request is never repeated on the transport's own initiative unless it
+/// is safe to repeat ("GET", "PUT", "DELETE"): any other request (a POST)
+/// goes out once, on a connection of its own, and a failure comes back to
+/// the caller, which decides.
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;

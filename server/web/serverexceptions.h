@@ -13,6 +13,15 @@ public:
     const char* ClassName() const noexcept override { return "EUlvoWebClient"; }
 };
 
+/// A request that changes the website (a POST) got no complete reply after
+/// it may have reached the website: the website may have carried it out.
+/// The caller must look on the website before sending it again.
+class EUlvoWebUnconfirmed : public EUlvoWebClient {
+public:
+    using EUlvoWebClient::EUlvoWebClient;
+    const char* ClassName() const noexcept override { return "EUlvoWebUnconfirmed"; }
+};
+
 /// A JSON value that does not have the shape the reader asked for (a missing
 /// object member, a member of another kind).
 class EJSON : public opf::Exception {

@@ -1,6 +1,7 @@
 #include "server/web/ulvowebclient.h"
 
 #include "opf/exceptions.h"
+#include "opf/log.h"
 #include "server/web/serverexceptions.h"
 
 namespace server {
@@ -16,7 +17,11 @@ std::string TUlvoWebClient::RESTGetStream(const std::string& resource, const std
 
 std::optional<Json> TUlvoWebClient::RESTGetJSON(const std::string& resource, const std::string& id,
                                                 const std::string& query) {
-    return ParseJSON(RESTGetStream(resource, id, query));
+    std::optional<Json> reply = ParseJSON(RESTGetStream(resource, id, query));
+    // A failed reply may still carry part of a list: taking it would show a
+    // half-read grade book as whole.
+    if (reply) CheckNotFailure(*reply, "het ophalen van \"" + resource + "\"");
+    return reply;
 }
 
 Json TUlvoWebClient::RESTGetList(const std::string& resource, const std::string& id,
@@ -33,14 +38,16 @@ Json TUlvoWebClient::RESTGetList(const std::string& resource, const std::string&
         throw EUlvoWebClient("Not a valid response object (data element is not array): " +
                              JSONText(*reply));
     }
+
     return std::move(*data);
 }
 
-Json TUlvoWebClient::ExpectSingleObject(const std::string& reply) {
+Json TUlvoWebClient::ExpectSingleObject(const std::string& reply, const std::string& what) {
     const std::optional<Json> parsed = ParseJSON(reply);
     if (!parsed) throw EUlvoWebClient("Not a valid REST response : <nil>");
     if (!parsed->is_object())
         throw EUlvoWebClient("Not a valid REST response : " + JSONText(*parsed));
+    CheckNotFailure(*parsed, what);
     const Json* data = FindMember(*parsed, "data");
     if (data == nullptr) {
         throw EUlvoWebClient("Not a valid REST response  (no data): " + JSONText(*parsed));
@@ -58,9 +65,29 @@ Json TUlvoWebClient::ExpectSingleObject(const std::string& reply) {
 Json TUlvoWebClient::RESTPost(const std::string& resource, const Json& object) {
     const std::string request = JSONText(object);
     std::string reply;
-    const int code = RESTRequest(rmPost, resource, "", "", &request, &reply);
-    CheckRESTResult(code, 201, reply);
-    return ExpectSingleObject(reply);
+    // Unconfirmed until the website answered: any failure before that (no
+    // complete reply, a 201 that cannot be read) leaves the object perhaps
+    // stored.
+    lastPostUnconfirmed_ = true;
+    int code = -1;
+    try {
+        // A gateway that lost the website's answer (502, 504) does not know
+        // whether the website stored the object either.
+        code = RESTRequest(rmPost, resource, "", "", &request, &reply, {502, 504});
+    } catch (const EUlvoWebUnconfirmed&) {
+        throw;
+    } catch (...) {
+        lastPostUnconfirmed_ = false;  // an error reply: nothing stored
+        throw;
+    }
+    if (code != 201) {
+        lastPostUnconfirmed_ =
+            (code == -1 && LastRequestMayHaveArrived()) || code == 502 || code == 504;
+        CheckRESTResult(code, 201, reply);
+    }
+    Json stored = ExpectSingleObject(reply, "het toevoegen aan \"" + resource + "\"");
+    lastPostUnconfirmed_ = false;
+    return stored;
 }
 
 Json TUlvoWebClient::RESTPut(const std::string& resource, const std::string& id,
@@ -70,7 +97,7 @@ Json TUlvoWebClient::RESTPut(const std::string& resource, const std::string& id,
     const int code = RESTRequest(rmPUT, resource, id, "", &request, &reply);
     CheckRESTResults(code, {200, 304}, reply);
     if (code == 304) return object;
-    return ExpectSingleObject(reply);
+    return ExpectSingleObject(reply, "het bewaren van \"" + resource + "/" + id + "\"");
 }
 
 Json TUlvoWebClient::RESTPutID(const std::string& resource, std::int64_t id, const Json& object) {
@@ -79,10 +106,16 @@ Json TUlvoWebClient::RESTPutID(const std::string& resource, std::int64_t id, con
 
 std::optional<Json> TUlvoWebClient::RESTDelete(const std::string& resource, const std::string& id) {
     std::string reply;
-    const int code = RESTRequest(rmDelete, resource, id, "", nullptr, &reply);
+    const int code = RESTRequest(rmDelete, resource, id, "", nullptr, &reply, {404});
+    if (code == 404) {
+        // What was to be deleted is gone already: the aim of the call is met.
+        opf::LogWarning("DELETE " + resource + "/" + id + ": not found, counted as deleted");
+        return std::nullopt;
+    }
     CheckRESTResults(code, {200, 204}, reply);
     std::optional<Json> parsed = ParseJSON(reply);
     if (parsed && !parsed->is_object()) throw opf::EConvertError("Invalid type cast");
+    if (parsed) CheckNotFailure(*parsed, "het verwijderen van \"" + resource + "/" + id + "\"");
     return parsed;
 }
 

@@ -31,19 +31,30 @@ public:
     /// throws "Not found : " + resource.
     std::string RESTGetStream(const std::string& resource, const std::string& id,
                               const std::string& query);
-    /// The parsed reply of a GET; nullopt for an empty body.
+    /// The parsed reply of a GET; nullopt for an empty body. A reply that
+    /// says it failed ("success": false) throws.
     std::optional<Json> RESTGetJSON(const std::string& resource, const std::string& id,
                                     const std::string& query);
     /// The reply's "data" array of a GET.
     Json RESTGetList(const std::string& resource, const std::string& id, const std::string& query);
     /// POSTs the object (reply code 201 expected); answers the stored object.
+    /// A reply that says it failed ("success": false) throws, whatever else
+    /// it holds, as do the reply checks of the other REST calls.
     Json RESTPost(const std::string& resource, const Json& object);
+    /// Whether the last RESTPost ended without a usable reply after the
+    /// request may have reached the website (no complete reply, a gateway's
+    /// 502 or 504, or a 201 whose body could not be read): the website may
+    /// hold the object. False after a stored object was answered, after the
+    /// website's own error reply and after a request that cannot have left.
+    bool LastPostUnconfirmed() const { return lastPostUnconfirmed_; }
     /// PUTs the object (200 or 304); answers the stored object, or a copy of
     /// the object sent for 304.
     Json RESTPut(const std::string& resource, const std::string& id, const Json& object);
     Json RESTPutID(const std::string& resource, std::int64_t id, const Json& object);
     /// DELETE (200 or 204); the reply object, nullopt for an empty reply.
-    /// A reply that is another JSON value throws opf::EConvertError.
+    /// A reply that is another JSON value throws opf::EConvertError. "Not
+    /// found" (404) means the object is gone already: it counts as deleted
+    /// and answers nullopt.
     std::optional<Json> RESTDelete(const std::string& resource, const std::string& id);
 
     // JSON-RPC -------------------------------------------------------------
@@ -109,9 +120,12 @@ public:
     const std::string& FileManagerPath() const { return fileManagerPath_; }
     void SetFileManagerPath(const std::string& value) { fileManagerPath_ = value; }
     /// Fetches a document into the file; an existing file becomes its ".bak".
-    void DownloadDocument(std::int32_t documentID, const std::string& fileName);
+    void DownloadDocument(std::int64_t documentID, const std::string& fileName);
     /// Uploads the file as the document (multipart form data).
-    void UploadDocument(std::int32_t documentID, const std::string& fileName);
+    /// The file's name travels in the part's header as a quoted string: a
+    /// quote or backslash is escaped, a line break or other control
+    /// character replaced by "_", so a name can never change the request.
+    void UploadDocument(std::int64_t documentID, const std::string& fileName);
     /// Fills the list with the providers' names and answers their number.
     /// Throws opf::Exception when the website offers no introspection or
     /// answers something other than an array.
@@ -129,13 +143,14 @@ protected:
     bool ReadUserData(const Json& result);
 
 private:
-    Json ExpectSingleObject(const std::string& reply);
+    Json ExpectSingleObject(const std::string& reply, const std::string& what);
 
     std::unique_ptr<TServerAPI> api_;
     std::string apiURL_;
     std::string lastAPIError_;
     std::string fileManagerPath_;
     std::int32_t rpcCounter_ = 0;
+    bool lastPostUnconfirmed_ = false;
     std::int32_t userID_ = -1;
     std::string userName_;
     opf::DateTime lastLogin_;

@@ -14,10 +14,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DocumentMessage(const char* format, std::int32_t id) {
+std::string DocumentMessage(const char* format, std::int64_t id) {
     char text[128];
-    std::snprintf(text, sizeof text, format, id);
+    std::snprintf(text, sizeof text, format, static_cast<long long>(id));
     return text;
+}
+
+/// The file name as a quoted string for a part's header: a quote and a
+/// backslash get a backslash before them, a line break or any other control
+/// character becomes "_". Nothing in a name can end the header line or the
+/// quoted text early.
+std::string QuotedFileName(const std::string& name) {
+    std::string quoted = "\"";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            quoted += '_';
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
 }
 
 std::string Boundary() {
@@ -31,7 +51,7 @@ std::string Boundary() {
 
 }  // namespace
 
-void TUlvoWebClient::DownloadDocument(std::int32_t documentID, const std::string& fileName) {
+void TUlvoWebClient::DownloadDocument(std::int64_t documentID, const std::string& fileName) {
     const std::string partName = fileName + ".part";
     std::ofstream part(partName, std::ios::binary | std::ios::trunc);
     if (!part) throw EUlvoWebClient("Unable to create file \"" + partName + "\"");
@@ -41,7 +61,8 @@ void TUlvoWebClient::DownloadDocument(std::int32_t documentID, const std::string
                                 nullptr, content);
     part << content;
     part.close();
-    if (!ok) throw EUlvoWebClient(DocumentMessage("Kon document %d niet downloaden.", documentID));
+    if (!ok)
+        throw EUlvoWebClient(DocumentMessage("Kon document %lld niet downloaden.", documentID));
 
     std::error_code error;
     if (fs::exists(fileName, error)) {
@@ -58,7 +79,7 @@ void TUlvoWebClient::DownloadDocument(std::int32_t documentID, const std::string
                              "\"");
 }
 
-void TUlvoWebClient::UploadDocument(std::int32_t documentID, const std::string& fileName) {
+void TUlvoWebClient::UploadDocument(std::int64_t documentID, const std::string& fileName) {
     std::ifstream source(fileName, std::ios::binary);
     if (!source) throw EUlvoWebClient("Unable to open file \"" + fileName + "\"");
     std::ostringstream bytes;
@@ -67,8 +88,8 @@ void TUlvoWebClient::UploadDocument(std::int32_t documentID, const std::string& 
 
     const std::string boundary = Boundary();
     const std::string body = "--" + boundary + "\r\n" +
-                             "content-disposition: form-data; name=\"upload\"; filename=\"" +
-                             fs::path(fileName).filename().string() + "\"\r\n" +
+                             "content-disposition: form-data; name=\"upload\"; filename=" +
+                             QuotedFileName(fs::path(fileName).filename().string()) + "\r\n" +
                              "Content-Type: Application/octet-string\r\n\r\n" + bytes.str() +
                              "\r\n--" + boundary + "--\r\n";
     const std::string base = fileManagerPath_.empty() ? "bin/filemanager.cgi" : fileManagerPath_;
@@ -80,7 +101,7 @@ void TUlvoWebClient::UploadDocument(std::int32_t documentID, const std::string& 
     const HttpResponse reply = Send(request);
     if (IsDumping()) DumpLine("Upload document response " + reply.body);
     if (!reply.sent || reply.status != 200) {
-        throw EUlvoWebClient(DocumentMessage("Kon document %d niet uploaden.", documentID));
+        throw EUlvoWebClient(DocumentMessage("Kon document %lld niet uploaden.", documentID));
     }
 }
 

@@ -95,6 +95,8 @@ std::optional<Json> TUlvoWebClient::PostJSON(const std::string& url, const std::
     if (IsDumping()) DumpRequestStart();
     std::string reply;
     if (!HTTPRequest(url, &jsonText, reply, dumpText)) {
+        if (LastRequestTimedOut())
+            throw EUlvoWebClient(TimeOutMessage("de aanvraag aan de website"));
         throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.");
     }
     return ParseJSON(reply);

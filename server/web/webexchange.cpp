@@ -1,6 +1,7 @@
 #include "server/web/webexchange.h"
 #include "opf/text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ostream>
@@ -65,6 +66,8 @@ std::string TWebExchange::CookieName() const {
 
 HttpResponse TWebExchange::Send(const HttpRequest& request) {
     HttpResponse reply = transport_->Send(request);
+    lastMayHaveArrived_ = !reply.sent && reply.mayHaveArrived;
+    lastTimedOut_ = !reply.sent && reply.timedOut;
     if (reply.sent) {
         lastTransportError_.clear();
     } else {
@@ -102,6 +105,7 @@ bool TWebExchange::HTTPRequest(const std::string& url, const std::string* reques
         if (IsDumping()) DumpStreamContent("Sending request data:", dumpBody ? dumpBody : request);
         http.body = *request;
         http.method = "POST";
+        http.headers.push_back("Content-Type: text/html");
     }
     HttpResponse reply;
     int sent = 0;
@@ -123,7 +127,8 @@ bool TWebExchange::HTTPRequest(const std::string& url, const std::string* reques
 
 int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
                               const std::string& id, const std::string& query,
-                              const std::string* request, std::string* response) {
+                              const std::string* request, std::string* response,
+                              const std::vector<int>& alsoAccepted) {
     if (IsDumping()) DumpRequestStart();
     HttpRequest http = CreateHTTP(RESTURL(resource, id, query));
     if (IsDumping() && request != nullptr) DumpStreamContent("JSON Request Sending:", request);
@@ -138,13 +143,32 @@ int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
     http.method = kVerbs[static_cast<int>(method)];
 
     const HttpResponse reply = Send(http);
+    if (!reply.sent && reply.timedOut) {
+        const std::string where = id.empty() ? resource : resource + "/" + id;
+        switch (method) {
+            case rmGet: throw EUlvoWebClient(TimeOutMessage("het ophalen van \"" + where + "\""));
+            case rmPost:
+                if (!reply.mayHaveArrived) {
+                    throw EUlvoWebClient(TimeOutMessage("het toevoegen aan \"" + resource + "\""));
+                }
+                throw EUlvoWebUnconfirmed(
+                    TimeOutMessage("het toevoegen aan \"" + resource + "\"") +
+                    " Misschien heeft de website het toch bewaard: bij het volgende bewaren "
+                    "wordt dat eerst nagekeken.");
+            case rmPUT: throw EUlvoWebClient(TimeOutMessage("het bewaren van \"" + where + "\""));
+            case rmDelete:
+                throw EUlvoWebClient(TimeOutMessage("het verwijderen van \"" + where + "\""));
+        }
+    }
     if (!reply.sent) return -1;
     const int code = reply.status;
     if (IsDumping()) {
         DumpFmt("Request result (%d): %s", code, reply.reason.c_str());
         if (!reply.body.empty()) DumpStreamContent("Response data :", &reply.body);
     }
-    if ((code < 200 || code > 299) && code != 304) {
+    const bool accepted =
+        std::find(alsoAccepted.begin(), alsoAccepted.end(), code) != alsoAccepted.end();
+    if ((code < 200 || code > 299) && code != 304 && !accepted) {
         if (reply.body.empty()) {
             throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s", code,
                                              reply.reason.c_str()));
@@ -168,6 +192,33 @@ bool TWebExchange::GetErrorMessage(const std::string& reply, std::string& messag
     if (!parsed || !parsed->is_object() || GetBoolean(*parsed, "success", true)) return false;
     message = GetString(*parsed, "message", "");
     return !message.empty() || FindMember(*parsed, "message") != nullptr;
+}
+
+bool TWebExchange::IsFailureReply(const Json& reply) {
+    const Json* success = FindMember(reply, "success");
+    if (success == nullptr) return false;
+    if (success->is_boolean()) return !success->get<bool>();
+    if (success->is_number()) return success->get<double>() == 0;
+    if (success->is_string()) {
+        const std::string text = opf::AsciiLowerCase(success->get<std::string>());
+        return text == "false" || text == "0";
+    }
+    return false;
+}
+
+void TWebExchange::CheckNotFailure(const Json& reply, const std::string& what) {
+    if (!IsFailureReply(reply)) return;
+    const Json* message = FindMember(reply, "message");
+    const std::string detail =
+        message != nullptr && message->is_string() ? message->get<std::string>() : JSONText(reply);
+    throw EUlvoWebClient("De website meldde een fout bij " + what + ": " + detail);
+}
+
+std::string TWebExchange::TimeOutMessage(const std::string& what) const {
+    const long seconds =
+        transport_->Options().totalTimeoutSec > 0 ? transport_->Options().totalTimeoutSec : 60;
+    return "De website gaf binnen " + std::to_string(seconds) +
+           " seconden geen volledig antwoord: " + what + " is niet gelukt.";
 }
 
 void TWebExchange::CheckRESTResult(int code, int expected, const std::string& reply) {

@@ -8,6 +8,7 @@
 
 #include "opf/datetime.h"
 #include "server/web/httptransport.h"
+#include "server/web/jsonutil.h"
 
 namespace server {
 
@@ -40,6 +41,15 @@ public:
     /// untrusted certificate, time-out, ...); empty after a request that got a
     /// reply.
     const std::string& LastTransportError() const { return lastTransportError_; }
+    /// Whether the last request got no complete reply although it may have
+    /// reached the website (see HttpResponse::mayHaveArrived).
+    bool LastRequestMayHaveArrived() const { return lastMayHaveArrived_; }
+    /// Whether the last request ran into the overall time-out.
+    bool LastRequestTimedOut() const { return lastTimedOut_; }
+    /// The Dutch sentence for a request that got no complete reply within the
+    /// overall time-out: "De website gaf binnen N seconden geen volledig
+    /// antwoord: " + what + " is niet gelukt."
+    std::string TimeOutMessage(const std::string& what) const;
 
     // Addresses ------------------------------------------------------------
 
@@ -82,24 +92,36 @@ public:
     HttpRequest CreateHTTP(const std::string& url);
     /// Takes the session cookie's value from a reply that sets it.
     void ReadSessionCookie(const HttpResponse& reply);
-    /// The plain exchange: a POST of the request body, or a GET without one.
-    /// True only for reply code 200; the reply body is then appended to
-    /// `response` and the session cookie read. Never throws for HTTP or
-    /// network failures. `dumpBody`, when given, is dumped in place of the
-    /// request body (to keep a password out of the dump).
+    /// The plain exchange: a POST of the request body (sent as
+    /// "Content-Type: text/html", a type under which the website reads the
+    /// body as it stands), or a GET without one. True only for reply code 200; the reply body is
+    /// then appended to `response` and the session cookie read. Never throws for HTTP or network
+    /// failures. `dumpBody`, when given, is dumped in place of the request body (to keep a password
+    /// out of the dump).
     bool HTTPRequest(const std::string& url, const std::string* request, std::string& response,
                      const std::string* dumpBody = nullptr);
     /// The REST exchange. Answers the reply code, -1 when no reply came.
     /// Throws "Request failed with code ..." for a code outside 200-299 that
-    /// is not 304. The reply body is appended to `response` when given.
+    /// is not 304, except for the codes in `alsoAccepted`. A request that
+    /// ran into the overall time-out throws the Dutch TimeOutMessage:
+    /// EUlvoWebUnconfirmed for a POST that may have arrived, EUlvoWebClient
+    /// otherwise. The reply body is appended to `response` when given.
     int RESTRequest(TRestMethod method, const std::string& resource, const std::string& id,
-                    const std::string& query, const std::string* request, std::string* response);
+                    const std::string& query, const std::string* request, std::string* response,
+                    const std::vector<int>& alsoAccepted = {});
 
     // Reply checks ---------------------------------------------------------
 
     /// True when the reply is an error object {"success": false, "message": ...}
     /// with a message member or a non-empty message; `message` gets its text.
     static bool GetErrorMessage(const std::string& reply, std::string& message);
+    /// Whether a parsed reply is an object that says it failed: a "success"
+    /// member that is false (also 0, "false" or "0"), whatever else it holds
+    /// ("data" included).
+    static bool IsFailureReply(const Json& reply);
+    /// Throws EUlvoWebClient "De website meldde een fout bij " + what + ": "
+    /// + the reply's message (or the whole reply) when IsFailureReply.
+    static void CheckNotFailure(const Json& reply, const std::string& what);
     /// Throws "REST Call failed with code %d (expected: %d):\n%s" unless the
     /// code is the expected one; the detail is the error object's message or
     /// the whole reply.
@@ -132,6 +154,8 @@ private:
 
     std::unique_ptr<HttpTransport> transport_;
     std::string lastTransportError_;
+    bool lastMayHaveArrived_ = false;
+    bool lastTimedOut_ = false;
     std::string url_;
     std::string baseURL_;
     std::string sessionID_;

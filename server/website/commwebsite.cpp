@@ -2,6 +2,7 @@
 #include "opf/text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -55,11 +56,14 @@ bool TWebSiteComm::ConnectionExpired() const {
 }
 
 void TWebSiteComm::OpenDumpFile(const std::string& fileName) {
-    // Created readable by the user alone: the dump shows the traffic with
-    // the website, pupils' data included.
+    // Readable by the user alone: the dump shows the traffic with the
+    // website, pupils' data included. The mode of open only applies to a new
+    // file; one that already exists is made private too.
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw opf::Exception("Unable to create file \"" + fileName + "\"");
+    const bool madePrivate = ::fchmod(fd, 0600) == 0;
     ::close(fd);
+    if (!madePrivate) throw opf::Exception("Unable to make file \"" + fileName + "\" private");
     if (webClient_->IsDumping()) return;
     auto file = std::make_unique<std::ofstream>(fileName, std::ios::binary | std::ios::app);
     if (!*file) throw opf::Exception("Unable to open file \"" + fileName + "\"");
@@ -82,9 +86,10 @@ TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
         settings.SetSyncWebSite(site + "/");
     }
     webClient_->SetURL(settings.SyncWebSite());
-    if (!settings.CAFile().empty()) {
+    {
         HttpTransportOptions options = webClient_->Transport().Options();
-        options.caFile = settings.CAFile();
+        if (!settings.CAFile().empty()) options.caFile = settings.CAFile();
+        options.totalTimeoutSec = settings.RequestTimeout();
         webClient_->Transport().SetOptions(options);
     }
     if (!settings.SynchroDumpFile().empty()) OpenDumpFile(settings.SynchroDumpFile());
@@ -134,9 +139,11 @@ Json TWebSiteComm::GetResourceList(const std::string& resource, const std::strin
     return webClient_->RESTGetList(resource, id, query);
 }
 
-std::int32_t TWebSiteComm::PostObject(const std::string& resource, const Json& object) {
+std::int64_t TWebSiteComm::PostObject(const std::string& resource, const Json& object) {
     const Json stored = webClient_->RESTPost(resource, object);
-    return JSONAsInt32(JSONMember(stored, "ID"));
+    // 64 bits wide: a stored object must never look failed for the size of
+    // its ID, or the next save would create it a second time.
+    return JSONAsInt64(JSONMember(stored, "ID"));
 }
 
 void TWebSiteComm::PutObject(const std::string& resource, std::int64_t id, const Json& object) {

@@ -67,7 +67,7 @@ public:
     // Connection -----------------------------------------------------------
 
     /// Saves the settings, checks them, gives the address to the web client,
-    /// opens the dump file (mode 0600 when created), loads the API description
+    /// opens the dump file (mode 0600, also when it already existed), loads the API description
     /// and logs in. Throws model::EScorelon for a missing address, user name
     /// or password (before any traffic) and "Kon niet aanmelden op de
     /// Website\n\n" + the cause when the login call fails. Sets SyncUserID
@@ -90,9 +90,9 @@ public:
     /// Appends "Limit=0" (after "&" when the query is not empty) unless the
     /// query names a limit in any capitalisation.
     static void CheckLimit(std::string& query);
-    /// POSTs the object; answers the "ID" of the stored object as a 32-bit
+    /// POSTs the object; answers the "ID" of the stored object as a 64-bit
     /// integer (opf::EConvertError or EJSON when it has none or no number).
-    std::int32_t PostObject(const std::string& resource, const Json& object);
+    std::int64_t PostObject(const std::string& resource, const Json& object);
     void PutObject(const std::string& resource, std::int64_t id, const Json& object);
 
     // Status texts while a list is fetched ---------------------------------
@@ -122,7 +122,7 @@ public:
     /// with the names of the deleted ones.
     void GetScorelonList(TServerScorelonList& list, std::vector<std::string>& deleted);
     /// Creates the grade book on the website (school year of today); answers its ID.
-    std::int32_t PostScorelon(const model::TScorelon& scorelon);
+    std::int64_t PostScorelon(const model::TScorelon& scorelon);
     /// Sends name, row height and pupil order to the grade book's server item.
     void PutScorelon(const model::TScorelon& scorelon);
     /// Marks the grade book deleted on the website.
@@ -152,19 +152,27 @@ public:
     std::unique_ptr<TBronLeerlingList> GetBronLeerlingen(std::int32_t bronID, TBronDataType type);
     /// Replaces the IDs in the list with those of the class's mark periods.
     void GetKlasPeriodeIDs(std::int32_t klasID, model::TIDList& ids);
+    /// The report periods of a class, class-group or teaching-unit source;
+    /// an empty list, without a call, for another source type (a query
+    /// without a source filter would ask for the whole school).
     std::unique_ptr<TRapportPeriodeDataList> GetRapportPeriodes(std::int32_t bronID,
                                                                 TBronDataType type);
     /// The report subject parts of the source's class; the first part with a
-    /// class gives klasID and klasCode (0 and empty otherwise).
+    /// class gives klasID and klasCode (0 and empty otherwise). An empty
+    /// list, without a call, for a type other than class, class group or
+    /// teaching unit.
     std::unique_ptr<TVakOnderDeelDataList> GetRapportVakOnderdelen(std::int32_t periodeID,
                                                                    std::int32_t bronID,
                                                                    TBronDataType type,
                                                                    std::int32_t& klasID,
                                                                    std::string& klasCode);
     /// The subjects of the pupils of the group's class, class-group and
-    /// teaching-unit sources.
+    /// teaching-unit sources; an empty list, without a call, for a group
+    /// that has none.
     std::unique_ptr<TGroepVakList> GetLeerlingGroepVakken(std::int32_t schooljaar,
                                                           const model::TGroep& groep);
+    /// The candidate subjects of a class, class-group or teaching-unit
+    /// source; an empty list, without a call, for another source type.
     std::unique_ptr<TGroepVakList> GetScorelonKandidaatVakken(std::int32_t unused,
                                                               TBronDataType type,
                                                               std::int32_t bronID);

@@ -23,14 +23,14 @@ using opf::Format;
 
 constexpr const char* kParameter = "ScorelonParameter";
 
-std::string ScorelonQuery(std::int32_t scorelonID) {
+std::string ScorelonQuery(std::int64_t scorelonID) {
     return "Scorelon=" + std::to_string(scorelonID);
 }
 
 template <class List>
-void ReadCodeTable(TWebSiteComm& comm, List& list, std::int32_t scorelonID, const char* name,
+void ReadCodeTable(TWebSiteComm& comm, List& list, std::int64_t scorelonID, const char* name,
                    const char* title, bool byCode) {
-    opf::LogDebug(Format("TWebSiteComm.%s(%d)", name, scorelonID));
+    opf::LogDebug(Format("TWebSiteComm.%s(%lld)", name, static_cast<long long>(scorelonID)));
     const std::string query = "ParameterType=" + list.TableKey() + "&" + ScorelonQuery(scorelonID);
     ReadResource(comm, kParameter, query, title, [&](const Json& element) {
         bool created = false;
@@ -100,24 +100,24 @@ void JSONToCodeKleur(const Json& element, model::TCodeKleur& entry) {
 }
 
 void GetAfwezigCodeList(TWebSiteComm& comm, model::TAfwezigCodeList& list,
-                        std::int32_t scorelonID) {
+                        std::int64_t scorelonID) {
     ReadCodeTable(comm, list, scorelonID, "GetAfwezigCodeList",
                   "Afwezigheidscodes ophalen van website", false);
 }
 
-void GeTCodeKleurList(TWebSiteComm& comm, model::TKleurList& list, std::int32_t scorelonID) {
+void GeTCodeKleurList(TWebSiteComm& comm, model::TKleurList& list, std::int64_t scorelonID) {
     ReadCodeTable(comm, list, scorelonID, "GeTCodeKleurList", "Kleurcodes ophalen van website",
                   true);
 }
 
 void GetTypeBeoordelingList(TWebSiteComm& comm, model::TTypeBeoordelingList& list,
-                            std::int32_t scorelonID) {
+                            std::int64_t scorelonID) {
     ReadCodeTable(comm, list, scorelonID, "GetTypeBeoordelingList",
                   "Types beoordeling ophalen van website", false);
 }
 
-void GetGroepList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t scorelonID) {
-    opf::LogDebug(Format("TWebSiteComm.GetGroepList(%d)", scorelonID));
+void GetGroepList(TWebSiteComm& comm, model::TGroepList& groepen, std::int64_t scorelonID) {
+    opf::LogDebug(Format("TWebSiteComm.GetGroepList(%lld)", static_cast<long long>(scorelonID)));
     ReadResource(comm, "ScorelonGroep", ScorelonQuery(scorelonID), "Groepen ophalen van website",
                  [&](const Json& element) {
                      bool created = false;
@@ -128,8 +128,8 @@ void GetGroepList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t s
                  });
 }
 
-void GetVakList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t scorelonID) {
-    opf::LogDebug(Format("TWebSiteComm.GetVakList(%d)", scorelonID));
+void GetVakList(TWebSiteComm& comm, model::TGroepList& groepen, std::int64_t scorelonID) {
+    opf::LogDebug(Format("TWebSiteComm.GetVakList(%lld)", static_cast<long long>(scorelonID)));
     ReadResource(
         comm, "ScorelonVak", ScorelonQuery(scorelonID), "Vakken ophalen van website",
         [&](const Json& element) {
@@ -151,8 +151,8 @@ void GetVakList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t sco
         });
 }
 
-void GetBronList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t scorelonID) {
-    opf::LogDebug(Format("TWebSiteComm.GetBronList(%d)", scorelonID));
+void GetBronList(TWebSiteComm& comm, model::TGroepList& groepen, std::int64_t scorelonID) {
+    opf::LogDebug(Format("TWebSiteComm.GetBronList(%lld)", static_cast<long long>(scorelonID)));
     ReadResource(
         comm, "ScorelonBron", ScorelonQuery(scorelonID), "Bronnen ophalen van website",
         [&](const Json& element) {
@@ -168,8 +168,9 @@ void GetBronList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t sc
         });
 }
 
-void GetToetsBronList(TWebSiteComm& comm, model::TBerekenToets& toets, std::int32_t scorelonID) {
-    opf::LogDebug(Format("TWebSiteComm.GetToetsBronList(%d/%lld)", scorelonID,
+void GetToetsBronList(TWebSiteComm& comm, model::TBerekenToets& toets, std::int64_t scorelonID) {
+    opf::LogDebug(Format("TWebSiteComm.GetToetsBronList(%lld/%lld)",
+                         static_cast<long long>(scorelonID),
                          static_cast<long long>(toets.GetID())));
     const std::string query =
         ScorelonQuery(scorelonID) + "&Source=" + std::to_string(toets.GetID());

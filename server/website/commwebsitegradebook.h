@@ -28,22 +28,22 @@ class TWebSiteComm;
 
 /// Absence codes, colours and assessment types of the grade book, by "ID" in
 /// the given list (colours also by code); missing ones are added to it.
-void GetAfwezigCodeList(TWebSiteComm& comm, model::TAfwezigCodeList& list, std::int32_t scorelonID);
-void GeTCodeKleurList(TWebSiteComm& comm, model::TKleurList& list, std::int32_t scorelonID);
+void GetAfwezigCodeList(TWebSiteComm& comm, model::TAfwezigCodeList& list, std::int64_t scorelonID);
+void GeTCodeKleurList(TWebSiteComm& comm, model::TKleurList& list, std::int64_t scorelonID);
 void GetTypeBeoordelingList(TWebSiteComm& comm, model::TTypeBeoordelingList& list,
-                            std::int32_t scorelonID);
+                            std::int64_t scorelonID);
 /// Groups, found or added by "ID" in the list.
-void GetGroepList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t scorelonID);
+void GetGroepList(TWebSiteComm& comm, model::TGroepList& groepen, std::int64_t scorelonID);
 /// Subjects, in the subject list of their group (found or added by
 /// "GroepID" in the given groups; an added group is named "Onbekende groep
 /// met ID " + the ID and saved at once).
-void GetVakList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t scorelonID);
+void GetVakList(TWebSiteComm& comm, model::TGroepList& groepen, std::int64_t scorelonID);
 /// Class, class-group and teaching-unit sources of the given groups, found
 /// or added by "ID" in their group's sources. A source whose group the list
 /// does not hold is skipped: it is neither added nor deleted on the website.
-void GetBronList(TWebSiteComm& comm, model::TGroepList& groepen, std::int32_t scorelonID);
+void GetBronList(TWebSiteComm& comm, model::TGroepList& groepen, std::int64_t scorelonID);
 /// The report-period and report-subject sources of a calculated column.
-void GetToetsBronList(TWebSiteComm& comm, model::TBerekenToets& toets, std::int32_t scorelonID);
+void GetToetsBronList(TWebSiteComm& comm, model::TBerekenToets& toets, std::int64_t scorelonID);
 /// Memberships of the grade book, found or added by "ID" in `leden` and
 /// linked to their group (found or added in `groepen`) and pupil (found or
 /// added in `leerlingen`; an added pupil gets placeholder texts and is saved
@@ -51,9 +51,9 @@ void GetToetsBronList(TWebSiteComm& comm, model::TBerekenToets& toets, std::int3
 /// ones and those whose LL_ID is negative, each once.
 std::vector<model::TLeerling*> GetLidList(TWebSiteComm& comm, model::TGroepList& groepen,
                                           model::TLeerlingList& leerlingen, model::TLidList& leden,
-                                          std::int32_t scorelonID);
+                                          std::int64_t scorelonID);
 /// Pupils, found or added by "ID" in the list.
-void GetPersoonList(TWebSiteComm& comm, model::TLeerlingList& leerlingen, std::int32_t scorelonID);
+void GetPersoonList(TWebSiteComm& comm, model::TLeerlingList& leerlingen, std::int64_t scorelonID);
 /// Every mark of the grade book into its mark list. Throws EScorelon
 /// "Ongekend persoon: " / "Ongekende toets: " + the ID for a mark whose pupil
 /// or column the grade book lacks.
@@ -67,46 +67,46 @@ void GetGroepPuntList(TWebSiteComm& comm, model::TScorelon& scorelon, model::TGr
 
 // Creates (answer the new ID) and updates ----------------------------------------
 
-std::int32_t PostAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code,
-                             std::int32_t scorelonID);
-std::int32_t PostCodekleur(TWebSiteComm& comm, const model::TKleur& kleur, std::int32_t scorelonID);
-std::int32_t PostTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
-                                 std::int32_t scorelonID);
-void PutAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code, std::int32_t scorelonID);
-void PutCodekleur(TWebSiteComm& comm, const model::TKleur& kleur, std::int32_t scorelonID);
+std::int64_t PostAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code,
+                             std::int64_t scorelonID);
+std::int64_t PostCodekleur(TWebSiteComm& comm, const model::TKleur& kleur, std::int64_t scorelonID);
+std::int64_t PostTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
+                                 std::int64_t scorelonID);
+void PutAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code, std::int64_t scorelonID);
+void PutCodekleur(TWebSiteComm& comm, const model::TKleur& kleur, std::int64_t scorelonID);
 void PutTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
-                        std::int32_t scorelonID);
-std::int32_t PostGroep(TWebSiteComm& comm, const model::TGroep& groep, std::int32_t scorelonID);
+                        std::int64_t scorelonID);
+std::int64_t PostGroep(TWebSiteComm& comm, const model::TGroep& groep, std::int64_t scorelonID);
 void PutGroep(TWebSiteComm& comm, const model::TGroep& groep);
 /// Throws EScorelon when the subject has no group.
-std::int32_t PostVak(TWebSiteComm& comm, const model::TVak& vak);
+std::int64_t PostVak(TWebSiteComm& comm, const model::TVak& vak);
 void PutVak(TWebSiteComm& comm, const model::TVak& vak);
 /// "Source" is the ID (as text) of the owner of the list that holds the
 /// source: a group, subject or calculated column; -1 without one.
-std::int32_t PostBron(TWebSiteComm& comm, const model::TBron& bron, std::int32_t scorelonID);
+std::int64_t PostBron(TWebSiteComm& comm, const model::TBron& bron, std::int64_t scorelonID);
 void PutBron(TWebSiteComm& comm, const model::TBron& bron);
 /// Throws EScorelon when the membership has no group or no pupil.
-std::int32_t PostLid(TWebSiteComm& comm, const model::TLid& lid, std::int32_t scorelonID);
+std::int64_t PostLid(TWebSiteComm& comm, const model::TLid& lid, std::int64_t scorelonID);
 void PutLid(TWebSiteComm& comm, const model::TLid& lid);
-std::int32_t PostPersoon(TWebSiteComm& comm, const model::TPersoon& persoon);
+std::int64_t PostPersoon(TWebSiteComm& comm, const model::TPersoon& persoon);
 void PutPersoon(TWebSiteComm& comm, const model::TPersoon& persoon);
 /// Throws EScorelon when the column has no group or no subject, and
 /// "Unknown bron type : %d" for a column of neither kind.
-std::int32_t PostToets(TWebSiteComm& comm, const model::TBaseToets& toets, std::int32_t scorelonID);
+std::int64_t PostToets(TWebSiteComm& comm, const model::TBaseToets& toets, std::int64_t scorelonID);
 void PutToets(TWebSiteComm& comm, const model::TBaseToets& toets);
 
 // Converters ------------------------------------------------------------------
 
 /// "Code", "Omschrijving", "Extra" (the colour), "ParameterType" (the
 /// entry's table key) and "ScorelonID" unless the ID is 0.
-Json CodeKleurToJSON(const model::TCodeKleur& entry, std::int32_t scorelonID);
+Json CodeKleurToJSON(const model::TCodeKleur& entry, std::int64_t scorelonID);
 /// Sets Code, Omschrijving and Kleur from "Code", "Omschrijving", "Extra".
 void JSONToCodeKleur(const Json& element, model::TCodeKleur& entry);
 /// The column as the website stores it; with `create` "ScorelonID" comes first.
-Json ToetsToJSON(const model::TBaseToets& toets, std::int32_t scorelonID, bool create);
+Json ToetsToJSON(const model::TBaseToets& toets, std::int64_t scorelonID, bool create);
 /// Absence code, comment and value of a mark. A calculated mark takes the
-/// value members only when it ends up entered by hand; a symbol mark keeps
-/// its value.
+/// value members only when it ends up entered by hand; a symbol mark takes
+/// "SymboolID" when the element holds it as a number.
 void JSONToPunt(const Json& element, model::TBasePunt& punt);
 
 }  // namespace server

@@ -80,8 +80,8 @@ model::TBasePunt& NewPunt(model::TScorelon& scorelon, model::TLeerling* leerling
 
 std::vector<model::TLeerling*> GetLidList(TWebSiteComm& comm, model::TGroepList& groepen,
                                           model::TLeerlingList& leerlingen, model::TLidList& leden,
-                                          std::int32_t scorelonID) {
-    opf::LogDebug(Format("TWebSiteComm.GetLidList(%d)", scorelonID));
+                                          std::int64_t scorelonID) {
+    opf::LogDebug(Format("TWebSiteComm.GetLidList(%lld)", static_cast<long long>(scorelonID)));
     std::vector<model::TLeerling*> zonderID;
     ReadResource(comm, "ScorelonLid", ScorelonQuery(scorelonID), "Groepsleden ophalen van website",
                  [&](const Json& element) {
@@ -113,8 +113,8 @@ std::vector<model::TLeerling*> GetLidList(TWebSiteComm& comm, model::TGroepList&
     return zonderID;
 }
 
-void GetPersoonList(TWebSiteComm& comm, model::TLeerlingList& leerlingen, std::int32_t scorelonID) {
-    opf::LogDebug(Format("TWebSiteComm.GetPersoonList(%d)", scorelonID));
+void GetPersoonList(TWebSiteComm& comm, model::TLeerlingList& leerlingen, std::int64_t scorelonID) {
+    opf::LogDebug(Format("TWebSiteComm.GetPersoonList(%lld)", static_cast<long long>(scorelonID)));
     ReadResource(comm, "ScorelonPersoon", ScorelonQuery(scorelonID), "Personen ophalen van website",
                  [&](const Json& element) {
                      bool created = false;
@@ -164,10 +164,9 @@ void GetGroepPuntList(TWebSiteComm& comm, model::TScorelon& scorelon, model::TGr
         const bool created = punt == nullptr;
         if (created) {
             const std::int64_t toetsID = members::Number64(element, "ToetsID");
-            model::TBaseToets* kolom =
-                toets != nullptr && toets->GetID() == toetsID
-                    ? toets
-                    : groep->Toetsen().FindByID(static_cast<std::int32_t>(toetsID));
+            model::TBaseToets* kolom = toets != nullptr && toets->GetID() == toetsID
+                                           ? toets
+                                           : groep->Toetsen().FindByID(toetsID);
             if (kolom == nullptr) Ongekend("Ongekende toets: ", toetsID);
             const std::int64_t lidID = members::Number64(element, "LidID");
             const model::TLid* lid = groep->Leden().FindByID(lidID);
@@ -206,6 +205,12 @@ void JSONToPunt(const Json& element, model::TBasePunt& punt) {
         case model::vtCharacter:
             if (tekst != nullptr && tekst->is_string())
                 punt.GetValue()->SetAsString(tekst->get<std::string>());
+            break;
+        case model::vtSymbol:
+            // Written as "SymboolID", so read back from it.
+            if (const Json* symbool = FindMember(element, "SymboolID");
+                symbool != nullptr && symbool->is_number())
+                punt.GetValue()->SetAsSymbol(members::Number(element, "SymboolID"));
             break;
         default: break;
     }

@@ -20,7 +20,7 @@ constexpr const char* kParameter = "scorelonparameter";
 constexpr const char* kToets = "scorelontoets";
 
 /// Logs the label with the JSON text (when there is a label) and posts.
-std::int32_t Post(TWebSiteComm& comm, const char* resource, const Json& object, const char* label) {
+std::int64_t Post(TWebSiteComm& comm, const char* resource, const Json& object, const char* label) {
     if (label != nullptr) opf::LogDebug(label + JSONText(object));
     return comm.PostObject(resource, object);
 }
@@ -60,7 +60,7 @@ const char* BronSubTypeName(model::TBronSubType type) {
     return names[static_cast<int>(type)];
 }
 
-Json BronToJSON(const model::TBron& bron, const std::int32_t* scorelonID) {
+Json BronToJSON(const model::TBron& bron, const std::int64_t* scorelonID) {
     Json object;
     object["BronType"] = BronTypeName(bron.BronType());
     object["Code"] = bron.Code();
@@ -79,7 +79,7 @@ Json BronToJSON(const model::TBron& bron, const std::int32_t* scorelonID) {
 
 /// The membership's own members; a new one also names its grade book,
 /// group and pupil first.
-Json LidToJSON(const model::TLid& lid, const std::int32_t* scorelonID) {
+Json LidToJSON(const model::TLid& lid, const std::int64_t* scorelonID) {
     Json object;
     if (scorelonID != nullptr) {
         if (lid.Groep() == nullptr || lid.Leerling() == nullptr) {
@@ -122,7 +122,7 @@ const char* PuntBronName(model::TPuntBron bron) {
 
 }  // namespace
 
-Json CodeKleurToJSON(const model::TCodeKleur& entry, std::int32_t scorelonID) {
+Json CodeKleurToJSON(const model::TCodeKleur& entry, std::int64_t scorelonID) {
     Json object;
     object["Code"] = entry.Code();
     object["Omschrijving"] = entry.Omschrijving();
@@ -132,7 +132,7 @@ Json CodeKleurToJSON(const model::TCodeKleur& entry, std::int32_t scorelonID) {
     return object;
 }
 
-Json ToetsToJSON(const model::TBaseToets& toets, std::int32_t scorelonID, bool create) {
+Json ToetsToJSON(const model::TBaseToets& toets, std::int64_t scorelonID, bool create) {
     if (toets.Groep() == nullptr || toets.Vak() == nullptr) {
         throw model::EScorelon("Toets \"" + toets.Code() + "\" heeft geen groep of vak");
     }
@@ -166,40 +166,40 @@ Json ToetsToJSON(const model::TBaseToets& toets, std::int32_t scorelonID, bool c
     return object;
 }
 
-std::int32_t PostAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code,
-                             std::int32_t scorelonID) {
+std::int64_t PostAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code,
+                             std::int64_t scorelonID) {
     return Post(comm, kParameter, CodeKleurToJSON(code, scorelonID),
                 "TWebSiteComm.PostAfwezigCode: ");
 }
 
-std::int32_t PostCodekleur(TWebSiteComm& comm, const model::TKleur& kleur,
-                           std::int32_t scorelonID) {
+std::int64_t PostCodekleur(TWebSiteComm& comm, const model::TKleur& kleur,
+                           std::int64_t scorelonID) {
     return Post(comm, kParameter, CodeKleurToJSON(kleur, scorelonID),
                 "TWebSiteComm.PostCodekleur: ");
 }
 
-std::int32_t PostTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
-                                 std::int32_t scorelonID) {
+std::int64_t PostTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
+                                 std::int64_t scorelonID) {
     return Post(comm, kParameter, CodeKleurToJSON(type, scorelonID),
                 "TWebSiteComm.PostTypeBeoordeling: ");
 }
 
-void PutAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code, std::int32_t scorelonID) {
+void PutAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code, std::int64_t scorelonID) {
     Put(comm, kParameter, code.GetID(), CodeKleurToJSON(code, scorelonID),
         "TWebSiteComm.PutAfwezigCode: ");
 }
 
-void PutCodekleur(TWebSiteComm& comm, const model::TKleur& kleur, std::int32_t scorelonID) {
+void PutCodekleur(TWebSiteComm& comm, const model::TKleur& kleur, std::int64_t scorelonID) {
     Put(comm, kParameter, kleur.GetID(), CodeKleurToJSON(kleur, scorelonID), nullptr);
 }
 
 void PutTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
-                        std::int32_t scorelonID) {
+                        std::int64_t scorelonID) {
     Put(comm, kParameter, type.GetID(), CodeKleurToJSON(type, scorelonID),
         "TWebSiteComm.PutTypeBeoordeling: ");
 }
 
-std::int32_t PostGroep(TWebSiteComm& comm, const model::TGroep& groep, std::int32_t scorelonID) {
+std::int64_t PostGroep(TWebSiteComm& comm, const model::TGroep& groep, std::int64_t scorelonID) {
     Json object;
     object["ScorelonID"] = scorelonID;
     object["Omschrijving"] = groep.Omschrijving();
@@ -212,7 +212,7 @@ void PutGroep(TWebSiteComm& comm, const model::TGroep& groep) {
     Put(comm, "scorelongroep", groep.GetID(), object, nullptr);
 }
 
-std::int32_t PostVak(TWebSiteComm& comm, const model::TVak& vak) {
+std::int64_t PostVak(TWebSiteComm& comm, const model::TVak& vak) {
     return Post(comm, "scorelonvak", VakToJSON(vak), nullptr);
 }
 
@@ -220,7 +220,7 @@ void PutVak(TWebSiteComm& comm, const model::TVak& vak) {
     Put(comm, "scorelonvak", vak.GetID(), VakToJSON(vak), nullptr);
 }
 
-std::int32_t PostBron(TWebSiteComm& comm, const model::TBron& bron, std::int32_t scorelonID) {
+std::int64_t PostBron(TWebSiteComm& comm, const model::TBron& bron, std::int64_t scorelonID) {
     return Post(comm, "scorelonbron", BronToJSON(bron, &scorelonID), "TWebSiteComm.PostBron: ");
 }
 
@@ -228,7 +228,7 @@ void PutBron(TWebSiteComm& comm, const model::TBron& bron) {
     Put(comm, "scorelonbron", bron.GetID(), BronToJSON(bron, nullptr), "TWebSiteComm.PutBron: ");
 }
 
-std::int32_t PostLid(TWebSiteComm& comm, const model::TLid& lid, std::int32_t scorelonID) {
+std::int64_t PostLid(TWebSiteComm& comm, const model::TLid& lid, std::int64_t scorelonID) {
     return Post(comm, "scorelonlid", LidToJSON(lid, &scorelonID), "TWebSiteComm.PostLid: ");
 }
 
@@ -236,7 +236,7 @@ void PutLid(TWebSiteComm& comm, const model::TLid& lid) {
     Put(comm, "scorelonlid", lid.GetID(), LidToJSON(lid, nullptr), "TWebSiteComm.PutLid: ");
 }
 
-std::int32_t PostPersoon(TWebSiteComm& comm, const model::TPersoon& persoon) {
+std::int64_t PostPersoon(TWebSiteComm& comm, const model::TPersoon& persoon) {
     return Post(comm, "scorelonpersoon", PersoonToJSON(persoon), "TWebSiteComm.PostPersoon: ");
 }
 
@@ -245,8 +245,8 @@ void PutPersoon(TWebSiteComm& comm, const model::TPersoon& persoon) {
         "TWebSiteComm.PutPersoon: ");
 }
 
-std::int32_t PostToets(TWebSiteComm& comm, const model::TBaseToets& toets,
-                       std::int32_t scorelonID) {
+std::int64_t PostToets(TWebSiteComm& comm, const model::TBaseToets& toets,
+                       std::int64_t scorelonID) {
     return Post(comm, kToets, ToetsToJSON(toets, scorelonID, true), "TWebSiteComm.PostToets: ");
 }
 

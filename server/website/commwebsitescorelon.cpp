@@ -53,7 +53,7 @@ void TWebSiteComm::GetScorelonList(TServerScorelonList& list, std::vector<std::s
     }
 }
 
-std::int32_t TWebSiteComm::PostScorelon(const model::TScorelon& scorelon) {
+std::int64_t TWebSiteComm::PostScorelon(const model::TScorelon& scorelon) {
     const model::TConfiguratie& config = *scorelon.Configuratie();
     Json object;
     object["Naam"] = scorelon.Name();
@@ -71,7 +71,7 @@ void TWebSiteComm::PutScorelon(const model::TScorelon& scorelon) {
     object["Rowheight"] = config.RowHeight();
     object["LeerlingSort"] = static_cast<int>(config.LeerlingSort());
     opf::LogDebug("TWebSiteComm.PutScorelon: " + JSONText(object));
-    PutObject(kScorelonResource, scorelon.GetID(), object);
+    PutObject(kScorelonResource, scorelon.OIDAsInt64(), object);
 }
 
 void TWebSiteComm::DeleteScorelon(std::int64_t id) {
@@ -84,7 +84,8 @@ void TWebSiteComm::DeleteScorelon(std::int64_t id) {
 void TWebSiteComm::ReadScorelon(model::TScorelon& scorelon) {
     // An OID of 0 (or none) is a grade book the website does not know yet.
     if (scorelon.OID().empty() || scorelon.OIDAsInt64() == 0) return;
-    const Json items = GetResourceList(kScorelonResource, std::to_string(scorelon.GetID()), "");
+    const Json items =
+        GetResourceList(kScorelonResource, std::to_string(scorelon.OIDAsInt64()), "");
     if (items.size() > 1) throw model::EScorelon("Meerdere scorelonen met zelfde ID op de server");
     if (items.empty()) return;
     const Json& item = items[0];

@@ -61,8 +61,7 @@ public:
             SyncToets(members::AsObject(elements_[static_cast<std::size_t>(i)]));
         }
         for (const auto& [toets, volgendeID] : links_) {
-            toets->SetLinkedToets(
-                toets->Groep()->Toetsen().FindByID(static_cast<std::int32_t>(volgendeID)));
+            toets->SetLinkedToets(toets->Groep()->Toetsen().FindByID(volgendeID));
         }
     }
 
@@ -189,8 +188,7 @@ private:
         toets.SetGewenst(FixedMember(element, "Gewenst"));
         const std::int64_t volgendeID = members::Number64(element, "VolgendeToetsID");
         if (volgendeID <= 0) return;
-        if (model::TBaseToets* volgende =
-                toets.Groep()->Toetsen().FindByID(static_cast<std::int32_t>(volgendeID))) {
+        if (model::TBaseToets* volgende = toets.Groep()->Toetsen().FindByID(volgendeID)) {
             toets.SetLinkedToets(volgende);
         } else {
             links_.emplace_back(&toets, volgendeID);
@@ -205,14 +203,13 @@ private:
             toets.RapportPeriode()->SetCode(periodeCode);
             toets.RapportPeriode()->SetOmschrijving(members::Text(element, "Periodeomschrijving"));
         }
-        GetToetsBronList(comm_, toets, static_cast<std::int32_t>(scorelon_.GetID()));
+        GetToetsBronList(comm_, toets, scorelon_.GetID());
     }
 
     void SyncToets(const Json& element) {
         const std::int64_t id = members::Number64(element, "ID");
-        model::TBaseToets* toets = groep_ != nullptr
-                                       ? groep_->Toetsen().FindByID(static_cast<std::int32_t>(id))
-                                       : scorelon_.Groepen().FindToetsByID(id);
+        model::TBaseToets* toets = groep_ != nullptr ? groep_->Toetsen().FindByID(id)
+                                                     : scorelon_.Groepen().FindToetsByID(id);
         const bool created = toets == nullptr;
         if (created) toets = CreateToets(element, id);
         auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);

@@ -95,10 +95,12 @@ void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res)
         const Lock lock(mutex);
         requests.push_back(request);
         TakeFailures(request, delay, extraHeaders, outcome);
-        // A client whose kept-alive connection drops before any reply sends the
-        // request once more on a new connection, as if the server had closed it
-        // while idle; that repetition is dropped too, so the client sees the
-        // closed connection.
+        // A client whose kept-alive connection drops before any reply sends a
+        // request that is safe to repeat once more on a new connection, as if
+        // the server had closed it while idle; that repetition is dropped too,
+        // so the client sees the closed connection. A repeated POST is never
+        // swallowed: it is handled (stored) again like any other request, so a
+        // client that repeats one makes a duplicate that tests can see.
         const bool repeated = closeRepeat && closeRepeat->method == request.method &&
                               closeRepeat->path == request.path &&
                               closeRepeat->query == request.query &&
@@ -108,7 +110,8 @@ void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res)
             outcome = Failure();
             outcome->kind = Failure::Kind::CloseConnection;
         }
-        if (outcome && outcome->kind == Failure::Kind::CloseConnection && reused)
+        if (outcome && outcome->kind == Failure::Kind::CloseConnection && reused &&
+            !EqualsNoCase(request.method, "POST"))
             closeRepeat = request;
     }
     if (delay.count() > 0) WaitUnlessStopping(delay);
@@ -130,12 +133,40 @@ void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res)
             reply = Reply::Error(500, std::string("Internal error: ") + e.what());
         }
     }
+    if (outcome && outcome->kind == Failure::Kind::StoreThenClose) {
+        CloseConnection(req);
+        return;
+    }
     if (outcome)
         extraHeaders.insert(extraHeaders.end(), outcome->headers.begin(), outcome->headers.end());
 
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     for (const auto& [name, value] : extraHeaders) res.set_header(name, value);
+    if (outcome && outcome->kind == Failure::Kind::CutReply) {
+        // The headers announce the whole body; half of it goes out, then the
+        // provider gives up and the HTTP layer closes the connection.
+        res.set_content_provider(
+            reply.body.size(), reply.contentType,
+            [body = reply.body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0 && body.size() >= 2) sink.write(body.data(), body.size() / 2);
+                return false;
+            });
+        return;
+    }
+    if (outcome && outcome->kind == Failure::Kind::Trickle) {
+        res.set_content_provider(reply.body.size(), reply.contentType,
+                                 [this, body = reply.body, every = outcome->delay](
+                                     std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     WaitUnlessStopping(every);
+                                     {
+                                         const std::lock_guard<std::mutex> lock(stopMutex);
+                                         if (stopping) return false;
+                                     }
+                                     return sink.write(body.data() + offset, 1);
+                                 });
+        return;
+    }
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.contentType);
 }
 

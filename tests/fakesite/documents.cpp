@@ -2,6 +2,7 @@
 // providers ("/Providers/<name>/Read").
 
 #include <algorithm>
+#include <map>
 
 #include "fakesite/impl.h"
 #include "fakesite/textutil.h"
@@ -15,6 +16,65 @@ struct FormPart {
     std::string contentType;
     std::string content;
 };
+
+// A quoted string at the start of `text` (backslash escapes undone); the
+// length taken up goes to `used`. nullopt when the quote is not closed or a
+// control character stands inside: a name that could change the request.
+std::optional<std::string> QuotedString(std::string_view text, std::size_t& used) {
+    if (text.empty() || text.front() != '"') return std::nullopt;
+    std::string value;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) return std::nullopt;
+        if (text[i] == '"') {
+            used = i + 1;
+            return value;
+        }
+        if (text[i] == '\\') {
+            if (++i == text.size()) return std::nullopt;
+        }
+        value += text[i];
+    }
+    return std::nullopt;
+}
+
+// The parameters of a form part's Content-Disposition value ("form-data;
+// name=\"upload\"; filename=\"a.txt\""), names in lower case; nullopt when
+// the value is not exactly that form (an unclosed or unescaped quote, text
+// after a quoted string, a part that is not form-data).
+std::optional<std::map<std::string, std::string>> DispositionParams(std::string_view value) {
+    std::string_view rest = value;
+    const std::string_view kind = "form-data";
+    if (!StartsWithNoCase(rest, kind)) return std::nullopt;
+    rest.remove_prefix(kind.size());
+    std::map<std::string, std::string> params;
+    while (!rest.empty()) {
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty()) break;
+        if (rest.front() != ';') return std::nullopt;
+        rest.remove_prefix(1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        const std::size_t equals = rest.find('=');
+        if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+        const std::string name = Lower(rest.substr(0, equals));
+        rest.remove_prefix(equals + 1);
+        std::string parameter;
+        if (!rest.empty() && rest.front() == '"') {
+            std::size_t used = 0;
+            const std::optional<std::string> quoted = QuotedString(rest, used);
+            if (!quoted) return std::nullopt;
+            parameter = *quoted;
+            rest.remove_prefix(used);
+        } else {
+            const std::size_t end = std::min(rest.find(';'), rest.size());
+            parameter = Trim(rest.substr(0, end));
+            if (parameter.find_first_of("\"\\ ") != std::string::npos) return std::nullopt;
+            rest.remove_prefix(end);
+        }
+        if (!params.emplace(name, std::move(parameter)).second) return std::nullopt;
+    }
+    return params;
+}
 
 // The value of `key="..."` (or key=value) within a header value.
 std::string Attribute(std::string_view header, std::string_view key) {
@@ -51,13 +111,28 @@ std::optional<std::vector<FormPart>> ParseForm(const std::string& body,
         const std::size_t next = text.find(delimiter, headersEnd + 4);
         if (next == std::string::npos) return std::nullopt;
         FormPart part;
-        for (const std::string& line : Split(text.substr(at + 2, headersEnd - at - 2), '\n')) {
+        // Each header line ends in CR LF and is one of the two a part may have;
+        // anything else (a bare line break, a header smuggled in through a
+        // name) makes the body malformed.
+        const std::vector<std::string> lines =
+            Split(text.substr(at + 2, headersEnd - at - 2), '\n');
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string_view line = lines[i];
+            if (i + 1 < lines.size()) {
+                if (line.empty() || line.back() != '\r') return std::nullopt;
+                line.remove_suffix(1);
+            }
+            if (line.find('\r') != std::string_view::npos) return std::nullopt;
             const std::string header = Trim(line);
             if (StartsWithNoCase(header, "Content-Disposition:")) {
-                part.name = Attribute(header, "name");
-                part.fileName = Attribute(header, "filename");
+                const auto params = DispositionParams(Trim(std::string_view(header).substr(20)));
+                if (!params || !params->contains("name")) return std::nullopt;
+                part.name = params->at("name");
+                if (params->contains("filename")) part.fileName = params->at("filename");
             } else if (StartsWithNoCase(header, "Content-Type:")) {
                 part.contentType = Trim(std::string_view(header).substr(13));
+            } else {
+                return std::nullopt;
             }
         }
         part.content = text.substr(headersEnd + 4, next - headersEnd - 4);

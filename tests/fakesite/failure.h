@@ -14,9 +14,16 @@ struct Failure {
     enum class Kind {
         Status,           ///< `status` with the error object {"success": false, "message": message}
         RawBody,          ///< `status` with `body` as it is (need not be JSON)
-        CloseConnection,  ///< the connection is closed without any reply
+        CloseConnection,  ///< the connection is closed without any reply, before the
+                          ///< request is handled (nothing is stored)
         Delay,            ///< the normal reply, after `delay`
         Headers,          ///< the normal reply, with `headers` added
+        StoreThenClose,   ///< the request is handled (a POST is stored), then the
+                          ///< connection is closed without any reply
+        CutReply,         ///< the request is handled, then the reply is cut off: the
+                          ///< status line, the headers and half the body, then the
+                          ///< connection is closed
+        Trickle,          ///< the normal reply, one byte of its body every `delay`
     };
     Kind kind = Kind::Status;
     int status = 500;

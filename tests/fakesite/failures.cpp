@@ -18,7 +18,8 @@ bool Matches(const Failure& failure, const RecordedRequest& request) {
 
 bool ChangesOutcome(Failure::Kind kind) {
     return kind == Failure::Kind::Status || kind == Failure::Kind::RawBody ||
-           kind == Failure::Kind::CloseConnection;
+           kind == Failure::Kind::CloseConnection || kind == Failure::Kind::StoreThenClose ||
+           kind == Failure::Kind::CutReply || kind == Failure::Kind::Trickle;
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ std::optional<std::string> FakeSite::Impl::SessionUser(const RecordedRequest& re
 
 Reply FakeSite::Impl::HandleRpc(const RecordedRequest& request) {
     if (request.method != "POST") return Reply::Error(405, "JSON-RPC calls are posted");
+    // The website reads the body as it stands only under text/html; a form
+    // type would have it decode the body as form fields.
+    const std::string type = Lower(request.Header("Content-Type"));
+    if (type != "text/html" && !StartsWithNoCase(type, "text/html;"))
+        return Reply::Error(415, "JSON-RPC calls are sent as text/html, not as \"" +
+                                     request.Header("Content-Type") + "\"");
     Json envelope;
     try {
         envelope = ParseLenient(request.body);

@@ -34,16 +34,23 @@ protected:
     opf::ScopedClock scopedClock{clock};
 };
 
-TEST_F(ScorelonTest, GetIDReadsTheOIDAsA32BitNumber) {
+TEST_F(ScorelonTest, GetIDReadsTheOIDAsA64BitNumber) {
+    // Website IDs are 64-bit: an ID of 2^31 or more is an ID like any other.
     const struct {
         const char* oid;
         std::int64_t id;
     } cases[] = {
-        {"12", 12},         {"", -1},
-        {"abc", -1},        {"4294967296", -1},
-        {"-7", -7},         {"2147483647", 2147483647},
-        {"2147483648", -1}, {"-2147483648", -2147483648LL},
-        {"12a", -1},        {" 12", -1},
+        {"12", 12},
+        {"", -1},
+        {"abc", -1},
+        {"4294967296", 4294967296LL},
+        {"-7", -7},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483648LL},
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", -1},
+        {"12a", -1},
+        {" 12", -1},
     };
     for (const auto& c : cases) {
         TBaseWithIDObject o;

@@ -61,11 +61,10 @@ TEST_F(StoreTest, OpeningReadsInTheFixedOrderAndGivesTrim2ItsDefaultColour) {
     EXPECT_FALSE(IsDatabaseNameSet());
 }
 
-TEST_F(StoreTest, AFailingReadLeavesTheNewGradeBookCurrent) {
+TEST_F(StoreTest, AFailingReadLeavesNoHalfReadGradeBookCurrent) {
     RegisterNoOps({"LoadScorelon"});
     EXPECT_THROW(CreateScorelonObject("scorelon", "db", "", "", 7), opf::EUnknownVisitorGroup);
-    ASSERT_NE(GetScorelon(), nullptr);
-    EXPECT_EQ(GetScorelon()->OID(), "7");
+    EXPECT_EQ(GetScorelon(), nullptr);
     EXPECT_TRUE(IsDatabaseNameSet());
 }
 

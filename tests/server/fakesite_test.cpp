@@ -69,8 +69,8 @@ protected:
     // The reply of one JSON-RPC call, sent with the given headers.
     Json Call(const std::string& action, const std::string& method, Json data,
               const httplib::Headers& headers = {}) {
-        const auto reply = http->Post(kRouter, headers, Envelope(action, method, std::move(data)),
-                                      "application/json");
+        const auto reply =
+            http->Post(kRouter, headers, Envelope(action, method, std::move(data)), "text/html");
         EXPECT_TRUE(reply);
         if (!reply) return {};
         EXPECT_EQ(reply->status, 200) << reply->body;
@@ -162,7 +162,7 @@ TEST_F(FakeSiteTest, LoginGivesTheSessionCookieThatTheOtherActionsNeed) {
     const auto reply = http->Post(
         kRouter,
         Envelope("UlvoUserAPI", "Authenticate", {"docent", "geheim", {{"skipMenu", true}}}),
-        "application/json");
+        "text/html");
     ASSERT_TRUE(reply);
     const Json login = Json::parse(reply->body);
     EXPECT_EQ(login["tid"], 1);
@@ -226,7 +226,7 @@ TEST_F(FakeSiteTest, SetRapportPuntenRecordsWhatItGot) {
         R"({"action":"ScorelonAPI","method":"SetRapportPunten","type":"rpc","tid":2,)"
         R"("data":[{"PeriodeID":1,"VakonderdeelID":1,"LeerlingID":1,"LoopbaanID":1,)"
         "\"Punt\":-65,\"Commentaar\":\"Caf\xE9 \x80\"}]}";
-    const auto reply = http->Post(kRouter, session, body, "application/json");
+    const auto reply = http->Post(kRouter, session, body, "text/html");
     ASSERT_TRUE(reply);
     EXPECT_TRUE(Json::parse(reply->body).contains("result")) << reply->body;
 
@@ -337,6 +337,47 @@ TEST_F(FakeSiteTest, InjectedFailuresHitTheChosenRequests) {
     cookie.headers = {{"Set-Cookie", "FPWebSession=anders"}};
     site.Inject(cookie);
     EXPECT_EQ(http->Get(Rest("scorelon"))->get_header_value("Set-Cookie"), "FPWebSession=anders");
+}
+
+TEST_F(FakeSiteTest, RefusesRequestsTheWebsiteWouldMisread) {
+    const std::string envelope =
+        Envelope("UlvoUserAPI", "Authenticate", {"docent", "geheim", Json::object()});
+    for (const char* type : {"application/x-www-form-urlencoded", "application/json", ""}) {
+        SCOPED_TRACE(type);
+        const auto reply = http->Post(kRouter, envelope, type);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 415);
+    }
+    EXPECT_EQ(http->Post(kRouter, envelope, "text/html; charset=utf-8")->status, 200);
+
+    const std::string boundary = "B0undary";
+    const auto upload = [&](const std::string& disposition) {
+        const std::string form = "--" + boundary + "\r\n" + disposition +
+                                 "\r\nContent-Type: Application/octet-string\r\n\r\n"
+                                 "inhoud\r\n--" +
+                                 boundary + "--\r\n";
+        return http
+            ->Post("/bin/filemanager.cgi/Doc/Put?D_ID=6", form,
+                   "multipart/form-data; boundary=" + boundary)
+            ->status;
+    };
+    struct Case {
+        const char* disposition;
+        int status;
+    } cases[] = {
+        {R"(content-disposition: form-data; name="upload"; filename="a\"b.txt")", 200},
+        {R"(content-disposition: form-data; name="upload"; filename="a"b.txt")", 400},
+        {R"(content-disposition: form-data; name="upload"; filename="open.txt)", 400},
+        {"content-disposition: form-data; name=\"upload\"; filename=\"x\nX-Extra: 1.txt\"", 400},
+        {"content-disposition: form-data; name=\"upload\"; filename=\"x\r\nX-Extra: 1\"", 400},
+        {R"(content-disposition: form-data; name="upload"; filename=a b.txt)", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disposition);
+        EXPECT_EQ(upload(c.disposition), c.status);
+    }
+    ASSERT_EQ(site.Uploads().size(), 1u);
+    EXPECT_EQ(site.Uploads()[0].fileName, "a\"b.txt");
 }
 
 TEST_F(FakeSiteTest, StopEndsARequestThatIsStillDelayed) {

@@ -42,6 +42,16 @@ struct Script {
         replies.push_back(std::move(reply));
         return *this;
     }
+    /// Queues a request that got no complete reply after it may have reached
+    /// the website; `timedOut` when the overall time-out ended it.
+    Script& Lost(bool timedOut = false, std::string error = "Empty reply from server") {
+        server::HttpResponse reply;
+        reply.error = std::move(error);
+        reply.mayHaveArrived = true;
+        reply.timedOut = timedOut;
+        replies.push_back(std::move(reply));
+        return *this;
+    }
     const server::HttpRequest& Last() const { return requests.back(); }
 };
 

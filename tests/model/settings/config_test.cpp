@@ -275,6 +275,36 @@ TEST_F(ConfigTest, ReadingAppliesTheSetterRulesAndFallbacks) {
     EXPECT_EQ(env.MinReportInterval(), 1);
 }
 
+TEST_F(ConfigTest, TheRequestTimeOutAlwaysHasALimit) {
+    struct Case {
+        const char* line;
+        int seconds;
+    } cases[] = {{"", 60},
+                 {"RequestTimeout=15\n", 15},
+                 {"RequestTimeout=0\n", 60},
+                 {"RequestTimeout=-3\n", 60},
+                 {"RequestTimeout=tien\n", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteIni(std::string("[Synchronization]\n") + c.line);
+        TEnvironment env;
+        env.Load();
+        EXPECT_EQ(env.RequestTimeout(), c.seconds);
+    }
+
+    WriteIni("[Synchronization]\nWebSite=https://school.example/\n");
+    TEnvironment env;
+    env.Load();
+    env.Save();
+    EXPECT_EQ(IniText().find("RequestTimeout"), std::string::npos)
+        << "the default does not clutter the file";
+    env.SetRequestTimeout(20);
+    env.Save();
+    TEnvironment again;
+    again.Load();
+    EXPECT_EQ(again.RequestTimeout(), 20);
+}
+
 TEST_F(ConfigTest, AnUnknownPersistenceReadsAsRemoteWithAWarning) {
     WriteIni("[Configuration]\nPersistence=pmCloud\nName=X\n");
     TEnvironment env;

@@ -393,12 +393,28 @@ TEST_F(AdminFetchTest, PupilsOfAGroupOrUnitCarryTheirMembershipDates) {
                                                              "Leseenheid=31&view=klas&Limit=0"}));
 }
 
-TEST_F(AdminFetchTest, APupilFetchForAnotherSourceTypeMakesNoCall) {
+// Only classes, class groups and teaching units filter the administration's
+// lists: a fetch for another source type would ask for the whole school.
+TEST_F(AdminFetchTest, FetchesForASourceTypeWithoutFilterMakeNoCall) {
     for (const server::TBronDataType type :
          {server::bdtPeriode, server::bdtIngerichtVak, server::bdtVakOnderdeel}) {
+        SCOPED_TRACE(server::BronDataTypeName(type));
         EXPECT_EQ(comm->GetBronLeerlingen(11, type), nullptr);
+        EXPECT_EQ(comm->GetRapportPeriodes(11, type)->Count(), 0);
+        std::int32_t klasID = -1;
+        std::string klasCode = "x";
+        EXPECT_EQ(comm->GetRapportVakOnderdelen(0, 11, type, klasID, klasCode)->Count(), 0);
+        EXPECT_EQ(klasID, 0);
+        EXPECT_EQ(klasCode, "");
+        EXPECT_EQ(comm->GetScorelonKandidaatVakken(0, type, 11)->Count(), 0);
     }
-    EXPECT_TRUE(site->Requests().empty()) << "without a source filter every pupil would be fetched";
+    model::TGroep groep;
+    model::TBron* periode = groep.Bronnen().AddNew(false);
+    periode->SetBronSubType(model::bstPeriode);
+    periode->SetBronID(41);
+    EXPECT_EQ(comm->GetLeerlingGroepVakken(2024, groep)->Count(), 0)
+        << "a group without pupil sources";
+    EXPECT_TRUE(site->Requests().empty()) << "a call without a source filter";
     EXPECT_THROW(comm->GetResourceJSON("Leerling", "", "view=klas"), server::EUlvoWebClient)
         << "the fake administration refuses such a query";
     EXPECT_EQ(shown.back(), "");
@@ -507,7 +523,7 @@ TEST_F(AdminFetchTest, SubjectsOfAGroupFollowItsPupilSources) {
         return out;
     };
     const auto leeg = comm->GetLeerlingGroepVakken(2024, groep);
-    EXPECT_EQ(leeg->Count(), 0);
+    EXPECT_EQ(leeg->Count(), 0) << "no sources: no call";
     addBron(model::bstKlas, 12);
     addBron(model::bstPeriode, 41);
     addBron(model::bstLesEenheid, 31);
@@ -517,7 +533,7 @@ TEST_F(AdminFetchTest, SubjectsOfAGroupFollowItsPupilSources) {
     EXPECT_EQ(vakken->GetItem(0)->Omschrijving(), "Wiskunde");
     EXPECT_EQ(vakken->GetItem(0)->InstellingID(), 101);
     EXPECT_EQ(Queries("LeerlingGroepVakken"),
-              (std::vector<std::string>{"Limit=0", "BronList=0_12_2_31&Limit=0"}));
+              (std::vector<std::string>{"BronList=0_12_2_31&Limit=0"}));
     EXPECT_EQ(shown, (std::vector<std::string>{"Vakken voor groep leerlingen ophalen", "",
                                                "Vakken voor groep leerlingen ophalen", ""}));
 
@@ -534,6 +550,9 @@ TEST_F(AdminFetchTest, ListFetchesPopTheirStatusOnFailure) {
     std::int32_t klasID = 0;
     std::string klasCode;
     model::TGroep groep;
+    model::TBron* klas = groep.Bronnen().AddNew(false);
+    klas->SetBronSubType(model::bstKlas);
+    klas->SetBronID(12);
     model::TIDList ids;
     const std::function<void()> calls[] = {
         [&] { comm->GetRapportPeriodes(11, server::bdtKlas); },

@@ -162,6 +162,9 @@ TEST_F(CreateGroepenTest, ExecuteCreatesGroupsWithTheirSources) {
     EXPECT_EQ(handBron->BronType(), model::btKlastitularis);
     EXPECT_EQ(handBron->BronSubType(), model::bstLesEenheid);
     EXPECT_EQ(handBron->InstellingID(), 42);
+    // The grade book's own source list holds them at once, not only after reopening.
+    EXPECT_TRUE(book->Bronnen().Contains(bron));
+    EXPECT_TRUE(book->Bronnen().Contains(handBron));
 }
 
 TEST_F(CreateGroepenTest, FailingSourceStepStopsTheOthersButKeepsTheGroup) {

@@ -124,6 +124,15 @@ TEST_F(UpdateGroepVakkenTest, ImportCreatesTheMissingSubjectsAndSaves) {
     EXPECT_EQ(result.NieuweVakken, 2);
     EXPECT_EQ(groep->Vakken().Count(), 3);
     EXPECT_EQ(groups.Count("TVakListSave"), 2);
+    // Each new subject's sources are in the grade book's own source list at once.
+    int bronnen = 0;
+    for (const model::TVak* vak : groep->Vakken()) {
+        for (const model::TBron* bron : vak->Bronnen()) {
+            EXPECT_TRUE(book->Bronnen().Contains(bron)) << vak->Code();
+            ++bronnen;
+        }
+    }
+    EXPECT_EQ(bronnen, 2);
 
     result = ImportGroepVakken(*groep, admin);
     EXPECT_EQ(result.NieuweVakken, 0);

@@ -105,6 +105,7 @@ TEST_F(UpdateToetsPeriodesTest, OneReportColumnPerPeriodCode) {
         EXPECT_EQ(bron->BronType(), model::btRapport);
         EXPECT_EQ(bron->InstellingID(), 3);
         EXPECT_EQ(bron->Owner(), toets);
+        EXPECT_TRUE(book->Bronnen().Contains(bron)) << "in the grade book's sources at once";
     }
     EXPECT_EQ(groep->Toetsen().Items(0)->Datum(), D(2025, 12, 20));
     EXPECT_EQ(groups.Count("TBerekenToetsSave"), 3);

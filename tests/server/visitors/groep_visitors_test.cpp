@@ -180,19 +180,26 @@ TEST_F(GroepVisitorsTest, SubjectsLandInTheirOwnGroupAndKeepTheirPublicName) {
     EXPECT_EQ(groep.Vakken().ObjectState(), opf::posClean);
 }
 
-TEST_F(GroepVisitorsTest, ASubjectOfAnUnknownGroupAddsThatGroupWithoutSendingIt) {
+// Groups are read with the grade book: a subject of a group the grade book
+// does not hold is an error, never a reason to make (and send) a group.
+TEST_F(GroepVisitorsTest, ASubjectOfAnUnknownGroupFailsTheReadAndAddsNoGroup) {
     model::TGroep& groep = SeedGroep("3A");
-    const auto verborgen = site->AddRecord(
-        "scorelongroep", Json{{"Omschrijving", "elders"}, {"ScorelonID", scorelonId}});
-    site->AddRecord("scorelonvak",
-                    Json{{"GroepID", verborgen}, {"Naam", "Latijn"}, {"Code", "LAT"}});
-    groep.Vakken().Read();
-    model::TGroep* nieuw = Scorelon().Groepen().FindByID(verborgen);
-    ASSERT_NE(nieuw, nullptr);
-    ASSERT_EQ(nieuw->Vakken().Count(), 1);
-    EXPECT_EQ(nieuw->Vakken().GetItems(0)->Naam(), "Latijn");
-    EXPECT_EQ(site->Records("scorelongroep").size(), 2u)
-        << "an existing group is never POSTed again";
+    const Json vak = {{"ID", 4321}, {"GroepID", 987654}, {"Naam", "Latijn"}};
+    site->AddResource("scorelonvak", [vak](fakesite::RestCall&) {
+        return fakesite::Reply::List(Json::array({vak}));
+    });
+    try {
+        groep.Vakken().Read();
+        ADD_FAILURE() << "no error";
+    } catch (const model::EScorelon& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "De website gaf een ongeldig record in \"scorelonvak\" (ID 4321): groep 987654 "
+                  "is onbekend.");
+    }
+    EXPECT_EQ(Scorelon().Groepen().Count(), 1);
+    EXPECT_EQ(Scorelon().Groepen().FindByID(987654), nullptr);
+    EXPECT_EQ(site->Records("scorelongroep").size(), 1u);
+    EXPECT_NE(groep.Vakken().ObjectState(), opf::posClean);
 }
 
 // --------------------------------------------------------------- sources

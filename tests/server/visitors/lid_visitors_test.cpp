@@ -1,5 +1,5 @@
 // Memberships on "ScorelonLid": the members both ways, the groups and
-// pupils a read finds or adds, and the failures before any call.
+// pupils a read links, and the failures before any call.
 
 #include <gtest/gtest.h>
 
@@ -119,23 +119,34 @@ TEST_F(LidVisitorsTest, ReadRoundTripsAndLinksGroupAndPupil) {
     EXPECT_EQ(read->ObjectState(), opf::posClean);
 }
 
-TEST_F(LidVisitorsTest, ReadAddsUnknownGroupsAndPupilsPlainly) {
+// Groups and pupils are read with the grade book: a membership of one that
+// the grade book does not hold is an error, never a reason to make one.
+TEST_F(LidVisitorsTest, ReadLinksKnownGroupsAndPupilsAndRefusesUnknownOnes) {
     server::TVisLid_ReadList visitor;
     model::TLidList visited;
     visitor.SetVisitedObject(&visited);
+    const Json unknown[] = {
+        {{"ID", 70}, {"GroepID", "61"}, {"PersoonID", persoonId}},
+        {{"ID", 70}, {"GroepID", groepId}, {"PersoonID", 51}},
+    };
+    for (const Json& json : unknown) {
+        SCOPED_TRACE(json.dump());
+        EXPECT_THROW(visitor.JSONToObject(json), model::EScorelon);
+        EXPECT_EQ(Scorelon().Groepen().Count(), 1);
+        EXPECT_EQ(Scorelon().Leerlingen().Count(), 1);
+        EXPECT_EQ(Scorelon().Leden().Count(), 0);
+    }
+
     visitor.JSONToObject(Json{{"ID", 71},
-                              {"GroepID", "61"},
-                              {"PersoonID", 51},
+                              {"GroepID", std::to_string(groepId)},
+                              {"PersoonID", persoonId},
                               {"Flags", 1},
                               {"KlasCode", 4},
                               {"DatumIn", "2024-09-01 00:00:00"}});
-    model::TGroep* added = Scorelon().Groepen().FindByID(61);
-    ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->ObjectState(), opf::posEmpty) << "added plainly, not sent";
-    ASSERT_NE(Scorelon().Leerlingen().FindByID(51), nullptr);
     const model::TLid* lid = Scorelon().Leden().FindByID(71);
     ASSERT_NE(lid, nullptr);
-    EXPECT_EQ(lid->Groep(), added);
+    EXPECT_EQ(lid->Groep(), groep);
+    EXPECT_EQ(lid->Leerling(), leerling);
     EXPECT_TRUE(lid->Tonen());
     EXPECT_FALSE(lid->Verbergen());
     EXPECT_EQ(lid->Klas(), "") << "a number is no text";
@@ -157,9 +168,10 @@ TEST_F(LidVisitorsTest, ElementMissingAReferenceFailsBeforeAddingAnything) {
     server::TVisLid_ReadList visitor;
     model::TLidList visited;
     visitor.SetVisitedObject(&visited);
-    EXPECT_THROW(visitor.JSONToObject(
-                     Json{{"ID", 73}, {"GroepID", 63}, {"PersoonID", 53}, {"DatumUit", "31/01"}}),
-                 opf::EConvertError);
+    EXPECT_THROW(
+        visitor.JSONToObject(Json{
+            {"ID", 73}, {"GroepID", groepId}, {"PersoonID", persoonId}, {"DatumUit", "31/01"}}),
+        opf::EConvertError);
 }
 
 TEST_F(LidVisitorsTest, MembershipWithoutGroupOrPupilIsNotSent) {

@@ -239,7 +239,6 @@ TEST_F(PuntVisitorsTest, ADutchDecimalSeparatorLeavesTheWireAlone) {
 
 TEST_F(PuntVisitorsTest, AGroupsMarksAreReadByGroupAndIntoItsViewOnce) {
     const auto id = AddMark(Json{{"ToetsID", numeriek->GetID()}, {"Numeriek", 5}});
-    AddMark(Json{{"ToetsID", 0}, {"Numeriek", 5}});  // skipped
     ReadMarks(groep->Punten());
     EXPECT_EQ(RESTCalls().back(), "GET ScorelonPunt?Scorelon=" + std::to_string(scorelonId) +
                                       "&Groep=" + groep->OID() + "&Limit=0");
@@ -272,6 +271,30 @@ TEST_F(PuntVisitorsTest, AMarkOfAnUnknownPupilOrColumnEndsTheRead) {
         }
         EXPECT_NE(Scorelon().Punten().ObjectState(), opf::posClean);
     }
+}
+
+// A symbol mark is written as "SymboolID" and comes back from it; a reply
+// without the member leaves the symbol as it was.
+TEST_F(PuntVisitorsTest, ASymbolMarkComesBackWithItsSymbol) {
+    model::TBasePunt* punt = NewPunt(symbool);
+    punt->GetValue()->SetAsSymbol(3);
+    punt->Save();
+    const std::int64_t id = punt->GetID();
+    ASSERT_EQ(site->FindRecord("ScorelonPunt", id).value()["SymboolID"], Json(3));
+
+    punt->GetValue()->SetAsSymbol(0);
+    punt->SetObjectState(opf::posClean);
+    ReadMarks(Scorelon().Punten());
+    ASSERT_EQ(Scorelon().Punten().FindByID(id), punt);
+    EXPECT_EQ(punt->Value()->GetAsSymbol(), 3);
+    EXPECT_EQ(punt->ObjectState(), opf::posClean);
+
+    Json record = *site->FindRecord("ScorelonPunt", id);
+    record.erase("SymboolID");
+    site->SetRecords("ScorelonPunt", {record});
+    punt->GetValue()->SetAsSymbol(5);
+    ReadMarks(Scorelon().Punten());
+    EXPECT_EQ(punt->Value()->GetAsSymbol(), 5);
 }
 
 }  // namespace

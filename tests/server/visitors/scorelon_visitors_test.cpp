@@ -1,5 +1,5 @@
 // The grade book on "scorelon": what its saves send, and that its read
-// brings nothing into the model.
+// leaves it clean and brings nothing into the model.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,18 @@ TEST_F(ScorelonVisitorsTest, SavesSendAnEmptyObjectByTheGradeBooksState) {
     EXPECT_EQ(site->Requests().back().body, "{}");
     EXPECT_EQ(Scorelon().ObjectState(), opf::posClean);
 
-    Scorelon().SetObjectState(opf::posCreate);
+    // A grade book with a website ID is on the website: never POSTed again.
     const std::size_t before = site->Records("scorelon").size();
+    Scorelon().SetObjectState(opf::posCreate);
+    site->ClearRequests();
+    Scorelon().Save();
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"PUT scorelon/" + id});
+    EXPECT_EQ(site->Records("scorelon").size(), before);
+    EXPECT_EQ(Scorelon().OID(), id);
+    EXPECT_EQ(Scorelon().ObjectState(), opf::posClean);
+
+    Scorelon().SetOID("");
+    Scorelon().SetObjectState(opf::posCreate);
     site->ClearRequests();
     Scorelon().Save();
     EXPECT_EQ(RESTCalls(), std::vector<std::string>{"POST scorelon"});
@@ -62,16 +72,38 @@ TEST_F(ScorelonVisitorsTest, CleanGradeBookSendsNothing) {
     EXPECT_TRUE(RESTCalls().empty());
 }
 
-TEST_F(ScorelonVisitorsTest, ReadMapsNothingAndServesOnlyCodeTableListsInPK) {
+// Read, the grade book is clean: a property set afterwards makes it changed
+// (a PUT), never new (a second grade book on the website).
+TEST_F(ScorelonVisitorsTest, ReadLeavesTheGradeBookCleanAndMapsNothingIntoCodeTables) {
+    const std::string id = std::to_string(scorelonId);
     Scorelon().SetObjectState(opf::posPK);
     site->ClearRequests();
     Scorelon().ReadThis();
-    EXPECT_TRUE(RESTCalls().empty()) << "nothing of a fresh grade book is accepted";
+    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET scorelon?ID=" + id + "&Limit=0"});
+    EXPECT_EQ(Scorelon().ObjectState(), opf::posClean);
+    Scorelon().SetVersie(2);
+    EXPECT_EQ(Scorelon().ObjectState(), opf::posUpdate);
+
+    // A grade book the website does not hold (any more) cannot be opened.
+    Scorelon().SetOID(std::to_string(scorelonId + 1000));
+    Scorelon().SetObjectState(opf::posEmpty);
+    try {
+        Scorelon().ReadThis();
+        ADD_FAILURE() << "read as a success";
+    } catch (const model::EScorelon& error) {
+        EXPECT_EQ(std::string(error.what()), "Het scorelonje met ID " +
+                                                 std::to_string(scorelonId + 1000) +
+                                                 " bestaat niet op de website.");
+    }
+    EXPECT_EQ(Scorelon().ObjectState(), opf::posEmpty);
+    Scorelon().SetOID(id);
+    Scorelon().SetObjectState(opf::posClean);
 
     site->AddRecord("ScorelonParameter",
                     Json{{"Code", "X"}, {"ParameterType", "KLEUR"}, {"ScorelonID", scorelonId}});
     model::TKleurList& colors = Scorelon().Configuratie()->Colors();
     colors.SetObjectState(opf::posPK);
+    site->ClearRequests();
     Scorelon().ReadThis();
     EXPECT_EQ(RESTCalls(), std::vector<std::string>{"GET ScorelonParameter?Scorelon=" +
                                                     std::to_string(scorelonId) + "&Limit=0"});

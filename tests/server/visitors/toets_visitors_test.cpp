@@ -321,4 +321,39 @@ TEST_F(ToetsVisitorsTest, AKnownColumnIsUpdatedInPlaceAndKeepsItsGroup) {
     EXPECT_EQ(toets->TypeBeoordeling(), nullptr);
 }
 
+// The next column usually comes later in the reply than the column that
+// links to it (it is made later); the link must hold after the read.
+TEST_F(ToetsVisitorsTest, ALinkToAColumnLaterInTheReplyHoldsAfterTheRead) {
+    const Json base = {{"GroepID", groep->GetID()},
+                       {"VakID", vak->GetID()},
+                       {"BronType", "btIngave"},
+                       {"ScorelonID", scorelonId}};
+    Json eerste = base, tweede = base, los = base;
+    eerste["Code"] = "T1";
+    eerste["VolgendeToetsID"] = 9002;
+    eerste["ID"] = 9001;
+    tweede["Code"] = "T2";
+    tweede["ID"] = 9002;
+    los["Code"] = "T3";
+    los["VolgendeToetsID"] = 9999;  // not in the reply: no link
+    los["ID"] = 9003;
+    site->SetRecords("scorelontoets", {eerste, tweede, los});
+    Type();
+
+    ReadColumns(groep->Toetsen());
+    auto* first = dynamic_cast<model::TIngaveToets*>(groep->Toetsen().FindByID(9001));
+    auto* third = dynamic_cast<model::TIngaveToets*>(groep->Toetsen().FindByID(9003));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(first->LinkedToets(), groep->Toetsen().FindByID(9002));
+    EXPECT_EQ(third->LinkedToets(), nullptr);
+    for (const model::TBaseToets* toets : groep->Toetsen())
+        EXPECT_EQ(toets->ObjectState(), opf::posClean) << toets->Code();
+
+    // Read again over the columns it holds: the links stay, nothing to save.
+    ReadColumns(groep->Toetsen());
+    EXPECT_EQ(first->LinkedToets(), groep->Toetsen().FindByID(9002));
+    EXPECT_EQ(first->ObjectState(), opf::posClean);
+}
+
 }  // namespace

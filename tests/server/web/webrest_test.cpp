@@ -267,7 +267,8 @@ TEST_F(RestTest, PlainExchangeRepeatsOnlyWithinAttempts) {
     EXPECT_FALSE(client->HTTPRequest(kBase, &body, response)) << "only 200 succeeds";
     EXPECT_EQ(script->Last().method, "POST");
     EXPECT_EQ(script->Last().body, body);
-    EXPECT_TRUE(script->Last().headers.empty()) << "no content type of its own";
+    EXPECT_EQ(script->Last().headers, std::vector<std::string>{"Content-Type: text/html"})
+        << "read by the website as it stands, never as form fields";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -136,6 +137,24 @@ TEST_F(ConnectTest, DumpFileIsCreatedPrivate) {
     EXPECT_TRUE(comm.WebClient().IsDumping());
     EXPECT_EQ(fs::status(root.File("dump.txt")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The dump holds pupils' data: a file that another program (or an older
+// version) left readable for everyone is made private too, and kept.
+TEST_F(ConnectTest, AnExistingDumpFileIsMadePrivate) {
+    const fs::path file = root.File("earlier-dump.txt");
+    { std::ofstream(file) << "earlier traffic\n"; }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    auto [script, transport] = testsupport::MakeScript();
+    TWebSiteComm comm(std::move(transport));
+    env.SetSyncWebSite("https://school.example/");
+    env.SetSynchroDumpFile(file.string());
+    EXPECT_EQ(comm.ConnectWebSite(env), server::crConnectFailed);
+    EXPECT_TRUE(comm.WebClient().IsDumping());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(testsupport::ReadFile(file).rfind("earlier traffic\n", 0), 0u) << "appended to";
 }
 
 }  // namespace

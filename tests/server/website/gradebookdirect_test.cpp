@@ -324,6 +324,22 @@ TEST_F(MarksTest, TheMarksOfAGroupOrColumnNeedTheirMembership) {
 
 // Creates and updates ----------------------------------------------------------
 
+// A symbol mark is written as "SymboolID" and read back from it.
+TEST_F(MarksTest, ASymbolMarkTakesItsSymbolFromTheReply) {
+    model::TIngaveToets* symbool = AddToets(*groep, *vak, "304", "S1");
+    symbool->SetValueType(model::vtSymbol);
+    Serve("ScorelonPunt",
+          Json::array({Json{{"ID", 821}, {"LidID", 700}, {"ToetsID", 304}, {"SymboolID", 4}},
+                       Json{{"ID", 822}, {"LidID", 701}, {"ToetsID", 304}}}));
+    server::GetGroepPuntList(*comm, *book, groep, symbool);
+    model::TBasePunt* met = groep->Punten().FindByID(821);
+    model::TBasePunt* zonder = groep->Punten().FindByID(822);
+    ASSERT_NE(met, nullptr);
+    ASSERT_NE(zonder, nullptr);
+    EXPECT_EQ(met->GetValue()->GetAsSymbol(), 4);
+    EXPECT_EQ(zonder->GetValue()->GetAsSymbol(), 0) << "no symbol in the reply";
+}
+
 TEST_F(MarksTest, WritesSendTheMembersInTheirOrder) {
     site->SetRecords("scorelontoets",
                      {Json{{"ID", 302}, {"ScorelonID", 12}, {"GroepID", 100}, {"VakID", 200}}});

@@ -297,7 +297,6 @@ TEST_F(ToetsSyncTest, RemoteColumnsAsPlainObjects) {
         const char* body;
         const char* message;  // empty: no error, an empty list
     } cases[] = {
-        {R"({"success":false,"data":[{"ID":1}]})", ""},
         {R"([1])", "Unabled to retrieve remote tests: [1]"},
         {"", "Unabled to retrieve remote tests: "},
         {R"({"success":true,"data":[{"ID":1,"Code":"a","Omschrijving":"b","Datum":"","Flags":0,)"
@@ -317,6 +316,9 @@ TEST_F(ToetsSyncTest, RemoteColumnsAsPlainObjects) {
     site->FailNextWithBody(R"({"success":true,"data":[{"ID":1,"Omschrijving":"b"}]})");
     EXPECT_THROW(server::GetRemoteToetsen(*comm, book, nullptr), server::EJSON)
         << "a missing member";
+    site->FailNextWithBody(R"({"success":false,"data":[{"ID":1}]})");
+    EXPECT_THROW(server::GetRemoteToetsen(*comm, book, nullptr), server::EUlvoWebClient)
+        << "a refusal is an error, also when it carries data";
 }
 
 TEST(ValueTypeFromText, NamesInAnyCase) {

@@ -143,6 +143,13 @@ TEST_F(WebsiteTest, TheCAFileSettingIsTrustedBesidesTheSystemStore) {
     EXPECT_EQ(comm->WebClient().Transport().Options().caFile, certs.caFile);
 }
 
+TEST_F(WebsiteTest, TheRequestTimeOutSettingReachesTheTransport) {
+    TrustCA(certs.caFile);
+    env.SetRequestTimeout(7);
+    EXPECT_EQ(comm->ConnectWebSite(env), crOK);
+    EXPECT_EQ(comm->WebClient().Transport().Options().totalTimeoutSec, 7);
+}
+
 class WrongHostTest : public WebsiteTest {
 protected:
     fakesite::Options SiteOptions() override {

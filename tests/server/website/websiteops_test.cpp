@@ -40,13 +40,35 @@ TEST_F(OperationsTest, GradeBookListSeparatesDeletedOnes) {
                          title + ": verwerking 2/3", title + ": verwerking 3/3", ""}));
 }
 
+// Website IDs are 64 bits wide: a grade book stored under an ID of 2^31 or
+// more is created, changed and read like any other, never taken for failed.
+TEST_F(OperationsTest, AGradeBookWithAnIDBeyond32BitsIsCreatedAndFoundAgain) {
+    constexpr std::int64_t kHigh = 2147483648;  // 2^31
+    site->AddRecord("scorelongroep", Json{{"ID", kHigh + 10}, {"Omschrijving", "elders"}});
+    model::TScorelon scorelon;
+    scorelon.SetName("Fysica 6A");
+    const std::int64_t id = comm->PostScorelon(scorelon);
+    EXPECT_EQ(id, kHigh + 11) << "the site hands out the next ID";
+    ASSERT_TRUE(site->FindRecord("scorelon", id).has_value());
+
+    scorelon.SetOID(std::to_string(id));
+    scorelon.SetName("Fysica 6B");
+    comm->PutScorelon(scorelon);
+    EXPECT_EQ(site->FindRecord("scorelon", id).value()["Naam"], "Fysica 6B");
+    model::TScorelon read;
+    read.SetOID(std::to_string(id));
+    comm->ReadScorelon(read);
+    EXPECT_EQ(read.Name(), "Fysica 6B");
+    EXPECT_EQ(site->Records("scorelon").size(), 1u);
+}
+
 TEST_F(OperationsTest, GradeBookIsCreatedChangedReadAndDeleted) {
     model::TScorelon scorelon;
     scorelon.SetName("Geschiedenis 5B");
     scorelon.SetSchooljaar(2019);
     scorelon.Configuratie()->SetRowHeight(25);
     scorelon.Configuratie()->SetLeerlingSort(model::lsNummer);
-    const std::int32_t id = comm->PostScorelon(scorelon);
+    const std::int64_t id = comm->PostScorelon(scorelon);
     const Json sent = site->Requests().back().BodyJson();
     EXPECT_EQ(
         sent,
@@ -127,6 +149,9 @@ TEST_F(OperationsTest, BadRepliesGiveErrorsNotCrashes) {
     }
 
     site->FailNextWithBody(R"({"data":[{"ID":99999999999}]})", 201);
+    EXPECT_EQ(comm->PostObject("scorelongroep", Json{{"Naam", "3A"}}), 99999999999)
+        << "IDs on the wire are 64 bits wide";
+    site->FailNextWithBody(R"({"data":[{"ID":"3A"}]})", 201);
     EXPECT_THROW(comm->PostObject("scorelongroep", Json{{"Naam", "3A"}}), opf::EConvertError);
     site->FailNextWithBody(R"({"data":[{"Naam":"3A"}]})", 201);
     EXPECT_THROW(comm->PostObject("scorelongroep", Json{{"Naam", "3A"}}), server::EJSON);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "opf/observer.h"
+#include "server/web/jsonutil.h"
+
+namespace opf {
+class Object;
+}
+
+namespace server {
+
+class TWebSiteComm;
+
+/// How a record that a POST may have stored is found again on the website:
+/// by what identifies it within its owner.
+///
+/// | resource            | looked up with                           | same record when equal     |
+/// | ------------------- | ---------------------------------------- | -------------------------- |
+/// | "ScorelonPunt"      | "Toets=" ToetsID                         | ToetsID, PersoonID         |
+/// | "ScorelonLid"       | "Scorelon=" grade book                   | GroepID, PersoonID         |
+/// | "scorelontoets"     | "Groep=" GroepID                         | GroepID, VakID, Code       |
+/// | "scorelonvak"       | "Scorelon=" grade book                   | GroepID, Code              |
+/// | "scorelongroep"     | "Scorelon=" grade book                   | Omschrijving               |
+/// | "scorelonbron"      | "Scorelon=" grade book, "Source=" Source | Source, SubType, ExterneID,
+/// Code | | "ScorelonParameter" | "ParameterType=", "Scorelon=" grade book | ParameterType, Code |
+/// | "scorelonpersoon"   | "LeerlingID=" LeerlingID                 | LeerlingID                 |
+///
+/// The queries are those the program's reads use. A group has no key of its
+/// own: its description stands in for one. Other resources have none.
+struct TResendKey {
+    std::string resource;
+    /// Query key and the member of the sent object that gives its value
+    /// (kResendScorelonID for the current grade book's ID).
+    std::vector<std::pair<std::string, std::string>> filters;
+    /// The members that must be equal in the record found and the object sent.
+    std::vector<std::string> members;
+};
+
+/// Stands for the current grade book's ID among the filters of a key.
+inline constexpr std::string_view kResendScorelonID = "#ScorelonID";
+
+/// The key of the resource (name compared without case), or nullptr.
+const TResendKey* FindResendKey(std::string_view resource);
+
+/// Looks on the website for a record equal to `sent` in its key's members
+/// and answers the lowest such ID; nullopt when there is none or the
+/// resource has no key. Throws as the website's list reads do.
+std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::string& resource,
+                                             const Json& sent, std::int64_t scorelonId);
+
+/// The objects whose POST may have reached the website without a usable
+/// reply. Watching them, it forgets an object when it is freed. Used from
+/// the main thread only.
+class TUnconfirmedPosts final : public opf::Observer {
+public:
+    void Mark(opf::Object& object);
+    void Forget(opf::Object& object);
+    bool Contains(const opf::Object& object) const;
+    void ObjectNotify(const opf::Notification& notification) override;
+};
+
+/// The process-wide set the update visitors use.
+TUnconfirmedPosts& GUnconfirmedPosts();
+
+}  // namespace server
