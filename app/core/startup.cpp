@@ -1,0 +1,102 @@
+#include "app/core/startup.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <memory>
+
+#include "app/core/databank.h"
+#include "app/core/exceptionhandler.h"
+#include "app/core/logsetup.h"
+#include "gradesheet/base/mediatormanager.h"
+#include "gradesheet/base/prompts.h"
+#include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "model/util/statusstack.h"
+#include "opf/log.h"
+#include "opf/nullobject.h"
+#include "opf/oid.h"
+#include "opf/persistence.h"
+#include "server/rest/restregistration.h"
+
+namespace app {
+
+namespace {
+
+/// Logs the failure, keeps the log and tells the user.
+void Fail(const char* text, const std::string& message, gradesheet::Prompts* prompts) {
+    opf::LogError(std::string(text) + " " + message);
+    KeepLogFile(text);
+    if (!prompts) return;
+    try {
+        prompts->Message(gradesheet::MessageKind::Error, std::string(text) + "\n\n" + message);
+    } catch (...) {
+        // The message is in the log; a failing box must not hide the exit code.
+    }
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+    char path[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "scorelon";
+}
+
+int RunProgram(const ProgramSteps& steps) {
+    model::InitStatusStack();
+    int exitCode = 0;
+    const char* failure = kStartFailedText;
+    try {
+        if (steps.appStart) steps.appStart();
+        if (steps.registerAll) steps.registerAll();
+        LogPersistenceLayers();
+        if (steps.initialise) steps.initialise();
+        const model::TEnvironment* settings = model::GetEnvironment();
+        if (settings && settings->DesignDPI() != 0 && steps.adjustForDPI) steps.adjustForDPI();
+        if (steps.createMainWindow) steps.createMainWindow();
+        failure = kRunFailedText;
+        if (steps.runEventLoop) exitCode = steps.runEventLoop();
+        failure = kShutdownFailedText;
+        if (steps.appShutdown) steps.appShutdown();
+    } catch (const std::exception& e) {
+        Fail(failure, e.what(), steps.prompts);
+        exitCode = 1;
+    } catch (...) {
+        Fail(failure, "onbekende fout", steps.prompts);
+        exitCode = 1;
+    }
+    model::DoneStatusStack();
+    const model::TEnvironment* settings = model::GetEnvironment();
+    RemoveLogFile(settings && settings->Logging(), settings && settings->KeepLogs());
+    return exitCode;
+}
+
+void AppStart(const std::vector<std::string>& args, model::SecretStore* store) {
+    // The model's own hooks first: the before-save rules and the formula engine.
+    model::InitModel();
+    model::TEnvironment& settings = model::CreateEnvironment(args, store);
+    model::SetRemoteMode(settings.IsRemote());
+    if (settings.Logging())
+        SetupLogging(settings.Verbose(), settings.LogToConsole(), true, settings.LogFileName(),
+                     settings.LogLevel(), settings.LogToGUI());
+    InstallExceptionHandler();
+}
+
+void RegisterAll() {
+    opf::PersistenceLayers& layers = opf::GPersistenceLayers();
+    if (!layers.Find("NullObject")) opf::RegisterNullObjectLayer();
+    layers.SetDefaultLayerName("NullObject");
+    opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
+    server::RegisterRESTVisitors();
+    // The program's own edit views, then the general ones (the registry
+    // fills itself in that order on first use).
+    gradesheet::GetMediatorManager();
+}
+
+void LogPersistenceLayers() {
+    opf::LogDebug("The following tiOPF Persistence Layers are available:");
+    for (const std::string& name : opf::GPersistenceLayers().Names()) opf::LogDebug("   * " + name);
+}
+
+}  // namespace app

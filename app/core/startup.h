@@ -1,0 +1,76 @@
+#pragma once
+
+// The program's fixed order from start to exit, as a function of steps so
+// that the order, the error handling and the clean-up run in tests without a
+// window. main() only fills in the steps.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gradesheet {
+class Prompts;
+}
+namespace model {
+class SecretStore;
+}
+
+namespace app {
+
+/// The product's name, the application title.
+inline constexpr const char* kProductName = "Scorelon";
+
+/// The steps of a run; an empty step is skipped.
+struct ProgramSteps {
+    /// Settings, remote-mode flag, logging, exception handler (AppStart).
+    std::function<void()> appStart;
+    /// Persistence and visitor registrations (RegisterAll).
+    std::function<void()> registerAll;
+    /// The windowing platform's own initialisation.
+    std::function<void()> initialise;
+    /// Called only when the setting DesignDPI is not 0.
+    std::function<void()> adjustForDPI;
+    std::function<void()> createMainWindow;
+    /// Runs the event loop until the main window closes; answers its exit code.
+    std::function<int()> runEventLoop;
+    /// Save and disconnect at exit (AppShutdown); runs only after a normal end
+    /// of the event loop.
+    std::function<void()> appShutdown;
+    /// Tells the user what went wrong; nullptr shows nothing.
+    gradesheet::Prompts* prompts = nullptr;
+};
+
+/// Dutch texts of the failures RunProgram shows.
+inline constexpr const char* kStartFailedText = "Het programma kon niet starten:";
+inline constexpr const char* kRunFailedText = "Het programma is door een fout gestopt:";
+inline constexpr const char* kShutdownFailedText =
+    "Bij het afsluiten kon het scorelonje niet bewaard worden:";
+
+/// The main program's order: InitStatusStack; then, protected: appStart,
+/// registerAll, the log of the persistence layers, initialise, adjustForDPI
+/// (DesignDPI not 0), createMainWindow, runEventLoop, appShutdown; finally
+/// DoneStatusStack and RemoveLogFile. A failure is caught here: it is logged,
+/// shown through `prompts` in Dutch with its message, the log is kept, and the
+/// answer is 1. Otherwise the event loop's exit code.
+int RunProgram(const ProgramSteps& steps);
+
+/// Initialises the model (InitModel), creates the settings (defaults,
+/// "scorelon.ini", command line `args`
+/// without the program name) with `store` as the secret store, sets the
+/// model's remote-mode flag once, attaches the loggers when Logging is on and
+/// installs the exception handler. Throws what reading the settings throws.
+void AppStart(const std::vector<std::string>& args, model::SecretStore* store);
+
+/// "NullObject" as the default persistence layer (registered when missing),
+/// a 64-bit integer OID generator as the default, the REST visitors, then the
+/// edit views of the windows (own before general ones).
+void RegisterAll();
+
+/// Logs "The following tiOPF Persistence Layers are available:" and one line
+/// "   * " + name per registered layer, at debug severity.
+void LogPersistenceLayers();
+
+/// The path of the running program (from /proc/self/exe).
+std::string ProgramPath();
+
+}  // namespace app

@@ -1,0 +1,178 @@
+#include "app/windows/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/core/application.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/base/version.h"
+#include "model/util/statusstack.h"
+
+namespace app {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QIcon StandardIcon(const QWidget& window, QStyle::StandardPixmap pixmap) {
+    return window.style()->standardIcon(pixmap);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(model::TEnvironment& settings, MainServices services, QWidget* parent)
+    : QWidget(parent), form_(std::make_unique<MainForm>(settings, std::move(services))) {
+    setObjectName("MainForm");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BuildControls();
+    gradesheet::InitForm(*this);
+    model::SetOnStatus([this](const std::string& text) {
+        form_->DisplayStatus(text);
+        // Shown at once; input waits until the work is done.
+        status_->repaint();
+    });
+    form_->OnChanged = [this] { Refresh(); };
+    Refresh();
+}
+
+MainWindow::~MainWindow() {
+    form_->OnChanged = nullptr;
+    model::SetOnStatus(nullptr);
+}
+
+QToolButton* MainWindow::AddButton(MainAction action, const QString& caption, const QString&) {
+    auto* qaction = new QAction(caption, this);
+    actions_[action] = qaction;
+    connect(qaction, &QAction::triggered, this, [this, action] {
+        app::Guarded([this, action] {
+            if (action == MainAction::Close) {
+                close();
+            } else if (action == MainAction::Open) {
+                // Shift or Ctrl held: every school year is offered.
+                const Qt::KeyboardModifiers held = QApplication::keyboardModifiers();
+                if (form_->Enabled(MainAction::Open)) {
+                    form_->OpenScorelon(held & (Qt::ShiftModifier | Qt::ControlModifier));
+                }
+            } else {
+                form_->Execute(action);
+            }
+        });
+        Refresh();
+    });
+    auto* button = new QToolButton(this);
+    buttons_[action] = button;
+    button->setDefaultAction(qaction);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(32, 32));
+    button->setMinimumWidth(84);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void MainWindow::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    auto* image = new QLabel(this);
+    image->setPixmap(StandardIcon(*this, QStyle::SP_FileDialogDetailedView).pixmap(64, 64));
+    image->setAlignment(Qt::AlignCenter);
+    top->addWidget(image);
+    auto* texts = new QVBoxLayout;
+    scorelonLabel_ = new QLabel(this);
+    QFont big = scorelonLabel_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    scorelonLabel_->setFont(big);
+    userLabel_ = new QLabel(this);
+    texts->addWidget(scorelonLabel_);
+    texts->addWidget(userLabel_);
+    top->addLayout(texts, 1);
+    workMode_ = new QLabel(this);
+    top->addWidget(workMode_, 0, Qt::AlignTop);
+    layout->addLayout(top);
+
+    auto* buttons = new QHBoxLayout;
+    const std::pair<MainAction, const char*> order[] = {
+        {MainAction::New, "&Nieuw scorelonje"}, {MainAction::Open, "&Open scorelonje"},
+        {MainAction::Toetsen, "&Toetsen"},      {MainAction::Leerlingen, "&Leerlingen"},
+        {MainAction::Config, "&Configuratie"},  {MainAction::SQL, "S&QL"},
+        {MainAction::Close, "&Afsluiten"}};
+    const QStyle::StandardPixmap icons[] = {
+        QStyle::SP_FileIcon,         QStyle::SP_DialogOpenButton,   QStyle::SP_FileDialogListView,
+        QStyle::SP_DirHomeIcon,      QStyle::SP_FileDialogInfoView, QStyle::SP_ComputerIcon,
+        QStyle::SP_DialogCloseButton};
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        QToolButton* button = AddButton(order[i].first, order[i].second, {});
+        button->defaultAction()->setIcon(StandardIcon(*this, icons[i]));
+        buttons->addWidget(button);
+        if (previous) setTabOrder(previous, button);
+        previous = button;
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setSizeGripEnabled(false);
+    version_ = new QLabel(Q(gradesheet::GetVersionCaption()), this);
+    version_->setMinimumWidth(125);
+    status_ = new QLabel(this);
+    status_->setMinimumWidth(420);
+    statusBar_->addWidget(version_);
+    statusBar_->addWidget(status_, 1);
+    layout->addWidget(statusBar_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MainWindow::Refresh() {
+    setWindowTitle(Q(form_->WindowCaption()));
+    scorelonLabel_->setText(Q(form_->ScorelonCaption()));
+    userLabel_->setText(Q(form_->UserCaption()));
+    status_->setText(Q(form_->StatusText()));
+    const bool online = form_->Online();
+    workMode_->setPixmap(
+        StandardIcon(*this, online ? QStyle::SP_DriveNetIcon : QStyle::SP_DriveHDIcon)
+            .pixmap(32, 32));
+    workMode_->setToolTip(Q(form_->WorkModeHint()));
+    for (auto& [action, qaction] : actions_) {
+        qaction->setEnabled(form_->Enabled(action));
+        qaction->setVisible(form_->Visible(action));
+        // A tool button does not follow its action's visibility by itself.
+        buttons_.at(action)->setVisible(form_->Visible(action));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // Once the window is on screen: the first-start question and the grade
+    // book named by the settings.
+    QTimer::singleShot(0, this, [this] {
+        app::Guarded([this] { form_->FormShow(); });
+        Refresh();
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    app::Guarded([&] { canClose = form_->CloseQuery(); });
+    Refresh();
+    if (canClose) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+#include "app/windows/mainform.h"
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolButton;
+
+namespace model {
+class TEnvironment;
+}
+
+namespace app {
+
+/// The program's main window: the open grade book, the welcome text, the
+/// buttons of the actions, the work mode and the status bar. Binds a
+/// MainForm and shows it; every rule lives there.
+///
+/// main() creates it after the start-up with DefaultMainServices and shows
+/// it; the first show runs MainForm::FormShow once the window is on screen.
+/// The window takes over the status hook while it lives.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// settings is not owned; services.prompts must outlive the window.
+    MainWindow(model::TEnvironment& settings, MainServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MainForm& Form() { return *form_; }
+    QAction* Action(MainAction action) const { return actions_.at(action); }
+    QLabel* ScorelonLabel() const { return scorelonLabel_; }
+    QLabel* UserLabel() const { return userLabel_; }
+    QStatusBar* StatusBar() const { return statusBar_; }
+
+    /// Re-reads the texts and the actions' states from the form.
+    void Refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    QToolButton* AddButton(MainAction action, const QString& caption, const QString& icon);
+
+    std::unique_ptr<MainForm> form_;
+    std::map<MainAction, QAction*> actions_;
+    std::map<MainAction, QToolButton*> buttons_;
+    QLabel* scorelonLabel_ = nullptr;
+    QLabel* userLabel_ = nullptr;
+    QLabel* workMode_ = nullptr;
+    QLabel* version_ = nullptr;
+    QLabel* status_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+/// The services of the running program: Qt prompts and dialogs, the shared
+/// website object, the current-definition operations of the start-up core.
+/// prompts is not owned.
+MainServices DefaultMainServices(gradesheet::Prompts& prompts);
+
+}  // namespace app

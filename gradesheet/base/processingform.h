@@ -1,0 +1,63 @@
+#pragma once
+
+// The busy window shown around long work. While it is shown it is the status
+// display (the status texts appear in it), it keeps the user's input out of
+// every window, and ProcessingFormShown() tells the action-update handlers
+// to keep actions disabled.
+
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "model/util/statusstack.h"
+
+class QLabel;
+
+namespace gradesheet {
+
+/// The busy window. Created by ShowProcessingForm, freed by
+/// HideProcessingForm; at most one exists.
+class TStatusForm : public QWidget {
+    Q_OBJECT
+public:
+    /// Takes over the status hook (OnStatus); the previous hook is kept and
+    /// put back when the window is destroyed.
+    explicit TStatusForm(const QString& message);
+    ~TStatusForm() override;
+
+    /// The message the window was opened with.
+    QString Message() const;
+    /// The last status text shown (the message until one arrives).
+    QString StatusText() const;
+
+private:
+    void ShowStatus(const std::string& text);
+
+    QLabel* messageLabel_;
+    QLabel* statusLabel_;
+    model::TStatusEvent previousHook_;
+};
+
+/// Shows the busy window with message; when one is shown already it is
+/// returned as it is (the message is not changed).
+TStatusForm* ShowProcessingForm(const std::string& message);
+/// Frees the busy window when one is shown; the cursor and the status hook
+/// come back as they were.
+void HideProcessingForm();
+/// True while the busy window exists.
+bool ProcessingFormShown();
+
+/// Shows the busy window for the lifetime of a scope; hides it at the end
+/// only when this scope opened it.
+class ProcessingScope {
+public:
+    explicit ProcessingScope(const std::string& message);
+    ~ProcessingScope();
+    ProcessingScope(const ProcessingScope&) = delete;
+    ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+private:
+    bool opened_;
+};
+
+}  // namespace gradesheet

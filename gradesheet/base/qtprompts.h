@@ -1,0 +1,41 @@
+#pragma once
+
+// Prompts shown with real dialogs: message boxes with Dutch captions and
+// buttons, and input boxes.
+
+#include <QString>
+
+#include "gradesheet/base/prompts.h"
+
+class QWidget;
+
+namespace gradesheet {
+
+/// The Dutch caption of a message box of the kind ("Informatie", ...).
+QString KindCaption(MessageKind kind);
+/// The Dutch text of a standard button, with its "&" mnemonic ("&Ja", ...).
+QString ButtonCaption(Button button);
+/// The answer of a question closed with Escape or the window's close button:
+/// Cancel when offered, else No when offered, else the last button.
+Button EscapeAnswer(const std::vector<Button>& buttons);
+
+class QtPrompts : public Prompts {
+public:
+    /// Dialogs are shown modal over parent (not owned; may be nullptr).
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Message(MessageKind kind, const std::string& text) override;
+    Button Ask(MessageKind kind, const std::string& text, const std::vector<Button>& buttons,
+               Button defaultButton) override;
+    int Choose(MessageKind kind, const std::string& caption, const std::string& text,
+               const std::vector<std::string>& buttons, int defaultIndex) override;
+    std::optional<std::string> Input(const std::string& caption, const std::string& label,
+                                     const std::string& initial, bool secret = false) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace gradesheet

@@ -1,0 +1,69 @@
+#include "gradesheet/login/websitelogin.h"
+
+#include <exception>
+
+#include "gradesheet/base/prompts.h"
+#include "model/settings/config.h"
+#include "opf/log.h"
+#include "server/website/commwebsite.h"
+
+namespace gradesheet {
+
+namespace {
+
+std::string FailureText(server::TConnectResult result) {
+    return result == server::crConnectFailed ? "Kan de website niet contacteren."
+                                             : "Aanmeldgegevens zijn niet correct.";
+}
+
+/// Connects once; answers whether comm is logged in. A refusal asks whether to
+/// try again and sets stop when the user does not want to.
+bool Attempt(server::TWebSiteComm& comm, model::TEnvironment& settings, Prompts& prompts,
+             bool& stop) {
+    const server::TConnectResult result = comm.ConnectWebSite(settings);
+    if (result == server::crOK) {
+        // The login stands even when the settings cannot be written: asking
+        // again would not make the folder writable.
+        try {
+            settings.Save();
+        } catch (const std::exception& e) {
+            opf::LogError(std::string("Saving the settings after the login failed: ") + e.what());
+            prompts.Message(MessageKind::Warning, "Kan de instellingen niet bewaren.");
+        }
+        return true;
+    }
+    opf::LogDebug("Website login failed: " + FailureText(result));
+    const int answer = prompts.Choose(MessageKind::Warning, "Aanmelden op website mislukt",
+                                      "Kan niet aanmelden op de website:\n" + FailureText(result),
+                                      {"&Opnieuw proberen", "&Niet aanmelden"}, 0);
+    stop = answer != 0;
+    return false;
+}
+
+}  // namespace
+
+bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, bool showAlways,
+                         model::TEnvironment& settings, Prompts& prompts,
+                         const LoginDialogFn& dialog) {
+    opf::LogDebug("Entering TryConnectToWebSite");
+    bool showDialog = showAlways || !settings.HasSyncLogin();
+    bool connected = false;
+    for (;;) {
+        if (showDialog && !dialog(settings, reason)) break;
+        bool stop = false;
+        try {
+            connected = Attempt(comm, settings, prompts, stop);
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            opf::LogError("Unexpected error logging in to the website: " + message);
+            prompts.Message(MessageKind::Error,
+                            "Onverwachte fout bij aanmelden op server:" + message);
+        }
+        if (connected || stop) break;
+        showDialog = true;
+    }
+    opf::LogDebug(std::string("Exiting TryConnectToWebSite: ") + (connected ? "True" : "False"));
+    return connected;
+}
+
+}  // namespace gradesheet

@@ -1,0 +1,37 @@
+#pragma once
+
+// The one entry through which every road that needs the teachers' website
+// logs in: stored settings first, the login dialog when they are missing or
+// refused, and a retry question after each failure.
+
+#include <functional>
+#include <string>
+
+namespace model {
+class TEnvironment;
+}
+namespace server {
+class TWebSiteComm;
+}
+
+namespace gradesheet {
+
+class Prompts;
+
+/// Shows the login dialog over the settings with the reason line; true when
+/// the user confirmed with OK (the settings are then updated, not saved).
+using LoginDialogFn = std::function<bool(model::TEnvironment& settings, const std::string& reason)>;
+
+/// Logs comm in with settings. The dialog is shown first when showAlways is
+/// set or the settings lack website, user or password, and always from the
+/// second attempt on. A successful login saves the settings. A refused or
+/// unreachable website asks "Opnieuw proberen" / "Niet aanmelden"; an
+/// unexpected exception while connecting is shown and the next attempt
+/// follows. Answers whether comm is logged in; false after a cancelled
+/// dialog or "Niet aanmelden". Throws nothing of its own; an exception from
+/// the dialog or the prompts passes on.
+bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, bool showAlways,
+                         model::TEnvironment& settings, Prompts& prompts,
+                         const LoginDialogFn& dialog);
+
+}  // namespace gradesheet

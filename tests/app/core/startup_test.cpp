@@ -1,0 +1,174 @@
+#include "app/core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/core/exceptionhandler.h"
+#include "appcore_fixture.h"
+#include "gradesheet/base/mediatormanager.h"
+#include "gradesheet/base/scriptedprompts.h"
+#include "model/scorelon.h"
+#include "model/util/statusstack.h"
+#include "opf/oid.h"
+#include "opf/persistence.h"
+#include "opf/visitor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::AppCoreTest;
+
+/// Steps that note their names in order; `failAt` throws in that step.
+class RecordedRun : public AppCoreTest {
+protected:
+    app::ProgramSteps Steps(const std::string& failAt = "") {
+        app::ProgramSteps steps;
+        auto step = [this, failAt](const std::string& name) {
+            return [this, failAt, name] {
+                order.push_back(name);
+                if (name == failAt) throw std::runtime_error(name + " ging mis");
+            };
+        };
+        steps.appStart = step("appStart");
+        steps.registerAll = step("registerAll");
+        steps.initialise = step("initialise");
+        steps.adjustForDPI = step("adjustForDPI");
+        steps.createMainWindow = step("createMainWindow");
+        steps.runEventLoop = [this, failAt] {
+            order.push_back("runEventLoop");
+            if (failAt == "runEventLoop") throw std::runtime_error("runEventLoop ging mis");
+            return 7;
+        };
+        steps.appShutdown = step("appShutdown");
+        steps.prompts = &prompts;
+        return steps;
+    }
+
+    std::vector<std::string> order;
+    gradesheet::ScriptedPrompts prompts;
+};
+
+TEST_F(RecordedRun, RunsTheStepsInOrderAndAnswersTheLoopsExitCode) {
+    EXPECT_EQ(app::RunProgram(Steps()), 7);
+    EXPECT_EQ(order, (std::vector<std::string>{"appStart", "registerAll", "initialise",
+                                               "createMainWindow", "runEventLoop", "appShutdown"}));
+    EXPECT_TRUE(prompts.History().empty());
+}
+
+TEST_F(RecordedRun, DesignDPIAddsTheLayoutStep) {
+    Settings().SetDesignDPI(96);
+    app::RunProgram(Steps());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"appStart", "registerAll", "initialise", "adjustForDPI",
+                                        "createMainWindow", "runEventLoop", "appShutdown"}));
+}
+
+TEST_F(RecordedRun, AFailureStopsTheRunTellsTheUserAndKeepsTheLog) {
+    const struct {
+        const char* failAt;
+        std::size_t stepsRun;
+        const char* text;
+    } cases[] = {
+        {"appStart", 1, app::kStartFailedText},         {"registerAll", 2, app::kStartFailedText},
+        {"createMainWindow", 4, app::kStartFailedText}, {"runEventLoop", 5, app::kRunFailedText},
+        {"appShutdown", 6, app::kShutdownFailedText},
+    };
+    for (const auto& c : cases) {
+        order.clear();
+        prompts = gradesheet::ScriptedPrompts();
+        app::ResetLogSetup();
+        const std::string file = root.File("run.log").string();
+        Settings().SetLogging(true);
+        app::SetupLogging(false, false, true, file, 2, false);
+
+        EXPECT_EQ(app::RunProgram(Steps(c.failAt)), 1) << c.failAt;
+        EXPECT_EQ(order.size(), c.stepsRun) << c.failAt;
+        ASSERT_EQ(prompts.Messages().size(), 1u) << c.failAt;
+        EXPECT_EQ(prompts.History()[0].kind, gradesheet::MessageKind::Error);
+        EXPECT_EQ(prompts.Messages()[0], std::string(c.text) + "\n\n" + c.failAt + " ging mis")
+            << c.failAt;
+        EXPECT_TRUE(fs::exists(file)) << c.failAt;
+        fs::remove(file);
+    }
+}
+
+TEST_F(RecordedRun, TheLogIsRemovedAfterAGoodRunAndTheStatusStackFreed) {
+    const std::string file = root.File("good.log").string();
+    Settings().SetLogging(true);
+    app::SetupLogging(false, false, true, file, 2, false);
+    std::vector<std::string> shown;
+    app::ProgramSteps steps = Steps();
+    steps.createMainWindow = [&] {
+        model::SetOnStatus([&shown](const std::string& text) { shown.push_back(text); });
+        model::SetStatus("Klaar");
+    };
+    app::RunProgram(steps);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(shown, std::vector<std::string>{"Klaar"});
+    EXPECT_FALSE(model::GetOnStatus());
+}
+
+TEST_F(RecordedRun, TheLayersAreLoggedAfterTheRegistrations) {
+    app::ProgramSteps steps;
+    steps.registerAll = [] { app::RegisterAll(); };
+    app::RunProgram(steps);
+    EXPECT_TRUE(
+        log.Contains(opf::lsDebug, "The following tiOPF Persistence Layers are available:"));
+    EXPECT_TRUE(log.Contains(opf::lsDebug, "   * NullObject"));
+}
+
+TEST_F(AppCoreTest, RegisterAllMakesNullObjectTheDefaultAndRegistersTheVisitors) {
+    app::RegisterAll();
+    EXPECT_EQ(opf::GPersistenceLayers().DefaultLayerName(), "NullObject");
+    EXPECT_TRUE(opf::GVisitorManager().IsGroupRegistered("LoadScorelon"));
+    EXPECT_TRUE(opf::GVisitorManager().IsGroupRegistered("SaveLid"));
+    EXPECT_GT(gradesheet::GetMediatorManager().Count(), 0u);
+    // New groups get OIDs from the default generator.
+    const auto first = opf::DefaultOIDGenerator().NextOID();
+    EXPECT_NE(first, opf::DefaultOIDGenerator().NextOID());
+    // A second call (a test, a restart of the registrations) does no harm.
+    EXPECT_NO_THROW(app::RegisterAll());
+}
+
+TEST_F(AppCoreTest, AppStartReadsTheSettingsAndSetsTheRemoteFlagOnce) {
+    {
+        std::ofstream ini(model::TEnvironment::ConfigFileName(true));
+        ini << "[Configuration]\nPersistence=pmLocal\n[Logging]\nEnabled=1\nKeepLogs=0\n"
+            << "FileName=" << root.File("start.log").string() << "\n";
+    }
+    app::AppStart({}, nullptr);
+    ASSERT_NE(model::GetEnvironment(), nullptr);
+    EXPECT_TRUE(model::GetEnvironment()->IsLocal());
+    EXPECT_FALSE(model::RemoteMode());
+    EXPECT_EQ(app::LogFileName(), root.File("start.log").string());
+    EXPECT_NE(app::GetExceptionHandler(), nullptr);
+    app::RemoveLogFile(true, false);
+    app::FreeExceptionHandler();
+}
+
+TEST_F(AppCoreTest, ADamagedSettingsFileStopsTheStartWithItsMessage) {
+    {
+        std::ofstream ini(model::TEnvironment::ConfigFileName(true));
+        ini << "[Configuration]\nDefaultLoginType=nonsense\n";
+    }
+    gradesheet::ScriptedPrompts prompts;
+    app::ProgramSteps steps;
+    steps.appStart = [] { app::AppStart({}, nullptr); };
+    bool windowMade = false;
+    steps.createMainWindow = [&] { windowMade = true; };
+    steps.prompts = &prompts;
+    EXPECT_EQ(app::RunProgram(steps), 1);
+    EXPECT_FALSE(windowMade);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].rfind(app::kStartFailedText, 0), 0u);
+    // The file is left as it was.
+    std::ifstream in(model::TEnvironment::ConfigFileName(false));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "[Configuration]\nDefaultLoginType=nonsense\n");
+}
+
+}  // namespace

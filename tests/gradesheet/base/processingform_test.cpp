@@ -1,0 +1,71 @@
+#include "gradesheet/base/processingform.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+#include "model/util/statusstack.h"
+#include "support/stateguard.h"
+
+namespace gradesheet {
+namespace {
+
+class ProcessingFormTest : public testsupport::IsolatedTest {
+protected:
+    void TearDown() override {
+        HideProcessingForm();
+        IsolatedTest::TearDown();
+    }
+};
+
+TEST_F(ProcessingFormTest, TakesOverTheStatusDisplayAndGivesItBack) {
+    std::vector<std::string> mainWindow;
+    model::InitStatusStack();
+    model::SetOnStatus([&](const std::string& t) { mainWindow.push_back(t); });
+
+    TStatusForm* form = ShowProcessingForm("Bezig met opslaan");
+    ASSERT_TRUE(ProcessingFormShown());
+    EXPECT_EQ(form->Message(), "Bezig met opslaan");
+    EXPECT_EQ(form->StatusText(), "Bezig met opslaan");
+
+    model::PushStatus("Groepen: verwerking 1/3");
+    EXPECT_EQ(form->StatusText(), "Groepen: verwerking 1/3");
+    EXPECT_TRUE(mainWindow.empty());  // the main window's display waits
+
+    HideProcessingForm();
+    EXPECT_FALSE(ProcessingFormShown());
+    model::SetStatus("Klaar");
+    EXPECT_EQ(mainWindow, std::vector<std::string>{"Klaar"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ProcessingFormTest, ASecondShowKeepsTheFirstWindowAndMessage) {
+    TStatusForm* first = ShowProcessingForm("Eerste");
+    TStatusForm* second = ShowProcessingForm("Tweede");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->Message(), "Eerste");
+    HideProcessingForm();
+    HideProcessingForm();  // harmless when none is shown
+    EXPECT_FALSE(ProcessingFormShown());
+}
+
+TEST_F(ProcessingFormTest, KeepsUserInputOutOfEveryOtherWindow) {
+    QWidget main;
+    main.show();
+    TStatusForm* form = ShowProcessingForm("Bezig");
+    EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), form);
+    HideProcessingForm();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ProcessingFormTest, ScopeHidesOnlyWhatItOpened) {
+    {
+        ProcessingScope outer("Buiten");
+        { ProcessingScope inner("Binnen"); }
+        EXPECT_TRUE(ProcessingFormShown());
+    }
+    EXPECT_FALSE(ProcessingFormShown());
+}
+
+}  // namespace
+}  // namespace gradesheet

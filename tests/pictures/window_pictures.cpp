@@ -1,0 +1,138 @@
+// Renders each window of the program, filled with demo data, to a PNG file,
+// so that a reviewer can look at every window without a display:
+//
+//     window_pictures OUTPUT_FOLDER [DEMO_DATA_FILE]
+//
+// Run it with QT_QPA_PLATFORM=offscreen (scripts/pictures.sh does). The demo
+// school website runs in-process on a free loopback port; the main window
+// logs in to it and opens its demo grade book through the real roads. Each
+// file written is printed; the exit code is 1 when any picture could not be
+// made.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/core/databank.h"
+#include "app/core/startup.h"
+#include "app/windows/mainwindow.h"
+#include "app/windows/selectionwindow.h"
+#include "fakesite/fakesite.h"
+#include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/login/websitelogindialog.h"
+#include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "model/util/statusstack.h"
+#include "server/website/commwebsite.h"
+
+namespace {
+
+/// Lays the window out, shows it offscreen and writes its picture.
+bool Render(QWidget& window, const QString& folder, const QString& name) {
+    window.adjustSize();
+    window.show();
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(name + ".png");
+    const bool written = window.grab().save(file, "PNG");
+    window.hide();
+    std::cout << (written ? "" : "NOT WRITTEN: ") << file.toStdString() << "\n";
+    return written;
+}
+
+/// The demo site's grade books with a few more, of this and earlier years.
+void AddDemoBooks(fakesite::FakeSite& site, int year) {
+    std::vector<fakesite::Json> books = site.Records("scorelon");
+    for (fakesite::Json& book : books)
+        if (book.value("Schooljaar", 0) == 0) book["Schooljaar"] = year;
+    books.push_back({{"ID", 2}, {"Naam", "5A Wiskunde"}, {"Schooljaar", year}});
+    books.push_back({{"ID", 3}, {"Naam", "6B Fysica"}, {"Schooljaar", year}});
+    books.push_back({{"ID", 4}, {"Naam", "5A Wiskunde"}, {"Schooljaar", year - 1}});
+    site.SetRecords("scorelon", std::move(books));
+}
+
+int Run(const QString& folder, const std::string& dataFile) {
+    QTemporaryDir config;
+    model::TEnvironment::SetConfigDirOverride(config.path().toStdString() + "/");
+    fakesite::Options options;
+    options.dataFile = dataFile;
+    options.user = "demo";
+    options.password = "demo";
+    options.userName = "Demo Leerkracht";
+    fakesite::FakeSite site(options);
+    const int year = model::TEnvironment::CurrentSchooljaar();
+    AddDemoBooks(site, year);
+    site.Start();
+
+    app::AppStart({}, nullptr);
+    app::RegisterAll();
+    model::TEnvironment& env = *model::GetEnvironment();
+    env.SetSyncWebSite(site.BaseUrl());
+    env.SetSyncUser(options.user);
+    env.SetSyncPassword(options.password);
+    env.SetLoginTypes({model::ltUser, model::ltOffice365});
+    env.SetSyncLoginType(model::ltUser);
+
+    gradesheet::ScriptedPrompts prompts;
+    bool ok = true;
+    {
+        gradesheet::WebsiteLoginDialog login(env, prompts);
+        login.SetReason("Scorelon openen");
+        ok = Render(login, folder, "login") && ok;
+    }
+    {
+        app::SelectionForm form(
+            env, prompts, [](server::TAvailableScorelonList& list) { list.Read(); },
+            [](std::int64_t) { return true; });
+        app::SelectionWindow selection(form);
+        selection.Prepare();
+        ok = Render(selection, folder, "selection") && ok;
+        selection.ToonAlleBox()->setChecked(true);
+        ok = Render(selection, folder, "selection-all-years") && ok;
+    }
+    {
+        app::MainServices services = app::DefaultMainServices(prompts);
+        services.openWindowCount = [] { return 1; };
+        services.selectScorelon = [year](bool) {
+            return app::ScorelonChoice{false, "Demo scorelonje", year, 1};
+        };
+        app::MainWindow main(env, services);
+        ok = Render(main, folder, "main-empty") && ok;
+        main.Form().OpenScorelon(false);
+        main.Refresh();
+        ok = Render(main, folder, "main") && ok;
+        app::CloseDatabank();
+    }
+    server::FreeWebSiteComm();
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: window_pictures OUTPUT_FOLDER [DEMO_DATA_FILE]\n";
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    const std::string dataFile = argc > 2 ? argv[2] : SCORELON_DEMO_DATA;
+    model::InitStatusStack();
+    try {
+        const int result = Run(folder, dataFile);
+        model::DoneStatusStack();
+        return result;
+    } catch (const std::exception& e) {
+        std::cerr << "window_pictures: " << e.what() << "\n";
+        return 1;
+    }
+}
