@@ -6,9 +6,9 @@
 #include "model/settings/config.h"
 #include "opf/log.h"
 #include "opf/objectlist.h"
-#include "server/rest/restresend.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/commwebsite.h"
+#include "server/website/resendkeys.h"
 
 namespace server {
 

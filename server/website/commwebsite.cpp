@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <exception>
 #include <fstream>
 
 #include "model/remoteobject.h"
@@ -14,6 +15,7 @@
 #include "model/util/statusstack.h"
 #include "opf/log.h"
 #include "server/web/urlutil.h"
+#include "server/website/resendkeys.h"
 
 namespace server {
 
@@ -139,11 +141,56 @@ Json TWebSiteComm::GetResourceList(const std::string& resource, const std::strin
     return webClient_->RESTGetList(resource, id, query);
 }
 
-std::int64_t TWebSiteComm::PostObject(const std::string& resource, const Json& object) {
-    const Json stored = webClient_->RESTPost(resource, object);
-    // 64 bits wide: a stored object must never look failed for the size of
-    // its ID, or the next save would create it a second time.
-    return JSONAsInt64(JSONMember(stored, "ID"));
+std::int64_t TWebSiteComm::PostObject(const std::string& resource, const Json& object,
+                                      std::int64_t scorelonID) {
+    return PostRecord(resource, object, scorelonID, nullptr);
+}
+
+std::int64_t TWebSiteComm::PostRecord(const std::string& resource, const Json& object,
+                                      std::int64_t scorelonID, bool* notStored) {
+    if (notStored != nullptr) *notStored = false;
+    if (scorelonID <= 0) {
+        const Json* own = FindMember(object, "ScorelonID");
+        if (own != nullptr && own->is_number_integer()) scorelonID = own->get<std::int64_t>();
+    }
+    const std::optional<std::string> key = ResendKeyText(resource, object, scorelonID);
+    auto adopt = [&](std::int64_t id) {
+        opf::LogWarning("An earlier POST of \"" + resource + "\" was stored after all as ID " +
+                        std::to_string(id) + "; that record is taken: " + JSONText(object));
+        GUnconfirmedRecords().erase(*key);
+        return id;
+    };
+    if (key && GUnconfirmedRecords().count(*key) > 0) {
+        // An earlier POST of this record may have been stored: look first.
+        if (const auto found = FindStoredRecord(*this, resource, object, scorelonID))
+            return adopt(*found);
+    }
+    bool answered = false;
+    try {
+        const Json stored = webClient_->RESTPost(resource, object);
+        answered = true;
+        // 64 bits wide: a stored object must never look failed for the size
+        // of its ID, or the next save would create it a second time.
+        const std::int64_t id = JSONAsInt64(JSONMember(stored, "ID"));
+        if (key) GUnconfirmedRecords().erase(*key);
+        return id;
+    } catch (const std::exception& error) {
+        if (!key || !(answered || webClient_->LastPostUnconfirmed())) throw;
+        const std::exception_ptr failure = std::current_exception();
+        GUnconfirmedRecords().insert(*key);
+        opf::LogWarning("The POST of \"" + resource +
+                        "\" got no usable reply; the website may hold it: " + error.what());
+        std::optional<std::int64_t> found;
+        try {
+            found = FindStoredRecord(*this, resource, object, scorelonID);
+        } catch (const std::exception& lookup) {
+            opf::LogError("Looking up the POST of \"" + resource + "\" failed: " + lookup.what());
+            std::rethrow_exception(failure);
+        }
+        if (found) return adopt(*found);
+        if (notStored != nullptr) *notStored = true;
+        throw;
+    }
 }
 
 void TWebSiteComm::PutObject(const std::string& resource, std::int64_t id, const Json& object) {

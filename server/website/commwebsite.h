@@ -92,7 +92,19 @@ public:
     static void CheckLimit(std::string& query);
     /// POSTs the object; answers the "ID" of the stored object as a 64-bit
     /// integer (opf::EConvertError or EJSON when it has none or no number).
-    std::int64_t PostObject(const std::string& resource, const Json& object);
+    ///
+    /// A POST is never sent twice for one record. For a resource with a
+    /// resend key (server/website/resendkeys.h; `scorelonID` is the grade
+    /// book the key looks in, when 0 the object's own "ScorelonID"): when the
+    /// POST may have reached the website without a usable reply, the record
+    /// is looked up at once and its ID answered when it is found; when it is
+    /// not found, or the look-up fails, the POST's failure is thrown and the
+    /// record is remembered (GUnconfirmedRecords, for the whole program): its
+    /// next POST, through any operations object, looks it up first and adopts
+    /// the record found instead of posting again. The look-up's
+    /// failures are thrown as the list reads throw them.
+    std::int64_t PostObject(const std::string& resource, const Json& object,
+                            std::int64_t scorelonID = 0);
     void PutObject(const std::string& resource, std::int64_t id, const Json& object);
 
     // Status texts while a list is fetched ---------------------------------
@@ -122,6 +134,14 @@ public:
     /// with the names of the deleted ones.
     void GetScorelonList(TServerScorelonList& list, std::vector<std::string>& deleted);
     /// Creates the grade book on the website (school year of today); answers its ID.
+    /// Never creates it twice: the grade book is known by its name and school
+    /// year (the program refuses a name the website knows). When the POST may
+    /// have reached the website without a usable reply, the grade book is
+    /// looked up at once and, when found, its ID is answered as a success.
+    /// Otherwise it throws model::EScorelon with a Dutch text that says
+    /// whether the website did not store it or that could not be checked
+    /// (the next PostScorelon of that name then looks first); the technical
+    /// cause goes to the log. Other failures reach the caller unchanged.
     std::int64_t PostScorelon(const model::TScorelon& scorelon);
     /// Sends name, row height and pupil order to the grade book's server item.
     void PutScorelon(const model::TScorelon& scorelon);
@@ -179,6 +199,10 @@ public:
 
 private:
     void OpenDumpFile(const std::string& fileName);
+    /// PostObject; `notStored` (when given) tells whether a POST without a
+    /// usable reply was looked up and not found.
+    std::int64_t PostRecord(const std::string& resource, const Json& object,
+                            std::int64_t scorelonID, bool* notStored);
 
     std::unique_ptr<TUlvoWebClient> webClient_;
     std::string schoolDataUser_;

@@ -66,6 +66,13 @@ void GetGroepPuntList(TWebSiteComm& comm, model::TScorelon& scorelon, model::TGr
                       model::TBaseToets* toets = nullptr);
 
 // Creates (answer the new ID) and updates ----------------------------------------
+//
+// A create never makes a record twice: through TWebSiteComm::PostObject, a
+// record whose POST may have reached the website without a usable reply is
+// looked up by its resend key in the grade book `scorelonID` (at once, and
+// again before its next create) and the ID of the record found is answered.
+// A subject is looked up only when its grade book is given; a person is
+// never (it is sent without administration ID, which is its key).
 
 std::int64_t PostAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code,
                              std::int64_t scorelonID);
@@ -79,7 +86,7 @@ void PutTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
 std::int64_t PostGroep(TWebSiteComm& comm, const model::TGroep& groep, std::int64_t scorelonID);
 void PutGroep(TWebSiteComm& comm, const model::TGroep& groep);
 /// Throws EScorelon when the subject has no group.
-std::int64_t PostVak(TWebSiteComm& comm, const model::TVak& vak);
+std::int64_t PostVak(TWebSiteComm& comm, const model::TVak& vak, std::int64_t scorelonID = 0);
 void PutVak(TWebSiteComm& comm, const model::TVak& vak);
 /// "Source" is the ID (as text) of the owner of the list that holds the
 /// source: a group, subject or calculated column; -1 without one.

@@ -19,10 +19,13 @@ namespace {
 constexpr const char* kParameter = "scorelonparameter";
 constexpr const char* kToets = "scorelontoets";
 
-/// Logs the label with the JSON text (when there is a label) and posts.
-std::int64_t Post(TWebSiteComm& comm, const char* resource, const Json& object, const char* label) {
+/// Logs the label with the JSON text (when there is a label) and posts; a
+/// record whose earlier POST may have been stored is looked up in the grade
+/// book first (see TWebSiteComm::PostObject).
+std::int64_t Post(TWebSiteComm& comm, const char* resource, const Json& object, const char* label,
+                  std::int64_t scorelonID) {
     if (label != nullptr) opf::LogDebug(label + JSONText(object));
-    return comm.PostObject(resource, object);
+    return comm.PostObject(resource, object, scorelonID);
 }
 
 void Put(TWebSiteComm& comm, const char* resource, std::int64_t id, const Json& object,
@@ -169,19 +172,19 @@ Json ToetsToJSON(const model::TBaseToets& toets, std::int64_t scorelonID, bool c
 std::int64_t PostAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code,
                              std::int64_t scorelonID) {
     return Post(comm, kParameter, CodeKleurToJSON(code, scorelonID),
-                "TWebSiteComm.PostAfwezigCode: ");
+                "TWebSiteComm.PostAfwezigCode: ", scorelonID);
 }
 
 std::int64_t PostCodekleur(TWebSiteComm& comm, const model::TKleur& kleur,
                            std::int64_t scorelonID) {
     return Post(comm, kParameter, CodeKleurToJSON(kleur, scorelonID),
-                "TWebSiteComm.PostCodekleur: ");
+                "TWebSiteComm.PostCodekleur: ", scorelonID);
 }
 
 std::int64_t PostTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
                                  std::int64_t scorelonID) {
     return Post(comm, kParameter, CodeKleurToJSON(type, scorelonID),
-                "TWebSiteComm.PostTypeBeoordeling: ");
+                "TWebSiteComm.PostTypeBeoordeling: ", scorelonID);
 }
 
 void PutAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code, std::int64_t scorelonID) {
@@ -203,7 +206,7 @@ std::int64_t PostGroep(TWebSiteComm& comm, const model::TGroep& groep, std::int6
     Json object;
     object["ScorelonID"] = scorelonID;
     object["Omschrijving"] = groep.Omschrijving();
-    return Post(comm, "scorelongroep", object, "TWebSiteComm.PostGroep: ");
+    return Post(comm, "scorelongroep", object, "TWebSiteComm.PostGroep: ", scorelonID);
 }
 
 void PutGroep(TWebSiteComm& comm, const model::TGroep& groep) {
@@ -212,8 +215,8 @@ void PutGroep(TWebSiteComm& comm, const model::TGroep& groep) {
     Put(comm, "scorelongroep", groep.GetID(), object, nullptr);
 }
 
-std::int64_t PostVak(TWebSiteComm& comm, const model::TVak& vak) {
-    return Post(comm, "scorelonvak", VakToJSON(vak), nullptr);
+std::int64_t PostVak(TWebSiteComm& comm, const model::TVak& vak, std::int64_t scorelonID) {
+    return Post(comm, "scorelonvak", VakToJSON(vak), nullptr, scorelonID);
 }
 
 void PutVak(TWebSiteComm& comm, const model::TVak& vak) {
@@ -221,7 +224,8 @@ void PutVak(TWebSiteComm& comm, const model::TVak& vak) {
 }
 
 std::int64_t PostBron(TWebSiteComm& comm, const model::TBron& bron, std::int64_t scorelonID) {
-    return Post(comm, "scorelonbron", BronToJSON(bron, &scorelonID), "TWebSiteComm.PostBron: ");
+    return Post(comm, "scorelonbron", BronToJSON(bron, &scorelonID),
+                "TWebSiteComm.PostBron: ", scorelonID);
 }
 
 void PutBron(TWebSiteComm& comm, const model::TBron& bron) {
@@ -229,7 +233,8 @@ void PutBron(TWebSiteComm& comm, const model::TBron& bron) {
 }
 
 std::int64_t PostLid(TWebSiteComm& comm, const model::TLid& lid, std::int64_t scorelonID) {
-    return Post(comm, "scorelonlid", LidToJSON(lid, &scorelonID), "TWebSiteComm.PostLid: ");
+    return Post(comm, "scorelonlid", LidToJSON(lid, &scorelonID),
+                "TWebSiteComm.PostLid: ", scorelonID);
 }
 
 void PutLid(TWebSiteComm& comm, const model::TLid& lid) {
@@ -237,7 +242,7 @@ void PutLid(TWebSiteComm& comm, const model::TLid& lid) {
 }
 
 std::int64_t PostPersoon(TWebSiteComm& comm, const model::TPersoon& persoon) {
-    return Post(comm, "scorelonpersoon", PersoonToJSON(persoon), "TWebSiteComm.PostPersoon: ");
+    return Post(comm, "scorelonpersoon", PersoonToJSON(persoon), "TWebSiteComm.PostPersoon: ", 0);
 }
 
 void PutPersoon(TWebSiteComm& comm, const model::TPersoon& persoon) {
@@ -247,7 +252,8 @@ void PutPersoon(TWebSiteComm& comm, const model::TPersoon& persoon) {
 
 std::int64_t PostToets(TWebSiteComm& comm, const model::TBaseToets& toets,
                        std::int64_t scorelonID) {
-    return Post(comm, kToets, ToetsToJSON(toets, scorelonID, true), "TWebSiteComm.PostToets: ");
+    return Post(comm, kToets, ToetsToJSON(toets, scorelonID, true),
+                "TWebSiteComm.PostToets: ", scorelonID);
 }
 
 void PutToets(TWebSiteComm& comm, const model::TBaseToets& toets) {

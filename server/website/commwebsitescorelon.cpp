@@ -61,7 +61,24 @@ std::int64_t TWebSiteComm::PostScorelon(const model::TScorelon& scorelon) {
     object["LeerlingSort"] = static_cast<int>(config.LeerlingSort());
     object["Rowheight"] = config.RowHeight();
     opf::LogDebug("TWebSiteComm.PostScorelon: " + JSONText(object));
-    return PostObject(kScorelonResource, object);
+    bool notStored = false;
+    try {
+        return PostRecord(kScorelonResource, object, 0, &notStored);
+    } catch (const std::exception& error) {
+        if (!webClient_->LastPostUnconfirmed()) throw;
+        opf::LogError(std::string("TWebSiteComm.PostScorelon: ") + error.what());
+        const std::string what =
+            "Het scorelonje \"" + scorelon.Name() + "\" kon niet aangemaakt worden op de website: ";
+        if (notStored) {
+            throw model::EScorelon(what +
+                                   "de verbinding viel weg en de website heeft het niet bewaard. "
+                                   "Probeer het opnieuw.");
+        }
+        throw model::EScorelon(what +
+                               "de verbinding viel weg en er kon niet nagekeken worden of de "
+                               "website het toch bewaard heeft. Bij een nieuwe poging wordt dat "
+                               "eerst nagekeken.");
+    }
 }
 
 void TWebSiteComm::PutScorelon(const model::TScorelon& scorelon) {

@@ -1,0 +1,164 @@
+#include "server/website/resendkeys.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "opf/object.h"
+#include "opf/text.h"
+#include "server/web/urlutil.h"
+#include "server/website/commwebsite.h"
+
+namespace server {
+
+namespace {
+
+const std::string kScorelon(kResendScorelonID);
+
+const std::array<TResendKey, 9>& Keys() {
+    static const std::array<TResendKey, 9> keys = {{
+        {"ScorelonPunt", "", {{"Toets", "ToetsID"}}, {"ToetsID", "PersoonID"}},
+        {"ScorelonLid", "", {{"Scorelon", kScorelon}}, {"GroepID", "PersoonID"}},
+        {"scorelontoets", "", {{"Groep", "GroepID"}}, {"GroepID", "VakID", "Code"}},
+        {"scorelonvak", "", {{"Scorelon", kScorelon}}, {"GroepID", "Code"}},
+        {"scorelongroep", "", {{"Scorelon", kScorelon}}, {"Omschrijving"}},
+        {"scorelonbron",
+         "",
+         {{"Scorelon", kScorelon}, {"Source", "Source"}},
+         {"Source", "SubType", "ExterneID", "Code"}},
+        {"ScorelonParameter",
+         "",
+         {{"ParameterType", "ParameterType"}, {"Scorelon", kScorelon}},
+         {"ParameterType", "Code"}},
+        {"scorelonpersoon", "", {{"LeerlingID", "LeerlingID"}}, {"LeerlingID"}},
+        // The grade-book list is read with the deleted ones; they never match.
+        {"scorelon", "ShowDeleted=1", {}, {"Naam", "Schooljaar"}},
+    }};
+    return keys;
+}
+
+/// The member of that name in any capitalisation (the website keeps its own).
+const Json* MemberNoCase(const Json& object, const std::string& name) {
+    if (!object.is_object()) return nullptr;
+    if (const Json* exact = FindMember(object, name)) return exact;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (opf::SameText(it.key(), name)) return &it.value();
+    return nullptr;
+}
+
+/// A key value as text: numbers sent as texts ("Source", references written
+/// as texts) and answered as numbers compare equal.
+std::optional<std::string> KeyText(const Json* value) {
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_number_integer()) return std::to_string(value->get<std::int64_t>());
+    if (value->is_number_unsigned()) return std::to_string(value->get<std::uint64_t>());
+    return JSONText(*value);
+}
+
+std::optional<std::int64_t> AsInteger(const std::string& text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+/// The filter values of the key for `sent`, in the key's order; nullopt
+/// when one is missing or names no owner.
+std::optional<std::vector<std::string>> FilterValues(const TResendKey& key, const Json& sent,
+                                                     std::int64_t scorelonId) {
+    std::vector<std::string> values;
+    for (const auto& [name, member] : key.filters) {
+        std::optional<std::string> value =
+            member == kScorelon ? std::to_string(scorelonId) : KeyText(MemberNoCase(sent, member));
+        if (!value) return std::nullopt;
+        // An owner ID of 0 or less is no owner: every record without one
+        // would answer, someone else's among them.
+        const std::optional<std::int64_t> number = AsInteger(*value);
+        if (number && *number <= 0) return std::nullopt;
+        values.push_back(std::move(*value));
+    }
+    return values;
+}
+
+bool HasMembers(const TResendKey& key, const Json& sent) {
+    return std::all_of(key.members.begin(), key.members.end(),
+                       [&](const std::string& m) { return KeyText(MemberNoCase(sent, m)); });
+}
+
+}  // namespace
+
+const TResendKey* FindResendKey(std::string_view resource) {
+    for (const TResendKey& key : Keys())
+        if (opf::SameText(key.resource, resource)) return &key;
+    return nullptr;
+}
+
+std::optional<std::string> ResendKeyText(std::string_view resource, const Json& sent,
+                                         std::int64_t scorelonId) {
+    const TResendKey* key = FindResendKey(resource);
+    if (key == nullptr || !HasMembers(*key, sent)) return std::nullopt;
+    const std::optional<std::vector<std::string>> filters = FilterValues(*key, sent, scorelonId);
+    if (!filters) return std::nullopt;
+    // JSON text keeps any value apart from the separators around it.
+    Json text = Json::array({opf::AsciiLowerCase(key->resource)});
+    for (const std::string& value : *filters) text.push_back(value);
+    for (const std::string& member : key->members)
+        text.push_back(*KeyText(MemberNoCase(sent, member)));
+    return JSONText(text);
+}
+
+std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::string& resource,
+                                             const Json& sent, std::int64_t scorelonId) {
+    const TResendKey* key = FindResendKey(resource);
+    if (key == nullptr || !HasMembers(*key, sent)) return std::nullopt;
+    const std::optional<std::vector<std::string>> values = FilterValues(*key, sent, scorelonId);
+    if (!values) return std::nullopt;  // nothing to look for it by
+    std::string query = key->fixedQuery;
+    for (std::size_t i = 0; i < values->size(); ++i) {
+        if (!query.empty()) query += "&";
+        query += key->filters[i].first + "=" + EncodeQueryValue((*values)[i]);
+    }
+    std::optional<std::int64_t> found;
+    const Json records = comm.GetResourceList(resource, "", query);
+    for (const Json& record : records) {
+        const Json* deleted = MemberNoCase(record, "Deleted");
+        if (deleted != nullptr && deleted->is_boolean() && deleted->get<bool>()) continue;
+        const bool same = std::all_of(key->members.begin(), key->members.end(), [&](const auto& m) {
+            const std::optional<std::string> mine = KeyText(MemberNoCase(sent, m));
+            return mine && mine == KeyText(MemberNoCase(record, m));
+        });
+        if (!same) continue;
+        const std::optional<std::string> id = KeyText(MemberNoCase(record, "ID"));
+        const std::optional<std::int64_t> value = id ? AsInteger(*id) : std::nullopt;
+        if (!value || *value <= 0) continue;
+        if (!found || *value < *found) found = *value;
+    }
+    return found;
+}
+
+void TUnconfirmedPosts::Mark(opf::Object& object) { object.AttachObserver(*this); }
+
+void TUnconfirmedPosts::Forget(opf::Object& object) {
+    if (object.HasObserver(*this)) object.DetachObserver(*this);
+}
+
+bool TUnconfirmedPosts::Contains(const opf::Object& object) const {
+    return object.HasObserver(*this);
+}
+
+void TUnconfirmedPosts::ObjectNotify(const opf::Notification&) {}
+
+TUnconfirmedPosts& GUnconfirmedPosts() {
+    // Never freed: model objects that outlive static destruction still hold
+    // a pointer to it.
+    static auto* posts = new TUnconfirmedPosts();
+    return *posts;
+}
+
+std::set<std::string>& GUnconfirmedRecords() {
+    static std::set<std::string> records;
+    return records;
+}
+
+}  // namespace server
