@@ -49,6 +49,7 @@ PARTS = {
     # The windows' Qt foundation (prompts, window helpers, edit views) needs
     # only the model; the windows of the grade book build on it.
     "gradesheet/base":   ("opf model/** gradesheet/base",                      "Qt"),
+    "gradesheet/views":  ("opf model/** gradesheet/base gradesheet/views",     "Qt"),
     "gradesheet/login":  ("opf model/** server/** gradesheet/base gradesheet/login", "Qt"),
     "gradesheet":        ("opf model/** server/** gradesheet/**",              "Qt"),
     # The program: its non-window core (start-up, definitions, logs, crash

@@ -9,8 +9,8 @@
 
 #include "app/core/exceptionhandler.h"
 #include "appcore_fixture.h"
-#include "gradesheet/base/mediatormanager.h"
 #include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/views/mediatormanager.h"
 #include "model/scorelon.h"
 #include "model/util/statusstack.h"
 #include "opf/oid.h"

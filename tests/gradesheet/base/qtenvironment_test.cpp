@@ -11,7 +11,7 @@ public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "gradesheet_base_tests";
+        static char name[] = "gradesheet_tests";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
     }

@@ -1,4 +1,4 @@
-#include "gradesheet/base/selecttree.h"
+#include "gradesheet/views/selecttree.h"
 
 #include <QBrush>
 #include <QPalette>

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <string>
 
-#include "gradesheet/base/mediatorview.h"
+#include "gradesheet/views/mediatorview.h"
 
 namespace opf {
 class ObjectList;

@@ -1,4 +1,4 @@
-#include "gradesheet/base/mediatorview.h"
+#include "gradesheet/views/mediatorview.h"
 
 #include <stdexcept>
 

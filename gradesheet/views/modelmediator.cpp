@@ -1,8 +1,8 @@
-#include "gradesheet/base/modelmediator.h"
+#include "gradesheet/views/modelmediator.h"
 
 #include <stdexcept>
 
-#include "gradesheet/base/mediatormanager.h"
+#include "gradesheet/views/mediatormanager.h"
 #include "opf/text.h"
 
 namespace gradesheet {

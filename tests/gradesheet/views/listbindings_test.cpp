@@ -6,9 +6,9 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "gradesheet/base/checklistmediator.h"
-#include "gradesheet/base/selecttree.h"
-#include "gradesheet/base/tabcontrolmediator.h"
+#include "gradesheet/views/checklistmediator.h"
+#include "gradesheet/views/selecttree.h"
+#include "gradesheet/views/tabcontrolmediator.h"
 #include "model/vak.h"
 #include "support/stateguard.h"
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "gradesheet/base/dateedit.h"
-#include "gradesheet/base/modelmediator.h"
+#include "gradesheet/views/modelmediator.h"
 #include "model/ingavetoets.h"
 #include "support/gradebook.h"
 

@@ -1,4 +1,4 @@
-#include "gradesheet/base/objectlistmodel.h"
+#include "gradesheet/views/objectlistmodel.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>

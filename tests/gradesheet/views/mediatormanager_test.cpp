@@ -1,4 +1,4 @@
-#include "gradesheet/base/mediatormanager.h"
+#include "gradesheet/views/mediatormanager.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include "gradesheet/base/colorbutton.h"
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/base/directoryedit.h"
-#include "gradesheet/base/ownviews.h"
+#include "gradesheet/views/ownviews.h"
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"

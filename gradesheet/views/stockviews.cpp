@@ -1,4 +1,4 @@
-#include "gradesheet/base/stockviews.h"
+#include "gradesheet/views/stockviews.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

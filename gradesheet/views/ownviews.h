@@ -5,7 +5,7 @@
 
 #include <QMetaObject>
 
-#include "gradesheet/base/stockviews.h"
+#include "gradesheet/views/stockviews.h"
 
 namespace gradesheet {
 

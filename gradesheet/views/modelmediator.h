@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gradesheet/base/mediatorview.h"
+#include "gradesheet/views/mediatorview.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "gradesheet/base/tabcontrolmediator.h"
+#include "gradesheet/views/tabcontrolmediator.h"
 
 #include <QSignalBlocker>
 

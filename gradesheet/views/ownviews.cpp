@@ -1,4 +1,4 @@
-#include "gradesheet/base/ownviews.h"
+#include "gradesheet/views/ownviews.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

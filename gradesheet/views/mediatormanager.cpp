@@ -1,4 +1,4 @@
-#include "gradesheet/base/mediatormanager.h"
+#include "gradesheet/views/mediatormanager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include "gradesheet/base/colorbutton.h"
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/base/directoryedit.h"
-#include "gradesheet/base/ownviews.h"
+#include "gradesheet/views/ownviews.h"
 #include "model/configuratie.h"
 #include "model/ingavetoets.h"
 #include "model/leerling.h"

@@ -1,4 +1,4 @@
-#include "gradesheet/base/checklistmediator.h"
+#include "gradesheet/views/checklistmediator.h"
 
 namespace gradesheet {
 

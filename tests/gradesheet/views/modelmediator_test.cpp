@@ -1,4 +1,4 @@
-#include "gradesheet/base/modelmediator.h"
+#include "gradesheet/views/modelmediator.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 #include "gradesheet/base/dateedit.h"
-#include "gradesheet/base/stockviews.h"
+#include "gradesheet/views/stockviews.h"
 #include "model/ingavetoets.h"
 #include "model/leerling.h"
 #include "model/vak.h"
