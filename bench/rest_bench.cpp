@@ -18,8 +18,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -66,11 +68,19 @@ public:
         : inner_(std::move(inner)) {}
     server::HttpResponse Send(const server::HttpRequest& request) override {
         const auto start = Clock::now();
+        if (recording) recorded.push_back(request);
         server::HttpResponse response = inner_->Send(request);
         seconds_ += SecondsSince(start);
         ++requests_;
         return response;
     }
+    /// Sends past the timing and the recording (a baseline's own requests).
+    server::HttpResponse SendDirect(const server::HttpRequest& request) {
+        return inner_->Send(request);
+    }
+    /// While set, every request sent is kept in `recorded`.
+    bool recording = false;
+    std::vector<server::HttpRequest> recorded;
     void SetOptions(const server::HttpTransportOptions& options) override {
         inner_->SetOptions(options);
     }
@@ -346,6 +356,101 @@ void SaveThousandChangedMarks(benchmark::State& state) {
     Report(state, objects, TimePhase(state, [] { SaveAllScorelonData(); }));
 }
 BENCHMARK(SaveThousandChangedMarks)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+constexpr int kRepeats = 5;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void ReportRatio(benchmark::State& state, const char* what, double measured, double baseline,
+                 double aim) {
+    const double ratio = measured / baseline;
+    state.counters["seconds"] = measured;
+    state.counters["baseline_seconds"] = baseline;
+    state.counters["ratio"] = ratio;
+    state.counters["aim_met"] = ratio <= aim ? 1 : 0;
+    std::printf("%s: %.4f s against %.4f s, ratio %.2f (aim at most %.1f): %s\n", what, measured,
+                baseline, ratio, aim, ratio <= aim ? "met" : "NOT met");
+}
+
+void EnsureOpened(Session& session) {
+    if (session.opened) return;
+    if (!session.saved) {
+        PrepareFirstSave(session);
+        FirstSave(session);
+    }
+    SetScorelon(nullptr);
+    OpenAll(session);
+    session.opened = true;
+}
+
+/// Opening the whole grade book against fetching the same replies over the
+/// same connection and parsing them as JSON, the least an open can cost.
+/// Each is repeated; the medians are compared.
+void OpenAgainstFetchAndParse(benchmark::State& state) {
+    Session& session = Session::Get();
+    EnsureOpened(session);
+    TimingTransport& timing = session.Timing();
+    std::vector<double> opens;
+    std::vector<double> fetches;
+    for (auto _ : state) {
+        for (int i = 0; i < kRepeats; ++i) {
+            SetScorelon(nullptr);
+            timing.recorded.clear();
+            timing.recording = true;
+            auto start = Clock::now();
+            OpenAll(session);
+            opens.push_back(SecondsSince(start));
+            timing.recording = false;
+            start = Clock::now();
+            std::size_t elements = 0;
+            for (const server::HttpRequest& request : timing.recorded) {
+                const server::HttpResponse response = timing.SendDirect(request);
+                elements += server::Json::parse(response.body).size();
+            }
+            fetches.push_back(SecondsSince(start));
+            benchmark::DoNotOptimize(elements);
+        }
+        state.SetIterationTime(Median(opens));
+    }
+    state.counters["requests"] = static_cast<double>(timing.recorded.size());
+    ReportRatio(state, "open against fetch-and-parse", Median(opens), Median(fetches), 1.3);
+}
+BENCHMARK(OpenAgainstFetchAndParse)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+/// Saving after one changed mark against one PUT of a mark over the same
+/// kept-alive connection.
+void SaveOneMarkAgainstOnePut(benchmark::State& state) {
+    Session& session = Session::Get();
+    EnsureOpened(session);
+    TimingTransport& timing = session.Timing();
+    std::vector<double> saves;
+    std::vector<double> puts;
+    for (auto _ : state) {
+        for (int i = 0; i < kRepeats; ++i) {
+            ChangeMarks(1);
+            timing.recorded.clear();
+            timing.recording = true;
+            const auto start = Clock::now();
+            SaveAllScorelonData();
+            saves.push_back(SecondsSince(start));
+            timing.recording = false;
+            const auto put = std::find_if(timing.recorded.begin(), timing.recorded.end(),
+                                          [](const auto& r) { return r.method == "PUT"; });
+            if (put == timing.recorded.end()) throw std::runtime_error("the save sent no PUT");
+            const server::HttpRequest request = *put;
+            const auto putStart = Clock::now();
+            timing.SendDirect(request);
+            puts.push_back(SecondsSince(putStart));
+        }
+        state.SetIterationTime(Median(saves));
+    }
+    ReportRatio(state, "save of one changed mark against one PUT", Median(saves), Median(puts),
+                3.0);
+}
+BENCHMARK(SaveOneMarkAgainstOnePut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

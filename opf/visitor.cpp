@@ -14,6 +14,16 @@ std::string Key(std::string_view s) {
     for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return r;
 }
+
+// Takes down the objects of a walk in the order the walk visits them.
+class WalkRecorder : public Visitor {
+public:
+    explicit WalkRecorder(std::vector<Object*>& objects) : objects_(objects) {}
+    void Execute(Object& visited) override { objects_.push_back(&visited); }
+
+private:
+    std::vector<Object*>& objects_;
+};
 }  // namespace
 
 EUnknownVisitorGroup::EUnknownVisitorGroup(const std::string& group)
@@ -69,11 +79,27 @@ void VisitorManager::Execute(const std::string& group, Object& visited,
     if (!visitors.empty()) controller = visitors.front()->CreateController();
     if (!controller) controller = std::make_unique<VisitorController>();
 
+    // A save group has several visitors and the tree tens of thousands of
+    // objects: when none of them changes the tree's shape, one walk serves
+    // them all.
+    const bool oneWalk = !raw.empty() && std::all_of(raw.begin(), raw.end(), [](Visitor* v) {
+        return v->KeepsTreeShape();
+    });
     try {
         controller->BeforeExecuteVisitorGroup(context);
+        std::vector<Object*> walked;
+        if (oneWalk) {
+            WalkRecorder recorder(walked);
+            visited.Iterate(recorder);
+        }
         for (Visitor* v : raw) {
             controller->BeforeExecuteVisitor(*v);
-            visited.Iterate(*v);
+            if (oneWalk) {
+                for (Object* object : walked)
+                    if (v->AcceptVisitor(*object)) v->Execute(*object);
+            } else {
+                visited.Iterate(*v);
+            }
             controller->AfterExecuteVisitor(*v);
         }
         controller->AfterExecuteVisitorGroup(raw);

@@ -49,6 +49,12 @@ public:
     /// The controller for a group whose first visitor is this one; nullptr
     /// for the default controller, which does nothing.
     virtual std::unique_ptr<VisitorController> CreateController() const { return nullptr; }
+    /// Whether Execute leaves the shape of the tree as it is: it may change
+    /// states, OIDs and values, but adds, removes and frees no object. When
+    /// every visitor of a group says so, the group walks the tree once and
+    /// each visitor goes over the objects of that walk in its order, which is
+    /// the order its own walk would have. The default says no.
+    virtual bool KeepsTreeShape() const { return false; }
 
     const VisitorContext& Context() const { return context_; }
     void SetContext(VisitorContext context) { context_ = std::move(context); }
@@ -84,8 +90,9 @@ public:
     void Clear();
 
     /// Runs every visitor of the group, in order, over the object tree rooted
-    /// at `visited`. Throws EUnknownVisitorGroup for an unknown group; any
-    /// exception of a visitor reaches the caller after the controller's
+    /// at `visited` (one walk for the group when every visitor keeps the
+    /// tree's shape, see Visitor::KeepsTreeShape). Throws EUnknownVisitorGroup for an unknown
+    /// group; any exception of a visitor reaches the caller after the controller's
     /// AfterExecuteError. Re-entrant: a visitor may execute another group.
     void Execute(const std::string& group, Object& visited, const VisitorContext& context = {});
 

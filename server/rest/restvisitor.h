@@ -127,6 +127,8 @@ private:
 class TRESTVisitorUpdate : public TRESTVisitor {
 public:
     void ExecuteREST(TWebSiteComm& comm) override;
+    /// A POST, PUT or DELETE changes the object's OID and state only.
+    bool KeepsTreeShape() const override { return true; }
     /// posDelete becomes posDeleted, posDeleted stays, any other posClean.
     void SetFinalState(opf::Object& visited) override;
     /// Fills the empty JSON object with the visited object's members.

@@ -23,9 +23,8 @@ const TJSONFields& PuntTextFields() {
     return fields;
 }
 
-model::TBasePunt* NewPunt(model::TScorelon& scorelon, std::int64_t toetsId,
-                          model::TLeerling& leerling) {
-    model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(toetsId);
+model::TBasePunt* NewPunt(model::TScorelon& scorelon, model::TBaseToets* toets,
+                          std::int64_t toetsId, model::TLeerling& leerling) {
     if (!toets) model::RaiseScorelonError("Ongekende toets: " + std::to_string(toetsId));
     // The column's own marks are few (one per pupil); searching the grade
     // book's whole mark list for every mark read would make opening quadratic.
@@ -86,6 +85,15 @@ void TVisPunt_ReadList::BuildIndex() {
         byID_.emplace(punten.GetItems(i)->OIDAsInt64(), punten.GetItems(i));
     for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_))
         inVisited_.insert(item);
+    // Every mark names its column by ID: each column's ID is read once here,
+    // not for every mark against every column of the grade book. The first
+    // column of an ID in group order wins, as in TGroepList::FindToetsByID.
+    toetsByID_.clear();
+    for (model::TGroep* groep : Scorelon().Groepen())
+        for (opf::Object* item : groep->Toetsen()) {
+            auto* toets = static_cast<model::TBaseToets*>(item);
+            toetsByID_.emplace(toets->GetID(), toets);
+        }
 }
 
 void TVisPunt_ReadList::JSONToObject(const Json& json) {
@@ -106,7 +114,9 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
     auto found = byID_.find(id);
     model::TBasePunt* punt = found == byID_.end() ? nullptr : found->second;
     if (!punt) {
-        punt = NewPunt(scorelon, toetsId, *leerling);
+        const auto toets = toetsByID_.find(toetsId);
+        punt = NewPunt(scorelon, toets == toetsByID_.end() ? nullptr : toets->second, toetsId,
+                       *leerling);
         punt->SetOID(std::to_string(id));
         byID_[id] = punt;
     }

@@ -9,7 +9,8 @@
 
 namespace model {
 class TBasePunt;
-}
+class TBaseToets;
+}  // namespace model
 
 namespace server {
 
@@ -39,6 +40,7 @@ private:
     const opf::Object* indexed_ = nullptr;
     std::unordered_map<std::int64_t, model::TBasePunt*> byID_;
     std::unordered_set<const opf::Object*> inVisited_;
+    std::unordered_map<std::int64_t, model::TBaseToets*> toetsByID_;
 };
 
 /// The conversion that the mark update and create visitors share:

@@ -32,6 +32,37 @@ bool ValueMatches(const Json& value, const std::string& wanted) {
     return value.dump() == wanted;
 }
 
+// Calls fn(lower-case name, value) for each member name of the record once,
+// with the member FindMember would answer for it.
+template <class Fn>
+void ForEachMember(const Json& record, Fn&& fn) {
+    std::vector<std::string> seen;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        std::string name = Lower(it.key());
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        fn(name, it.value());
+        seen.push_back(std::move(name));
+    }
+}
+
+// The index key of a member's value: values that the same query texts match
+// have the same key (see ValueMatches).
+std::string ValueKey(const Json& value) {
+    if (value.is_string()) return "s" + Lower(value.get<std::string>());
+    if (value.is_boolean()) return value.get<bool>() ? "b1" : "b0";
+    if (value.is_null()) return "z";
+    return "d" + value.dump();
+}
+
+// The index keys of every value a query text matches.
+std::vector<std::string> WantedKeys(const std::string& wanted) {
+    std::vector<std::string> keys{"s" + Lower(wanted), "d" + wanted};
+    if (wanted == "1" || EqualsNoCase(wanted, "true")) keys.emplace_back("b1");
+    if (wanted == "0" || EqualsNoCase(wanted, "false")) keys.emplace_back("b0");
+    if (wanted.empty()) keys.emplace_back("z");
+    return keys;
+}
+
 bool IsDeleted(const Json& record) {
     const auto it = FindMember(record, "Deleted");
     return it != record.end() && it->is_boolean() && it->get<bool>();
@@ -52,7 +83,10 @@ void Store::Declare(std::string_view resource, ResourceSchema schema) {
     const std::string key = Lower(resource);
     auto it = tables_.find(key);
     if (it == tables_.end()) {
-        tables_.emplace(key, Table{std::string(resource), std::move(schema), {}, {}});
+        Table table;
+        table.name = std::string(resource);
+        table.schema = std::move(schema);
+        tables_.emplace(key, std::move(table));
         order_.push_back(key);
     } else {
         it->second.schema = std::move(schema);
@@ -86,14 +120,42 @@ void Store::SetRecords(std::string_view resource, std::vector<Json> records) {
     Table& table = *FindTable(resource);
     table.records.clear();
     table.positions.clear();
+    table.members.clear();
+    table.indexes.clear();
     RecomputeHighest();
     for (Json& record : records) Add(resource, std::move(record));
 }
 
 void Store::Reindex(Table& table) {
     table.positions.clear();
-    for (std::size_t i = 0; i < table.records.size(); ++i)
+    table.members.clear();
+    table.indexes.clear();
+    for (std::size_t i = 0; i < table.records.size(); ++i) {
         table.positions.emplace(RecordId(table.records[i]), i);
+        IndexRecord(table, i);
+    }
+}
+
+void Store::IndexRecord(Table& table, std::size_t position) {
+    ForEachMember(table.records[position], [&](const std::string& name, const Json& value) {
+        table.members.insert(name);
+        const auto index = table.indexes.find(name);
+        if (index == table.indexes.end()) return;
+        std::vector<std::size_t>& list = index->second[ValueKey(value)];
+        list.insert(std::upper_bound(list.begin(), list.end(), position), position);
+    });
+}
+
+const Store::Table::ValueIndex& Store::IndexOf(const Table& table,
+                                               const std::string& member) const {
+    const auto found = table.indexes.find(member);
+    if (found != table.indexes.end()) return found->second;
+    Table::ValueIndex& index = table.indexes[member];
+    for (std::size_t i = 0; i < table.records.size(); ++i)
+        ForEachMember(table.records[i], [&](const std::string& name, const Json& value) {
+            if (name == member) index[ValueKey(value)].push_back(i);
+        });
+    return index;
 }
 
 void Store::RecomputeHighest() {
@@ -129,6 +191,7 @@ std::int64_t Store::Add(std::string_view resource, Json record) {
         if (it.key() != "ID") stored[it.key()] = it.value();
     table.records.push_back(std::move(stored));
     table.positions.emplace(id, table.records.size() - 1);
+    IndexRecord(table, table.records.size() - 1);
     highest_ = std::max(highest_, id);
     return id;
 }
@@ -146,8 +209,23 @@ bool Store::Update(std::string_view resource, std::int64_t id, const Json& membe
     if (!table) return false;
     const auto position = table->positions.find(id);
     if (position != table->positions.end()) {
-        Json& record = table->records[position->second];
+        const std::size_t at = position->second;
+        Json& record = table->records[at];
         const Json canonical = Canonical(*table, members);
+        // Takes the record out of the indexes of the members that change and
+        // puts it back under their new values.
+        std::vector<std::string> changed;
+        for (auto it = canonical.begin(); it != canonical.end(); ++it)
+            if (it.key() != "ID") changed.push_back(Lower(it.key()));
+        for (const std::string& name : changed) {
+            const auto index = table->indexes.find(name);
+            const auto existing = FindMember(record, name);
+            if (index == table->indexes.end() || existing == record.end()) continue;
+            auto list = index->second.find(ValueKey(*existing));
+            if (list == index->second.end()) continue;
+            const auto entry = std::lower_bound(list->second.begin(), list->second.end(), at);
+            if (entry != list->second.end() && *entry == at) list->second.erase(entry);
+        }
         for (auto it = canonical.begin(); it != canonical.end(); ++it) {
             if (it.key() == "ID") continue;
             const auto existing = FindMember(record, it.key());
@@ -155,6 +233,15 @@ bool Store::Update(std::string_view resource, std::int64_t id, const Json& membe
                 *existing = it.value();
             else
                 record[it.key()] = it.value();
+        }
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (const std::string& name : changed) {
+            table->members.insert(name);
+            const auto index = table->indexes.find(name);
+            if (index == table->indexes.end()) continue;
+            std::vector<std::size_t>& list = index->second[ValueKey(*FindMember(record, name))];
+            list.insert(std::lower_bound(list.begin(), list.end(), at), at);
         }
         return true;
     }
@@ -179,15 +266,46 @@ std::vector<Json> Store::Select(std::string_view resource, const Query& query) c
     std::vector<std::pair<std::string, std::string>> filters;
     for (const auto& [key, value] : query.Items()) {
         if (EqualsNoCase(key, "Limit") || EqualsNoCase(key, "ShowDeleted")) continue;
-        const bool isMember =
-            std::any_of(table->records.begin(), table->records.end(),
-                        [&](const Json& r) { return FindMember(r, key) != r.end(); });
-        if (isMember) filters.emplace_back(key, value);
+        if (table->members.count(Lower(key)) > 0) filters.emplace_back(key, value);
     }
     const bool showDeleted = query.Get("ShowDeleted") == "1";
     const auto limit = ParseId(query.Get("Limit")).value_or(0);
+
+    // The candidates come from the index of the filter that leaves the
+    // fewest; every filter is then checked on each of them.
+    std::vector<std::size_t> candidates;
+    if (filters.empty()) {
+        candidates.resize(table->records.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
+    } else {
+        std::vector<const std::vector<std::size_t>*> best;
+        std::size_t bestCount = 0;
+        bool chosen = false;
+        for (const auto& [key, value] : filters) {
+            const Table::ValueIndex& index = IndexOf(*table, Lower(key));
+            std::vector<const std::vector<std::size_t>*> lists;
+            std::size_t count = 0;
+            for (const std::string& wanted : WantedKeys(value)) {
+                const auto list = index.find(wanted);
+                if (list == index.end()) continue;
+                lists.push_back(&list->second);
+                count += list->second.size();
+            }
+            if (!chosen || count < bestCount) {
+                best = std::move(lists);
+                bestCount = count;
+                chosen = true;
+            }
+        }
+        for (const auto* list : best)
+            candidates.insert(candidates.end(), list->begin(), list->end());
+        // A record has one value per member, so the lists share no position.
+        if (best.size() > 1) std::sort(candidates.begin(), candidates.end());
+    }
+
     std::vector<Json> out;
-    for (const Json& record : table->records) {
+    for (const std::size_t position : candidates) {
+        const Json& record = table->records[position];
         if (!showDeleted && IsDeleted(record)) continue;
         const bool matches = std::all_of(filters.begin(), filters.end(), [&](const auto& filter) {
             const auto member = FindMember(record, filter.first);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fakesite/types.h"
@@ -59,7 +60,17 @@ private:
         // Position of each record by ID: a year of marks is tens of thousands of
         // records, and every call looks one up.
         std::unordered_map<std::int64_t, std::size_t> positions;
+        // Lower-case names of the members some record holds.
+        std::unordered_set<std::string> members;
+        // Per lower-case member name, the positions (ascending) of the records
+        // by the text key of that member's value. Built when a query first
+        // filters on the member, kept up to date by Add and Update, dropped by
+        // Remove (positions shift).
+        using ValueIndex = std::unordered_map<std::string, std::vector<std::size_t>>;
+        mutable std::unordered_map<std::string, ValueIndex> indexes;
     };
+    const Table::ValueIndex& IndexOf(const Table& table, const std::string& member) const;
+    static void IndexRecord(Table& table, std::size_t position);
     Table* FindTable(std::string_view resource);
     const Table* FindTable(std::string_view resource) const;
     Json Canonical(const Table& table, const Json& members) const;

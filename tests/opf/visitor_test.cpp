@@ -156,3 +156,54 @@ TEST_F(VisitorManagerTest, GroupsAreListedInRegistrationOrderAndCanBeRemoved) {
     EXPECT_FALSE(manager.IsGroupRegistered("B"));
     EXPECT_EQ(manager.GroupNames().size(), 1u);
 }
+
+namespace {
+
+// Sends pupils in one state and leaves them in the next, as a save does.
+class StateVisitor : public Visitor {
+public:
+    StateVisitor(std::string tag, TPerObjectState from, TPerObjectState to, bool keepsShape)
+        : tag_(std::move(tag)), from_(from), to_(to), keepsShape_(keepsShape) {}
+    bool AcceptVisitor(Object& o) override {
+        return dynamic_cast<Pupil*>(&o) != nullptr && o.ObjectState() == from_;
+    }
+    void Execute(Object& o) override {
+        gTrace->push_back(tag_ + ":" + o.OID());
+        o.SetObjectState(to_);
+    }
+    bool KeepsTreeShape() const override { return keepsShape_; }
+
+private:
+    std::string tag_;
+    TPerObjectState from_;
+    TPerObjectState to_;
+    bool keepsShape_;
+};
+
+}  // namespace
+
+TEST_F(VisitorManagerTest, OneWalkForShapeKeepingVisitorsGivesTheSameVisits) {
+    // A later visitor sees what an earlier one left, whether the group walks
+    // the tree once or once per visitor; a group with any visitor that may
+    // change the tree walks once per visitor.
+    for (const bool keepsShape : {true, false}) {
+        SCOPED_TRACE(keepsShape ? "one walk" : "a walk per visitor");
+        trace.clear();
+        Book book;
+        Fill(book);
+        book.Pupils().Items(0)->SetObjectState(posCreate);
+        book.Pupils().Items(1)->SetObjectState(posUpdate);
+        book.Pupils().Items(2)->SetObjectState(posCreate);
+        manager.Clear();
+        manager.RegisterVisitor("Save", [] {
+            return std::make_unique<StateVisitor>("create", posCreate, posUpdate, true);
+        });
+        manager.RegisterVisitor("Save", [keepsShape] {
+            return std::make_unique<StateVisitor>("update", posUpdate, posClean, keepsShape);
+        });
+        manager.Execute("Save", book);
+        const std::vector<std::string> expected = {"create:1", "create:3", "update:1", "update:2",
+                                                   "update:3"};
+        EXPECT_EQ(trace, expected);
+    }
+}

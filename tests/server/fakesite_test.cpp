@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "fakesite/fakesite.h"
+#include "fakesite/store.h"
 #include "support/tempfolder.h"
 
 namespace {
@@ -447,3 +448,55 @@ TEST(FakeSiteHttps, ServesWithTheGeneratedCertificate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The IDs of the records a query selects, in the order the store answers.
+std::vector<std::int64_t> SelectedIds(const fakesite::Store& store, const std::string& query) {
+    std::vector<std::int64_t> ids;
+    for (const fakesite::Json& record : store.Select("punt", fakesite::Query(query)))
+        ids.push_back(fakesite::RecordId(record));
+    return ids;
+}
+
+}  // namespace
+
+TEST(FakeSiteStore, QueriesAnswerTheMatchingRecordsInInsertionOrderAfterChanges) {
+    using fakesite::Json;
+    fakesite::Store store;
+    store.Add("punt", Json{{"ID", 5}, {"Toets", 1}, {"Naam", "Aa"}, {"Vast", true}});
+    store.Add("punt", Json{{"ID", 3}, {"Toets", 2}, {"Naam", "bb"}, {"Vast", false}});
+    store.Add("punt", Json{{"ID", 9}, {"toets", 1}, {"Naam", nullptr}, {"Deleted", true}});
+    store.Add("punt", Json{{"ID", 7}, {"Toets", 1}, {"Naam", "AA"}, {"Vast", true}});
+    // Queried once before the changes, so that the changes must keep what the
+    // queries read up to date.
+    EXPECT_EQ(SelectedIds(store, "Toets=1"), (std::vector<std::int64_t>{5, 7}));
+    store.Update("punt", 3, Json{{"TOETS", 1}, {"Naam", "aa"}});
+    store.Update("punt", 7, Json{{"Toets", 4}});
+    store.Add("punt", Json{{"ID", 11}, {"Toets", 1}, {"Naam", "x"}, {"Vast", true}});
+
+    const struct {
+        std::string query;
+        std::vector<std::int64_t> ids;
+    } cases[] = {
+        {"Toets=1", {5, 3, 11}},
+        {"toets=1&ShowDeleted=1", {5, 3, 9, 11}},
+        {"Toets=4", {7}},
+        {"Toets=2", {}},
+        {"Naam=aa", {5, 3, 7}},
+        {"Naam=aa&Toets=1", {5, 3}},
+        {"Naam=&ShowDeleted=1", {9}},
+        {"Vast=1", {5, 7, 11}},
+        {"Vast=TRUE&Toets=1", {5, 11}},
+        {"Vast=false", {3}},
+        {"Toets=1&Limit=2", {5, 3}},
+        {"Onbekend=1&Toets=4", {7}},
+        {"", {5, 3, 7, 11}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SelectedIds(store, c.query), c.ids) << c.query;
+
+    // A removed record leaves every query, and the later ones keep their order.
+    store.Remove("punt", 3);
+    EXPECT_EQ(SelectedIds(store, "Toets=1"), (std::vector<std::int64_t>{5, 11}));
+    EXPECT_EQ(SelectedIds(store, "Naam=AA"), (std::vector<std::int64_t>{5, 7}));
+}
