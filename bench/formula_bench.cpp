@@ -31,45 +31,13 @@ using Clock = std::chrono::steady_clock;
 constexpr double kAim = 5.0;
 constexpr int kRepetitions = 5;
 
-struct CalcTarget {
-    TBaseToets* toets;
-    TLeerling* leerling;
-    std::vector<TBasePunt*> terms;  // the pupil's marks the formula adds
-};
-
-/// Every pupil of every calculated column, with the marks its formula names.
-std::vector<CalcTarget> CollectTargets(const testsupport::YearBookShape& shape) {
-    std::vector<CalcTarget> targets;
-    for (TGroep* groep : GetScorelon()->Groepen()) {
-        for (TBaseToets* toets : groep->Toetsen()) {
-            if (toets->PuntBron() != pbBerekend) continue;
-            const int k = toets->Code()[1] - '1';
-            for (TLid* lid : groep->Leden()) {
-                CalcTarget t{toets, lid->Leerling(), {}};
-                for (int i = 0; i < shape.termsPerFormula; ++i) {
-                    const std::string code = testsupport::EnteredCode(
-                        (k * shape.termsPerFormula + i) % shape.enteredPerSubject);
-                    for (TBasePunt* punt : groep->Punten()) {
-                        if (punt->Leerling() == t.leerling && punt->Toets()->Code() == code &&
-                            punt->Toets()->Vak() == toets->Vak()) {
-                            t.terms.push_back(punt);
-                        }
-                    }
-                }
-                targets.push_back(std::move(t));
-            }
-        }
-    }
-    return targets;
-}
-
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 /// One pass of the formula over every target; answers how many gave a mark.
-long FormulaPass(const std::vector<CalcTarget>& targets) {
+long FormulaPass(const std::vector<testsupport::CalcTarget>& targets) {
     long marks = 0;
     std::unique_ptr<TPuntValue> value;
-    for (const CalcTarget& t : targets) {
+    for (const testsupport::CalcTarget& t : targets) {
         marks += t.toets->CalculatePunt(t.leerling, value) ? 1 : 0;
         benchmark::DoNotOptimize(value.get());
     }
@@ -78,10 +46,10 @@ long FormulaPass(const std::vector<CalcTarget>& targets) {
 
 /// One pass of the hand-written sum of the same marks: empty ones left out,
 /// divided by the number of terms as the formula does.
-long HandSumPass(const std::vector<CalcTarget>& targets, int terms) {
+long HandSumPass(const std::vector<testsupport::CalcTarget>& targets, int terms) {
     long marks = 0;
     const opf::Fixed divisor(terms);
-    for (const CalcTarget& t : targets) {
+    for (const testsupport::CalcTarget& t : targets) {
         opf::Fixed sum;
         bool any = false;
         for (TBasePunt* p : t.terms) {
@@ -104,7 +72,7 @@ void FormulaAgainstHandWrittenSum(benchmark::State& state) {
     opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
     testsupport::YearBookShape shape;
     testsupport::BuildYearBook(shape);
-    const auto targets = CollectTargets(shape);
+    const auto targets = testsupport::CollectCalcTargets(shape);
     // Untimed first pass: the expressions are made on first use, as after
     // opening a grade book.
     FormulaPass(targets);

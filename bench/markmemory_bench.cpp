@@ -180,23 +180,6 @@ void BuiltInMemory(benchmark::State& state) {
 }
 BENCHMARK(BuiltInMemory)->Iterations(1)->Repetitions(kRepetitions);
 
-/// Makes the built grade book a first save: every object is new, except the
-/// grade book itself (the website made its record when it was created) and
-/// the pupils, which the site already holds.
-class FirstSaveStates : public opf::Visitor {
-public:
-    void Execute(opf::Object& object) override {
-        if (dynamic_cast<opf::ObjectList*>(&object)) return;
-        if (dynamic_cast<TScorelon*>(&object)) {
-            object.SetObjectState(opf::posUpdate);
-        } else if (dynamic_cast<TLeerling*>(&object)) {
-            object.SetObjectState(opf::posClean);
-        } else {
-            object.SetObjectState(opf::posCreate);
-        }
-    }
-};
-
 /// The fake site over HTTPS with throw-away certificates, the settings
 /// pointing at it, logged in, and the year-size book saved to it once.
 class Site {
@@ -257,7 +240,7 @@ private:
     void SaveYearBook() {
         TScorelon* book = testsupport::BuildYearBook(Shape());
         book->SetOID(std::to_string(scorelonId_));
-        FirstSaveStates states;
+        testsupport::FirstSaveStates states;
         book->Iterate(states);
         for (TLeerling* leerling : book->Leerlingen()) {
             const std::int64_t id =

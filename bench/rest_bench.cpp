@@ -124,24 +124,6 @@ long CountObjects(TScorelon& book, bool onlyDirty) {
     return counter.Count();
 }
 
-/// Makes the built grade book a first save: every object is new, except the
-/// grade book itself (the website made its record when it was created) and
-/// the pupils (persons come from the administration; there is no save group
-/// for them), which the site already holds under `pupilIds`.
-class FirstSaveStates : public opf::Visitor {
-public:
-    void Execute(opf::Object& object) override {
-        if (dynamic_cast<opf::ObjectList*>(&object)) return;
-        if (dynamic_cast<TScorelon*>(&object)) {
-            object.SetObjectState(opf::posUpdate);
-        } else if (dynamic_cast<TLeerling*>(&object)) {
-            object.SetObjectState(opf::posClean);
-        } else {
-            object.SetObjectState(opf::posCreate);
-        }
-    }
-};
-
 /// The fake site, the settings pointing at it, the shared website connection
 /// with the timing transport, and where the runs have got to.
 class Session {
@@ -226,7 +208,7 @@ void PrepareFirstSave(Session& session) {
         shape.groups = std::atoi(groups);
     TScorelon* book = testsupport::BuildYearBook(shape);
     book->SetOID(std::to_string(session.ScorelonId()));
-    FirstSaveStates states;
+    testsupport::FirstSaveStates states;
     book->Iterate(states);
     for (TLeerling* leerling : book->Leerlingen()) {
         const std::int64_t id = session.Site().AddRecord(

@@ -53,21 +53,6 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kReady = "Klaar om met scorelonje te werken.";
 constexpr int kRepetitions = 5;
 
-/// Every object of the built book is new, except the book (the site holds
-/// its record) and the pupils (seeded on the site).
-class FirstSaveStates : public opf::Visitor {
-public:
-    void Execute(opf::Object& object) override {
-        if (dynamic_cast<opf::ObjectList*>(&object)) return;
-        if (dynamic_cast<model::TScorelon*>(&object))
-            object.SetObjectState(opf::posUpdate);
-        else if (dynamic_cast<model::TLeerling*>(&object))
-            object.SetObjectState(opf::posClean);
-        else
-            object.SetObjectState(opf::posCreate);
-    }
-};
-
 /// The fake site holding the saved year book, and the settings file that
 /// points at it.
 class Session {
@@ -129,7 +114,7 @@ private:
         model::TScorelon* book = testsupport::BuildYearBook(shape);
         book->SetOID(std::to_string(bookId_));
         book->SetSchooljaar(year);
-        FirstSaveStates states;
+        testsupport::FirstSaveStates states;
         book->Iterate(states);
         for (model::TLeerling* leerling : book->Leerlingen()) {
             const std::int64_t id = site_->AddRecord(

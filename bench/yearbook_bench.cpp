@@ -24,38 +24,7 @@ void Setup() {
     opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
 }
 
-struct CalcTarget {
-    TBaseToets* toets;
-    TLeerling* leerling;
-    std::vector<TBasePunt*> terms;  // the marks the formula adds, for the hand-written sum
-};
-
 long CountMarks() { return GetScorelon()->Punten().Count(); }
-
-std::vector<CalcTarget> CollectTargets(const testsupport::YearBookShape& shape) {
-    std::vector<CalcTarget> targets;
-    for (TGroep* groep : GetScorelon()->Groepen()) {
-        for (TBaseToets* toets : groep->Toetsen()) {
-            if (toets->PuntBron() != pbBerekend) continue;
-            const int k = toets->Code()[1] - '1';
-            for (TLid* lid : groep->Leden()) {
-                CalcTarget t{toets, lid->Leerling(), {}};
-                for (int i = 0; i < shape.termsPerFormula; ++i) {
-                    const std::string code = testsupport::EnteredCode(
-                        (k * shape.termsPerFormula + i) % shape.enteredPerSubject);
-                    for (TBasePunt* punt : groep->Punten()) {
-                        if (punt->Leerling() == t.leerling && punt->Toets()->Code() == code &&
-                            punt->Toets()->Vak() == toets->Vak()) {
-                            t.terms.push_back(punt);
-                        }
-                    }
-                }
-                targets.push_back(std::move(t));
-            }
-        }
-    }
-    return targets;
-}
 
 void BuildYearBook(benchmark::State& state) {
     Setup();
@@ -80,10 +49,10 @@ void EvaluateAllCalculatedMarks(benchmark::State& state) {
     Setup();
     testsupport::YearBookShape shape;
     testsupport::BuildYearBook(shape);
-    const auto targets = CollectTargets(shape);
+    const auto targets = testsupport::CollectCalcTargets(shape);
     long evaluated = 0;
     for (auto _ : state) {
-        for (const CalcTarget& t : targets) {
+        for (const testsupport::CalcTarget& t : targets) {
             std::unique_ptr<TPuntValue> value;
             evaluated += t.toets->CalculatePunt(t.leerling, value) ? 1 : 0;
             benchmark::DoNotOptimize(value);
@@ -101,9 +70,9 @@ void HandWrittenSumOfTheSameMarks(benchmark::State& state) {
     Setup();
     testsupport::YearBookShape shape;
     testsupport::BuildYearBook(shape);
-    const auto targets = CollectTargets(shape);
+    const auto targets = testsupport::CollectCalcTargets(shape);
     for (auto _ : state) {
-        for (const CalcTarget& t : targets) {
+        for (const testsupport::CalcTarget& t : targets) {
             opf::Fixed sum;
             int n = 0;
             for (TBasePunt* p : t.terms) {

@@ -7,12 +7,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/leerling.h"
+#include "model/lid.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
 #include "model/scorelon.h"
@@ -20,6 +23,8 @@
 #include "model/vak.h"
 #include "opf/datetime.h"
 #include "opf/fixed.h"
+#include "opf/objectlist.h"
+#include "opf/visitor.h"
 
 namespace testsupport {
 
@@ -127,5 +132,58 @@ inline model::TScorelon* BuildYearBook(const YearBookShape& shape = {}) {
     }
     return &book;
 }
+
+/// One pupil's mark in a calculated column of the year book, with the marks
+/// its formula adds (for a hand-written sum of the same terms).
+struct CalcTarget {
+    model::TBaseToets* toets;
+    model::TLeerling* leerling;
+    std::vector<model::TBasePunt*> terms;
+};
+
+/// Every pupil of every calculated column of the current (year) book, with
+/// the marks its formula names.
+inline std::vector<CalcTarget> CollectCalcTargets(const YearBookShape& shape) {
+    std::vector<CalcTarget> targets;
+    for (model::TGroep* groep : model::GetScorelon()->Groepen()) {
+        for (model::TBaseToets* toets : groep->Toetsen()) {
+            if (toets->PuntBron() != model::pbBerekend) continue;
+            const int k = toets->Code()[1] - '1';
+            for (model::TLid* lid : groep->Leden()) {
+                CalcTarget t{toets, lid->Leerling(), {}};
+                for (int i = 0; i < shape.termsPerFormula; ++i) {
+                    const std::string code =
+                        EnteredCode((k * shape.termsPerFormula + i) % shape.enteredPerSubject);
+                    for (model::TBasePunt* punt : groep->Punten()) {
+                        if (punt->Leerling() == t.leerling && punt->Toets()->Code() == code &&
+                            punt->Toets()->Vak() == toets->Vak()) {
+                            t.terms.push_back(punt);
+                        }
+                    }
+                }
+                targets.push_back(std::move(t));
+            }
+        }
+    }
+    return targets;
+}
+
+/// Makes a built grade book a first save: every object is new, except the
+/// grade book itself (the website made its record when it was created) and
+/// the pupils (persons come from the administration; the site already holds
+/// them). Apply with `book.Iterate(visitor)`.
+class FirstSaveStates : public opf::Visitor {
+public:
+    void Execute(opf::Object& object) override {
+        if (dynamic_cast<opf::ObjectList*>(&object)) return;
+        if (dynamic_cast<model::TScorelon*>(&object)) {
+            object.SetObjectState(opf::posUpdate);
+        } else if (dynamic_cast<model::TLeerling*>(&object)) {
+            object.SetObjectState(opf::posClean);
+        } else {
+            object.SetObjectState(opf::posCreate);
+        }
+    }
+};
 
 }  // namespace testsupport

@@ -9,7 +9,6 @@
 
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "opf/oid.h"
 #include "support/gradebook.h"
 #include "support/rest_fixture.h"
+#include "support/siterecords.h"
 
 namespace {
 
@@ -112,18 +112,7 @@ protected:
     // Every object of the grade book once on the site under its own OID, and
     // no two records of a resource alike apart from their ID.
     void ExpectEveryObjectOnce() {
-        const auto expected = ExpectedCounts();
-        for (const char* resource : kResources) {
-            SCOPED_TRACE(resource);
-            const std::vector<Json> records = site->Records(resource);
-            EXPECT_EQ(records.size(), expected.at(resource));
-            std::set<std::string> contents;
-            for (Json record : records) {
-                record.erase("ID");
-                EXPECT_TRUE(contents.insert(record.dump()).second)
-                    << "duplicate: " << record.dump();
-            }
-        }
+        testsupport::ExpectEachRecordOnce(*site, kResources, ExpectedCounts());
         model::TScorelon& book = Scorelon();
         for (int i = 0; i < book.Punten().Count(); ++i) {
             const opf::Object& punt = *book.Punten().Items(i);

@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "opf/oid.h"
 #include "support/gradebook.h"
 #include "support/rest_fixture.h"
+#include "support/siterecords.h"
 #include "wholeroad_fixture.h"
 
 namespace {
@@ -260,18 +260,7 @@ protected:
     // Every object exactly once on the site: the counts match the model and
     // no two records of a resource are equal apart from their ID.
     void ExpectEveryObjectOnce() {
-        const auto expected = ExpectedCounts();
-        for (const char* resource : kContentResources) {
-            SCOPED_TRACE(resource);
-            const std::vector<Json> records = site->Records(resource);
-            EXPECT_EQ(records.size(), expected.at(resource));
-            std::set<std::string> contents;
-            for (Json record : records) {
-                record.erase("ID");
-                EXPECT_TRUE(contents.insert(record.dump()).second)
-                    << "duplicate: " << record.dump();
-            }
-        }
+        testsupport::ExpectEachRecordOnce(*site, kContentResources, ExpectedCounts());
     }
 
     // Fields that by design travel one way only, so a reopened grade book
