@@ -51,11 +51,21 @@ PARTS = {
     "gradesheet/base":   ("opf model/** gradesheet/base",                      "Qt"),
     "gradesheet/views":  ("opf model/** gradesheet/base gradesheet/views",     "Qt"),
     "gradesheet/login":  ("opf model/** server/** gradesheet/base gradesheet/login", "Qt"),
+    # The grade sheet: display models and grid (model only), then the mark
+    # entry, the column dialogs and the export beside each other, then the
+    # window that opens them all.
+    "gradesheet/sheet":  ("opf model/** gradesheet/base gradesheet/views gradesheet/sheet", "Qt"),
+    "gradesheet/entry":  ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/entry", "Qt"),
+    "gradesheet/columns": ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/columns", "Qt"),
+    "gradesheet/export": ("opf model/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/export", "Qt xlsxwriter libzip"),
+    "gradesheet/window": ("opf model/** server/** gradesheet/**",              "Qt"),
     "gradesheet":        ("opf model/** server/** gradesheet/**",              "Qt"),
     # The program: its non-window core (start-up, definitions, logs, crash
     # report, update check, keyring), its windows, and main() above both.
     "app/core":          ("opf model/** server/** gradesheet/** app/core",     "Qt Keychain"),
-    "app/windows":       ("opf model/** server/** gradesheet/** app/core app/windows", "Qt"),
+    "app/config":        ("opf model/** server/** gradesheet/** app/core app/config", "Qt"),
+    "app/sql":           ("opf model/** server/** gradesheet/** app/core app/sql", "Qt"),
+    "app/windows":       ("opf model/** server/** gradesheet/** app/core app/config app/sql app/windows", "Qt"),
     "app":               ("opf model/** server/** gradesheet/** app/**",       "Qt"),
     # The demo school website a user runs beside the program: the fake with
     # demo data.
@@ -100,6 +110,8 @@ LIBRARIES = {
     "libcrypt":  r"crypt\.h",
     "GoogleTest": r"(gtest|gmock)/.*",
     "Benchmark": r"benchmark/.*",             # Google Benchmark
+    "xlsxwriter": r"xlsxwriter(\.h|/.*)",      # libxlsxwriter
+    "libzip":    r"zip\.h",
 }
 
 # Includes that break a rule today and stay until they are fixed. Each names

@@ -1,5 +1,11 @@
 # Runs the window pictures program into an empty FOLDER and fails unless it
-# ends well and every EXPECTED picture is there and not empty.
+# ends well and every picture it lists (--list) is there and not empty.
+execute_process(COMMAND ${PROGRAM} --list RESULT_VARIABLE result OUTPUT_VARIABLE listed)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "window_pictures --list ended with ${result}")
+endif()
+string(STRIP "${listed}" listed)
+string(REPLACE "\n" ";" EXPECTED "${listed}")
 file(REMOVE_RECURSE ${FOLDER})
 execute_process(COMMAND ${PROGRAM} ${FOLDER} RESULT_VARIABLE result OUTPUT_VARIABLE output
                 ERROR_VARIABLE errors)

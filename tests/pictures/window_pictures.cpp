@@ -2,12 +2,14 @@
 // so that a reviewer can look at every window without a display:
 //
 //     window_pictures OUTPUT_FOLDER [DEMO_DATA_FILE]
+//     window_pictures --list        prints the name of every picture
 //
 // Run it with QT_QPA_PLATFORM=offscreen (scripts/pictures.sh does). The demo
 // school website runs in-process on a free loopback port; the main window
 // logs in to it and opens its demo grade book through the real roads. Each
 // file written is printed; the exit code is 1 when any picture could not be
-// made.
+// made. The windows of the grade book register their pictures in files of
+// their own (pictures_*.cpp, see pictures.h).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,11 +34,15 @@
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
+#include "pictures.h"
 #include "server/website/commwebsite.h"
 
 namespace {
 
-/// Lays the window out, shows it offscreen and writes its picture.
+/// The pictures of the start-up windows, drawn here.
+const std::vector<std::string> kOwnPictures = {"login", "selection", "selection-all-years",
+                                               "main-empty", "main"};
+
 bool Render(QWidget& window, const QString& folder, const QString& name) {
     window.adjustSize();
     window.show();
@@ -109,6 +115,15 @@ int Run(const QString& folder, const std::string& dataFile) {
         main.Form().OpenScorelon(false);
         main.Refresh();
         ok = Render(main, folder, "main") && ok;
+        pictures::Context context{env, prompts, site, folder};
+        for (pictures::PictureSet& set : pictures::Registered()) {
+            try {
+                ok = set.draw(context) && ok;
+            } catch (const std::exception& e) {
+                std::cerr << "window_pictures: " << set.names.front() << ": " << e.what() << "\n";
+                ok = false;
+            }
+        }
         app::CloseDatabank();
     }
     server::FreeWebSiteComm();
@@ -117,10 +132,33 @@ int Run(const QString& folder, const std::string& dataFile) {
 
 }  // namespace
 
+namespace pictures {
+
+bool Render(QWidget& window, const Context& context, const QString& name) {
+    return ::Render(window, context.folder, name);
+}
+
+std::vector<PictureSet>& Registered() {
+    static std::vector<PictureSet> sets;
+    return sets;
+}
+
+Registration::Registration(std::vector<std::string> names, std::function<bool(Context&)> draw) {
+    Registered().push_back({std::move(names), std::move(draw)});
+}
+
+}  // namespace pictures
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (const std::string& name : kOwnPictures) std::cout << name << "\n";
+        for (const pictures::PictureSet& set : pictures::Registered())
+            for (const std::string& name : set.names) std::cout << name << "\n";
+        return 0;
+    }
     QApplication application(argc, argv);
     if (argc < 2) {
-        std::cerr << "usage: window_pictures OUTPUT_FOLDER [DEMO_DATA_FILE]\n";
+        std::cerr << "usage: window_pictures OUTPUT_FOLDER [DEMO_DATA_FILE] | --list\n";
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
