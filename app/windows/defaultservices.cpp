@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "app/core/databank.h"
+#include "app/sql/sqlwindow.h"
 #include "app/windows/mainwindow.h"
 #include "app/windows/selectionwindow.h"
 #include "gradesheet/base/processingform.h"
@@ -55,6 +56,7 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     services.currentDatabank = [] { return CurrentDatabank(); };
     services.createDefaultConfiguratie = [] { CreateDefaultConfiguratie(); };
     services.connectDatabase = ConnectScorelonDatabase;
+    services.showSQL = [&prompts] { ShowSQLWindow(QApplication::activeWindow(), prompts); };
     return services;
 }
 

@@ -1,0 +1,73 @@
+#include "app/sql/csv.h"
+
+#include <gtest/gtest.h>
+
+#include "sqlconsole_fixture.h"
+#include "support/tempfolder.h"
+
+namespace sqltest {
+namespace {
+
+TEST(CsvField, QuotesExactlyTheFieldsThatWouldBreakTheColumns) {
+    struct Case {
+        std::string value;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Jan Peeters", "Jan Peeters"},
+        {"8,5", "8,5"},
+        {"a;b", "\"a;b\""},
+        {"zei \"goed\"", "\"zei \"\"goed\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"regel 1\nregel 2", "\"regel 1\nregel 2\""},
+        {"regel 1\r\nregel 2", "\"regel 1\r\nregel 2\""},
+        {"'enkel'", "'enkel'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::CsvField(c.value), c.field) << c.value;
+}
+
+TEST_F(SqlConsoleTest, ExportWritesTitlesAndEveryRowRead) {
+    Direct(
+        "INSERT INTO leerling (id, naam, klas, opmerking) VALUES "
+        "(1, 'Jan', '5A', 'goed; \"netjes\"'), (2, 'An', '5B', NULL), "
+        "(3, 'Piet', '5A', 'lijn 1\nlijn 2')");
+    for (int i = 4; i <= 15; ++i)
+        Direct("INSERT INTO leerling (id, naam) VALUES (" + std::to_string(i) + ", 'L')");
+    ASSERT_TRUE(console_->Execute("SELECT id, naam, opmerking FROM leerling ORDER BY id"));
+    ASSERT_TRUE(console_->CanExport());
+    const auto file = folder_.File("export.csv");
+
+    ASSERT_TRUE(console_->ExportCsv(file.string()));
+
+    std::string expected =
+        "id;naam;opmerking\n1;Jan;\"goed; \"\"netjes\"\"\"\n2;An;\n"
+        "3;Piet;\"lijn 1\nlijn 2\"\n";
+    for (int i = 4; i <= 15; ++i) expected += std::to_string(i) + ";L;\n";
+    EXPECT_EQ(testsupport::ReadFile(file), expected);
+}
+
+TEST_F(SqlConsoleTest, ExportWithoutRowsWritesNothing) {
+    const auto file = folder_.File("leeg.csv");
+    EXPECT_FALSE(console_->CanExport());
+    EXPECT_FALSE(console_->ExportCsv(file.string()));
+
+    ASSERT_TRUE(console_->Execute("SELECT * FROM leerling"));
+    EXPECT_EQ(console_->Grid().columnCount(), 4);
+    EXPECT_FALSE(console_->CanExport());
+    EXPECT_FALSE(console_->ExportCsv(file.string()));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SqlConsoleTest, ExportToAFolderThatIsNotThereIsReported) {
+    AddPupils(1);
+    ASSERT_TRUE(console_->Execute("SELECT * FROM leerling"));
+
+    EXPECT_FALSE(console_->ExportCsv(folder_.File("nergens/uit.csv").string()));
+
+    ASSERT_EQ(prompts_.Messages().size(), 1u);
+    EXPECT_NE(prompts_.Messages()[0].find("kon niet geschreven worden"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sqltest
