@@ -1,0 +1,62 @@
+#include "gradesheet/entry/editmemo.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/initform.h"
+#include "gradesheet/entry/ingavepuntengrid.h"
+#include "model/util/wautils.h"
+
+namespace gradesheet {
+
+namespace {
+
+/// A plain text edit that holds at most the comment's length.
+class MemoEdit : public QPlainTextEdit {
+public:
+    explicit MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        connect(this, &QPlainTextEdit::textChanged, this, [this] { Limit(); });
+    }
+
+private:
+    void Limit() {
+        const QString text = toPlainText();
+        const std::string utf8 = text.toStdString();
+        if (model::UTF8Length(utf8) <= IngavePuntenGrid::kMaxOpmerking) return;
+        const QString cut =
+            QString::fromStdString(model::UTF8Left(utf8, IngavePuntenGrid::kMaxOpmerking));
+        QSignalBlocker block(this);
+        setPlainText(cut);
+        moveCursor(QTextCursor::End);
+    }
+};
+
+}  // namespace
+
+bool EditMemoText(std::string& text, QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("EditMemoForm"));
+    dialog.setWindowTitle(QStringLiteral("Tekst bewerken"));
+    auto* memo = new MemoEdit(&dialog);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setPlainText(QString::fromStdString(text));
+    memo->setTabChangesFocus(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Annuleren"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(memo, 1);
+    layout->addWidget(buttons);
+    dialog.resize(320, 240);
+    InitForm(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    text = memo->toPlainText().toStdString();
+    return true;
+}
+
+}  // namespace gradesheet

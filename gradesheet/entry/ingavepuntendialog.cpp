@@ -1,0 +1,214 @@
+#include "gradesheet/entry/ingavepuntendialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/initform.h"
+#include "gradesheet/base/prompts.h"
+#include "gradesheet/entry/editmemo.h"
+#include "gradesheet/entry/ingavepuntentable.h"
+#include "model/toets.h"
+
+namespace gradesheet {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+IngavePuntenDialog::IngavePuntenDialog(model::TBaseToets& toets, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), form_(toets, prompts) {
+    setObjectName(QStringLiteral("IngavePuntenForm"));
+    setWindowTitle(Q(IngavePuntenForm::Caption()));
+    BuildControls();
+    resize(722, 448);
+    InitForm(*this);
+}
+
+IngavePuntenDialog::~IngavePuntenDialog() {
+    // The view goes before its model.
+    delete grid_;
+    grid_ = nullptr;
+}
+
+void IngavePuntenDialog::BuildControls() {
+    auto* heading = new QWidget(this);
+    heading->setObjectName(QStringLiteral("PHoofding"));
+    heading->setFixedHeight(88);
+    auto* headingLayout = new QHBoxLayout(heading);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* toets = new QLabel(Q(form_.Heading()), heading);
+    toets->setObjectName(QStringLiteral("LToets"));
+    QFont font = toets->font();
+    font.setPixelSize(21);
+    toets->setFont(font);
+    texts->addWidget(toets);
+    for (const std::string& line :
+         {form_.TypeLine(), form_.PuntenLine(), form_.CompetentiesLine()}) {
+        auto* label = new QLabel(Q(line), heading);
+        label->setTextFormat(Qt::PlainText);
+        texts->addWidget(label);
+    }
+    texts->addStretch();
+    headingLayout->addLayout(texts, 1);
+    default_ = new QPushButton(QStringLiteral("&Standaard"), heading);
+    default_->setObjectName(QStringLiteral("BDefault"));
+    default_->setAutoDefault(false);
+    default_->setToolTip(QStringLiteral("Standaard waarde voor lege punten"));
+    headingLayout->addWidget(default_, 0, Qt::AlignTop);
+
+    auto* view = new IngavePuntenView(this);
+    view->setObjectName(QStringLiteral("GPunten"));
+    grid_ = view;
+    table_ = std::make_unique<IngavePuntenTable>(form_.Grid());
+    auto* delegate = new IngavePuntenDelegate(form_.Grid(), view);
+    view->setModel(table_.get());
+    view->setItemDelegate(delegate);
+    view->verticalHeader()->hide();
+    if (form_.RowHeight() > 0) view->verticalHeader()->setDefaultSectionSize(form_.RowHeight());
+    // The comment column takes the width that is left, as the window grows.
+    const auto columns = IngavePuntenGrid::Columns(722);
+    for (int column = 0; column < IngavePuntenGrid::kOpmerking; ++column)
+        view->setColumnWidth(column, columns[column].width);
+    view->horizontalHeader()->setStretchLastSection(true);
+
+    auto* buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("PKnoppen"));
+    buttons->setFixedHeight(48);
+    auto* buttonLayout = new QHBoxLayout(buttons);
+    auto* llGemiddelde = new QLabel(QStringLiteral("Gemiddelde: "), buttons);
+    gemiddelde_ = new QLabel(buttons);
+    gemiddelde_->setObjectName(QStringLiteral("LGemiddelde"));
+    auto* llMediaan = new QLabel(QStringLiteral("Mediaan: "), buttons);
+    mediaan_ = new QLabel(buttons);
+    mediaan_->setObjectName(QStringLiteral("LMediaan"));
+    for (QLabel* label : {llGemiddelde, gemiddelde_, llMediaan, mediaan_}) {
+        buttonLayout->addWidget(label);
+        label->setVisible(form_.ShowsSummary());
+    }
+    buttonLayout->addStretch();
+    herbereken_ = new QPushButton(QStringLiteral("Punt &herberekenen"), buttons);
+    herbereken_->setObjectName(QStringLiteral("ButHerberekenen"));
+    herbereken_->setAutoDefault(false);
+    herbereken_->setVisible(form_.ShowsHerberekenen());
+    cancel_ = new QPushButton(QStringLiteral("&Annuleren"), buttons);
+    cancel_->setObjectName(QStringLiteral("ButAnnuleren"));
+    cancel_->setAutoDefault(false);
+    ok_ = new QPushButton(QStringLiteral("&OK"), buttons);
+    ok_->setObjectName(QStringLiteral("ButOK"));
+    ok_->setDefault(true);
+    buttonLayout->addWidget(herbereken_);
+    buttonLayout->addWidget(cancel_);
+    buttonLayout->addWidget(ok_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(heading);
+    layout->addWidget(view, 1);
+    layout->addWidget(buttons);
+    setTabOrder(view, ok_);
+    setTabOrder(ok_, cancel_);
+    setTabOrder(cancel_, herbereken_);
+    setTabOrder(herbereken_, default_);
+
+    connect(ok_, &QPushButton::clicked, this, &IngavePuntenDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &IngavePuntenDialog::reject);
+    connect(default_, &QPushButton::clicked, this, [this] {
+        form_.Standaard();
+        table_->Refresh();
+    });
+    connect(herbereken_, &QPushButton::clicked, this, [this] {
+        form_.Herberekenen(CurrentRow());
+        table_->Refresh();
+        UpdateActions();
+    });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        form_.Grid().DropPending();
+        UpdateActions();
+    });
+    table_->OnRefused = [this](const std::string& message) {
+        // Shown once the cell editor has closed, so the message box does not
+        // take the focus from an editor that is still committing.
+        QTimer::singleShot(0, this,
+                           [this, message] { prompts_.Message(MessageKind::Error, message); });
+    };
+    connect(table_.get(), &QAbstractItemModel::dataChanged, this, [this] {
+        ShowSummary();
+        UpdateActions();
+    });
+    delegate->OnEditComment = [this](int row) { EditComment(row); };
+    view->OnPaste = [this](int) { PasteComment(); };
+    ShowSummary();
+    UpdateActions();
+}
+
+void IngavePuntenDialog::ShowSummary() {
+    if (!form_.ShowsSummary()) return;
+    gemiddelde_->setText(Q(form_.GemiddeldeText()));
+    mediaan_->setText(Q(form_.MediaanText()));
+}
+
+void IngavePuntenDialog::UpdateActions() {
+    herbereken_->setEnabled(form_.CanHerberekenen(CurrentRow()));
+}
+
+int IngavePuntenDialog::CurrentRow() const {
+    const QModelIndex current = grid_ ? grid_->currentIndex() : QModelIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void IngavePuntenDialog::EditComment(int row) {
+    form_.EditOpmerking(row, [this](std::string& text) { return EditMemoText(text, this); });
+    table_->Refresh();
+}
+
+void IngavePuntenDialog::PasteComment() {
+    const QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard) return;
+    form_.Paste(CurrentRow(), clipboard->text().toStdString());
+    table_->Refresh();
+}
+
+void IngavePuntenDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (table_->rowCount() > 0) grid_->setCurrentIndex(table_->index(0, IngavePuntenGrid::kPunt));
+    grid_->setFocus();
+}
+
+void IngavePuntenDialog::accept() {
+    if (finished_) return;
+    // A cell still being edited is finished first, as leaving it would.
+    static_cast<IngavePuntenView*>(grid_)->FinishEditing();
+    if (!form_.EditingDone()) return;
+    if (form_.HasChanges() && !form_.Accept()) return;
+    finished_ = true;
+    QDialog::accept();
+}
+
+void IngavePuntenDialog::reject() {
+    if (finished_) return;
+    form_.Cancel();
+    finished_ = true;
+    QDialog::reject();
+}
+
+QSize IngavePuntenDialog::sizeHint() const { return {722, 448}; }
+
+bool ExecuteIngavePunten(model::TBaseToets& toets, Prompts& prompts, QWidget* parent) {
+    IngavePuntenDialog dialog(toets, prompts, parent);
+    dialog.exec();
+    const bool saved = dialog.Form().Saved();
+    if (saved) toets.SetSynchronisatieNodig(true);
+    return saved;
+}
+
+}  // namespace gradesheet

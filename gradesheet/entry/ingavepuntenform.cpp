@@ -1,0 +1,213 @@
+#include "gradesheet/entry/ingavepuntenform.h"
+
+#include <exception>
+#include <optional>
+
+#include "gradesheet/base/prompts.h"
+#include "gradesheet/sheet/displayformat.h"
+#include "gradesheet/sheet/displaylid.h"
+#include "model/berekentoets.h"
+#include "model/codetabel.h"
+#include "model/configuratie.h"
+#include "model/groep.h"
+#include "model/ingavetoets.h"
+#include "model/lid.h"
+#include "model/puntlist.h"
+#include "model/scorelon.h"
+#include "model/toets.h"
+#include "model/util/decimalseparator.h"
+#include "model/util/wautils.h"
+#include "opf/log.h"
+#include "opf/text.h"
+
+namespace gradesheet {
+
+namespace {
+
+/// The value with exactly `decimals` decimals and the user's separator, as
+/// the dialog's "%.1f" and "%f" texts show numbers.
+std::string FixedText(opf::Fixed value, int decimals) {
+    const char separator = model::DecimalSeparator();
+    std::string text = value.ToString(decimals, separator);
+    auto dot = text.find(separator);
+    if (dot == std::string::npos) {
+        text += separator;
+        dot = text.size() - 1;
+    }
+    const std::size_t have = text.size() - dot - 1;
+    if (have < static_cast<std::size_t>(decimals)) text.append(decimals - have, '0');
+    return text;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+IngavePuntenForm::IngavePuntenForm(model::TBaseToets& toets, Prompts& prompts)
+    : toets_(toets), prompts_(prompts), grid_(rows_, toets) {
+    MakeRows();
+}
+
+IngavePuntenForm::~IngavePuntenForm() {
+    if (summary_) summary_->SetRows(nullptr);
+}
+
+bool IngavePuntenForm::WasLidOp(const model::TLid& lid, opf::DateTime datum) {
+    const double dag = datum.DatePart().Days();
+    if (!lid.Van().IsEmpty() && lid.Van().DatePart().Days() > dag) return false;
+    if (!lid.Tot().IsEmpty() && lid.Tot().DatePart().Days() < dag) return false;
+    return true;
+}
+
+void IngavePuntenForm::MakeRows() {
+    if (toets_.ValueType() == model::vtNumerical)
+        summary_ = std::make_unique<TDisplayPuntenIngaveGemiddelde>();
+    model::TGroep* groep = toets_.Groep();
+    if (groep) {
+        opf::BulkLoad load(rows_);
+        for (const TSortedLid& entry : SortLeden(groep->Leden())) {
+            model::TLid* lid = entry.lid;
+            if (!lid->Leerling() || lid->Deleted() || !WasLidOp(*lid, toets_.Datum())) continue;
+            model::TBasePunt* punt = groep->Punten().FindOrCreatePunt(lid->Leerling(), &toets_);
+            rows_.Add(new TDisplayPuntenIngave(&toets_, lid, punt));
+        }
+    }
+    if (summary_) summary_->SetRows(&rows_);
+}
+
+std::string IngavePuntenForm::Caption() { return "Ingave beoordeling"; }
+
+std::string IngavePuntenForm::Heading() const {
+    const char* format = dynamic_cast<const model::TBerekenToets*>(&toets_)
+                             ? "Aanpassing beoordeling voor: %s, %s, %s"
+                             : "Ingave beoordeling voor: %s, %s, %s";
+    return opf::Format(format, FormatDisplayDate(toets_.Datum()).c_str(), toets_.Code().c_str(),
+                       toets_.Omschrijving().c_str());
+}
+
+std::string IngavePuntenForm::TypeLine() const {
+    if (const auto* berekend = dynamic_cast<const model::TBerekenToets*>(&toets_))
+        return "Formule: " + berekend->Formule();
+    const model::TTypeBeoordeling* type = toets_.TypeBeoordeling();
+    return "Type beoordeling: " + (type ? type->Omschrijving() : std::string());
+}
+
+std::string IngavePuntenForm::PuntenLine() const {
+    std::string line = "Maximum: " + FixedText(toets_.Maximum(), 1);
+    if (const auto* ingave = dynamic_cast<const model::TIngaveToets*>(&toets_))
+        line += "  Gewenst: " + FixedText(ingave->Gewenst(), 1);
+    return line;
+}
+
+std::string IngavePuntenForm::CompetentiesLine() const {
+    const auto* ingave = dynamic_cast<const model::TIngaveToets*>(&toets_);
+    return ingave ? "Competenties: " + OneLine(ingave->Competenties()) : std::string();
+}
+
+bool IngavePuntenForm::ShowsHerberekenen() const {
+    return dynamic_cast<const model::TBerekenToets*>(&toets_) != nullptr;
+}
+
+std::string IngavePuntenForm::GemiddeldeText() const {
+    return summary_ ? model::FixedToUserText(summary_->Gemiddelde(), 2) : std::string();
+}
+
+std::string IngavePuntenForm::MediaanText() const {
+    return summary_ ? model::FixedToUserText(summary_->Mediaan(), 2) : std::string();
+}
+
+int IngavePuntenForm::RowHeight() const {
+    const model::TScorelon* scorelon = model::GetScorelon();
+    return scorelon && scorelon->Configuratie() ? scorelon->Configuratie()->RowHeight() : 0;
+}
+
+bool IngavePuntenForm::EditingDone() {
+    const std::string message = grid_.ValidateTypedMark();
+    if (message.empty()) return true;
+    prompts_.Message(MessageKind::Error, message);
+    return false;
+}
+
+void IngavePuntenForm::Standaard() {
+    const std::optional<std::string> text =
+        prompts_.Input("Standaard waarde", "Standaard waarde voor lege punten", "");
+    if (!text) return;
+    const std::optional<opf::Fixed> value = model::TryUserTextToFixed(Trim(*text));
+    if (!value || *value < opf::Fixed() || *value > toets_.Maximum()) {
+        prompts_.Message(MessageKind::Warning,
+                         opf::Format("Standaardwaarde moet tussen %s en %s liggen...",
+                                     FixedText(opf::Fixed(), 2).c_str(),
+                                     FixedText(toets_.Maximum(), 2).c_str()));
+        return;
+    }
+    for (TDisplayPuntenIngave* row : rows_)
+        if (row->IsEmpty() && row->Afwezigheid().empty()) row->SetPuntAsFloat(*value);
+}
+
+bool IngavePuntenForm::CanHerberekenen(int row) const {
+    const TDisplayPuntenIngave* r = grid_.Row(row);
+    const auto* punt = r ? dynamic_cast<const model::TBerekenPunt*>(r->Punt()) : nullptr;
+    return punt && punt->TochIngegeven();
+}
+
+void IngavePuntenForm::Herberekenen(int row) {
+    if (TDisplayPuntenIngave* r = grid_.Row(row)) r->Herbereken();
+}
+
+void IngavePuntenForm::EditOpmerking(int row, const std::function<bool(std::string&)>& editor) {
+    TDisplayPuntenIngave* r = grid_.Row(row);
+    if (!r) return;
+    std::string text = r->Opmerking();
+    if (editor(text)) r->SetOpmerking(model::UTF8Left(text, IngavePuntenGrid::kMaxOpmerking));
+}
+
+void IngavePuntenForm::Paste(int row, const std::string& text) {
+    TDisplayPuntenIngave* r = grid_.Row(row);
+    if (!r || text.empty()) return;
+    r->SetOpmerking(model::UTF8Left(Trim(text), IngavePuntenGrid::kMaxOpmerking));
+}
+
+bool IngavePuntenForm::HasChanges() const {
+    for (const TDisplayPuntenIngave* row : rows_)
+        if (row->Changed()) return true;
+    return false;
+}
+
+bool IngavePuntenForm::Accept() {
+    if (!HasChanges()) return false;
+    for (TDisplayPuntenIngave* row : rows_) {
+        if (!row->Changed()) continue;
+        model::TBasePunt* punt = row->Punt();
+        try {
+            punt->Save();
+        } catch (const std::exception& e) {
+            opf::LogError(std::string("Saving the marks failed: ") + e.what());
+            prompts_.Message(MessageKind::Error,
+                             "Niet alle punten konden bewaard worden op de website. De punten "
+                             "blijven ingevuld: probeer opnieuw met OK.");
+            return false;
+        }
+        saved_ = true;
+        // What the website now holds is what Cancel goes back to.
+        row->SetPunt(punt);
+    }
+    return true;
+}
+
+void IngavePuntenForm::Cancel() {
+    grid_.DropPending();
+    for (TDisplayPuntenIngave* row : rows_) row->RestorePunt();
+}
+
+}  // namespace gradesheet

@@ -1,0 +1,209 @@
+// What OK and Cancel of the mark-entry dialog send to the (fake) website:
+// exactly the changed marks, once each, and never the empty marks made by
+// looking a pupil's calculated mark up.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/entry/ingavepuntenform.h"
+#include "model/berekentoets.h"
+#include "model/codetabel.h"
+#include "model/configuratie.h"
+#include "model/groep.h"
+#include "model/ingavetoets.h"
+#include "model/leerling.h"
+#include "model/lid.h"
+#include "model/puntlist.h"
+#include "model/scorelonstore.h"
+#include "model/vak.h"
+#include "support/fakeformula.h"
+#include "support/rest_fixture.h"
+
+namespace {
+
+using gradesheet::IngavePuntenForm;
+using gradesheet::IngavePuntenGrid;
+using server::Json;
+
+class IngavePuntenSaveTest : public testsupport::RESTTest {
+protected:
+    void SetUp() override {
+        RESTTest::SetUp();
+        StartUpRESTRoad();
+        model::SetFormuleEngine(&engine);
+        const auto groepId = site->AddRecord(
+            "scorelongroep", Json{{"Omschrijving", "3A"}, {"ScorelonID", scorelonId}});
+        groep = Scorelon().Groepen().FindOrAddByID(groepId);
+        groep->SetOmschrijving("3A");
+        const auto vakId =
+            site->AddRecord("scorelonvak", Json{{"GroepID", groepId}, {"Code", "WIS"}});
+        vak = groep->Vakken().FindOrAddByID(vakId);
+        vak->SetGroep(groep);
+        toets = AddToets<model::TIngaveToets>("T1");
+        toets->SetValueType(model::vtNumerical);
+        toets->SetMaximum(opf::Fixed(20));
+        Scorelon().Configuratie()->AfwezigCodes().AddNew(false)->SetCode("Z");
+        for (const char* naam : {"Aerts", "Bosmans", "Claes", "Dewit"}) {
+            model::TLeerling* leerling = Scorelon().Leerlingen().FindOrAddByID(
+                site->AddRecord("scorelonpersoon", Json{{"Naam", naam}}));
+            leerling->SetNaam(naam);
+            model::TLid* lid = Scorelon().Leden().AddNew(false);
+            lid->SetGroep(groep);
+            lid->SetLeerling(leerling);
+            leerlingen.push_back(leerling);
+        }
+        // Aerts 12, Bosmans 8 and Dewit 5 are on the website; Claes has none.
+        for (auto [index, value] : {std::pair{0, 12.0}, {1, 8.0}, {3, 5.0}}) {
+            markIds.push_back(
+                site->AddRecord("ScorelonPunt", Json{{"ScorelonID", scorelonId},
+                                                     {"PersoonID", leerlingen[index]->GetID()},
+                                                     {"ToetsID", toets->GetID()},
+                                                     {"EmptyValue", false},
+                                                     {"Numeriek", value}}));
+        }
+        groep->Punten().SetObjectState(opf::posEmpty);
+        groep->Punten().Read();
+        ASSERT_EQ(groep->Punten().Count(), 3);
+        MarkAllClean();
+        site->ClearRequests();
+    }
+
+    template <class T>
+    T* AddToets(const std::string& code) {
+        auto* column = new T();
+        groep->Toetsen().Add(column);
+        column->SetOID(std::to_string(site->AddRecord(
+            "scorelontoets",
+            Json{{"GroepID", groep->GetID()}, {"VakID", vak->GetID()}, {"Code", code}})));
+        column->SetGroep(groep);
+        column->SetVak(vak);
+        column->SetCode(code);
+        return column;
+    }
+
+    void MarkAllClean() {
+        struct Clean : opf::Visitor {
+            void Execute(opf::Object& object) override { object.SetObjectState(opf::posClean); }
+        } clean;
+        Scorelon().Iterate(clean);
+    }
+
+    /// The writes of marks the site got, as "VERB ScorelonPunt[/id]".
+    std::vector<std::string> MarkWrites() const {
+        std::vector<std::string> writes;
+        for (const std::string& call : RESTCalls())
+            if (call.rfind("GET", 0) != 0 && call.find("ScorelonPunt") != std::string::npos)
+                writes.push_back(call);
+        return writes;
+    }
+
+    double Numeriek(std::int64_t id) const {
+        const auto record = site->FindRecord("ScorelonPunt", id);
+        return record ? (*record)["Numeriek"].get<double>() : -1;
+    }
+
+    testsupport::FakeEngine engine;
+    gradesheet::ScriptedPrompts prompts;
+    model::TGroep* groep = nullptr;
+    model::TVak* vak = nullptr;
+    model::TIngaveToets* toets = nullptr;
+    std::vector<model::TLeerling*> leerlingen;
+    std::vector<std::int64_t> markIds;
+};
+
+TEST_F(IngavePuntenSaveTest, OkWithoutAChangeSendsNothing) {
+    IngavePuntenForm form(*toets, prompts);
+    ASSERT_EQ(form.Rows().Count(), 4);
+    form.Grid().SetEditText(0, IngavePuntenGrid::kPunt, "12");
+    EXPECT_TRUE(form.EditingDone());
+    EXPECT_FALSE(form.Accept());
+    EXPECT_FALSE(form.Saved());
+    EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
+}
+
+TEST_F(IngavePuntenSaveTest, ExactlyTheChangedMarksArriveOnce) {
+    IngavePuntenForm form(*toets, prompts);
+    auto type = [&](int row, const std::string& text) {
+        form.Grid().SetEditText(row, IngavePuntenGrid::kPunt, text);
+        EXPECT_TRUE(form.EditingDone()) << text;
+    };
+    type(0, "15");   // Aerts: changed
+    type(1, "");     // Bosmans: cleared
+    type(2, "9,5");  // Claes: new
+    ASSERT_TRUE(form.Accept());
+    EXPECT_TRUE(form.Saved());
+
+    std::vector<std::string> writes = MarkWrites();
+    std::sort(writes.begin(), writes.end());
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[0], "DELETE ScorelonPunt/" + std::to_string(markIds[1]));
+    EXPECT_EQ(writes[1], "POST ScorelonPunt");
+    EXPECT_EQ(writes[2], "PUT ScorelonPunt/" + std::to_string(markIds[0]));
+    EXPECT_EQ(Numeriek(markIds[0]), 15);
+    EXPECT_FALSE(site->FindRecord("ScorelonPunt", markIds[1]).has_value());
+    EXPECT_EQ(Numeriek(markIds[2]), 5);
+    const model::TBasePunt* nieuw = form.Rows().Items(2)->Punt();
+    EXPECT_EQ(Numeriek(nieuw->GetID()), 9.5);
+
+    // Saved is saved: a second OK and Cancel afterwards send and undo nothing.
+    site->ClearRequests();
+    EXPECT_FALSE(form.Accept());
+    form.Cancel();
+    EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), opf::Fixed(15));
+    model::SaveAllScorelonData();
+    EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
+}
+
+TEST_F(IngavePuntenSaveTest, CancelledEditsAndLookedUpMarksNeverReachTheWebsite) {
+    auto* som = AddToets<model::TBerekenToets>("S");
+    som->SetFormule("T1");
+    MarkAllClean();
+    site->ClearRequests();
+    const int marks = Scorelon().Punten().Count();
+    {
+        // Looking the pupils' calculated marks up makes empty marks.
+        IngavePuntenForm form(*som, prompts);
+        EXPECT_EQ(Scorelon().Punten().Count(), marks + 4);
+        EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), opf::Fixed(12));
+        EXPECT_FALSE(form.Accept());
+    }
+    {
+        IngavePuntenForm form(*toets, prompts);
+        form.Grid().SetEditText(2, IngavePuntenGrid::kAfwezig, "Z");
+        form.Grid().SetEditText(2, IngavePuntenGrid::kOpmerking, "ziek");
+        form.EditingDone();
+        form.Grid().SetEditText(0, IngavePuntenGrid::kPunt, "3");
+        form.EditingDone();
+        form.Cancel();
+    }
+    {
+        IngavePuntenForm form(*som, prompts);
+        form.Grid().SetEditText(1, IngavePuntenGrid::kPunt, "7");
+        form.EditingDone();
+        form.Cancel();
+    }
+    model::SaveAllScorelonData();
+    EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
+    EXPECT_EQ(Numeriek(markIds[0]), 12);
+}
+
+TEST_F(IngavePuntenSaveTest, AHandEnteredCalculatedMarkIsSentOnce) {
+    auto* som = AddToets<model::TBerekenToets>("S");
+    som->SetFormule("T1");
+    MarkAllClean();
+    site->ClearRequests();
+    IngavePuntenForm form(*som, prompts);
+    form.Grid().SetEditText(3, IngavePuntenGrid::kPunt, "4");
+    EXPECT_TRUE(form.EditingDone());
+    ASSERT_TRUE(form.Accept());
+    EXPECT_EQ(MarkWrites(), std::vector<std::string>{"POST ScorelonPunt"});
+    model::SaveAllScorelonData();
+    EXPECT_EQ(MarkWrites(), std::vector<std::string>{"POST ScorelonPunt"});
+}
+
+}  // namespace
