@@ -58,6 +58,7 @@ PARTS = {
     "gradesheet/entry":  ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/entry", "Qt"),
     "gradesheet/columns": ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/columns", "Qt"),
     "gradesheet/export": ("opf model/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/export", "Qt xlsxwriter libzip"),
+    "gradesheet/synchro": ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/login gradesheet/sheet gradesheet/synchro", "Qt"),
     "gradesheet/window": ("opf model/** server/** gradesheet/**",              "Qt"),
     "gradesheet":        ("opf model/** server/** gradesheet/**",              "Qt"),
     # The program: its non-window core (start-up, definitions, logs, crash
