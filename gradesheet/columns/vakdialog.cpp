@@ -1,0 +1,82 @@
+#include "gradesheet/columns/vakdialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/initform.h"
+#include "gradesheet/views/modelmediator.h"
+
+namespace gradesheet {
+
+VakDialog::VakDialog(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+    setObjectName("VakForm");
+    eCode_ = new QLineEdit(this);
+    eNaam_ = new QLineEdit(this);
+    eNaam_->setMinimumWidth(300);
+    ePubliekeNaam_ = new QLineEdit(this);
+
+    auto* form = new QFormLayout();
+    auto addRow = [&](const char* text, QLineEdit* edit) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+    };
+    addRow("&Code", eCode_);
+    addRow("O&mschrijving", eNaam_);
+    addRow("Omschrijving &website", ePubliekeNaam_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("&Annuleren"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setTabOrder(eCode_, eNaam_);
+    setTabOrder(eNaam_, ePubliekeNaam_);
+
+    InitForm(*this);
+    setWindowTitle(QStringLiteral("Eigenschappen puntenblad"));
+}
+
+VakDialog::~VakDialog() {
+    if (mediator_) mediator_->SetSubject(nullptr);
+}
+
+void VakDialog::SetVak(model::TVak* vak) {
+    if (vak == form_.Vak()) return;
+    if (!mediator_) {
+        mediator_ = new TModelMediator(this);
+        mediator_->AddProperty("Code", eCode_)
+            .AddProperty("Naam", eNaam_)
+            .AddProperty("PubliekeOmschrijving", ePubliekeNaam_);
+    }
+    form_.SetVak(vak);
+    mediator_->SetSubject(vak);
+    mediator_->SetActive(vak != nullptr);
+}
+
+void VakDialog::accept() {
+    if (mediator_) mediator_->GuiToObject();
+    if (form_.Accept(prompts_)) QDialog::accept();
+}
+
+void VakDialog::reject() {
+    form_.Cancel();
+    QDialog::reject();
+}
+
+bool ExecuteVak(model::TVak* vak, Prompts& prompts, QWidget* parent) {
+    VakDialog dialog(prompts, parent);
+    dialog.SetVak(vak);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace gradesheet

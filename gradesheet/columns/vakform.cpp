@@ -1,0 +1,28 @@
+#include "gradesheet/columns/vakform.h"
+
+#include "gradesheet/base/prompts.h"
+
+namespace gradesheet {
+
+void VakForm::SetVak(model::TVak* vak) {
+    if (vak == vak_) return;
+    vak_ = vak;
+    memento_ = vak_ ? vak_->CreateMemento() : nullptr;
+}
+
+bool VakForm::Accept(Prompts& prompts) {
+    if (!vak_) return false;
+    opf::ErrorList errors;
+    if (!vak_->IsValid(errors)) {
+        prompts.Message(MessageKind::Error, "Kan het vak niet bewaren:\n" + errors.AsText());
+        return false;
+    }
+    vak_->Save();
+    return true;
+}
+
+void VakForm::Cancel() {
+    if (vak_ && memento_ && vak_->ObjectState() != opf::posCreate) vak_->RestoreMemento(*memento_);
+}
+
+}  // namespace gradesheet
