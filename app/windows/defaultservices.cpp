@@ -3,6 +3,7 @@
 
 #include "app/core/databank.h"
 #include "app/sql/sqlwindow.h"
+#include "gradesheet/window/showpuntenform.h"
 #include "app/windows/mainwindow.h"
 #include "app/windows/selectionwindow.h"
 #include "gradesheet/base/processingform.h"
@@ -56,6 +57,9 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     services.currentDatabank = [] { return CurrentDatabank(); };
     services.createDefaultConfiguratie = [] { CreateDefaultConfiguratie(); };
     services.connectDatabase = ConnectScorelonDatabase;
+    services.showGradeSheet = [&prompts] {
+        gradesheet::ShowPuntenForm(QApplication::activeWindow(), prompts);
+    };
     services.showSQL = [&prompts] { ShowSQLWindow(QApplication::activeWindow(), prompts); };
     return services;
 }

@@ -1,0 +1,283 @@
+// The grade-sheet window's actions: subjects and columns made, edited and
+// deleted, marks entered, columns copied, and the filters.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "gradesheet/base/prompts.h"
+#include "gradesheet/window/puntenform.h"
+#include "model/configuratie.h"
+#include "model/punt.h"
+#include "model/puntlist.h"
+#include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "model/toets.h"
+#include "opf/oid.h"
+
+namespace gradesheet {
+
+namespace {
+
+/// Takes every mark whose deletion was saved out of the group's view and
+/// frees it from the grade book's list.
+void DropDeletedPunten(model::TGroep& groep) {
+    model::TBasePuntList& punten = groep.Punten();
+    model::TScorelon* book = model::GetScorelon();
+    for (int i = punten.Count() - 1; i >= 0; --i) {
+        model::TBasePunt* punt = punten.Items(i);
+        if (punt->ObjectState() != opf::posDeleted) continue;
+        punten.Delete(i);
+        if (book) book->Punten().Remove(punt);
+    }
+}
+
+/// Marks the column and its marks for deletion and saves the column, then
+/// its marks: the website deletes nothing along with a column, so marks left
+/// behind would stay there without their column. When the column's save
+/// fails, the column and its marks get their states back, so nothing is lost
+/// from the sheet, and the failure passes on; a mark whose deletion fails
+/// stays marked for the next save.
+void SaveDeletion(model::TBaseToets& toets, model::TGroep* groep) {
+    std::vector<model::TBasePunt*> punten;
+    if (groep)
+        for (model::TBasePunt* punt : groep->Punten())
+            if (punt->Toets() == &toets) punten.push_back(punt);
+    std::vector<std::pair<opf::Object*, opf::TPerObjectState>> states{
+        {&toets, toets.ObjectState()}};
+    for (model::TBasePunt* punt : punten) states.emplace_back(punt, punt->ObjectState());
+    toets.MarkForDeletion();
+    try {
+        toets.Save();
+    } catch (...) {
+        for (auto& [object, state] : states) object->SetObjectState(state);
+        throw;
+    }
+    for (model::TBasePunt* punt : punten)
+        if (punt->ObjectState() == opf::posDelete) punt->Save();
+}
+
+/// Gives a new object a fresh OID and the create state.
+void MakeNew(opf::Object& object) {
+    object.SetOID(opf::DefaultOIDGenerator().NextOIDAsString());
+    object.SetObjectState(opf::posCreate);
+}
+
+}  // namespace
+
+void PuntenForm::Execute(SheetAction action) {
+    if (!Enabled(action)) return;
+    switch (action) {
+        case SheetAction::AddVak: AddVak(); break;
+        case SheetAction::EditVak: EditVak(); break;
+        case SheetAction::DeleteVak: DeleteVak(); break;
+        case SheetAction::AddIngaveToets: AddToets<model::TIngaveToets>(); break;
+        case SheetAction::AddTotaalToets: AddToets<model::TBerekenToets>(); break;
+        case SheetAction::DeleteToets: DeleteToets(); break;
+        case SheetAction::IngavePunten: IngavePunten(); break;
+        case SheetAction::EditToets: EditSelectedToets(); break;
+        case SheetAction::CopyIngaveToets: CopyIngaveToets(); break;
+        case SheetAction::UploadPunten:
+            if (auto* bereken = dynamic_cast<model::TBerekenToets*>(selected_);
+                bereken && dialogs_.uploadPunten(*bereken))
+                Changed();
+            break;
+        case SheetAction::ImportToetsen:
+            if (dialogs_.importToetsen(*groep_, *vak_)) {
+                FillVakToetsen();
+                Rebuild(selected_);
+            }
+            break;
+        case SheetAction::Export: dialogs_.exportSheet(*groep_, vakToetsen_); break;
+        case SheetAction::Print: dialogs_.print(kolommen_, selected_); break;
+        case SheetAction::FilterTrimester1:
+        case SheetAction::FilterTrimester2:
+        case SheetAction::FilterTrimester3: ToggleTrimester(action); break;
+        case SheetAction::FilterIngaveToets:
+        case SheetAction::FilterBerekenToets: TogglePuntBron(action); break;
+        case SheetAction::FilterTypeBeoordeling: FilterTypeBeoordeling(); break;
+        case SheetAction::Exit: break;
+    }
+}
+
+// Subjects ------------------------------------------------------------------
+
+void PuntenForm::AddVak() {
+    model::TGroep* groep = groep_;
+    if (!groep) return;
+    model::TVak* vak = groep->Vakken().AddNew(true);
+    vak->SetGroep(groep);
+    bool confirmed = false;
+    try {
+        confirmed = dialogs_.editVak(*vak);
+    } catch (...) {
+        if (groep_ == groep) groep->Vakken().Remove(vak);
+        throw;
+    }
+    // A group freed meanwhile took the new subject with it.
+    if (groep_ != groep) return;
+    if (!confirmed) {
+        groep->Vakken().Remove(vak);
+        return;
+    }
+    vak->Save();
+    SelectVak(vak);
+}
+
+void PuntenForm::EditVak() {
+    model::TVak* vak = vak_;
+    if (dialogs_.editVak(*vak) && vak_ == vak) {
+        vak->Save();
+        Changed();
+    }
+}
+
+void PuntenForm::DeleteVak() {
+    model::TVak* vak = vak_;
+    if (!vakToetsen_.Empty()) {
+        prompts_.Message(MessageKind::Warning,
+                         "Dit puntenblad kan niet verwijderd worden: er zijn nog toetsen aanwezig");
+        return;
+    }
+    model::TBronList& bronnen = vak->Bronnen();
+    {
+        opf::UpdateBracket bracket(bronnen);
+        if (bronnen.Empty()) bronnen.Read();
+        bronnen.MarkListItemsForDeletion();
+        bronnen.Save();
+        for (int i = bronnen.Count() - 1; i >= 0; --i)
+            if (bronnen.Items(i)->ObjectState() == opf::posDeleted) bronnen.Delete(i);
+    }
+    vak->MarkForDeletion();
+    vak->Save();
+    // Only a subject whose deletion was saved leaves the group (and is freed).
+    model::TGroep* groep = groep_;
+    for (int i = groep->Vakken().Count() - 1; i >= 0; --i)
+        if (groep->Vakken().Items(i)->ObjectState() == opf::posDeleted) groep->Vakken().Delete(i);
+    SelectVak(groep->Vakken().Empty() ? nullptr : groep->Vakken().Items(0));
+}
+
+// Columns -------------------------------------------------------------------
+
+template <class T>
+void PuntenForm::AddToets() {
+    model::TGroep* groep = groep_;
+    model::TVak* vak = vak_;
+    auto toets = std::make_unique<T>();
+    MakeNew(*toets);
+    toets->SetDatum(opf::Today());
+    if constexpr (std::is_same_v<T, model::TBerekenToets>) {
+        if (model::TScorelon* book = model::GetScorelon())
+            toets->SetTypeBeoordeling(
+                book->Configuratie()->TypeBeoordelingen().FindByCode("TOTAAL"));
+    } else {
+        toets->SetValueType(model::vtNumerical);
+    }
+    toets->SetAangemaaktDoor(settings_.SyncUserID());
+    toets->SetGroep(groep);
+    toets->SetVak(vak);
+    if (!EditToets(*toets) || groep_ != groep) return;
+    T* added = toets.get();
+    groep->Toetsen().Add(toets.release());
+    if (vak_ == vak) vakToetsen_.Add(added);
+    Rebuild(added);
+}
+
+bool PuntenForm::EditToets(model::TBaseToets& toets) {
+    if (auto* bereken = dynamic_cast<model::TBerekenToets*>(&toets))
+        return dialogs_.editBerekenToets(*bereken, kolommen_);
+    if (auto* ingave = dynamic_cast<model::TIngaveToets*>(&toets))
+        return dialogs_.editIngaveToets(*ingave);
+    return false;
+}
+
+void PuntenForm::EditSelectedToets() {
+    model::TBaseToets* toets = selected_;
+    // A changed date moves the column; the list is built again.
+    if (EditToets(*toets)) Rebuild(selected_ == toets ? toets : nullptr);
+}
+
+void PuntenForm::DeleteToets() {
+    model::TBaseToets* toets = selected_;
+    std::string reason;
+    if (!toets->CanDelete(reason)) {
+        prompts_.Message(MessageKind::Information,
+                         "Deze kolom kan niet worden verwijderd:\r\n" + reason);
+        return;
+    }
+    const int choice = prompts_.Choose(MessageKind::Warning, "Bevestig verwijderen",
+                                       "Wilt u de kolom " + toets->Code() + " \"" +
+                                           toets->Omschrijving() + "\" werkelijk verwijderen ?",
+                                       {"Nee, de kolom laten staan", "Ja, verwijder de kolom"}, 0);
+    if (choice != 1) return;
+    model::TGroep* groep = toets->Groep();
+    SaveDeletion(*toets, groep);
+    // The deletion is saved: the column leaves the sheet and is freed, and
+    // so are its marks.
+    vakToetsen_.Remove(toets);
+    if (groep) {
+        DropDeletedPunten(*groep);
+        if (toets->ObjectState() == opf::posDeleted) groep->Toetsen().Remove(toets);
+    }
+    Rebuild(nullptr);
+}
+
+void PuntenForm::IngavePunten() {
+    if (!CheckIngavePunten(true)) return;
+    model::TBaseToets* toets = selected_;
+    if (!dialogs_.ingavePunten(*toets)) return;
+    if (groep_) DropDeletedPunten(*groep_);
+    // A column freed meanwhile has nothing more to update.
+    if (selected_ != toets) {
+        Changed();
+        return;
+    }
+    // The calculated columns over this column now show other results than
+    // the ones sent to the report.
+    std::vector<model::TBerekenToets*> changed = model::CollectDependentToetsen(*toets);
+    if (auto* bereken = dynamic_cast<model::TBerekenToets*>(toets)) changed.push_back(bereken);
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+        (*it)->SetDoorgestuurd(false);
+        (*it)->Save();
+    }
+    Changed();
+}
+
+void PuntenForm::CopyIngaveToets() {
+    const std::vector<model::TBaseToets*> chosen = dialogs_.selectToetsen(vakToetsen_);
+    if (!chosen.empty()) dialogs_.copyKolommen(chosen);
+}
+
+// Filters -------------------------------------------------------------------
+
+void PuntenForm::ToggleTrimester(SheetAction action) {
+    const model::TToetsFilterTrimester trimester =
+        action == SheetAction::FilterTrimester1   ? model::tftTrimester1
+        : action == SheetAction::FilterTrimester2 ? model::tftTrimester2
+                                                  : model::tftTrimester3;
+    model::TToetsFilterTrimesters set = filter_.Trimesters();
+    if (set.Contains(trimester))
+        set.Exclude(trimester);
+    else
+        set.Include(trimester);
+    filter_.SetTrimesters(set);
+    Rebuild(nullptr);
+}
+
+void PuntenForm::TogglePuntBron(SheetAction action) {
+    const model::TPuntBron bron =
+        action == SheetAction::FilterIngaveToets ? model::pbIngegeven : model::pbBerekend;
+    model::TPuntBronnen set = filter_.PuntBronnen();
+    if (set.Contains(bron))
+        set.Exclude(bron);
+    else
+        set.Include(bron);
+    filter_.SetPuntBronnen(set);
+    Rebuild(nullptr);
+}
+
+void PuntenForm::FilterTypeBeoordeling() {
+    if (dialogs_.filterTypeBeoordeling(filter_.TypeBeoordelingen())) Rebuild(selected_);
+}
+
+}  // namespace gradesheet

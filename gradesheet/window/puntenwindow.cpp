@@ -1,0 +1,365 @@
+#include "gradesheet/window/puntenwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdio>
+#include <exception>
+
+#include "gradesheet/base/dpiscale.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/base/prompts.h"
+#include "gradesheet/sheet/puntengridview.h"
+#include "model/groep.h"
+#include "model/settings/config.h"
+#include "model/toets.h"
+#include "model/vak.h"
+#include "opf/log.h"
+
+namespace gradesheet {
+
+namespace {
+
+const char* const kCaption = "Ingave beoordelingen en resultaten";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+/// An action's hint, short caption and standard icon.
+struct ActionLook {
+    SheetAction action;
+    const char* hint;
+    const char* text;
+    QStyle::StandardPixmap icon;
+};
+
+const ActionLook kLooks[] = {
+    {SheetAction::AddVak, "Nieuw puntenblad toevoegen", "+", QStyle::SP_FileDialogNewFolder},
+    {SheetAction::EditVak, "Eigenschappen puntenblad wijzigen", "...",
+     QStyle::SP_FileDialogDetailedView},
+    {SheetAction::DeleteVak, "Puntenblad verwijderen", "-", QStyle::SP_TrashIcon},
+    {SheetAction::AddIngaveToets, "Nieuwe beoordeling kolom aanmaken", "Nieuwe kolom",
+     QStyle::SP_FileIcon},
+    {SheetAction::AddTotaalToets, "Nieuw berekend totaal aanmaken", "Nieuw totaal",
+     QStyle::SP_FileDialogListView},
+    {SheetAction::EditToets, "Eigenschappen beoordeling wijzigen", "Eigenschappen",
+     QStyle::SP_FileDialogInfoView},
+    {SheetAction::IngavePunten, "Resultaten ingeven voor geselecteerde kolom", "Punten",
+     QStyle::SP_DialogApplyButton},
+    {SheetAction::DeleteToets, "Kolom verwijderen", "Verwijderen", QStyle::SP_DialogDiscardButton},
+    {SheetAction::CopyIngaveToets, "Beoordelingkolom kopieren naar andere groepen/vakken",
+     "Kopiëren", QStyle::SP_ArrowRight},
+    {SheetAction::ImportToetsen, "Kolommen aanmaken voor punten in het rapport", "Rapportkolommen",
+     QStyle::SP_BrowserReload},
+    {SheetAction::UploadPunten, "Resultaten overbrengen naar rapport in de administratie",
+     "Naar rapport", QStyle::SP_ArrowUp},
+    {SheetAction::Export, "Zichtbare punten exporteren naar rekenblad", "Exporteren",
+     QStyle::SP_DialogSaveButton},
+    {SheetAction::Print, "Resultaten afdrukken voor de geselecteerde kolom", "Afdrukken",
+     QStyle::SP_FileDialogContentsView},
+    {SheetAction::FilterTrimester1, "Beoordelingen van 1ste trimester weergeven", "T1",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterTrimester2, "Beoordelingen van 2de trimester weergeven", "T2",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterTrimester3, "Beoordelingen van 3de trimester weergeven", "T3",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterIngaveToets, "Alleen beoordelingen weergeven", "Beoordelingen",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterBerekenToets, "Alleen berekende resultaten weergeven", "Totalen",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterTypeBeoordeling, "Filter op type beoordeling instellen", "Type...",
+     QStyle::SP_CustomBase},
+    {SheetAction::Exit, "Venster sluiten", "Sluiten", QStyle::SP_DialogCloseButton},
+};
+
+bool IsFilter(SheetAction action) {
+    return action >= SheetAction::FilterTrimester1 && action <= SheetAction::FilterTypeBeoordeling;
+}
+
+QToolButton* ButtonFor(QAction* action, Qt::ToolButtonStyle style, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(style);
+    button->setAutoRaise(true);
+    return button;
+}
+
+}  // namespace
+
+PuntenWindow::PuntenWindow(Prompts& prompts, SheetDialogs dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), prompts_(prompts) {
+    setObjectName("TPuntenForm");
+    form_ = std::make_unique<PuntenForm>(*model::GetEnvironment(), prompts, std::move(dialogs));
+    BuildActions();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    groepPanel_ = BuildGroepPanel();
+    splitter_->addWidget(groepPanel_);
+    splitter_->addWidget(BuildSheetPanel());
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({DesignScaleX(140), DesignScaleX(900)});
+    splitter_->setCollapsible(1, false);
+    body->addWidget(splitter_, 1);
+    body->addWidget(BuildButtonBar());
+    layout->addLayout(body, 1);
+
+    auto* status = new QStatusBar(this);
+    versionPanel_ = new QLabel(status);
+    versionPanel_->setMinimumWidth(DesignScaleX(125));
+    statusPanel_ = new QLabel(status);
+    statusPanel_->setMinimumWidth(DesignScaleX(535));
+    status->addWidget(versionPanel_);
+    status->addWidget(statusPanel_, 1);
+    layout->addWidget(status);
+
+    mediator_.SetLeden(&form_->Rows());
+    mediator_.SetToetsen(&form_->Kolommen());
+    grid_->SetMediator(&mediator_);
+    mediator_.SetActive(true);
+
+    form_->OnChanged = [this] { Refresh(); };
+    form_->OnStatus = [this](const std::string& text) {
+        QApplication::processEvents();
+        statusPanel_->setText(Q(text));
+        QApplication::processEvents();
+    };
+    // Room for the groups, the pupils and a dozen columns at least.
+    setMinimumSize(DesignScaleX(880), DesignScaleY(520));
+    resize(sizeHint());
+    // The placement the teacher left, over the default size.
+    InitForm(*this, kCaption);
+}
+
+PuntenWindow::~PuntenWindow() {
+    form_->OnChanged = nullptr;
+    form_->OnStatus = nullptr;
+    grid_->SetMediator(nullptr);
+    mediator_.SetActive(false);
+    mediator_.SetLeden(nullptr);
+    mediator_.SetToetsen(nullptr);
+}
+
+QSize PuntenWindow::sizeHint() const { return {DesignScaleX(1180), DesignScaleY(660)}; }
+
+template <class F>
+void PuntenWindow::Run(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Puntenform: ") + e.what());
+        prompts_.Message(MessageKind::Error, e.what());
+        Refresh();
+    }
+}
+
+void PuntenWindow::BuildActions() {
+    for (const ActionLook& look : kLooks) {
+        auto* action = new QAction(Q(look.text), this);
+        action->setToolTip(Q(look.hint));
+        if (look.icon != QStyle::SP_CustomBase) action->setIcon(style()->standardIcon(look.icon));
+        action->setCheckable(IsFilter(look.action) &&
+                             look.action != SheetAction::FilterTypeBeoordeling);
+        const SheetAction which = look.action;
+        connect(action, &QAction::triggered, this, [this, which] {
+            if (which == SheetAction::Exit) {
+                close();
+                return;
+            }
+            Run([&] { form_->Execute(which); });
+            Refresh();
+        });
+        actions_[look.action] = action;
+        addAction(action);
+    }
+}
+
+QWidget* PuntenWindow::BuildGroepPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("PGroepen");
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 0, 4);
+    layout->addWidget(new QLabel("Groepen", panel));
+    groepen_ = new QTreeWidget(panel);
+    groepen_->setObjectName("LVGroepen");
+    groepen_->setHeaderLabels({"Groep"});
+    groepen_->setRootIsDecorated(false);
+    groepen_->header()->setStretchLastSection(true);
+    layout->addWidget(groepen_);
+    panel->setMinimumWidth(DesignScaleX(100));
+    connect(groepen_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (refreshing_ || !item) return;
+        const int index = groepen_->indexOfTopLevelItem(item);
+        if (index < 0 || index >= form_->Groepen().Count()) return;
+        model::TGroep* groep = form_->Groepen().Items(index);
+        if (groep != form_->Groep()) Run([&] { form_->SelectGroep(groep); });
+    });
+    return panel;
+}
+
+QWidget* PuntenWindow::BuildSheetPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("PLeerlingen");
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(2);
+
+    auto* tabBar = new QHBoxLayout;
+    showHide_ = new QToolButton(panel);
+    showHide_->setAutoRaise(true);
+    connect(showHide_, &QToolButton::clicked, this, [this] { ToggleGroepen(); });
+    tabBar->addWidget(showHide_);
+    tabs_ = new QTabBar(panel);
+    tabs_->setObjectName("TCVakken");
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (refreshing_ || !form_->Vakken() || index < 0 || index >= form_->Vakken()->Count())
+            return;
+        Run([&] { form_->SelectVak(form_->Vakken()->Items(index)); });
+    });
+    tabBar->addWidget(tabs_, 1);
+    for (SheetAction action : {SheetAction::AddVak, SheetAction::EditVak, SheetAction::DeleteVak})
+        tabBar->addWidget(ButtonFor(actions_.at(action), Qt::ToolButtonIconOnly, panel));
+    layout->addLayout(tabBar);
+
+    auto* filters = new QHBoxLayout;
+    filters->setSpacing(2);
+    filters->addWidget(new QLabel("Tonen:", panel));
+    for (SheetAction action : {SheetAction::FilterTrimester1, SheetAction::FilterTrimester2,
+                               SheetAction::FilterTrimester3, SheetAction::FilterIngaveToets,
+                               SheetAction::FilterBerekenToets, SheetAction::FilterTypeBeoordeling})
+        filters->addWidget(ButtonFor(actions_.at(action), Qt::ToolButtonTextOnly, panel));
+    filters->addStretch(1);
+    layout->addLayout(filters);
+
+    grid_ = new PuntenGridView(panel);
+    grid_->setObjectName("GPunten");
+    grid_->SetHintFunction([this](int col, int row) { return HeaderHint(col, row); });
+    auto select = [this](int col) {
+        model::TBaseToets* toets = mediator_.GetColumnToets(col);
+        if (toets != form_->SelectedToets()) form_->SelectToets(toets);
+    };
+    connect(grid_, &PuntenGridView::headerClicked, this, select);
+    connect(grid_, &PuntenGridView::cellClicked, this, [select](int col, int) { select(col); });
+    connect(grid_, &PuntenGridView::cellDoubleClicked, this, [this, select](int col, int) {
+        select(col);
+        Run([&] {
+            if (form_->CheckIngavePunten(true)) form_->Execute(SheetAction::IngavePunten);
+        });
+    });
+    layout->addWidget(grid_, 1);
+    return panel;
+}
+
+QWidget* PuntenWindow::BuildButtonBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName("PButtons");
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setSpacing(2);
+    for (SheetAction action :
+         {SheetAction::AddIngaveToets, SheetAction::AddTotaalToets, SheetAction::EditToets,
+          SheetAction::IngavePunten, SheetAction::DeleteToets, SheetAction::CopyIngaveToets,
+          SheetAction::ImportToetsen, SheetAction::UploadPunten, SheetAction::Export,
+          SheetAction::Print}) {
+        QToolButton* button = ButtonFor(actions_.at(action), Qt::ToolButtonTextUnderIcon, bar);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    layout->addWidget(ButtonFor(actions_.at(SheetAction::Exit), Qt::ToolButtonTextUnderIcon, bar));
+    return bar;
+}
+
+void PuntenWindow::ToggleGroepen() {
+    groepPanel_->setVisible(!groepPanel_->isVisible());
+    Refresh();
+}
+
+std::string PuntenWindow::HeaderHint(int col, int row) const {
+    if (row != 0 || col < TPuntenGridMediator::kFixedCols) return {};
+    const model::TBaseToets* toets = mediator_.GetColumnToets(col);
+    if (!toets) return {};
+    int y = 0, m = 0, d = 0;
+    toets->Datum().DecodeDate(y, m, d);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", d, m, y);
+    return toets->Omschrijving() + "\r\n" + date;
+}
+
+void PuntenWindow::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    const opf::ObjectList& groepen = form_->Groepen();
+    if (groepen_->topLevelItemCount() != groepen.Count()) groepen_->clear();
+    for (int i = 0; i < groepen.Count(); ++i) {
+        QTreeWidgetItem* item = groepen_->topLevelItem(i);
+        if (!item) item = new QTreeWidgetItem(groepen_);
+        item->setText(0, Q(form_->Groepen().Items(i)->Omschrijving()));
+        if (form_->Groepen().Items(i) == form_->Groep()) groepen_->setCurrentItem(item);
+    }
+
+    const model::TVakList* vakken = form_->Vakken();
+    const int vakCount = vakken ? vakken->Count() : 0;
+    while (tabs_->count() > vakCount) tabs_->removeTab(tabs_->count() - 1);
+    for (int i = 0; i < vakCount; ++i) {
+        const QString naam = Q(vakken->Items(i)->Naam().empty() ? vakken->Items(i)->Code()
+                                                                : vakken->Items(i)->Naam());
+        if (i < tabs_->count())
+            tabs_->setTabText(i, naam);
+        else
+            tabs_->addTab(naam);
+        if (vakken->Items(i) == form_->Vak()) tabs_->setCurrentIndex(i);
+    }
+
+    for (auto& [which, action] : actions_) {
+        action->setEnabled(form_->Enabled(which));
+        if (action->isCheckable()) action->setChecked(form_->Checked(which));
+    }
+    actions_.at(SheetAction::FilterTypeBeoordeling)
+        ->setText(form_->Checked(SheetAction::FilterTypeBeoordeling) ? "Type (aan)" : "Type...");
+
+    const bool visible = groepPanel_->isVisible() || !shown_;
+    showHide_->setToolTip(visible ? "Lijst leerlingengroepen verbergen"
+                                  : "Lijst leerlingengroepen tonen");
+    showHide_->setIcon(
+        style()->standardIcon(visible ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+
+    if (mediator_.GetSelectedToets() != form_->SelectedToets())
+        mediator_.SelectToets(form_->SelectedToets());
+    versionPanel_->setText(Q(form_->VersionText()));
+    statusPanel_->setText(Q(form_->StatusText()));
+    refreshing_ = false;
+}
+
+void PuntenWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    if (!form_->Shown()) Run([&] { form_->FormShow(); });
+    Refresh();
+}
+
+void PuntenWindow::closeEvent(QCloseEvent* event) {
+    bool close = true;
+    Run([&] { close = form_->CloseQuery(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace gradesheet

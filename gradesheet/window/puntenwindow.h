@@ -1,0 +1,75 @@
+#pragma once
+
+// The grade-sheet window ("Ingave beoordelingen en resultaten"): the groups
+// on the left, a tab per subject with the subject buttons, the filter bar,
+// the grid of pupils by columns, the action buttons on the right and a
+// status bar. It binds and shows; every rule lives in PuntenForm.
+
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "gradesheet/sheet/puntengridmediator.h"
+#include "gradesheet/window/puntenform.h"
+
+class QAction;
+class QLabel;
+class QSplitter;
+class QTabBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace gradesheet {
+
+class Prompts;
+class PuntenGridView;
+
+class PuntenWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// A top-level window over the current grade book; prompts must outlive it.
+    PuntenWindow(Prompts& prompts, SheetDialogs dialogs, QWidget* parent = nullptr);
+    ~PuntenWindow() override;
+
+    PuntenForm& Form() { return *form_; }
+    PuntenGridView* Grid() const { return grid_; }
+    QTabBar* VakTabs() const { return tabs_; }
+    QTreeWidget* GroepList() const { return groepen_; }
+    QAction* Action(SheetAction action) const { return actions_.at(action); }
+    /// Shows what the form holds now.
+    void Refresh();
+    /// Room for the groups, about fifteen columns and the buttons.
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    QWidget* BuildGroepPanel();
+    QWidget* BuildSheetPanel();
+    QWidget* BuildButtonBar();
+    void ToggleGroepen();
+    /// Runs a step of the teacher's; a failure is shown in Dutch and logged.
+    template <class F>
+    void Run(F&& step);
+    std::string HeaderHint(int col, int row) const;
+
+    Prompts& prompts_;
+    std::unique_ptr<PuntenForm> form_;
+    TPuntenGridMediator mediator_;
+    std::map<SheetAction, QAction*> actions_;
+    QSplitter* splitter_ = nullptr;
+    QWidget* groepPanel_ = nullptr;
+    QTreeWidget* groepen_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QToolButton* showHide_ = nullptr;
+    PuntenGridView* grid_ = nullptr;
+    QLabel* versionPanel_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    bool refreshing_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace gradesheet

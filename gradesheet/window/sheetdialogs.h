@@ -1,0 +1,80 @@
+#pragma once
+
+// The dialogs and windows the grade-sheet window opens, as hooks: the program
+// fills them with the real dialogs, tests with scripted ones. A hook left
+// empty means the feature is not part of this build; its action stays
+// disabled.
+
+#include <functional>
+#include <vector>
+
+namespace model {
+class TBaseToets;
+class TBaseToetsList;
+class TBerekenToets;
+class TGroep;
+class TIngaveToets;
+class TTypeBeoordelingList;
+class TVak;
+}  // namespace model
+
+namespace gradesheet {
+
+/// Every action of the grade-sheet window.
+enum class SheetAction {
+    AddVak,
+    EditVak,
+    DeleteVak,
+    AddIngaveToets,
+    AddTotaalToets,
+    DeleteToets,
+    IngavePunten,
+    EditToets,
+    CopyIngaveToets,
+    UploadPunten,
+    ImportToetsen,
+    Export,
+    Print,
+    FilterTrimester1,
+    FilterTrimester2,
+    FilterTrimester3,
+    FilterIngaveToets,
+    FilterBerekenToets,
+    FilterTypeBeoordeling,
+    Exit,
+};
+
+/// The dialogs behind the actions. Each answers whether the teacher
+/// confirmed; the edit dialogs save what they confirm.
+struct SheetDialogs {
+    /// The subject dialog; the window saves the subject on OK.
+    std::function<bool(model::TVak& vak)> editVak;
+    /// The entered-column dialog.
+    std::function<bool(model::TIngaveToets& toets)> editIngaveToets;
+    /// The calculated-column dialog with the columns the grid shows.
+    std::function<bool(model::TBerekenToets& toets, model::TBaseToetsList& shown)> editBerekenToets;
+    /// The mark-entry dialog of the column; true when marks were saved.
+    std::function<bool(model::TBaseToets& toets)> ingavePunten;
+    /// The assessment-type filter dialog over the filter's type list.
+    std::function<bool(model::TTypeBeoordelingList& types)> filterTypeBeoordeling;
+    /// The column chooser over the subject's columns: the checked columns,
+    /// nothing when cancelled.
+    std::function<std::vector<model::TBaseToets*>(model::TBaseToetsList& toetsen)> selectToetsen;
+    /// Copies the columns to other groups and subjects.
+    std::function<void(const std::vector<model::TBaseToets*>& toetsen)> copyKolommen;
+    /// The report-column window for the group and subject; true on OK.
+    std::function<bool(model::TGroep& groep, model::TVak& vak)> importToetsen;
+    /// The report-mark upload window for the column; true on OK.
+    std::function<bool(model::TBerekenToets& toets)> uploadPunten;
+    /// Prints the columns shown (the selected one first in the list).
+    std::function<void(model::TBaseToetsList& shown, model::TBaseToets* selected)> print;
+    /// Exports the subject's columns.
+    std::function<void(model::TGroep& groep, model::TBaseToetsList& toetsen)> exportSheet;
+    /// Imports the group's subjects from the administration; true when the
+    /// teacher got that far (the window then shows the subjects again).
+    std::function<bool(model::TGroep& groep)> importVakken;
+    /// Whether the busy window is shown; none counts as not shown.
+    std::function<bool()> busyShown;
+};
+
+}  // namespace gradesheet

@@ -1,0 +1,26 @@
+#pragma once
+
+// How the main window opens the grade-sheet window.
+
+#include "gradesheet/window/sheetdialogs.h"
+
+class QWidget;
+
+namespace gradesheet {
+
+class Prompts;
+class PuntenWindow;
+
+/// The dialogs of this build behind the grade-sheet window's hooks: subject,
+/// column, calculated column, mark entry, type filter and copy dialogs, and
+/// the busy window. Print, export and the report windows are not part of
+/// this build (their hooks stay empty). prompts must outlive the dialogs.
+SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent);
+
+/// Opens the grade-sheet window over the current grade book, not modal; it
+/// frees itself when closed. prompts must outlive it. Answers the window.
+PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts);
+/// As above with the given dialogs.
+PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs);
+
+}  // namespace gradesheet

@@ -1,0 +1,35 @@
+#include "gradesheet/window/vakimport.h"
+
+#include <memory>
+#include <string>
+
+#include "gradesheet/base/prompts.h"
+#include "model/groep.h"
+#include "model/settings/config.h"
+#include "opf/log.h"
+#include "server/admin/scorelonsynchro.h"
+#include "server/synchro/synchrogroepvakken.h"
+#include "server/website/commwebsite.h"
+
+namespace gradesheet {
+
+void ImportVakken(model::TGroep& groep, server::TWebSiteComm& comm, Prompts& prompts) {
+    opf::LogDebug("Groep bronnen count voor read: " + std::to_string(groep.Bronnen().Count()));
+    if (groep.Bronnen().Empty()) groep.Bronnen().Read();
+    opf::LogDebug("Groep bronnen count  na  read: " + std::to_string(groep.Bronnen().Count()));
+    const std::unique_ptr<server::TGroepVakList> vakken =
+        comm.GetLeerlingGroepVakken(model::TEnvironment::CurrentSchooljaar(), groep);
+    const server::TVakImport result =
+        vakken ? server::ImportGroepVakken(groep, *vakken) : server::TVakImport{};
+    if (result.ServerVakken == 0)
+        prompts.Message(MessageKind::Information,
+                        "Er zijn geen vakken gevonden voor deze groep leerlingen");
+    else if (result.NieuweVakken > 0)
+        prompts.Message(
+            MessageKind::Information,
+            "Er werden " + std::to_string(result.NieuweVakken) + " nieuwe vakken geimporteerd");
+    else
+        prompts.Message(MessageKind::Information, "Er werden geen nieuwe vakken geimporteerd");
+}
+
+}  // namespace gradesheet

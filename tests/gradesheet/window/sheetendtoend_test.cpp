@@ -1,0 +1,218 @@
+// The grade sheet on the fake school website with the demo data, as a
+// teacher uses it: open a group's sheet, make a column, enter marks, make a
+// weighted total. Every object must reach the website exactly once, and a
+// grade book opened afresh from the website must show the same sheet.
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/columns/formulalist.h"
+#include "gradesheet/window/puntenform.h"
+#include "gradesheet/window/vakimport.h"
+#include "model/configuratie.h"
+#include "model/groep.h"
+#include "model/leerling.h"
+#include "model/punt.h"
+#include "model/puntlist.h"
+#include "model/scorelonstore.h"
+#include "model/toets.h"
+#include "model/util/statusstack.h"
+#include "support/rest_fixture.h"
+
+namespace windowtest {
+namespace {
+
+using gradesheet::PuntenForm;
+using gradesheet::SheetAction;
+
+constexpr std::int64_t kDemoBook = 1;
+constexpr const char* kGroep = "5A Wiskunde";
+
+class SheetEndToEnd : public testsupport::RESTTest {
+protected:
+    fakesite::Options SiteOptions() override {
+        fakesite::Options options;
+        options.dataFile = SCORELON_DEMO_DATA;
+        options.user = "demo";
+        options.password = "demo";
+        return options;
+    }
+
+    void SetUp() override {
+        RESTTest::SetUp();
+        StartUpRESTRoad();
+        model::InitStatusStack();
+        Reopen();
+    }
+
+    void TearDown() override {
+        form.reset();
+        RESTTest::TearDown();
+    }
+
+    /// The demo grade book read afresh from the website, its sheet shown on
+    /// the group.
+    void Reopen() {
+        form.reset();
+        model::CreateScorelonObject("scorelon", "", env.SyncUser(), env.SyncPassword(), kDemoBook);
+        form = std::make_unique<PuntenForm>(*model::GetEnvironment(), prompts, Dialogs());
+        form->FormShow();
+        for (model::TGroep* groep : form->Groepen())
+            if (groep->Omschrijving() == kGroep) form->SelectGroep(groep);
+        ASSERT_NE(form->Groep(), nullptr);
+        ASSERT_EQ(form->Groep()->Omschrijving(), kGroep);
+    }
+
+    /// The dialogs as the teacher fills them in, each saving what it confirms.
+    gradesheet::SheetDialogs Dialogs() {
+        gradesheet::SheetDialogs dialogs;
+        dialogs.editIngaveToets = [](model::TIngaveToets& toets) {
+            toets.SetCode("HT");
+            toets.SetOmschrijving("Herhalingstoets");
+            toets.SetMaximum(opf::Fixed(20));
+            toets.SetTypeBeoordeling(
+                model::GetScorelon()->Configuratie()->TypeBeoordelingen().Items(0));
+            toets.Save();
+            return true;
+        };
+        dialogs.editBerekenToets = [](model::TBerekenToets& toets, model::TBaseToetsList&) {
+            toets.SetCode("GEW");
+            toets.SetOmschrijving("Gewogen totaal");
+            toets.SetFormule(gradesheet::BuildFormulaText(
+                {{"T1", opf::Fixed::FromRaw(4000)}, {"HT", opf::Fixed::FromRaw(6000)}}));
+            toets.Save();
+            return true;
+        };
+        dialogs.ingavePunten = [this](model::TBaseToets& toets) {
+            model::TScorelon& book = *model::GetScorelon();
+            for (int i = 0; i < static_cast<int>(kMarks.size()); ++i) {
+                model::TBasePunt* punt = book.Punten().CreatePunt(&toets, true);
+                punt->SetLeerling(form->Rows().Items(i)->Leerling());
+                toets.Groep()->Punten().Add(punt);
+                punt->GetValue()->SetAsString(kMarks[i]);
+                punt->Save();
+            }
+            return true;
+        };
+        return dialogs;
+    }
+
+    /// The codes of the columns the sheet shows.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> codes;
+        for (model::TBaseToets* toets : form->Kolommen()) codes.push_back(toets->Code());
+        return codes;
+    }
+
+    model::TBaseToets* Column(const std::string& code) const {
+        for (model::TBaseToets* toets : form->Kolommen())
+            if (toets->Code() == code) return toets;
+        return nullptr;
+    }
+
+    /// The marks of the column by pupil name.
+    static std::map<std::string, std::string> Marks(const model::TBaseToets& toets) {
+        std::map<std::string, std::string> marks;
+        for (model::TBasePunt* punt : toets.Groep()->Punten())
+            if (punt->Toets() == &toets && punt->Leerling())
+                marks[punt->Leerling()->Naam()] = punt->GetValue()->GetAsString();
+        return marks;
+    }
+
+    /// The REST calls of a method on a resource.
+    int Calls(const std::string& method, const std::string& resource) const {
+        const std::vector<fakesite::RecordedRequest> requests = site->Requests();
+        return static_cast<int>(std::count_if(
+            requests.begin(), requests.end(), [&](const fakesite::RecordedRequest& request) {
+                return request.method == method &&
+                       request.path.find("/REST/" + resource) != std::string::npos;
+            }));
+    }
+
+    const std::vector<std::string> kMarks = {"12", "15.5", "9"};
+    gradesheet::ScriptedPrompts prompts;
+    std::unique_ptr<PuntenForm> form;
+};
+
+TEST_F(SheetEndToEnd, AColumnItsMarksAndAWeightedTotalReachTheWebsiteOnceAndComeBack) {
+    EXPECT_EQ(form->Vak()->Code(), "WIS");
+    const std::vector<std::string> before = Shown();
+    EXPECT_NE(std::find(before.begin(), before.end(), "TOT"), before.end());
+    ASSERT_GE(form->Rows().Count(), 3);
+    const std::size_t tests = site->Records("scorelontoets").size();
+    const std::size_t marks = site->Records("ScorelonPunt").size();
+    site->ClearRequests();
+
+    form->Execute(SheetAction::AddIngaveToets);
+    ASSERT_NE(form->SelectedToets(), nullptr);
+    EXPECT_EQ(form->SelectedToets()->Code(), "HT");
+    form->Execute(SheetAction::IngavePunten);
+    form->Execute(SheetAction::AddTotaalToets);
+    ASSERT_NE(form->SelectedToets(), nullptr);
+    EXPECT_EQ(form->SelectedToets()->Code(), "GEW");
+    const std::map<std::string, std::string> entered = Marks(*Column("HT"));
+    ASSERT_EQ(entered.size(), kMarks.size());
+    const std::string formule = static_cast<model::TBerekenToets*>(Column("GEW"))->Formule();
+
+    // Exactly the two columns and three marks were sent, each once.
+    EXPECT_EQ(Calls("POST", "scorelontoets"), 2);
+    EXPECT_EQ(Calls("POST", "ScorelonPunt"), 3);
+    EXPECT_EQ(Calls("PUT", ""), 0);
+    EXPECT_EQ(Calls("DELETE", ""), 0);
+    EXPECT_EQ(site->Records("scorelontoets").size(), tests + 2);
+    EXPECT_EQ(site->Records("ScorelonPunt").size(), marks + 3);
+
+    Reopen();
+    std::vector<std::string> after = before;
+    after.push_back("HT");
+    after.push_back("GEW");
+    std::vector<std::string> shown = Shown();
+    std::sort(after.begin(), after.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, after);
+    ASSERT_NE(Column("HT"), nullptr);
+    EXPECT_EQ(Column("HT")->Maximum(), opf::Fixed(20));
+    EXPECT_EQ(Column("HT")->Omschrijving(), "Herhalingstoets");
+    EXPECT_EQ(Marks(*Column("HT")), entered);
+    ASSERT_NE(Column("GEW"), nullptr);
+    EXPECT_EQ(static_cast<model::TBerekenToets*>(Column("GEW"))->Formule(), formule);
+}
+
+TEST_F(SheetEndToEnd, ImportingSubjectsCreatesTheOnesTheGroupLacks) {
+    Connect();
+    model::TGroep* latijn = nullptr;
+    for (model::TGroep* groep : form->Groepen())
+        if (groep->Omschrijving() == "5A Latijn") latijn = groep;
+    ASSERT_NE(latijn, nullptr);
+    form->SelectGroep(latijn);
+    // The group follows class 5A of the administration.
+    site->AddRecord("scorelonbron", server::Json{{"ExterneID", 11},
+                                                 {"BronType", "btLesverdeling"},
+                                                 {"SubType", "bstKlas"},
+                                                 {"Code", "5A"},
+                                                 {"Omschrijving", "5A"},
+                                                 {"Source", "103"},
+                                                 {"ScorelonID", kDemoBook}});
+    const int before = latijn->Vakken().Count();
+    const std::size_t stored = site->Records("scorelonvak").size();
+
+    gradesheet::ImportVakken(*latijn, *comm, prompts);
+
+    const int added = latijn->Vakken().Count() - before;
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Er werden " + std::to_string(added) +
+                                                           " nieuwe vakken geimporteerd"});
+    EXPECT_EQ(site->Records("scorelonvak").size(), stored + static_cast<std::size_t>(added));
+
+    // A second import finds nothing new.
+    gradesheet::ImportVakken(*latijn, *comm, prompts);
+    EXPECT_EQ(prompts.Messages().back(), "Er werden geen nieuwe vakken geimporteerd");
+    EXPECT_EQ(site->Records("scorelonvak").size(), stored + static_cast<std::size_t>(added));
+}
+
+}  // namespace
+}  // namespace windowtest
