@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/config/configuratiewindow.h"
 #include "app/core/databank.h"
 #include "app/sql/sqlwindow.h"
 #include "gradesheet/window/showpuntenform.h"
@@ -60,6 +61,7 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     services.showGradeSheet = [&prompts] {
         gradesheet::ShowPuntenForm(QApplication::activeWindow(), prompts);
     };
+    services.showConfig = [&prompts] { ShowConfiguratie(QApplication::activeWindow(), prompts); };
     services.showSQL = [&prompts] { ShowSQLWindow(QApplication::activeWindow(), prompts); };
     return services;
 }

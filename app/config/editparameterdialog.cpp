@@ -1,0 +1,80 @@
+#include "app/config/editparameterdialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/colorbutton.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/views/modelmediator.h"
+
+namespace app {
+
+EditParameterDialog::EditParameterDialog(EditParameterForm& form, QWidget* parent)
+    : QDialog(parent), form_(form) {
+    setObjectName("EditParameterForm");
+    setWindowTitle("Bewerken parameter");
+    BuildControls();
+    gradesheet::InitForm(*this);
+    mediator_ = new gradesheet::TModelMediator(this);
+    mediator_->AddProperty("Code", code_)
+        .AddProperty("Omschrijving", omschrijving_)
+        .AddProperty("Kleur", kleur_);
+    mediator_->SetSubject(&form_.Entry());
+    mediator_->SetActive(true);
+}
+
+EditParameterDialog::~EditParameterDialog() = default;
+
+void EditParameterDialog::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QFormLayout;
+    code_ = new QLineEdit(this);
+    code_->setObjectName("ECode");
+    code_->setMaxLength(model::TCodeKleur::MaxLength("Code"));
+    omschrijving_ = new QLineEdit(this);
+    omschrijving_->setObjectName("EOmschrijving");
+    omschrijving_->setMaxLength(model::TCodeKleur::MaxLength("Omschrijving"));
+    omschrijving_->setMinimumWidth(260);
+    kleur_ = new gradesheet::TColorButton(this);
+    kleur_->setObjectName("CBKleur");
+    kleur_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fields->addRow("&Code", code_);
+    fields->addRow("O&mschrijving", omschrijving_);
+    fields->addRow("&Kleur", kleur_);
+    layout->addLayout(fields);
+
+    auto* buttons = new QHBoxLayout;
+    ok_ = new QPushButton("&OK", this);
+    ok_->setDefault(true);
+    auto* cancel = new QPushButton("&Annuleren", this);
+    cancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(code_, omschrijving_);
+    setTabOrder(omschrijving_, kleur_);
+    setTabOrder(kleur_, ok_);
+    setTabOrder(ok_, cancel);
+}
+
+void EditParameterDialog::accept() {
+    // What is typed in the field that still has the focus counts too.
+    mediator_->GuiToObject();
+    if (form_.Accept()) QDialog::accept();
+}
+
+EditParameterDialogFn QtEditParameterDialog(QWidget* parent) {
+    return [parent](EditParameterForm& form) {
+        EditParameterDialog dialog(form, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+#include "app/config/editparameterform.h"
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace gradesheet {
+class TColorButton;
+class TModelMediator;
+}  // namespace gradesheet
+
+namespace app {
+
+/// The dialog "Bewerken parameter": code, description and colour of one
+/// code-table entry, bound to the entry of an EditParameterForm. OK (the
+/// default, Enter) closes only when the form accepts; Annuleren and Escape
+/// close without a check.
+class EditParameterDialog : public QDialog {
+    Q_OBJECT
+public:
+    /// form is not owned and must outlive the dialog.
+    explicit EditParameterDialog(EditParameterForm& form, QWidget* parent = nullptr);
+    ~EditParameterDialog() override;
+
+    QLineEdit* CodeEdit() const { return code_; }
+    QLineEdit* OmschrijvingEdit() const { return omschrijving_; }
+    gradesheet::TColorButton* KleurButton() const { return kleur_; }
+    QPushButton* OkButton() const { return ok_; }
+
+    void accept() override;
+
+private:
+    void BuildControls();
+
+    EditParameterForm& form_;
+    QLineEdit* code_ = nullptr;
+    QLineEdit* omschrijving_ = nullptr;
+    gradesheet::TColorButton* kleur_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    gradesheet::TModelMediator* mediator_ = nullptr;
+};
+
+/// The entry dialog as the configuration window runs it: modal over parent.
+EditParameterDialogFn QtEditParameterDialog(QWidget* parent);
+
+}  // namespace app

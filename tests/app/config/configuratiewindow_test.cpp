@@ -1,0 +1,161 @@
+// The configuration window and the entry dialog bind their forms: pages,
+// grids, buttons and fields show what the rules say, and the buttons run
+// them.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBrush>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include "app/config/codetablemodel.h"
+#include "app/config/configuratiewindow.h"
+#include "app/config/editparameterdialog.h"
+#include "config_fixture.h"
+#include "gradesheet/base/colorbutton.h"
+
+namespace {
+
+using app::CodeTable;
+using configtest::DemoBookTest;
+using configtest::SettingsTest;
+
+std::vector<QString> VisibleTabs(const QTabWidget& pages) {
+    std::vector<QString> shown;
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.isTabVisible(i)) shown.push_back(pages.tabText(i));
+    return shown;
+}
+
+TEST_F(SettingsTest, WindowWithoutAGradeBookShowsOnlyTheProgramSettings) {
+    auto form = NewForm();
+    app::ConfiguratieWindow window(*form);
+
+    EXPECT_EQ(VisibleTabs(*window.Pages()), std::vector<QString>{"Programma instellingen"});
+    EXPECT_EQ(window.Pages()->tabText(window.Pages()->currentIndex()), "Programma instellingen");
+    EXPECT_EQ(window.PasswordEdit()->echoMode(), QLineEdit::Password);
+
+    // The password typed is the settings' password; closing cancels and
+    // still writes the settings, without the password.
+    window.PasswordEdit()->setText("Getypt-Geheim");
+    window.CloseButton()->click();
+
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(env->SyncPassword(), "Getypt-Geheim");
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("[Synchronization]"), std::string::npos);
+    EXPECT_EQ(text.find("Getypt-Geheim"), std::string::npos) << text;
+}
+
+TEST_F(DemoBookTest, WindowShowsTheGradeBooksPagesAndCodeTables) {
+    auto form = NewForm();
+    form->SetConfiguratie(configuratie);
+    app::ConfiguratieWindow window(*form);
+
+    EXPECT_EQ(VisibleTabs(*window.Pages()),
+              (std::vector<QString>{"Visuele opmaak", "Soorten beoordelingen", "Afwezigheidscodes",
+                                    "Programma instellingen"}));
+    EXPECT_EQ(window.Pages()->currentIndex(), 0);
+    // The row height stays between 12 and 64.
+    auto* rijhoogte = window.findChild<QSpinBox*>("ERijhoogte");
+    ASSERT_NE(rijhoogte, nullptr);
+    EXPECT_EQ(rijhoogte->value(), configuratie->RowHeight());
+    rijhoogte->setValue(100);
+    EXPECT_EQ(rijhoogte->value(), 64);
+    rijhoogte->setValue(3);
+    EXPECT_EQ(rijhoogte->value(), 12);
+    QTableView& grid = *window.Grid(CodeTable::TypeBeoordeling);
+    ASSERT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(grid.model()->index(3, 0).data().toString(), "GRTTS");
+    EXPECT_EQ(grid.model()->index(3, 1).data().toString(), "Grote toets");
+    // Only a code with a colour gets a fill of its own.
+    EXPECT_EQ(grid.model()->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+              gradesheet::ColorFromNumber(8388607));
+    EXPECT_FALSE(grid.model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(grid.model()->index(3, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(window.Grid(CodeTable::AfwezigCode)->model()->rowCount(), 5);
+
+    EXPECT_TRUE(window.InsertButton(CodeTable::TypeBeoordeling)->isEnabled());
+    EXPECT_FALSE(window.EditButton(CodeTable::TypeBeoordeling)->isEnabled());
+    EXPECT_FALSE(window.DeleteButton(CodeTable::TypeBeoordeling)->isEnabled());
+    grid.selectRow(1);
+    EXPECT_EQ(form->Selected(CodeTable::TypeBeoordeling)->Code(), "TAAK");
+    EXPECT_TRUE(window.EditButton(CodeTable::TypeBeoordeling)->isEnabled());
+    EXPECT_TRUE(window.DeleteButton(CodeTable::TypeBeoordeling)->isEnabled());
+}
+
+TEST_F(DemoBookTest, WindowButtonsInsertAndDeleteThroughTheForm) {
+    auto form = NewForm();
+    form->SetConfiguratie(configuratie);
+    app::ConfiguratieWindow window(*form);
+    QTableView& grid = *window.Grid(CodeTable::AfwezigCode);
+    typed = {{"ZIEK", "Ziek", 255}};
+
+    window.InsertButton(CodeTable::AfwezigCode)->click();
+
+    ASSERT_EQ(grid.model()->rowCount(), 6);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    EXPECT_EQ(grid.model()->index(5, 0).data().toString(), "ZIEK");
+    EXPECT_TRUE(window.DeleteButton(CodeTable::AfwezigCode)->isEnabled());
+
+    window.DeleteButton(CodeTable::AfwezigCode)->click();
+
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_FALSE(window.DeleteButton(CodeTable::AfwezigCode)->isEnabled());
+    EXPECT_EQ(Requests("POST", "ScorelonParameter").size(), 1u);
+    EXPECT_EQ(Requests("DELETE", "ScorelonParameter").size(), 1u);
+}
+
+TEST_F(DemoBookTest, OpenedFromTheMainWindowEverythingIsSavedHoweverTheWindowCloses) {
+    // The teacher picks a colour and leaves with Escape.
+    QTimer::singleShot(0, [this] {
+        auto* window = qobject_cast<app::ConfiguratieWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Pages()->currentIndex(), 0);
+        configuratie->SetKleurTekort(123);
+        window->reject();
+    });
+
+    app::ShowConfiguratie(nullptr, prompts);
+
+    const auto puts = Requests("PUT", "ScorelonParameter/302");  // "TEKO"
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(fakesite::Json::parse(puts[0].body)["Extra"], 123);
+    EXPECT_NE(SettingsText().find("[Synchronization]"), std::string::npos);
+}
+
+TEST_F(SettingsTest, EntryDialogShowsTheEntryAndClosesWithOkOnlyWhenValid) {
+    model::TAfwezigCode entry;
+    entry.SetCode("ZIEK");
+    entry.SetOmschrijving("Ziek");
+    entry.SetKleur(255);
+    app::EditParameterForm form(entry, prompts);
+    app::EditParameterDialog dialog(form);
+
+    EXPECT_EQ(dialog.windowTitle(), "Bewerken parameter");
+    EXPECT_EQ(dialog.CodeEdit()->text(), "ZIEK");
+    EXPECT_EQ(dialog.OmschrijvingEdit()->text(), "Ziek");
+    EXPECT_EQ(dialog.KleurButton()->ButtonColor(), 255);
+    EXPECT_EQ(dialog.CodeEdit()->maxLength(), 10);
+    EXPECT_TRUE(dialog.OkButton()->isDefault());
+
+    // Typed but not yet left: OK takes it along, and an empty code is refused.
+    dialog.CodeEdit()->setText("");
+    prompts.AnswerChoose(0);
+    dialog.OkButton()->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(prompts.History()[0].caption, "Verkeerde gegevens");
+
+    dialog.CodeEdit()->setText("Z");
+    dialog.OkButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(entry.Code(), "Z");
+}
+
+}  // namespace

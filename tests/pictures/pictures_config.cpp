@@ -1,0 +1,59 @@
+// The configuration window's pages, with the demo grade book open and
+// without a grade book, and its entry dialog.
+
+#include <QTabWidget>
+#include <QTableView>
+
+#include "app/config/configuratieform.h"
+#include "app/config/configuratiewindow.h"
+#include "app/config/editparameterdialog.h"
+#include "gradesheet/base/scriptedprompts.h"
+#include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "pictures.h"
+
+namespace {
+
+bool DrawConfig(pictures::Context& context) {
+    model::TConfiguratie* configuratie = model::GetScorelon()->Configuratie();
+    const app::EditParameterDialogFn noDialog = [](app::EditParameterForm&) { return false; };
+    bool ok = true;
+    {
+        app::ConfiguratieForm form(context.env, context.prompts, noDialog);
+        form.SetConfiguratie(configuratie);
+        app::ConfiguratieWindow window(form);
+        const char* names[] = {"configuratie-kleuren", "configuratie-beoordelingen",
+                               "configuratie-afwezigheden"};
+        for (int page = 0; page < 3; ++page) {
+            window.Pages()->setCurrentIndex(page);
+            ok = pictures::Render(window, context, names[page]) && ok;
+        }
+        window.Pages()->setCurrentIndex(1);
+        window.Grid(app::CodeTable::TypeBeoordeling)->selectRow(3);
+        ok = pictures::Render(window, context, "configuratie-beoordelingen-gekozen") && ok;
+        window.Pages()->setCurrentIndex(4);
+        ok = pictures::Render(window, context, "configuratie-programma") && ok;
+    }
+    {
+        app::ConfiguratieForm form(context.env, context.prompts, noDialog);
+        app::ConfiguratieWindow window(form);
+        ok = pictures::Render(window, context, "configuratie-zonder-scorelon") && ok;
+    }
+    {
+        model::TCodeKleur* entry = configuratie->TypeBeoordelingen().FindByCode("GRTTS");
+        if (!entry) return false;
+        app::EditParameterForm form(*entry, context.prompts);
+        app::EditParameterDialog dialog(form);
+        ok = pictures::Render(dialog, context, "configuratie-parameter") && ok;
+        form.Finish(false);
+    }
+    return ok;
+}
+
+const pictures::Registration registration{
+    {"configuratie-kleuren", "configuratie-beoordelingen", "configuratie-afwezigheden",
+     "configuratie-beoordelingen-gekozen", "configuratie-programma", "configuratie-zonder-scorelon",
+     "configuratie-parameter"},
+    DrawConfig};
+
+}  // namespace
