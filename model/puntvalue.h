@@ -37,6 +37,8 @@ public:
     virtual void SetAsString(const std::string& value);
     virtual void SetAsSymbol(std::int32_t value);
     virtual TValueType GetValueType() const { return vtUnknown; }
+    /// A value travels inside its mark's record.
+    bool SavedWithOwner() const override { return true; }
 
     /// Clears `errors`, then adds the value's own checks.
     bool IsValid(opf::ErrorList& errors) const override;

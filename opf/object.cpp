@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <unordered_set>
 
 #include "opf/exceptions.h"
 #include "opf/visitor.h"
@@ -85,7 +84,66 @@ void Object::ForEachObserver(F&& fn) const {
     }
 }
 
+namespace {
+// Dirty objects by slot; a freed slot holds nullptr until the log is packed.
+struct DirtyLog {
+    std::vector<Object*> slots;
+    std::size_t freed = 0;
+};
+
+DirtyLog& TheDirtyLog() {
+    static DirtyLog log;
+    return log;
+}
+}  // namespace
+
+void Object::TrackDirty() {
+    if (!SelfDirty() || SavedWithOwner()) {
+        LeaveDirtyLog();
+        return;
+    }
+    if (dirtySlot_ != 0) return;
+    DirtyLog& log = TheDirtyLog();
+    log.slots.push_back(this);
+    dirtySlot_ = static_cast<std::uint32_t>(log.slots.size());
+}
+
+void Object::LeaveDirtyLog() {
+    if (dirtySlot_ == 0) return;
+    DirtyLog& log = TheDirtyLog();
+    log.slots[dirtySlot_ - 1] = nullptr;
+    dirtySlot_ = 0;
+    ++log.freed;
+    // Packed once half the slots are free, which keeps each change O(1)
+    // on average and the log no larger than twice the dirty objects.
+    if (log.freed < 64 || log.freed * 2 < log.slots.size()) return;
+    std::size_t kept = 0;
+    for (Object* o : log.slots) {
+        if (!o) continue;
+        log.slots[kept++] = o;
+        o->dirtySlot_ = static_cast<std::uint32_t>(kept);
+    }
+    log.slots.resize(kept);
+    log.freed = 0;
+    if (log.slots.capacity() > 4 * kept + 256) log.slots.shrink_to_fit();
+}
+
+std::vector<Object*> DirtyObjects() {
+    const DirtyLog& log = TheDirtyLog();
+    std::vector<Object*> objects;
+    objects.reserve(log.slots.size() - log.freed);
+    for (Object* o : log.slots)
+        if (o) objects.push_back(o);
+    return objects;
+}
+
+std::size_t DirtyObjectCount() {
+    const DirtyLog& log = TheDirtyLog();
+    return log.slots.size() - log.freed;
+}
+
 Object::~Object() {
+    LeaveDirtyLog();
     if (observers_ == 0) return;
     // Forget every observer first, then tell them, so none keeps this pointer.
     std::vector<Observer*> observers;
@@ -111,10 +169,6 @@ std::int64_t Object::OIDAsInt64() const {
     return v;
 }
 
-bool Object::SelfDirty() const {
-    return state_ == posCreate || state_ == posUpdate || state_ == posDelete;
-}
-
 bool Object::Dirty() const {
     if (SelfDirty()) return true;
     bool dirty = false;
@@ -134,6 +188,7 @@ void Object::MarkDirty() {
     } else if (state_ != posCreate && state_ != posDelete) {
         state_ = posUpdate;
     }
+    TrackDirty();
     NotifyChanged();
 }
 
@@ -141,6 +196,7 @@ void Object::MarkForDeletion() {
     if (state_ == posDelete) return;
     BeforeObjectStateChange(posDelete);
     state_ = posDelete;
+    TrackDirty();
     NotifyChanged();
 }
 
@@ -261,20 +317,60 @@ bool Object::IsValid() const {
 }
 
 namespace {
-void Walk(Object& o, Visitor& visitor, std::unordered_set<const Object*>& seen) {
-    if (!seen.insert(&o).second) return;
-    if (visitor.AcceptVisitor(o)) visitor.Execute(o);
-    // Children are collected after the visit, so objects a visitor adds
-    // (a read filling a list) are walked too.
-    std::vector<Object*> children;
-    o.ForEachOwned([&](Object& c) { children.push_back(&c); });
-    for (Object* c : children) Walk(*c, visitor, seen);
-}
+// The objects a walk has met: open addressing on the address, a power of two
+// long and at most half full. A walk meets every object of a grade book, so
+// a node allocated per object (as std::unordered_set does) would cost more
+// than the visit.
+class MetSet {
+public:
+    /// Whether the object was not met before (it is now).
+    bool Insert(const Object* object) {
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        std::size_t at = Hash(object);
+        while (const Object* there = slots_[at]) {
+            if (there == object) return false;
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = object;
+        ++count_;
+        return true;
+    }
+
+private:
+    std::size_t Hash(const Object* object) const {
+        const auto bits = reinterpret_cast<std::uintptr_t>(object) >> 4;
+        return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 32) & (slots_.size() - 1);
+    }
+    void Grow() {
+        std::vector<const Object*> old(std::max<std::size_t>(64, 2 * slots_.size()), nullptr);
+        old.swap(slots_);
+        count_ = 0;
+        for (const Object* object : old)
+            if (object) Insert(object);
+    }
+
+    std::vector<const Object*> slots_;
+    std::size_t count_ = 0;
+};
 }  // namespace
 
 void Object::Iterate(Visitor& visitor) {
-    std::unordered_set<const Object*> seen;
-    Walk(*this, visitor, seen);
+    // Pre-order without recursion: an object's children go on the stack in
+    // reverse, so the first is walked whole before the second is met.
+    MetSet met;
+    std::vector<Object*> pending{this};
+    std::vector<Object*> children;
+    while (!pending.empty()) {
+        Object* o = pending.back();
+        pending.pop_back();
+        if (!met.Insert(o)) continue;
+        if (visitor.AcceptVisitor(*o)) visitor.Execute(*o);
+        // Children are collected after the visit, so objects a visitor adds
+        // (a read filling a list) are walked too.
+        children.clear();
+        o->ForEachOwned([&](Object& c) { children.push_back(&c); });
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
 }
 
 }  // namespace opf

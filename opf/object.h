@@ -65,6 +65,7 @@ public:
         if (state == state_) return;
         BeforeObjectStateChange(state);
         state_ = state;
+        if (SelfDirty() != (dirtySlot_ != 0)) TrackDirty();
     }
     const char* ObjectStateAsString() const { return ObjectStateName(state_); }
 
@@ -72,9 +73,16 @@ public:
     /// Lists count their items only when they own them.
     bool Dirty() const;
     /// Whether this object alone is new, changed or to be deleted.
-    bool SelfDirty() const;
+    bool SelfDirty() const {
+        return state_ == posCreate || state_ == posUpdate || state_ == posDelete;
+    }
     /// `posDelete` or `posDeleted`.
     bool Deleted() const;
+
+    /// Whether the object is only ever saved as part of its owner (a value
+    /// inside a record), never by a visitor of its own. Such objects stay out
+    /// of the dirty log (see DirtyObjects). The default says no.
+    virtual bool SavedWithOwner() const { return false; }
 
     /// Marks the object changed: `posEmpty` becomes `posCreate`; any state but
     /// `posCreate` and `posDelete` becomes `posUpdate`; then notifies observers.
@@ -139,6 +147,10 @@ protected:
     virtual void BeforeObjectStateChange(TPerObjectState state);
 
 private:
+    /// Enters the object in the dirty log or takes it out, by SelfDirty.
+    void TrackDirty();
+    void LeaveDirtyLog();
+
     struct ObserverData;
     /// The observer kept in place, or nullptr (also when Data() holds them).
     Observer* Single() const;
@@ -159,6 +171,17 @@ private:
     // lowest bit (both are aligned, so that bit is free).
     std::uintptr_t observers_ = 0;
     TPerObjectState state_ = posEmpty;
+    // The object's place in the dirty log plus one; 0 while it is not there.
+    // It fills what would otherwise be padding after the state.
+    std::uint32_t dirtySlot_ = 0;
 };
+
+/// Every live object that is new, changed or to be deleted (SelfDirty) and
+/// not SavedWithOwner, in no fixed order. Objects enter and leave this log as their state changes
+/// and leave it when destroyed, so a save can find what changed without
+/// walking every clean object. Not thread-safe, as objects are not.
+std::vector<Object*> DirtyObjects();
+/// How many objects DirtyObjects would answer.
+std::size_t DirtyObjectCount();
 
 }  // namespace opf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "opf/dirtywalk.h"
 #include "opf/log.h"
 #include "opf/object.h"
 
@@ -85,10 +86,21 @@ void VisitorManager::Execute(const std::string& group, Object& visited,
     const bool oneWalk = !raw.empty() && std::all_of(raw.begin(), raw.end(), [](Visitor* v) {
         return v->KeepsTreeShape();
     });
+    // Visitors of new, changed and deleted objects only need those: found
+    // from the dirty log, a save of one change does not walk the whole tree.
+    // The accept log lists every object walked, so it keeps the walk.
+    const bool onlyDirty =
+        oneWalk && !IsLogging(lsAcceptVisitor) &&
+        std::all_of(raw.begin(), raw.end(), [](Visitor* v) { return v->VisitsOnlyDirty(); });
     try {
         controller->BeforeExecuteVisitorGroup(context);
         std::vector<Object*> walked;
-        if (oneWalk) {
+        const auto anyAccepts = [&](Object& object) {
+            return std::any_of(raw.begin(), raw.end(),
+                               [&](Visitor* v) { return v->AcceptVisitor(object); });
+        };
+        if (oneWalk && !(onlyDirty && FindDirtyInWalkOrder(visited, anyAccepts, walked))) {
+            walked.clear();
             WalkRecorder recorder(walked);
             visited.Iterate(recorder);
         }

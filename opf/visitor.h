@@ -55,6 +55,13 @@ public:
     /// each visitor goes over the objects of that walk in its order, which is
     /// the order its own walk would have. The default says no.
     virtual bool KeepsTreeShape() const { return false; }
+    /// Whether AcceptVisitor accepts only objects that are SelfDirty and has
+    /// no effect but its log line, and Execute makes no other object dirty.
+    /// When every visitor of a group says so and keeps the tree's shape, the
+    /// group goes over the tree's dirty objects only, in walk order, found
+    /// from the dirty log (see DirtyObjects) instead of by a walk of every
+    /// object. The default says no.
+    virtual bool VisitsOnlyDirty() const { return false; }
 
     const VisitorContext& Context() const { return context_; }
     void SetContext(VisitorContext context) { context_ = std::move(context); }

@@ -38,6 +38,8 @@ public:
 /// "InstellingID" when greater than 0.
 class TVisBron_Update : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisBron_Update"; }
     bool AcceptVisitor(opf::Object& visited) override;
     /// Throws ERESTMapping when the source has no owner.
@@ -55,6 +57,8 @@ public:
 /// Deletes a source marked for deletion.
 class TVisBron_Delete : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisBron_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json&) override {}

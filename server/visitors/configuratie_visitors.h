@@ -30,6 +30,8 @@ public:
 /// sends nothing (it becomes posDeleted when the group succeeds).
 class TVisConfiguratie_Write : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
     TRESTVerb VerbFor(const opf::Object& visited) const override;
     /// The grade book's OID.

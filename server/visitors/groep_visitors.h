@@ -22,6 +22,8 @@ public:
 /// Sends a changed group: "Omschrijving".
 class TVisGroep_Update : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisGroep_Update"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json& json) override;
@@ -30,6 +32,8 @@ public:
 /// Sends a new group: "ScorelonID", "Omschrijving".
 class TVisGroep_Create : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisGroep_Create"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json& json) override;
@@ -38,6 +42,8 @@ public:
 /// Deletes a group marked for deletion.
 class TVisGroep_Delete : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisGroep_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json&) override {}

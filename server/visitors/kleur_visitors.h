@@ -30,6 +30,8 @@ void RegisterCodeKleurMapping(const std::string& className, const std::string& l
 /// entry's state (POST, PUT or DELETE on its OID).
 class TVisCodeKleur_Write : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
 };
 

@@ -39,6 +39,8 @@ public:
 /// Sends a pupil: the person members with "LeerlingID" := `LL_ID`.
 class TVisLeerling_Write : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
 };
 

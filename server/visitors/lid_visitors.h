@@ -31,6 +31,8 @@ public:
 /// throws ERESTMapping before any call.
 class TVisLid_Write : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
 };
 

@@ -34,6 +34,8 @@ public:
 /// never written through the model.
 class TVisPersoon_Write : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
 };
 

@@ -51,6 +51,8 @@ private:
 /// pupil or column.
 class TVisPunt_UpdateCreate : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisPunt_UpdateCreate"; }
     void ObjectToJSON(Json& json) override;
 };
@@ -73,6 +75,8 @@ public:
 /// Deletes a mark marked for deletion.
 class TVisPunt_Delete : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisPunt_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json&) override {}

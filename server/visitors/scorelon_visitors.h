@@ -32,6 +32,8 @@ public:
 /// DELETE on its OID for a deleted one.
 class TVisScorelon_Write : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
 };
 

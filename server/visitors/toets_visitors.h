@@ -45,6 +45,8 @@ private:
 /// or assessment type raises EScorelon before its call is made.
 class TVisToets_Update : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisToets_Update"; }
     bool AcceptVisitor(opf::Object& visited) override;
     /// ("ScorelonID" on create), "GroepID", "VakID", "Code", "Omschrijving",
@@ -66,6 +68,8 @@ public:
 /// Deletes a column marked for deletion.
 class TVisToets_Delete : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisToets_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json&) override {}

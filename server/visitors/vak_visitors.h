@@ -24,6 +24,8 @@ public:
 /// Sends a changed subject: "Code", "Naam", "GroepID", "PubliekeNaam".
 class TVisVak_Update : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisVak_Update"; }
     bool AcceptVisitor(opf::Object& visited) override;
     /// Throws ERESTMapping when the subject has no group.
@@ -33,6 +35,8 @@ public:
 /// Sends a new subject, with the members of an update.
 class TVisVak_Create : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisVak_Create"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json& json) override;
@@ -41,6 +45,8 @@ public:
 /// Deletes a subject marked for deletion.
 class TVisVak_Delete : public TRESTVisitorUpdate {
 public:
+    /// Accepts only new, changed or deleted objects.
+    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisVak_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json&) override {}

@@ -22,7 +22,10 @@
 #include "model/leerling.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
+#include "model/puntvalue.h"
+#include "model/scorelon.h"
 #include "model/scorelonstore.h"
+#include "model/toets.h"
 #include "opf/oid.h"
 #include "support/gradebook.h"
 #include "support/rest_fixture.h"
@@ -312,6 +315,36 @@ TEST_F(WholeRoadTest, AGradeBookSavedAndOpenedAgainIsTheSame) {
     ExpectSameGradeBook(original);
 
     // Opening changes nothing that a save would send.
+    ExpectNothingToSave();
+}
+
+TEST_F(WholeRoadTest, ASaveAfterAFewChangesSendsJustThoseObjects) {
+    FillGradeBook();
+    model::SaveAllScorelonData();
+    Reopen();
+    model::TScorelon& book = Scorelon();
+    // One object of each of several kinds, at different depths of the tree:
+    // a colour of the configuration, a group, a column of the second group
+    // and a mark.
+    model::TKleur* kleur = book.Configuratie()->Colors().Items(1);
+    kleur->SetKleur(0x123456);
+    model::TGroep* groep = book.Groepen().Items(0);
+    groep->SetOmschrijving("Anders");
+    model::TBaseToets* toets = book.Groepen().Items(1)->Toetsen().Items(0);
+    toets->SetOmschrijving("Herzien");
+    model::TBasePunt* punt = nullptr;
+    for (model::TBasePunt* candidate : book.Punten())
+        if (dynamic_cast<model::TIngavePunt*>(candidate) && !candidate->IsEmpty()) punt = candidate;
+    ASSERT_NE(punt, nullptr);
+    punt->GetValue()->SetAsFloat(opf::Fixed(3));
+    punt->SetObjectState(opf::posUpdate);
+
+    site->ClearRequests();
+    model::SaveAllScorelonData();
+    const std::vector<std::string> expected = {
+        "PUT ScorelonParameter/" + kleur->OID(), "PUT scorelongroep/" + groep->OID(),
+        "PUT scorelontoets/" + toets->OID(), "PUT ScorelonPunt/" + punt->OID()};
+    EXPECT_EQ(WriteCalls(), expected);
     ExpectNothingToSave();
 }
 
