@@ -88,7 +88,7 @@ void PuntenForm::Execute(SheetAction action) {
                 Rebuild(selected_);
             }
             break;
-        case SheetAction::Export: dialogs_.exportSheet(*groep_, vakToetsen_); break;
+        case SheetAction::Export: dialogs_.exportSheet(*groep_, vakToetsen_, rows_); break;
         case SheetAction::Print: dialogs_.print(kolommen_, selected_); break;
         case SheetAction::FilterTrimester1:
         case SheetAction::FilterTrimester2:

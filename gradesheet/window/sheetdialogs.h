@@ -20,6 +20,8 @@ class TVak;
 
 namespace gradesheet {
 
+class TDisplayLidList;
+
 /// Every action of the grade-sheet window.
 enum class SheetAction {
     AddVak,
@@ -68,8 +70,11 @@ struct SheetDialogs {
     std::function<bool(model::TBerekenToets& toets)> uploadPunten;
     /// Prints the columns shown (the selected one first in the list).
     std::function<void(model::TBaseToetsList& shown, model::TBaseToets* selected)> print;
-    /// Exports the subject's columns.
-    std::function<void(model::TGroep& groep, model::TBaseToetsList& toetsen)> exportSheet;
+    /// Exports the subject's columns (all of them, unfiltered) for the pupil
+    /// rows shown.
+    std::function<void(model::TGroep& groep, model::TBaseToetsList& toetsen,
+                       const TDisplayLidList& rows)>
+        exportSheet;
     /// Imports the group's subjects from the administration; true when the
     /// teacher got that far (the window then shows the subjects again).
     std::function<bool(model::TGroep& groep)> importVakken;

@@ -9,6 +9,7 @@
 #include "gradesheet/columns/typefilterdialog.h"
 #include "gradesheet/columns/vakdialog.h"
 #include "gradesheet/entry/ingavepuntendialog.h"
+#include "gradesheet/export/executeexport.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/login/websitelogindialog.h"
 #include "gradesheet/window/puntenwindow.h"
@@ -60,6 +61,12 @@ SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent) {
         *comm = std::move(fresh);
         ImportVakken(groep, **comm, *p);
         return true;
+    };
+    dialogs.exportSheet = [p, parent](model::TGroep& groep, model::TBaseToetsList& toetsen,
+                                      const TDisplayLidList& rows) {
+        std::vector<model::TBaseToets*> columns;
+        for (model::TBaseToets* toets : toetsen) columns.push_back(toets);
+        ExecuteExport(parent, *p, columns, &groep, &rows);
     };
     dialogs.busyShown = [] { return ProcessingFormShown(); };
     return dialogs;

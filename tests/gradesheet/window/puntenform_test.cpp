@@ -96,7 +96,8 @@ const EnablingCase kEnablingCases[] = {
          t.dialogs.uploadPunten = [](model::TBerekenToets&) { return true; };
          t.dialogs.importToetsen = [](model::TGroep&, model::TVak&) { return true; };
          t.dialogs.print = [](model::TBaseToetsList&, model::TBaseToets*) {};
-         t.dialogs.exportSheet = [](model::TGroep&, model::TBaseToetsList&) {};
+         t.dialogs.exportSheet = [](model::TGroep&, model::TBaseToetsList&,
+                                    const gradesheet::TDisplayLidList&) {};
      },
      With(With(kSubject, kFilters), {A::DeleteToets, A::EditToets, A::IngavePunten, A::UploadPunten,
                                      A::ImportToetsen, A::Print, A::Export})},
