@@ -1,8 +1,6 @@
 #include "gradesheet/columns/columnviews.h"
 
-#include <QDoubleSpinBox>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 
 #include "opf/value.h"
 
@@ -25,15 +23,6 @@ void TMediatorMemoView::DoObjectToGui() {
 
 void TMediatorMemoView::DoGuiToObject() {
     SetFieldValue(opf::Value(static_cast<QPlainTextEdit*>(View())->toPlainText().toStdString()));
-}
-
-void TMaximumSpinEditView::DoObjectToGui() {
-    TMaxPuntSpinEditView::DoObjectToGui();
-    auto* spin = static_cast<QDoubleSpinBox*>(View());
-    if (spin->isEnabled()) return;
-    const opf::Value value = opf::ConvertValue(FieldValue(), opf::PropKind::Float);
-    const QSignalBlocker block(spin);
-    spin->setValue(std::get<double>(value));
 }
 
 }  // namespace gradesheet

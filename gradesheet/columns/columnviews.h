@@ -23,16 +23,4 @@ protected:
     void ShowError(const QString& error) override { PaintError(error); }
 };
 
-/// The maximum of an entered column, locked as TMaxPuntSpinEditView locks
-/// it, but always showing the column's maximum, so a locked field never
-/// reads 0 while the column has another maximum.
-class TMaximumSpinEditView : public TMaxPuntSpinEditView {
-    Q_OBJECT
-public:
-    using TMaxPuntSpinEditView::TMaxPuntSpinEditView;
-
-protected:
-    void DoObjectToGui() override;
-};
-
 }  // namespace gradesheet

@@ -177,7 +177,7 @@ IngaveToetsDialog::IngaveToetsDialog(Prompts& prompts, QWidget* parent)
         .AddProperty("Omschrijving", eOmschrijving_)
         .AddView("TypeBeoordeling", cbToets_, std::move(typeView))
         .AddProperty("ValueType", cbSoortQuotering_)
-        .AddView("Maximum", seMaximum_, std::make_unique<TMaximumSpinEditView>())
+        .AddView("Maximum", seMaximum_, std::make_unique<TMaxPuntSpinEditView>())
         .AddProperty("Gewenst", seGewenst_)
         .AddView("Competenties", mCompetenties_, std::make_unique<TMediatorMemoView>(), ouOnChange)
         .AddProperty("PublicatieDatum", dePublicatieDatum_);

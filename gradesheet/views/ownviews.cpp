@@ -76,7 +76,8 @@ void TMaxPuntSpinEditView::DoObjectToGui() {
     const model::TIngaveToets* column = EnteredColumn(Subject());
     spin->setEnabled(!column ||
                      (column->ValueType() == model::vtNumerical && column->HasNoPunten()));
-    if (spin->isEnabled()) TMediatorFloatSpinEditView::DoObjectToGui();
+    // A locked field still shows the column's maximum; only typing is barred.
+    TMediatorFloatSpinEditView::DoObjectToGui();
 }
 
 void TMaxPuntSpinEditView::DoGuiToObject() {
