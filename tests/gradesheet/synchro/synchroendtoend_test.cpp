@@ -1,0 +1,177 @@
+// The synchronisation presenter against the fake website with the sample
+// school: an empty grade book gets its groups, sources, pupils and
+// memberships; a second run proposes nothing; failures part-way are told
+// and lose nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/synchro/synchropresenter.h"
+#include "model/groep.h"
+#include "model/leerling.h"
+#include "model/lid.h"
+#include "model/scorelon.h"
+#include "model/util/statusstack.h"
+#include "server/synchro/synchroleerlingacties.h"
+#include "support/rest_fixture.h"
+
+namespace {
+
+using gradesheet::TSynchronizePresenter;
+using server::Json;
+
+/// A pupil step that always fails, to see how a failed run is told.
+class FailingStep : public server::TLeerlingAction {
+public:
+    std::string GetDescription() const override { return "Leerling toevoegen"; }
+    bool Execute() override {
+        SetExecuteError("Exception Geen leerling");
+        return false;
+    }
+};
+
+class SynchroWindowEndToEnd : public testsupport::RESTTest {
+protected:
+    fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
+
+    void SetUp() override {
+        RESTTest::SetUp();
+        StartUpRESTRoad();
+        model::InitStatusStack();
+    }
+
+    std::unique_ptr<TSynchronizePresenter> NewPresenter() {
+        return std::make_unique<TSynchronizePresenter>(
+            *model::GetEnvironment(), prompts, [](model::TEnvironment&, const std::string&) {
+                ADD_FAILURE() << "the stored settings log in";
+                return false;
+            });
+    }
+
+    /// Both stages, as a teacher runs them with the main button.
+    void RunBothStages() {
+        auto presenter = NewPresenter();
+        ASSERT_TRUE(presenter->PrepareGroepen());
+        prompts.AnswerAsk(gradesheet::Button::Yes);
+        ASSERT_FALSE(presenter->Synchronize());
+        ASSERT_TRUE(presenter->Synchronize());
+    }
+
+    std::size_t StoredFor(const std::string& resource) const {
+        const auto records = site->Records(resource);
+        return static_cast<std::size_t>(
+            std::count_if(records.begin(), records.end(), [&](const Json& r) {
+                return r.contains("ScorelonID") && r["ScorelonID"] == scorelonId;
+            }));
+    }
+
+    // Class 5A: 20 pupils; unit 31: 10; class group 22: 10; class group
+    // 21: 14; classes 5B and 5A together: 39.
+    static constexpr int kMemberships = 20 + 10 + 10 + 14 + 39;
+
+    gradesheet::ScriptedPrompts prompts;
+};
+
+TEST_F(SynchroWindowEndToEnd, AnEmptyGradeBookGetsGroupsSourcesPupilsAndMemberships) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    EXPECT_EQ(presenter->GroepTree().rowCount(), 5);
+    EXPECT_GT(presenter->BronList().rowCount(), 0);
+    EXPECT_EQ(presenter->ButtonCaption(), "Synchroniseren");
+
+    prompts.AnswerAsk(gradesheet::Button::Yes);
+    EXPECT_FALSE(presenter->Synchronize()) << "the window stays for the pupils";
+    EXPECT_EQ(prompts.History().back().text,
+              "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
+              "synchroniseren ?");
+    EXPECT_EQ(StoredFor("scorelongroep"), 5u) << "the groups are saved after their run";
+    EXPECT_EQ(StoredFor("scorelonbron"), 6u);
+    ASSERT_EQ(presenter->CurrentPage(), TSynchronizePresenter::Page::Leerlingen);
+    ASSERT_NE(presenter->LeerlingPlan(), nullptr);
+    EXPECT_EQ(presenter->LeerlingTree().rowCount(), 5);
+    EXPECT_EQ(presenter->BronTree().rowCount(), presenter->BronList().rowCount())
+        << "the pupil page reuses the sources of the group page";
+    EXPECT_TRUE(presenter->ButtonEnabled());
+
+    EXPECT_TRUE(presenter->Synchronize()) << "a run without failures closes the window";
+    EXPECT_EQ(prompts.Messages().back(),
+              "De leerlingen werden met succes in de groepen geplaatst.");
+    EXPECT_EQ(Scorelon().Groepen().Count(), 5);
+    EXPECT_EQ(Scorelon().Leerlingen().Count(), 39);
+    EXPECT_EQ(Scorelon().Leden().Count(), kMemberships);
+    EXPECT_EQ(StoredFor("ScorelonLid"), static_cast<std::size_t>(kMemberships));
+    for (model::TLid* lid : Scorelon().Leden()) EXPECT_EQ(lid->ObjectState(), opf::posClean);
+    EXPECT_EQ(prompts.Pending(), 0u);
+}
+
+TEST_F(SynchroWindowEndToEnd, ASecondRunProposesNothing) {
+    RunBothStages();
+    ASSERT_FALSE(HasFatalFailure());
+    site->ClearRequests();
+    const std::size_t shown = prompts.History().size();
+
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    EXPECT_EQ(presenter->GroepTree().rowCount(), 0);
+    EXPECT_EQ(presenter->ButtonCaption(), "Naar leerlingen");
+    EXPECT_FALSE(presenter->Synchronize());
+    EXPECT_EQ(presenter->CurrentPage(), TSynchronizePresenter::Page::Leerlingen);
+    ASSERT_EQ(prompts.History().size(), shown + 1);
+    EXPECT_EQ(prompts.History().back().text,
+              "De leerlinggegevens in het scorelonje zijn correct,\ner is geen bijkomende "
+              "synchronizatie nodig.");
+    EXPECT_FALSE(presenter->ButtonEnabled()) << "nothing to run";
+    for (const std::string& call : RESTCalls())
+        EXPECT_TRUE(call.starts_with("GET ")) << call << ": the second run changes nothing";
+    EXPECT_EQ(Scorelon().Leden().Count(), kMemberships);
+}
+
+TEST_F(SynchroWindowEndToEnd, AFailingAdministrationIsToldAndTheGroupsStay) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    fakesite::Failure failure;
+    failure.pathContains = "/REST/Leerling";
+    site->Inject(failure, 1);
+    prompts.AnswerAsk(gradesheet::Button::Yes);
+    EXPECT_FALSE(presenter->Synchronize());
+    EXPECT_EQ(prompts.Messages().back(), "Kan de leerlingen van de administratie niet ophalen.");
+    EXPECT_FALSE(presenter->ButtonEnabled()) << "no half-fetched pupil plan can be run";
+    EXPECT_EQ(StoredFor("scorelongroep"), 5u);
+
+    // The next opening of the window does not make the groups again.
+    site->ClearFailures();
+    auto next = NewPresenter();
+    ASSERT_TRUE(next->PrepareGroepen());
+    EXPECT_EQ(next->GroepTree().rowCount(), 0);
+    EXPECT_EQ(StoredFor("scorelongroep"), 5u);
+}
+
+TEST_F(SynchroWindowEndToEnd, FailedPupilStepsAreToldAndTheWindowStays) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    prompts.AnswerAsk(gradesheet::Button::Yes);
+    ASSERT_FALSE(presenter->Synchronize());
+    ASSERT_NE(presenter->LeerlingPlan(), nullptr);
+    auto* groep =
+        dynamic_cast<server::TUpdateGroepAction*>(presenter->LeerlingPlan()->Actions().Items(0));
+    ASSERT_NE(groep, nullptr);
+    auto* failing = new FailingStep();
+    groep->LeerlingActies().Add(failing);
+    presenter->LeerlingTree().Rebuild();
+
+    EXPECT_FALSE(presenter->Synchronize()) << "never a silent close after failures";
+    EXPECT_EQ(prompts.Messages().back(),
+              "Er traden 1 fouten op bij het aanpassen van de leerlinggroepen.");
+    EXPECT_FALSE(presenter->ButtonEnabled()) << "the plan does not run twice";
+    const QModelIndex node = presenter->LeerlingTree().IndexOf(failing);
+    EXPECT_EQ(presenter->LeerlingTree().data(node, Qt::DisplayRole).toString(),
+              "Leerling toevoegen Fout : Exception Geen leerling");
+    EXPECT_EQ(StoredFor("ScorelonLid"), static_cast<std::size_t>(kMemberships))
+        << "the steps that did run are saved";
+}
+
+}  // namespace
