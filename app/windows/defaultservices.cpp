@@ -4,11 +4,12 @@
 #include "app/config/configuratiewindow.h"
 #include "app/core/databank.h"
 #include "app/sql/sqlwindow.h"
-#include "gradesheet/window/showpuntenform.h"
 #include "app/windows/mainwindow.h"
 #include "app/windows/selectionwindow.h"
 #include "gradesheet/base/processingform.h"
 #include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/synchro/synchronizeform.h"
+#include "gradesheet/window/showpuntenform.h"
 #include "model/settings/config.h"
 #include "opf/persistence.h"
 #include "server/website/commwebsite.h"
@@ -58,6 +59,9 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     services.currentDatabank = [] { return CurrentDatabank(); };
     services.createDefaultConfiguratie = [] { CreateDefaultConfiguratie(); };
     services.connectDatabase = ConnectScorelonDatabase;
+    services.synchronize = [&prompts](bool hasGroups) {
+        gradesheet::ExecuteSynchronize(QApplication::activeWindow(), prompts, hasGroups);
+    };
     services.showGradeSheet = [&prompts] {
         gradesheet::ShowPuntenForm(QApplication::activeWindow(), prompts);
     };
