@@ -1,4 +1,5 @@
 #include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -100,11 +101,7 @@ void TDateEdit::OpenCalendar() {
     dialog.setWindowTitle(QStringLiteral("Kies een datum"));
     auto* calendar = new QCalendarWidget(&dialog);
     calendar->setSelectedDate(CalendarStartDate(date_, ToQDate(opf::Today())));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Annuleren"));
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(&dialog);
     connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(calendar);

@@ -1,4 +1,5 @@
 #include "gradesheet/columns/copykolomdialog.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,12 +25,7 @@ SelectTestsDialog::SelectTestsDialog(QWidget* parent) : QDialog(parent) {
     clbToetsen_->setMinimumWidth(380);
     cbSelectAllNothing_ = new QCheckBox(QStringLiteral("&Selectie alles/niets"), this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Annuleren"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(clbToetsen_);

@@ -1,4 +1,5 @@
 #include "gradesheet/columns/ingavetoetsdialog.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <algorithm>
 
@@ -40,20 +41,6 @@ QDoubleSpinBox* MarkSpin(QWidget* parent, double maximum) {
     spin->setRange(0, maximum);
     spin->setSingleStep(1);
     return spin;
-}
-
-/// OK (default, Enter) and Annuleren (Esc) wired to the dialog.
-QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName("BOK");
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Annuleren"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("BCancel");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
 }
 
 }  // namespace

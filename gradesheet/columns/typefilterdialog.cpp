@@ -1,4 +1,5 @@
 #include "gradesheet/columns/typefilterdialog.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,12 +24,7 @@ FilterTypeBeoordelingDialog::FilterTypeBeoordelingDialog(FilterTypeBeoordelingFo
     label->setBuddy(clbBeoordelingen_);
     cbSelect_ = new QCheckBox(QStringLiteral("&Selectie alles/niets"), this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Annuleren"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);

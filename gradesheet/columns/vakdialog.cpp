@@ -1,4 +1,5 @@
 #include "gradesheet/columns/vakdialog.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -29,12 +30,7 @@ VakDialog::VakDialog(Prompts& prompts, QWidget* parent) : QDialog(parent), promp
     addRow("O&mschrijving", eNaam_);
     addRow("Omschrijving &website", ePubliekeNaam_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Annuleren"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -1,4 +1,5 @@
 #include "gradesheet/entry/editmemo.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -44,11 +45,7 @@ bool EditMemoText(std::string& text, QWidget* parent) {
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setPlainText(QString::fromStdString(text));
     memo->setTabChangesFocus(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Annuleren"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(&dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(memo, 1);
     layout->addWidget(buttons);

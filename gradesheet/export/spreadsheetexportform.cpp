@@ -1,4 +1,5 @@
 #include "gradesheet/export/spreadsheetexportform.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,13 +84,8 @@ TSpreadSheertExportForm::TSpreadSheertExportForm(Prompts& prompts, QWidget* pare
     groups->addWidget(makeGroup("Toetsen", QStringLiteral("Toetsen"), kToetsen));
     groups->addWidget(makeGroup("Leerlingen", QStringLiteral("Leerlingen"), kLeerlingen));
 
-    auto* buttons = new QDialogButtonBox(this);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     buttons->setObjectName("BPExport");
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Annuleren"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
