@@ -86,9 +86,10 @@ void PuntenForm::Forget(const opf::Object* object) {
         return;
     }
     // A group frees its members first: either sign means the group is going.
-    const bool groepGoing = groep_ && (object == groep_ || object == &groep_->Leden());
+    const bool groepGoing = groep_ && (object == groep_ || object == groepLeden_);
     if (groepGoing) {
         groep_ = nullptr;
+        groepLeden_ = nullptr;
         vak_ = nullptr;
         selected_ = nullptr;
         rows_.Clear();
@@ -134,9 +135,10 @@ void PuntenForm::DisplayStatus(const std::string& text) {
 void PuntenForm::SelectGroep(model::TGroep* groep) {
     if (!groep || !groepen_.Contains(groep)) return;
     ReadGroepDetails(*groep);
-    watch_->Swap(groep_ ? &groep_->Leden() : nullptr, &groep->Leden());
+    watch_->Swap(groepLeden_, &groep->Leden());
     watch_->Swap(groep_, groep);
     groep_ = groep;
+    groepLeden_ = &groep->Leden();
     ShowGroep();
 }
 

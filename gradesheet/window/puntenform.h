@@ -136,6 +136,9 @@ private:
     model::TPrintToetsList kolommen_;
     model::TBuildToetsList filter_;
     model::TGroep* groep_ = nullptr;
+    /// The current group's member list, kept apart: while the group is being
+    /// freed its list can no longer be reached through the group.
+    opf::Object* groepLeden_ = nullptr;
     model::TVak* vak_ = nullptr;
     model::TBaseToets* selected_ = nullptr;
     std::string versionText_;
