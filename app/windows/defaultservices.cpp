@@ -6,6 +6,7 @@
 #include "app/sql/sqlwindow.h"
 #include "app/windows/mainwindow.h"
 #include "app/windows/selectionwindow.h"
+#include "app/windows/toetsconflictwindow.h"
 #include "gradesheet/base/processingform.h"
 #include "gradesheet/login/websitelogindialog.h"
 #include "gradesheet/synchro/synchronizeform.h"
@@ -67,6 +68,9 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     };
     services.showConfig = [&prompts] { ShowConfiguratie(QApplication::activeWindow(), prompts); };
     services.showSQL = [&prompts] { ShowSQLWindow(QApplication::activeWindow(), prompts); };
+    services.resolveToetsConflicts = [&prompts](server::TToetsConflictList& conflicts) {
+        return ExecuteResolveToetsConflicts(conflicts, prompts, QApplication::activeWindow());
+    };
     return services;
 }
 

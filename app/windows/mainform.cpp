@@ -385,4 +385,8 @@ bool MainForm::CloseQuery() {
     return true;
 }
 
+void MainForm::DoResolveToetsConflict(server::TToetsConflictList& conflicts, bool& continueSync) {
+    continueSync = services_.resolveToetsConflicts && services_.resolveToetsConflicts(conflicts);
+}
+
 }  // namespace app

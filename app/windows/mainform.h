@@ -14,6 +14,10 @@ class TDatabank;
 class TEnvironment;
 }  // namespace model
 
+namespace server {
+class TToetsConflictList;
+}
+
 namespace app {
 
 /// The main window's state and rules. The widget calls the operations from
@@ -73,6 +77,10 @@ public:
     bool CloseQuery();
     /// Closes the current grade book and refreshes the captions.
     void CloseAndClear();
+    /// The test-column synchronisation's resolve callback: shows the
+    /// conflicts and sets continueSync to whether the teacher confirmed with
+    /// OK (false when no conflict window is part of this build).
+    void DoResolveToetsConflict(server::TToetsConflictList& conflicts, bool& continueSync);
 
 private:
     void CheckNewConfig();

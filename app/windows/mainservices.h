@@ -14,8 +14,9 @@ namespace model {
 class TDatabank;
 }
 namespace server {
+class TToetsConflictList;
 class TWebSiteComm;
-}
+}  // namespace server
 namespace gradesheet {
 class Prompts;
 }
@@ -69,6 +70,9 @@ struct MainServices {
     std::function<void()> showPupils;
     std::function<void()> showConfig;
     std::function<void()> showSQL;
+    /// Lets the teacher resolve the test-column conflicts; answers whether
+    /// the window closed with OK.
+    std::function<bool(server::TToetsConflictList& conflicts)> resolveToetsConflicts;
 };
 
 }  // namespace app
