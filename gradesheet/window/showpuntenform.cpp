@@ -12,6 +12,7 @@
 #include "gradesheet/export/executeexport.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/synchro/rapporttoetsenform.h"
 #include "gradesheet/window/puntenwindow.h"
 #include "gradesheet/window/vakimport.h"
 #include "model/settings/config.h"
@@ -61,6 +62,9 @@ SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent) {
         *comm = std::move(fresh);
         ImportVakken(groep, **comm, *p);
         return true;
+    };
+    dialogs.importToetsen = [p, parent](model::TGroep& groep, model::TVak& vak) {
+        return ExecuteSynchronizeToetsen(parent, *p, groep, vak);
     };
     dialogs.exportSheet = [p, parent](model::TGroep& groep, model::TBaseToetsList& toetsen,
                                       const TDisplayLidList& rows) {
