@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 
 #include "opf/exceptions.h"
 #include "opf/visitor.h"
@@ -89,6 +90,8 @@ namespace {
 struct DirtyLog {
     std::vector<Object*> slots;
     std::size_t freed = 0;
+    // Set for good when an object found no slot.
+    bool overflowed = false;
 };
 
 DirtyLog& TheDirtyLog() {
@@ -104,6 +107,11 @@ void Object::TrackDirty() {
     }
     if (dirtySlot_ != 0) return;
     DirtyLog& log = TheDirtyLog();
+    if (log.slots.size() >= kMaxDirtySlots) PackDirtyLog();
+    if (log.slots.size() >= kMaxDirtySlots) {
+        log.overflowed = true;
+        return;
+    }
     log.slots.push_back(this);
     dirtySlot_ = static_cast<std::uint32_t>(log.slots.size());
 }
@@ -117,6 +125,11 @@ void Object::LeaveDirtyLog() {
     // Packed once half the slots are free, which keeps each change O(1)
     // on average and the log no larger than twice the dirty objects.
     if (log.freed < 64 || log.freed * 2 < log.slots.size()) return;
+    PackDirtyLog();
+}
+
+void Object::PackDirtyLog() {
+    DirtyLog& log = TheDirtyLog();
     std::size_t kept = 0;
     for (Object* o : log.slots) {
         if (!o) continue;
@@ -139,6 +152,7 @@ std::vector<Object*> DirtyObjects() {
 
 std::size_t DirtyObjectCount() {
     const DirtyLog& log = TheDirtyLog();
+    if (log.overflowed) return std::numeric_limits<std::size_t>::max();
     return log.slots.size() - log.freed;
 }
 

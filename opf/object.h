@@ -13,7 +13,7 @@
 namespace opf {
 
 /// Persistence states of an object, in this order.
-enum class TPerObjectState {
+enum class TPerObjectState : std::uint8_t {
     posEmpty,
     posPK,
     posCreate,
@@ -150,6 +150,7 @@ private:
     /// Enters the object in the dirty log or takes it out, by SelfDirty.
     void TrackDirty();
     void LeaveDirtyLog();
+    static void PackDirtyLog();
 
     struct ObserverData;
     /// The observer kept in place, or nullptr (also when Data() holds them).
@@ -170,10 +171,15 @@ private:
     // bracket, live in an ObserverData this word points at, marked by its
     // lowest bit (both are aligned, so that bit is free).
     std::uintptr_t observers_ = 0;
-    TPerObjectState state_ = posEmpty;
-    // The object's place in the dirty log plus one; 0 while it is not there.
-    // It fills what would otherwise be padding after the state.
-    std::uint32_t dirtySlot_ = 0;
+    // The state and the object's place in the dirty log plus one (0 while it
+    // is not there) share one word, so the object's data ends where it did
+    // before the log and derived classes keep using the padding after it.
+    TPerObjectState state_ : 8 = posEmpty;
+    std::uint32_t dirtySlot_ : 24 = 0;
+
+public:
+    /// Slots the dirty log can number.
+    static constexpr std::uint32_t kMaxDirtySlots = (1u << 24) - 1;
 };
 
 /// Every live object that is new, changed or to be deleted (SelfDirty) and
@@ -181,7 +187,9 @@ private:
 /// and leave it when destroyed, so a save can find what changed without
 /// walking every clean object. Not thread-safe, as objects are not.
 std::vector<Object*> DirtyObjects();
-/// How many objects DirtyObjects would answer.
+/// How many objects DirtyObjects would answer; the largest size_t once the
+/// log has run out of slots (it then no longer holds every dirty object and
+/// stays so for the process), so callers walk the objects instead.
 std::size_t DirtyObjectCount();
 
 }  // namespace opf
