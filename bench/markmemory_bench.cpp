@@ -17,20 +17,18 @@
 // the year size, when unset).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "fakesite/certificates.h"
 #include "fakesite/fakesite.h"
+#include "httpsbooksite.h"
 #include "model/berekentoets.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -104,7 +102,6 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(bl
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace model;
 
 constexpr double kAim = 200;
@@ -189,65 +186,26 @@ public:
         return site;
     }
 
-    std::int64_t ScorelonId() const { return scorelonId_; }
+    std::int64_t ScorelonId() const { return site_.ScorelonId(); }
 
 private:
-    Site() {
-        InitModel();
-        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
-        std::string pattern = (fs::temp_directory_path() / "markmemory-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        root_ = pattern;
-        fs::create_directories(root_ / "certs");
-        certs_ = fakesite::MakeTestCertificates(root_ / "certs");
-        // A login saves the settings: keep them out of the user's folder.
-        TEnvironment::SetConfigDirOverride((root_ / "config").string() + "/");
-
-        fakesite::Options options;
-        options.https = true;
-        options.certFile = certs_.certFile;
-        options.keyFile = certs_.keyFile;
-        site_ = std::make_unique<fakesite::FakeSite>(options);
-        site_->Start();
-        scorelonId_ =
-            site_->AddRecord("scorelon", server::Json{{"Naam", "Jaarboek"}, {"Schooljaar", 2026}});
-
-        auto settings = std::make_unique<TEnvironment>();
-        settings->SetSyncWebSite(site_->BaseUrl());
-        settings->SetSyncUser(options.user);
-        settings->SetSyncPassword(options.password);
-        settings->SetCAFile(certs_.caFile);
-        previousSettings_ = ReplaceEnvironment(std::move(settings));
-        SetRemoteMode(true);
-        server::RegisterRESTVisitors();
-        server::FreeWebSiteComm();
+    Site() : site_("markmemory") {
         if (server::GetWebSiteComm().ConnectWebSite(*GetEnvironment()) != server::crOK)
             throw std::runtime_error("login on the fake website failed");
         SaveYearBook();
     }
 
-    ~Site() {
-        SetScorelon(nullptr);
-        server::FreeWebSiteComm();
-        SetRemoteMode(false);
-        ReplaceEnvironment(std::move(previousSettings_));
-        site_.reset();
-        TEnvironment::SetConfigDirOverride("");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
     void SaveYearBook() {
         TScorelon* book = testsupport::BuildYearBook(Shape());
-        book->SetOID(std::to_string(scorelonId_));
+        book->SetOID(std::to_string(site_.ScorelonId()));
         testsupport::FirstSaveStates states;
         book->Iterate(states);
         for (TLeerling* leerling : book->Leerlingen()) {
-            const std::int64_t id =
-                site_->AddRecord("scorelonpersoon", server::Json{{"LeerlingID", leerling->LL_ID()},
-                                                                 {"Naam", leerling->Naam()},
-                                                                 {"Voornaam", leerling->Voornaam()},
-                                                                 {"ScorelonID", scorelonId_}});
+            const std::int64_t id = site_.Site().AddRecord(
+                "scorelonpersoon", server::Json{{"LeerlingID", leerling->LL_ID()},
+                                                {"Naam", leerling->Naam()},
+                                                {"Voornaam", leerling->Voornaam()},
+                                                {"ScorelonID", site_.ScorelonId()}});
             leerling->SetOID(std::to_string(id));
             leerling->SetObjectState(opf::posClean);
         }
@@ -255,11 +213,7 @@ private:
         SetScorelon(nullptr);
     }
 
-    fs::path root_;
-    fakesite::TestCertificates certs_;
-    std::unique_ptr<fakesite::FakeSite> site_;
-    std::int64_t scorelonId_ = 0;
-    std::unique_ptr<TEnvironment> previousSettings_;
+    bench::HttpsBookSite site_;
 };
 
 /// What the grade sheet reads when a group is selected: its subjects, each

@@ -16,22 +16,20 @@
 // The runs share one site and follow each other; a run started on its own
 // (--benchmark_filter) first does, untimed, what the runs before it do.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "fakesite/certificates.h"
 #include "fakesite/fakesite.h"
+#include "httpsbooksite.h"
 #include "model/berekentoets.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -52,7 +50,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace model;
 using Clock = std::chrono::steady_clock;
 
@@ -134,42 +131,13 @@ public:
     }
 
     TimingTransport& Timing() { return *timing_; }
-    fakesite::FakeSite& Site() { return *site_; }
-    std::int64_t ScorelonId() const { return scorelonId_; }
+    fakesite::FakeSite& Site() { return site_.Site(); }
+    std::int64_t ScorelonId() const { return site_.ScorelonId(); }
     bool saved = false;
     bool opened = false;
 
 private:
-    Session() {
-        InitModel();
-        opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
-        std::string pattern = (fs::temp_directory_path() / "restbench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        root_ = pattern;
-        fs::create_directories(root_ / "certs");
-        certs_ = fakesite::MakeTestCertificates(root_ / "certs");
-        // A login saves the settings: keep them out of the user's folder.
-        TEnvironment::SetConfigDirOverride((root_ / "config").string() + "/");
-
-        fakesite::Options options;
-        options.https = true;
-        options.certFile = certs_.certFile;
-        options.keyFile = certs_.keyFile;
-        site_ = std::make_unique<fakesite::FakeSite>(options);
-        site_->Start();
-        scorelonId_ =
-            site_->AddRecord("scorelon", server::Json{{"Naam", "Jaarboek"}, {"Schooljaar", 2026}});
-
-        auto settings = std::make_unique<TEnvironment>();
-        settings->SetSyncWebSite(site_->BaseUrl());
-        settings->SetSyncUser(options.user);
-        settings->SetSyncPassword(options.password);
-        settings->SetCAFile(certs_.caFile);
-        previousSettings_ = ReplaceEnvironment(std::move(settings));
-        SetRemoteMode(true);
-        server::RegisterRESTVisitors();
-
-        server::FreeWebSiteComm();
+    Session() : site_("restbench") {
         server::TWebSiteComm& comm = server::GetWebSiteComm();
         auto timing = std::make_unique<TimingTransport>(server::CreateDefaultTransport());
         timing->SetOptions(comm.WebClient().Transport().Options());
@@ -180,22 +148,7 @@ private:
             throw std::runtime_error("login on the fake website failed");
     }
 
-    ~Session() {
-        SetScorelon(nullptr);
-        server::FreeWebSiteComm();
-        SetRemoteMode(false);
-        ReplaceEnvironment(std::move(previousSettings_));
-        site_.reset();
-        TEnvironment::SetConfigDirOverride("");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-    fs::path root_;
-    fakesite::TestCertificates certs_;
-    std::unique_ptr<fakesite::FakeSite> site_;
-    std::int64_t scorelonId_ = 0;
-    std::unique_ptr<TEnvironment> previousSettings_;
+    bench::HttpsBookSite site_;
     TimingTransport* timing_ = nullptr;
 };
 
