@@ -59,6 +59,12 @@ PARTS = {
     "gradesheet/columns": ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/columns", "Qt"),
     "gradesheet/export": ("opf model/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/export", "Qt xlsxwriter libzip"),
     "gradesheet/synchro": ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/login gradesheet/sheet gradesheet/synchro", "Qt"),
+    # The report engine needs only the windows' foundation; printing feeds it
+    # the grade sheet's rows.
+    "gradesheet/report": ("opf model/** gradesheet/base gradesheet/report",    "Qt"),
+    "gradesheet/print":  ("opf model/** gradesheet/base gradesheet/views gradesheet/sheet gradesheet/report gradesheet/print", "Qt"),
+    "gradesheet/upload": ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/login gradesheet/sheet gradesheet/entry gradesheet/upload", "Qt"),
+    "gradesheet/pupils": ("opf model/** server/** gradesheet/base gradesheet/views gradesheet/login gradesheet/sheet gradesheet/synchro gradesheet/pupils", "Qt"),
     "gradesheet/window": ("opf model/** server/** gradesheet/**",              "Qt"),
     "gradesheet":        ("opf model/** server/** gradesheet/**",              "Qt"),
     # The program: its non-window core (start-up, definitions, logs, crash
