@@ -1,0 +1,104 @@
+// The upload window over a prepared upload: it shows the presenter's pages,
+// labels, tree and grid, puts a refused page change back, and sends with the
+// button.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+
+#include "gradesheet/upload/uploadpuntenform.h"
+#include "uploadsite_fixture.h"
+
+namespace uploadtest {
+namespace {
+
+using gradesheet::TUploadPuntenForm;
+
+TEST_F(UploadSiteTest, TheWindowShowsTheUploadAndSendsWithItsButton) {
+    SetPunt(*t1, "Aerts", "15");
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(p1));
+    TUploadPuntenForm form(*presenter);
+    EXPECT_EQ(form.windowTitle(), "Punten overbrengen naar rapport");
+    EXPECT_EQ(form.Pages().tabText(0), "Rapport vakonderdelen");
+    EXPECT_EQ(form.Pages().tabText(1), "Punten en commentaren");
+    EXPECT_EQ(form.Pages().currentIndex(), 0);
+    EXPECT_EQ(form.SelectLabel().text().toStdString(), presenter->SelectLabel());
+    EXPECT_EQ(form.UploadButton().text(), "&Punten overbrengen");
+    EXPECT_EQ(form.CloseButton().text(), "&Sluiten");
+    EXPECT_TRUE(form.ToetsAantalBox().isHidden()) << "the settings do not show the count";
+    ASSERT_EQ(form.Tree().model()->rowCount(), 3);
+    EXPECT_FALSE(form.Tree().model()->index(0, 0).data(Qt::DecorationRole).isNull());
+
+    // No part chosen yet: the marks page is refused and the page stays.
+    Forget();
+    form.Pages().setCurrentIndex(1);
+    EXPECT_EQ(form.Pages().currentIndex(), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Voor de volgende klas(sen) is nog geen vakonderdeel gekozen:\n5A"});
+
+    emit form.Tree().doubleClicked(form.Tree().model()->index(0, 0));
+    EXPECT_EQ(presenter->Klassen()->Items(0)->Selected()->Code(), "WIS");
+    form.Pages().setCurrentIndex(1);
+    EXPECT_EQ(form.Pages().currentIndex(), 1);
+    EXPECT_EQ(form.PuntenLabel().text().toStdString(), presenter->PuntenLabel());
+
+    // The grid: five columns, the last two editable; a bad mark is told and
+    // leaves the value as it was.
+    QAbstractItemModel& grid = *form.Grid().model();
+    const QStringList titles = {"Leerling", "Klas", "Nr", "Punt (%)", "Commentaar"};
+    for (int i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(grid.headerData(i, Qt::Horizontal).toString(), titles[i]);
+        EXPECT_EQ((grid.flags(grid.index(0, i)) & Qt::ItemIsEditable) != 0, i >= 3) << i;
+    }
+    EXPECT_EQ(grid.index(0, 0).data().toString(), "Lotte Aerts");
+    EXPECT_EQ(grid.index(0, 3).data().toString(), "75");
+    Forget();
+    EXPECT_FALSE(grid.setData(grid.index(0, 3), "veel", Qt::EditRole));
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_NE(Shown()[0].find("\"veel\" is geen geldig punt"), std::string::npos) << Shown()[0];
+    EXPECT_EQ(grid.index(0, 3).data().toString(), "75");
+    EXPECT_TRUE(grid.setData(grid.index(0, 3), "a", Qt::EditRole));
+    EXPECT_EQ(grid.index(0, 3).data().toString(), "A");
+
+    form.editComment = [](std::string& text) {
+        EXPECT_EQ(text, "");
+        text = "Afwezig wegens ziekte";
+        return true;
+    };
+    form.EditComment(0);
+    EXPECT_EQ(grid.index(0, 4).data().toString(), "Afwezig wegens ziekte");
+
+    prompts.AnswerChoose(0);
+    form.UploadButton().click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_EQ(site->RapportPuntenCalls().size(), 1u);
+    const Json mark = Sent(site->RapportPuntenCalls()[0], 8001);
+    EXPECT_EQ(mark["Punt"], -65);
+    EXPECT_EQ(mark["Commentaar"], "Afwezig wegens ziekte");
+}
+
+TEST_F(UploadSiteTest, ClosingTheWindowSendsNothing) {
+    model::GetEnvironment()->SetShowCalcToetsAantal(true);
+    p1->SetFormule("T1");
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(p1));
+    TUploadPuntenForm form(*presenter);
+    EXPECT_FALSE(form.ToetsAantalBox().isHidden());
+    EXPECT_EQ(form.ToetsAantalBox().text(),
+              "Aantal toetsen/taken waarop punt gebaseerd is (1), doorsturen.");
+    form.ToetsAantalBox().setChecked(true);
+    EXPECT_TRUE(presenter->SendToetsAantal());
+    form.CloseButton().click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_TRUE(site->RapportPuntenCalls().empty());
+    EXPECT_FALSE(p1->Doorgestuurd());
+}
+
+}  // namespace
+}  // namespace uploadtest
