@@ -9,6 +9,7 @@
 #include "app/windows/toetsconflictwindow.h"
 #include "gradesheet/base/processingform.h"
 #include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/pupils/showleerlingform.h"
 #include "gradesheet/synchro/synchronizeform.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/settings/config.h"
@@ -65,6 +66,10 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     };
     services.showGradeSheet = [&prompts] {
         gradesheet::ShowPuntenForm(QApplication::activeWindow(), prompts);
+    };
+    services.showPupils = [&prompts] {
+        gradesheet::LeerlingDialogs dialogs = gradesheet::DefaultLeerlingDialogs(prompts);
+        gradesheet::ShowLeerlingForm(QApplication::activeWindow(), prompts, std::move(dialogs));
     };
     services.showConfig = [&prompts] { ShowConfiguratie(QApplication::activeWindow(), prompts); };
     services.showSQL = [&prompts] { ShowSQLWindow(QApplication::activeWindow(), prompts); };

@@ -1,0 +1,137 @@
+#include "gradesheet/pupils/editleerlingdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/dialogbuttons.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/views/modelmediator.h"
+#include "gradesheet/views/stockviews.h"
+
+namespace gradesheet {
+
+namespace {
+
+/// Adds a row whose label (with its "&" key) moves the focus to the control.
+void AddRow(QFormLayout* form, const char* text, QWidget* control) {
+    auto* label = new QLabel(QString::fromUtf8(text), control->parentWidget());
+    label->setBuddy(control);
+    form->addRow(label, control);
+}
+
+}  // namespace
+
+EditLeerlingDialog::EditLeerlingDialog(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("EditLeerlingForm");
+
+    auto* leerlingBox = new QGroupBox("Leerling gegevens", this);
+    leerlingBox->setObjectName("GBLeerling");
+    naam_ = new QLineEdit(leerlingBox);
+    naam_->setObjectName("ENaam");
+    naam_->setMinimumWidth(240);
+    voornaam_ = new QLineEdit(leerlingBox);
+    voornaam_->setObjectName("EVoornaam");
+    geslacht_ = new QComboBox(leerlingBox);
+    geslacht_->setObjectName("EGeslacht");
+    geboortedatum_ = new TDateEdit(leerlingBox);
+    geboortedatum_->setObjectName("EGeboortedatum");
+    stamboeknummer_ = new QLineEdit(leerlingBox);
+    stamboeknummer_->setObjectName("EStamboeknummer");
+    auto* leerlingForm = new QFormLayout(leerlingBox);
+    AddRow(leerlingForm, "&Naam", naam_);
+    AddRow(leerlingForm, "&Voornaam", voornaam_);
+    AddRow(leerlingForm, "&Geslacht", geslacht_);
+    AddRow(leerlingForm, "Geboorte&datum", geboortedatum_);
+    AddRow(leerlingForm, "&Stamboeknummer", stamboeknummer_);
+
+    lidBox_ = new QGroupBox("Lid van", this);
+    lidBox_->setObjectName("GBLid");
+    van_ = new TDateEdit(lidBox_);
+    van_->setObjectName("EVan");
+    tot_ = new TDateEdit(lidBox_);
+    tot_->setObjectName("ETot");
+    klas_ = new QLabel(lidBox_);
+    klas_->setObjectName("LKlas");
+    klasnummer_ = new QLineEdit(lidBox_);
+    klasnummer_->setObjectName("EKlasnummer");
+    // Kept for the membership's hidden flag, which the card does not offer.
+    verbergen_ = new QCheckBox("Leerling n&iet tonen", lidBox_);
+    verbergen_->setObjectName("CBVerbergen");
+    verbergen_->hide();
+    auto* lidForm = new QFormLayout(lidBox_);
+    AddRow(lidForm, "V&an", van_);
+    AddRow(lidForm, "&Tot", tot_);
+    AddRow(lidForm, "Klas", klas_);
+    AddRow(lidForm, "Klas&nummer", klasnummer_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(leerlingBox);
+    layout->addWidget(lidBox_);
+    layout->addStretch(1);
+    layout->addWidget(OkCancelButtons(this));
+
+    leerlingMediator_ = new TModelMediator(this);
+    auto geslacht = std::make_unique<TMediatorComboBoxView>();
+    geslacht->SetItemTexts({"Man", "Vrouw"});
+    leerlingMediator_->AddProperty("Naam", naam_)
+        .AddProperty("Voornaam", voornaam_)
+        .AddProperty("StamboekNummer", stamboeknummer_)
+        .AddView("Geslacht", geslacht_, std::move(geslacht))
+        .AddProperty("Geboortedatum", geboortedatum_);
+    lidMediator_ = new TModelMediator(this);
+    lidMediator_->AddProperty("Verbergen", verbergen_)
+        .AddProperty("Van", van_)
+        .AddProperty("Tot", tot_)
+        .AddProperty("KlasNummer", klasnummer_);
+
+    InitForm(*this);
+    setWindowTitle("Leerling fiche");
+}
+
+EditLeerlingDialog::~EditLeerlingDialog() {
+    leerlingMediator_->SetSubject(nullptr);
+    lidMediator_->SetSubject(nullptr);
+}
+
+void EditLeerlingDialog::SetLid(model::TLid* lid) {
+    if (lid == form_.Lid()) return;
+    form_.SetLid(lid);
+    lidMediator_->SetSubject(lid);
+    lidMediator_->SetActive(lid != nullptr);
+    leerlingMediator_->SetSubject(form_.Leerling());
+    leerlingMediator_->SetActive(form_.Leerling() != nullptr);
+    lidBox_->setTitle(QString::fromStdString(form_.LidCaption()));
+    klas_->setText(QString::fromStdString(form_.KlasText()));
+    const bool editable = form_.LeerlingFieldsEnabled();
+    for (QWidget* control : std::initializer_list<QWidget*>{naam_, voornaam_, stamboeknummer_,
+                                                            geslacht_, geboortedatum_})
+        control->setEnabled(editable);
+}
+
+void EditLeerlingDialog::accept() {
+    if (form_.LeerlingFieldsEnabled()) leerlingMediator_->GuiToObject();
+    lidMediator_->GuiToObject();
+    if (form_.Accept(prompts_)) QDialog::accept();
+}
+
+void EditLeerlingDialog::reject() {
+    form_.Cancel();
+    QDialog::reject();
+}
+
+bool ExecuteEditLeerling(model::TLid& lid, Prompts& prompts, QWidget* parent) {
+    EditLeerlingDialog dialog(prompts, parent);
+    dialog.SetLid(&lid);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace gradesheet

@@ -1,0 +1,174 @@
+#include "gradesheet/pupils/leerlingform.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "opf/log.h"
+
+namespace gradesheet {
+
+/// Watches the grade book's group list, the current group and its member
+/// list (the first thing a group frees).
+class LeerlingForm::Watch : public opf::Observer {
+public:
+    explicit Watch(LeerlingForm& form) : form_(form) {}
+
+    void ObjectNotify(const opf::Notification& notification) override {
+        if (notification.operation == opf::noFree) {
+            form_.Forget(notification.subject);
+            return;
+        }
+        if (notification.subject == bookGroepen &&
+            (notification.operation == opf::noAdded || notification.operation == opf::noRemoved ||
+             notification.operation == opf::noReset)) {
+            form_.FillGroepen();
+            form_.Changed();
+        }
+    }
+
+    /// Watches `next` in place of `previous` (either may be null).
+    void Swap(opf::Object* previous, opf::Object* next) {
+        if (previous == next) return;
+        if (previous && previous->HasObserver(*this)) previous->DetachObserver(*this);
+        if (next && !next->HasObserver(*this)) next->AttachObserver(*this);
+    }
+
+    opf::ObjectList* bookGroepen = nullptr;
+    /// The current group's member list, kept apart: while the group is being
+    /// freed it can no longer be reached through the group.
+    opf::Object* groepLeden = nullptr;
+
+private:
+    LeerlingForm& form_;
+};
+
+LeerlingForm::LeerlingForm(model::TEnvironment& settings, Prompts& prompts, LeerlingDialogs dialogs)
+    : settings_(settings),
+      prompts_(prompts),
+      dialogs_(std::move(dialogs)),
+      watch_(std::make_unique<Watch>(*this)) {
+    if (model::TScorelon* book = model::GetScorelon()) {
+        watch_->bookGroepen = &book->Groepen();
+        book->Groepen().AttachObserver(*watch_);
+    }
+    FillGroepen();
+}
+
+LeerlingForm::~LeerlingForm() {
+    OnChanged = nullptr;
+    watch_.reset();  // detaches itself from what it still watches
+}
+
+void LeerlingForm::FillGroepen() {
+    opf::BulkLoad bulk(groepen_);
+    groepen_.Clear();
+    if (!watch_->bookGroepen) return;
+    for (opf::Object* groep : *watch_->bookGroepen)
+        if (!groep->Deleted()) groepen_.Add(groep);
+    groepen_.Sort([](const opf::Object& a, const opf::Object& b) {
+        const std::string& x = static_cast<const model::TGroep&>(a).Omschrijving();
+        const std::string& y = static_cast<const model::TGroep&>(b).Omschrijving();
+        return std::lexicographical_compare(
+            x.begin(), x.end(), y.begin(), y.end(),
+            [](unsigned char p, unsigned char q) { return std::tolower(p) < std::tolower(q); });
+    });
+    opf::LogDebug("Calling endupdate, debug rebuildlist is ok");
+}
+
+void LeerlingForm::Forget(const opf::Object* object) {
+    bool changed = false;
+    if (object == watch_->bookGroepen) {
+        watch_->bookGroepen = nullptr;
+        groepen_.Clear();
+        changed = true;
+    }
+    // A group frees its members first: either sign means the group is going.
+    if (groep_ && (object == groep_ || object == watch_->groepLeden)) {
+        groep_ = nullptr;
+        watch_->groepLeden = nullptr;
+        selected_ = nullptr;
+        rows_.Clear();
+        changed = true;
+    }
+    if (changed) Changed();
+}
+
+void LeerlingForm::Changed() {
+    if (OnChanged) OnChanged();
+}
+
+bool LeerlingForm::Busy() const { return dialogs_.busyShown && dialogs_.busyShown(); }
+
+void LeerlingForm::FormShow() {
+    if (!groepen_.Empty()) SelectGroep(groepen_.Items(0));
+    Changed();
+}
+
+// Groups and pupils ---------------------------------------------------------
+
+void LeerlingForm::SelectGroep(model::TGroep* groep) {
+    if (groep && !groepen_.Contains(groep)) return;
+    ShowGroep(groep);
+}
+
+void LeerlingForm::ShowGroep(model::TGroep* groep) {
+    selected_ = nullptr;
+    {
+        opf::BulkLoad bulk(rows_);
+        rows_.Clear();
+    }
+    watch_->Swap(watch_->groepLeden, nullptr);
+    watch_->Swap(groep_, nullptr);
+    groep_ = nullptr;
+    watch_->groepLeden = nullptr;
+    if (groep) {
+        // A failed read leaves no group shown rather than a half-read one.
+        // A group made here and not sent yet has no members on the website.
+        if (groep->ObjectState() != opf::posCreate && groep->Leden().ObjectState() != opf::posClean)
+            groep->Leden().Read();
+        watch_->Swap(nullptr, groep);
+        watch_->Swap(nullptr, &groep->Leden());
+        groep_ = groep;
+        watch_->groepLeden = &groep->Leden();
+        FillDisplayLeden(groep->Leden(), rows_);
+    }
+    Changed();
+}
+
+TDisplayLid* LeerlingForm::SelectedRow() const {
+    return selected_ && rows_.Contains(selected_) ? selected_ : nullptr;
+}
+
+void LeerlingForm::SelectRow(TDisplayLid* row) {
+    selected_ = row && rows_.Contains(row) ? row : nullptr;
+}
+
+std::string LeerlingForm::LeerlingenCaption() const {
+    return groep_ ? "Leerlingen in groep " + groep_->Omschrijving()
+                  : "Selecteer een groep om leerlingen te tonen";
+}
+
+// Enabling ------------------------------------------------------------------
+
+bool LeerlingForm::Enabled(LeerlingAction action) const {
+    if (Busy()) return false;
+    const bool handmatig = !settings_.HasSyncLogin();
+    switch (action) {
+        case LeerlingAction::LLInsert: return groep_ && handmatig && dialogs_.editLeerling;
+        case LeerlingAction::LLDelete: return false;
+        case LeerlingAction::LLEdit:
+            return groep_ && SelectedRow() && SelectedRow()->Leerling() && dialogs_.editLeerling;
+        case LeerlingAction::GRInsert: return handmatig;
+        case LeerlingAction::GREdit: return groep_ != nullptr;
+        case LeerlingAction::GRDelete:
+            return groep_ && groep_->Vakken().Empty() && groep_->Leden().Empty();
+        case LeerlingAction::GroepSync:
+        case LeerlingAction::LLSync: return settings_.HasSyncLogin() && bool(dialogs_.synchronize);
+        case LeerlingAction::LLPrint: return bool(dialogs_.printGroep);
+    }
+    return false;
+}
+
+}  // namespace gradesheet

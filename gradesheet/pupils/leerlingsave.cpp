@@ -1,0 +1,50 @@
+#include "gradesheet/pupils/leerlingsave.h"
+
+#include "gradesheet/base/prompts.h"
+#include "model/leerling.h"
+#include "model/scorelon.h"
+#include "opf/log.h"
+#include "opf/visitor.h"
+#include "server/rest/restregistration.h"
+
+namespace gradesheet {
+
+namespace {
+
+/// The pupil's delete, update and create visitors, in the order every save
+/// group runs them.
+void RegisterSaveLeerling() {
+    opf::VisitorManager& manager = opf::GVisitorManager();
+    if (manager.IsGroupRegistered(kSaveLeerlingGroup)) return;
+    for (const char* name : {"TVisLeerling_Delete", "TVisLeerling_Update", "TVisLeerling_Create"}) {
+        const opf::VisitorFactory* factory = server::GRESTVisitorClasses().Find(name);
+        if (!factory) {
+            manager.UnregisterGroup(kSaveLeerlingGroup);
+            throw opf::Exception(std::string("No REST visitor class registered for: ") + name);
+        }
+        manager.RegisterVisitor(kSaveLeerlingGroup, *factory);
+    }
+}
+
+}  // namespace
+
+void SaveLeerling(model::TLeerling& leerling) {
+    if (!model::RemoteMode()) {
+        leerling.Save();
+        return;
+    }
+    if (!leerling.SelfDirty()) return;
+    RegisterSaveLeerling();
+    model::ExecuteVisitorGroup(kSaveLeerlingGroup, leerling);
+}
+
+void ReportFailure(Prompts& prompts, const std::string& what, const std::exception& cause) {
+    try {
+        opf::LogError(what + ": " + cause.what());
+        prompts.Message(MessageKind::Error, what + "\nDe oorzaak staat in het logboek.");
+    } catch (...) {
+        // Nothing more can be told.
+    }
+}
+
+}  // namespace gradesheet

@@ -1,0 +1,104 @@
+#include "gradesheet/pupils/leerlinguitgroepform.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/dialogbuttons.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/base/prompts.h"
+#include "model/groep.h"
+#include "model/leerling.h"
+
+namespace gradesheet {
+
+LeerlingUitGroepForm::LeerlingUitGroepForm() : datum_(opf::Today()) {}
+
+void LeerlingUitGroepForm::SetLeerling(const model::TLeerling* leerling) {
+    leerlingText_ =
+        leerling ? "Leerling " + leerling->Naam() + " " + leerling->Voornaam() : std::string();
+}
+
+void LeerlingUitGroepForm::SetGroep(const model::TGroep* groep) {
+    groepText_ = groep ? "Groep " + groep->Omschrijving() : std::string();
+}
+
+std::string LeerlingUitGroepForm::Check() const {
+    if (opDatum_ && datum_.IsEmpty()) return "Geef de datum waarop de leerling de groep verlaat.";
+    return {};
+}
+
+LeerlingUitGroepDialog::LeerlingUitGroepDialog(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("LeerlingUitGroepForm");
+    auto* info = new QLabel("Wat moet er gebeuren:", this);
+    info->setObjectName("Linfo");
+    leerling_ = new QLabel(this);
+    leerling_->setObjectName("LLeerling");
+    groep_ = new QLabel(this);
+    groep_->setObjectName("LGroep");
+    volledig_ = new QRadioButton("Volledig uit groep verwijderen", this);
+    volledig_->setObjectName("RBVolledig");
+    opDatum_ = new QRadioButton("Stoppen op datum", this);
+    opDatum_->setObjectName("RBOpDatum");
+    datum_ = new TDateEdit(this);
+    datum_->setObjectName("EDatum");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(leerling_);
+    layout->addWidget(groep_);
+    layout->addSpacing(6);
+    layout->addWidget(info);
+    layout->addWidget(volledig_);
+    auto* datumRow = new QHBoxLayout;
+    datumRow->addWidget(opDatum_);
+    datumRow->addWidget(datum_, 1);
+    layout->addLayout(datumRow);
+    layout->addStretch(1);
+    layout->addWidget(OkCancelButtons(this));
+
+    connect(opDatum_, &QRadioButton::toggled, this, [this](bool on) {
+        form_.SetOpDatum(on);
+        Refresh();
+    });
+    connect(datum_, &TDateEdit::DateChanged, this, [this] { form_.SetDatum(datum_->Date()); });
+    setMinimumWidth(340);
+    InitForm(*this);
+    setWindowTitle("Leerling uit groep");
+    Refresh();
+}
+
+void LeerlingUitGroepDialog::Refresh() {
+    leerling_->setText(QString::fromStdString(form_.LeerlingText()));
+    groep_->setText(QString::fromStdString(form_.GroepText()));
+    const QSignalBlocker block(opDatum_);
+    opDatum_->setChecked(form_.OpDatum());
+    volledig_->setChecked(!form_.OpDatum());
+    datum_->SetDate(form_.Datum());
+    datum_->setEnabled(form_.DatumEnabled());
+}
+
+void LeerlingUitGroepDialog::accept() {
+    form_.SetDatum(datum_->Date());
+    const std::string problem = form_.Check();
+    if (!problem.empty()) {
+        prompts_.Message(MessageKind::Warning, problem);
+        return;
+    }
+    QDialog::accept();
+}
+
+std::optional<UitGroepKeuze> ExecuteLeerlingUitGroep(model::TLeerling& leerling,
+                                                     model::TGroep& groep, Prompts& prompts,
+                                                     QWidget* parent) {
+    LeerlingUitGroepDialog dialog(prompts, parent);
+    dialog.Form().SetLeerling(&leerling);
+    dialog.Form().SetGroep(&groep);
+    dialog.Refresh();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Form().Keuze();
+}
+
+}  // namespace gradesheet

@@ -1,0 +1,36 @@
+#include "gradesheet/pupils/showleerlingform.h"
+
+#include <QApplication>
+
+#include "gradesheet/base/processingform.h"
+#include "gradesheet/pupils/editleerlingdialog.h"
+#include "gradesheet/pupils/leerlinguitgroepform.h"
+#include "gradesheet/pupils/leerlingwindow.h"
+#include "gradesheet/synchro/synchronizeform.h"
+
+namespace gradesheet {
+
+LeerlingDialogs DefaultLeerlingDialogs(Prompts& prompts) {
+    Prompts* p = &prompts;
+    LeerlingDialogs dialogs;
+    dialogs.editLeerling = [p](model::TLid& lid) {
+        return ExecuteEditLeerling(lid, *p, QApplication::activeWindow());
+    };
+    dialogs.leerlingUitGroep = [p](model::TLeerling& leerling, model::TGroep& groep) {
+        return ExecuteLeerlingUitGroep(leerling, groep, *p, QApplication::activeWindow());
+    };
+    dialogs.synchronize = [p](bool startOnLeerlingen) {
+        ExecuteSynchronize(QApplication::activeWindow(), *p, startOnLeerlingen);
+    };
+    dialogs.busyShown = [] { return ProcessingFormShown(); };
+    return dialogs;
+}
+
+LeerlingWindow* ShowLeerlingForm(QWidget* parent, Prompts& prompts, LeerlingDialogs dialogs) {
+    auto* window = new LeerlingWindow(prompts, std::move(dialogs), parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+}  // namespace gradesheet

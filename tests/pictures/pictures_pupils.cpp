@@ -1,0 +1,57 @@
+// The groups and pupils window on the demo group with the most pupils, the
+// pupil card of one of them and the leave-group dialog.
+
+#include <QDialog>
+
+#include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/pupils/editleerlingdialog.h"
+#include "gradesheet/pupils/leerlinguitgroepform.h"
+#include "gradesheet/pupils/leerlingwindow.h"
+#include "gradesheet/pupils/showleerlingform.h"
+#include "model/groep.h"
+#include "model/leerling.h"
+#include "pictures.h"
+
+namespace {
+
+bool DrawLeerlingen(pictures::Context& context) {
+    gradesheet::LeerlingDialogs dialogs = gradesheet::DefaultLeerlingDialogs(context.prompts);
+    dialogs.printGroep = [](model::TGroep&, bool) {};
+    gradesheet::LeerlingWindow window(context.prompts, std::move(dialogs));
+    gradesheet::LeerlingForm& form = window.Form();
+    window.show();  // shows the first group
+    // The group with the most pupils.
+    model::TGroep* best = nullptr;
+    int most = -1;
+    for (model::TGroep* groep : form.Groepen()) {
+        form.SelectGroep(groep);
+        if (form.Rows().Count() > most) {
+            best = groep;
+            most = form.Rows().Count();
+        }
+    }
+    form.SelectGroep(best);
+    if (form.Rows().Count() > 2) form.SelectRow(form.Rows().Items(2));
+    window.Refresh();
+    bool ok = pictures::Render(window, context, "leerlingen");
+
+    gradesheet::TDisplayLid* row = form.SelectedRow();
+    if (!row || !row->Lid() || !best) return false;
+    {
+        gradesheet::EditLeerlingDialog card(context.prompts);
+        card.SetLid(row->Lid());
+        ok = pictures::Render(card, context, "leerling-fiche") && ok;
+        card.Form().Cancel();
+    }
+    gradesheet::LeerlingUitGroepDialog uit(context.prompts);
+    uit.Form().SetLeerling(row->Leerling());
+    uit.Form().SetGroep(best);
+    uit.Form().SetOpDatum(true);
+    uit.Refresh();
+    return pictures::Render(uit, context, "leerling-uit-groep") && ok;
+}
+
+const pictures::Registration registration{{"leerlingen", "leerling-fiche", "leerling-uit-groep"},
+                                          DrawLeerlingen};
+
+}  // namespace
