@@ -9,6 +9,7 @@
 #include "app/windows/toetsconflictwindow.h"
 #include "gradesheet/base/processingform.h"
 #include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/print/executeprint.h"
 #include "gradesheet/pupils/showleerlingform.h"
 #include "gradesheet/synchro/synchronizeform.h"
 #include "gradesheet/window/showpuntenform.h"
@@ -69,6 +70,9 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     };
     services.showPupils = [&prompts] {
         gradesheet::LeerlingDialogs dialogs = gradesheet::DefaultLeerlingDialogs(prompts);
+        dialogs.printGroep = [&prompts](model::TGroep& groep, bool design) {
+            gradesheet::ExecutePrintGroep(groep, design, prompts, QApplication::activeWindow());
+        };
         gradesheet::ShowLeerlingForm(QApplication::activeWindow(), prompts, std::move(dialogs));
     };
     services.showConfig = [&prompts] { ShowConfiguratie(QApplication::activeWindow(), prompts); };

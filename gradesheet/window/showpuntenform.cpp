@@ -12,7 +12,9 @@
 #include "gradesheet/export/executeexport.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/print/executeprint.h"
 #include "gradesheet/synchro/rapporttoetsenform.h"
+#include "gradesheet/upload/uploadpuntenform.h"
 #include "gradesheet/window/puntenwindow.h"
 #include "gradesheet/window/vakimport.h"
 #include "model/settings/config.h"
@@ -66,11 +68,17 @@ SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent) {
     dialogs.importToetsen = [p, parent](model::TGroep& groep, model::TVak& vak) {
         return ExecuteSynchronizeToetsen(parent, *p, groep, vak);
     };
+    dialogs.uploadPunten = [p, parent](model::TBerekenToets& toets) {
+        return ExecuteUploadPunten(toets, *p, parent);
+    };
     dialogs.exportSheet = [p, parent](model::TGroep& groep, model::TBaseToetsList& toetsen,
                                       const TDisplayLidList& rows) {
         std::vector<model::TBaseToets*> columns;
         for (model::TBaseToets* toets : toetsen) columns.push_back(toets);
         ExecuteExport(parent, *p, columns, &groep, &rows);
+    };
+    dialogs.print = [p, parent](model::TBaseToetsList& shown, model::TBaseToets* selected) {
+        ExecutePrint(shown, selected, *p, parent);
     };
     dialogs.busyShown = [] { return ProcessingFormShown(); };
     return dialogs;

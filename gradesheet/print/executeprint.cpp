@@ -1,0 +1,59 @@
+#include "gradesheet/print/executeprint.h"
+
+#include <exception>
+
+#include "gradesheet/base/prompts.h"
+#include "gradesheet/print/prepareprintform.h"
+#include "opf/log.h"
+
+namespace gradesheet {
+
+void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& prompts,
+              PrintHooks hooks, QWidget* parent) {
+    TScorelonPrintDataModule module(prompts, std::move(hooks), parent);
+    try {
+        if (choice.multi) {
+            module.PrintToetsen(choice.toetsen, choice.landscape, choice.decimals);
+        } else if (selected) {
+            module.PrintToets(*selected, choice.hideKlas, choice.decimals);
+        }
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Afdrukken: ") + e.what());
+        prompts.Message(MessageKind::Error, e.what());
+    }
+}
+
+void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, Prompts& prompts,
+                  QWidget* parent) {
+    PrintChoice choice;
+    {
+        TPreparePrintForm form(prompts, parent);
+        std::vector<model::TBaseToets*> toetsen;
+        for (model::TBaseToets* toets : shown) toetsen.push_back(toets);
+        form.SetToetsen(toetsen);
+        form.SetToets(selected);
+        if (form.exec() != QDialog::Accepted) return;
+        choice.multi = form.GetMulti();
+        choice.landscape = form.GetLandscape();
+        choice.toetsen = form.GetSelectedToetsen();
+        choice.hideKlas = form.HideKlas();
+        choice.decimals = form.Decimals();
+    }
+    RunPrint(choice, selected, prompts, {}, parent);
+}
+
+void ExecutePrintGroep(model::TGroep& groep, bool design, Prompts& prompts, QWidget* parent) {
+    TScorelonPrintDataModule module(prompts, {}, parent);
+    try {
+        if (design) {
+            module.DesignGroep(groep);
+        } else {
+            module.PrintGroep(groep);
+        }
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Afdrukken: ") + e.what());
+        prompts.Message(MessageKind::Error, e.what());
+    }
+}
+
+}  // namespace gradesheet

@@ -1,0 +1,41 @@
+#pragma once
+
+// The windows' way into printing: the print dialog, then the print module.
+
+#include <vector>
+
+#include "gradesheet/print/printdatamodule.h"
+#include "model/groep.h"
+#include "model/toets.h"
+
+class QWidget;
+
+namespace gradesheet {
+
+class Prompts;
+
+/// What the print dialog chose.
+struct PrintChoice {
+    bool multi = false;
+    bool landscape = false;
+    bool hideKlas = false;
+    int decimals = 2;
+    std::vector<model::TBaseToets*> toetsen;
+};
+
+/// Prints what the dialog chose: the selected column with the hide-class
+/// flag and decimals, or the checked columns side by side. Failures are told
+/// through `prompts` (the module's texts).
+void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& prompts,
+              PrintHooks hooks = {}, QWidget* parent = nullptr);
+
+/// The grade sheet's print action: the dialog over the columns shown with
+/// `selected` as the single column, then the print. Nothing when cancelled.
+void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, Prompts& prompts,
+                  QWidget* parent);
+
+/// The groups window's print action: the group's pupil list, or with
+/// `design` its template opened in the desktop's editor.
+void ExecutePrintGroep(model::TGroep& groep, bool design, Prompts& prompts, QWidget* parent);
+
+}  // namespace gradesheet
