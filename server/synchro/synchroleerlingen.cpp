@@ -123,6 +123,7 @@ TBronData* TUpdateLeerlingen::FindAdminSource(std::int32_t bronId,
 void TUpdateLeerlingen::Build() {
     model::TScorelon* scorelon = model::GetScorelon();
     if (!scorelon) return;
+    ledenRead_ = false;
     for (model::TGroep* groep : scorelon->Groepen()) {
         auto step = std::make_unique<TUpdateGroepAction>(groep);
         PlanLeerlingen(*groep, *step);
@@ -163,7 +164,10 @@ void TUpdateLeerlingen::PlanLeerlingen(model::TGroep& groep, TUpdateGroepAction&
         opf::LogDebug("Aantal leerlingen : " + std::to_string(scorelon->Leerlingen().Count()));
     }
     if (groep.Bronnen().Empty()) groep.Bronnen().Read();
-    if (groep.Leden().Empty()) groep.Leden().Read();
+    if (groep.Leden().Empty() && !(model::RemoteMode() && ledenRead_)) {
+        groep.Leden().Read();
+        ledenRead_ = true;
+    }
     for (model::TBron* bron : groep.Bronnen()) {
         TBronWithLeerlingen* entry =
             bronWithLeerlingen_->FindBronWithLeerlingen(bron->BronID(), bron->BronSubType());

@@ -93,6 +93,10 @@ private:
     TBronDataList* bronnen_ = nullptr;
     std::unique_ptr<TBronWithLeerlingenList> bronWithLeerlingen_;
     std::unique_ptr<model::TIDSearch> pupilIndex_;
+    /// On the website one read of the memberships fills every group's list
+    /// (they are answered per grade book), so a plan reads them there at most
+    /// once; the local database reads them per group.
+    bool ledenRead_ = false;
 };
 
 }  // namespace server

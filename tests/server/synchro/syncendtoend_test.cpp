@@ -193,9 +193,15 @@ TEST_F(SyncEndToEnd, FirstRoundBringsTheSampleSchoolIntoAnEmptyGradeBook) {
     EXPECT_EQ(groepen->ErrorCount(), 0) << Describe(*groepen);
     EXPECT_EQ(Scorelon().Groepen().Count(), 5);
 
+    site->ClearRequests();
     auto leerlingen = PlanLeerlingen(data);
     EXPECT_EQ(leerlingen->Actions().Count(), 5) << Describe(*leerlingen);
     EXPECT_EQ(IntoGroupSteps(*leerlingen), kMemberships);
+    int membershipReads = 0;
+    for (const fakesite::RecordedRequest& request : site->Requests())
+        if (request.method == "GET" && request.path.find("/ScorelonLid") != std::string::npos)
+            ++membershipReads;
+    EXPECT_EQ(membershipReads, 1) << "one read answers the memberships of every group";
     EXPECT_EQ(Scorelon().Leerlingen().Count(), 39) << "pupils are looked up while planning";
     model::SaveAllScorelonData();
     EXPECT_EQ(StoredFor("scorelongroep"), 5u);
