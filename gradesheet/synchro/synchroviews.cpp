@@ -108,12 +108,22 @@ TSyncImage ImageOf(const QVariant& value) {
 QVariant TSyncIconProxy::data(const QModelIndex& index, int role) const {
     if (role != Qt::DecorationRole) return QIdentityProxyModel::data(index, role);
     const TSyncImage node = ImageOf(QIdentityProxyModel::data(index, NodeImageRole));
-    const QVariant stateValue = QIdentityProxyModel::data(index, StateImageRole);
     if (node == TSyncImage::None) return {};
-    if (!stateValue.isValid()) return ImageIcon(node);
+    const QVariant stateValue = QIdentityProxyModel::data(index, StateImageRole);
+    // A tree without state images: -2 stands for "no state column".
+    const int state = stateValue.isValid() ? static_cast<int>(ImageOf(stateValue)) : -2;
+    const auto key = std::make_pair(static_cast<int>(node), state);
+    auto found = icons_.find(key);
+    if (found == icons_.end()) found = icons_.emplace(key, MakeIcon(key.first, key.second)).first;
+    return found->second;
+}
+
+QIcon TSyncIconProxy::MakeIcon(int nodeValue, int stateValue) const {
+    const auto node = static_cast<TSyncImage>(nodeValue);
+    if (stateValue == -2) return ImageIcon(node);
     // A step tree: the result image (or its empty place, so the texts stay
     // aligned) stands before the switch image, as one icon.
-    const TSyncImage state = ImageOf(stateValue);
+    const auto state = static_cast<TSyncImage>(stateValue);
     const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
     QPixmap both(2 * size + 2, size);
     both.fill(Qt::transparent);

@@ -4,11 +4,14 @@
 // is dragged from, the group tree it is dropped on, and the proxy that turns
 // the trees' image values into icons.
 
+#include <QIcon>
 #include <QIdentityProxyModel>
 #include <QPoint>
 #include <QTableView>
 #include <QTreeView>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace gradesheet {
 
@@ -56,6 +59,12 @@ class TSyncIconProxy : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QIcon MakeIcon(int node, int state) const;
+    /// Each pair of node and state image is drawn once: a tree of a thousand
+    /// pupils asks for the same few icons on every paint.
+    mutable std::map<std::pair<int, int>, QIcon> icons_;
 };
 
 }  // namespace gradesheet
