@@ -70,6 +70,8 @@ void Export(benchmark::State& state) {
     blad.SetToetsen(toetsen);
     blad.SetFormat(format.format);
     blad.SetFileName((folder.Path() / (std::string("blad") + format.extension)).string());
+    blad.Export();  // warm-up, not counted: the first file of a format pays for its library's
+                    // set-up
     for (auto _ : state) {
         const auto start = Clock::now();
         blad.Export();
