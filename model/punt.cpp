@@ -1,5 +1,7 @@
 #include "model/punt.h"
 
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "model/leerling.h"
@@ -152,6 +154,7 @@ void TBasePunt::BeforeObjectStateChange(opf::TPerObjectState state) {
 }
 
 TBasePunt::~TBasePunt() {
+    DropValue();
     if (hasTexts_) TextsOfMarks().erase(this);
     if (toets_) PuntLinks::Instance().Unlink(*this, PuntLinks::kToets, *toets_);
     if (leerling_) PuntLinks::Instance().Unlink(*this, PuntLinks::kLeerling, *leerling_);
@@ -204,27 +207,71 @@ void TBasePunt::SetToets(TBaseToets* value) {
 }
 
 TPuntValue* TBasePunt::GetValue() const {
-    if (value_) return value_.get();
+    if (TPuntValue* value = Value()) return value;
     if (!toets_) RaiseScorelonError("Kan de waarde van het punt niet bepalen zonder toets");
     switch (toets_->ValueType()) {
-        case vtNumerical: ReplaceValue(std::make_unique<TFloatPuntValue>()); break;
+        case vtNumerical: return &MakeValueInPlace<TFloatPuntValue>();
         case vtCharacter: ReplaceValue(std::make_unique<TStringPuntValue>()); break;
-        case vtSymbol: ReplaceValue(std::make_unique<TSymbolPuntValue>()); break;
+        case vtSymbol: return &MakeValueInPlace<TSymbolPuntValue>();
         default: RaiseScorelonError("Kan geen punt maken voor een onbekende puntsoort");
     }
-    return value_.get();
+    return Value();
+}
+
+void TBasePunt::DropValue() const {
+    switch (valuePlace_) {
+        case kNoValue: return;
+        case kValueOnHeap: delete HeapValue(); break;
+        default: Value()->~TPuntValue(); break;
+    }
+    valuePlace_ = kNoValue;
 }
 
 void TBasePunt::ReplaceValue(std::unique_ptr<TPuntValue> value) const {
-    value_ = std::move(value);
-    if (value_) value_->SetOwner(const_cast<TBasePunt*>(this));
+    DropValue();
+    if (!value) return;
+    value->SetOwner(const_cast<TBasePunt*>(this));
+    TPuntValue* held = value.release();
+    std::memcpy(valueRoom_, &held, sizeof held);
+    valuePlace_ = kValueOnHeap;
 }
 
-bool TBasePunt::IsEmpty() const { return !value_; }
+template <class V>
+V& TBasePunt::MakeValueInPlace() const {
+    DropValue();
+    V* value = ::new (static_cast<void*>(valueRoom_)) V();
+    value->inMark_ = true;
+    valuePlace_ = std::is_same_v<V, TFloatPuntValue> ? kFloatInPlace : kSymbolInPlace;
+    value->SetOwner(const_cast<TBasePunt*>(this));
+    return *value;
+}
+
+template <class F>
+void TBasePunt::LendValue(F&& compute) const {
+    TPuntValue* const lent = Value();
+    std::unique_ptr<TPuntValue> slot(lent);
+    // Whatever `compute` did with the slot: a value it freed or replaced was
+    // destroyed by the slot (a value inside the mark keeps its room), a
+    // value it made is kept on the heap.
+    struct Settle {
+        const TBasePunt& punt;
+        TPuntValue* const lent;
+        std::unique_ptr<TPuntValue>& slot;
+        ~Settle() {
+            TPuntValue* now = slot.release();
+            if (now == lent) return;
+            punt.ForgetValue();
+            punt.ReplaceValue(std::unique_ptr<TPuntValue>(now));
+        }
+    } settle{*this, lent, slot};
+    compute(slot);
+}
+
+bool TBasePunt::IsEmpty() const { return valuePlace_ == kNoValue; }
 
 void TBasePunt::ClearValue() {
-    if (!value_) return;
-    value_.reset();
+    if (valuePlace_ == kNoValue) return;
+    DropValue();
     MarkDirty();
 }
 
@@ -250,7 +297,7 @@ bool TBasePunt::IsValid(opf::ErrorList& errors) const {
     CheckAssigned("Toets", toets_, errors);
     CheckMaxLength("AfwezigheidsCode", AfwezigheidsCode(), errors, 10);
     CheckMaxLength("Commentaar", Commentaar(), errors, 255);
-    if (!IsEmpty() && value_) value_->AddValueErrors(errors);
+    if (!IsEmpty() && Value()) Value()->AddValueErrors(errors);
     return errors.Empty();
 }
 
@@ -263,7 +310,7 @@ void TBasePunt::Save(const std::string& connectionName, const std::string& layer
 }
 
 void TBasePunt::ForEachOwned(const std::function<void(opf::Object&)>& fn) {
-    if (value_) fn(*value_);
+    if (TPuntValue* value = Value()) fn(*value);
 }
 
 const opf::ClassInfo& TIngavePunt::StaticClassInfo() {
@@ -285,20 +332,21 @@ const opf::ClassInfo& TBerekenPunt::StaticClassInfo() {
 void TBerekenPunt::SetTochIngegeven(bool value) {
     if (value == tochIngegeven_) return;
     tochIngegeven_ = value;
-    if (tochIngegeven_ && !ValueSlot()) ValueSlot() = std::make_unique<TFloatPuntValue>();
+    if (tochIngegeven_ && !Value()) MakeValueInPlace<TFloatPuntValue>();
     MarkDirty();
 }
 
 void TBerekenPunt::Bereken() { Recompute(); }
 
 void TBerekenPunt::Recompute() const {
-    std::unique_ptr<TPuntValue>& slot = ValueSlot();
     if (!Toets()) {
-        slot.reset();
+        DropValue();
         return;
     }
-    Toets()->CalculatePunt(Leerling(), slot);
-    if (slot) slot->SetOwner(const_cast<TBerekenPunt*>(this));
+    LendValue([this](std::unique_ptr<TPuntValue>& slot) {
+        Toets()->CalculatePunt(Leerling(), slot);
+        if (slot) slot->SetOwner(const_cast<TBerekenPunt*>(this));
+    });
 }
 
 TPuntValue* TBerekenPunt::GetValue() const {

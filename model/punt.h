@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -45,7 +48,15 @@ public:
     void SetToets(TBaseToets* value);
 
     /// The value object as it stands; never creates one.
-    TPuntValue* Value() const { return value_.get(); }
+    TPuntValue* Value() const {
+        switch (valuePlace_) {
+            case kNoValue: return nullptr;
+            case kFloatInPlace: return std::launder(reinterpret_cast<TFloatPuntValue*>(valueRoom_));
+            case kSymbolInPlace:
+                return std::launder(reinterpret_cast<TSymbolPuntValue*>(valueRoom_));
+            default: return HeapValue();
+        }
+    }
     /// The value object, created first when there is none, by the column's
     /// value type (the mark becomes its owner). Throws EScorelon without a
     /// column ("Kan de waarde van het punt niet bepalen zonder toets") and
@@ -104,10 +115,19 @@ protected:
     bool RestoreTexts(const TBasePuntMemento& memento);
     bool RestoreValue(const TBasePuntMemento& memento);
 
+    /// Destroys the value object, if any.
+    void DropValue() const;
     /// Puts `value` in place of the value object and becomes its owner.
     void ReplaceValue(std::unique_ptr<TPuntValue> value) const;
-    /// The slot itself, for a calculated mark's recomputation.
-    std::unique_ptr<TPuntValue>& ValueSlot() const { return value_; }
+    /// Puts a new value of class V (TFloatPuntValue or TSymbolPuntValue) in
+    /// place of the value object, inside the mark, and becomes its owner.
+    template <class V>
+    V& MakeValueInPlace() const;
+    /// Lends the value object to `compute` as a slot it may keep, change,
+    /// free or fill (a calculated mark's recomputation), then keeps what the
+    /// slot holds, also when `compute` throws.
+    template <class F>
+    void LendValue(F&& compute) const;
 
     // TBerekenPunt's flag, declared here with the mark's own so that both
     // fit in the room the framework's base leaves after its last member.
@@ -124,16 +144,31 @@ private:
 
     static inline std::uint64_t linkGeneration_ = 1;
 
+    enum ValuePlace : std::uint8_t { kNoValue, kFloatInPlace, kSymbolInPlace, kValueOnHeap };
+    TPuntValue* HeapValue() const {
+        TPuntValue* value = nullptr;
+        std::memcpy(&value, valueRoom_, sizeof value);
+        return value;
+    }
+    /// Forgets the value object without destroying it.
+    void ForgetValue() const { valuePlace_ = kNoValue; }
+
     bool hasTexts_ = false;
+    // Where the value object is: none, inside valueRoom_ (numbers and
+    // symbols, nearly every mark: no allocation of its own), or on the heap
+    // (texts), its address then kept in valueRoom_. The value is a cache for
+    // calculated marks and made on first use for typed-in ones, so reading a
+    // mark may fill it.
+    mutable ValuePlace valuePlace_ = kNoValue;
     TLeerling* leerling_ = nullptr;
     TBaseToets* toets_ = nullptr;
-    // The value is a cache for calculated marks and made on first use for
-    // typed-in ones, so reading a mark may fill it.
-    mutable std::unique_ptr<TPuntValue> value_;
     // Chains of the marks that refer to the same column / pupil, so that
     // freeing either clears every reference at once (see PuntLinks).
     TBasePunt* nextOfToets_ = nullptr;
     TBasePunt* nextOfLeerling_ = nullptr;
+    alignas(TFloatPuntValue) alignas(TSymbolPuntValue) alignas(
+        TPuntValue*) mutable unsigned char valueRoom_
+        [std::max({sizeof(TFloatPuntValue), sizeof(TSymbolPuntValue), sizeof(TPuntValue*)})];
 };
 
 /// A mark of an entered column: what the teacher typed.

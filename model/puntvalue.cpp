@@ -10,6 +10,12 @@
 
 namespace model {
 
+void TPuntValue::operator delete(TPuntValue* value, std::destroying_delete_t) {
+    const bool inMark = value->inMark_;
+    value->~TPuntValue();
+    if (!inMark) ::operator delete(static_cast<void*>(value));
+}
+
 namespace {
 
 [[noreturn]] void AbstractError() { RaiseScorelonError("Interne fout: Abstract error"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "model/baseopf.h"
@@ -28,6 +29,12 @@ using enum TPuntBron;
 class TPuntValue : public TBaseObject {
     OPF_CLASS(TPuntValue)
 public:
+    /// Frees a value made on the heap; a value its mark keeps inside itself
+    /// (see TBasePunt) is only destroyed, its room going with the mark.
+    static void operator delete(TPuntValue* value, std::destroying_delete_t);
+    /// Frees the room of a value whose construction on the heap failed.
+    static void operator delete(void* room) { ::operator delete(room); }
+
     virtual opf::Fixed GetAsFloat() const;
     virtual std::string GetAsString() const;
     virtual std::int32_t GetAsSymbol() const;
@@ -46,6 +53,11 @@ public:
     /// Adds the value's own checks to `errors` without clearing it (the mark
     /// puts them after its own).
     virtual void AddValueErrors(opf::ErrorList& errors) const;
+
+private:
+    friend class TBasePunt;
+    // Set for a value made inside its mark's room.
+    bool inMark_ = false;
 };
 
 /// A numeric mark, four decimals.

@@ -1,7 +1,5 @@
 #include "model/scorelon.h"
 
-#include <charconv>
-
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -39,13 +37,7 @@ const opf::ClassInfo& TBaseWithIDObject::StaticClassInfo() {
     return info;
 }
 
-std::int64_t TBaseWithIDObject::GetID() const {
-    const std::string& text = OID();
-    std::int64_t id = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return -1;
-    return id;
-}
+std::int64_t TBaseWithIDObject::GetID() const { return OIDAsInt64(); }
 
 const opf::ClassInfo& TReferenceCount::StaticClassInfo() {
     static const opf::ClassInfo info =

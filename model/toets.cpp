@@ -219,7 +219,8 @@ bool TBaseToets::SynchronisatieNodigDoorPunten() const {
     if (!groep_) return false;
     for (const TBasePunt* punt : groep_->Punten()) {
         if (punt->Toets() != this) continue;
-        if (!punt->OID().empty() && punt->OID().front() == '-' && punt->OIDAsInt64() < 0) {
+        // A negative number: an ID made here, not by the website.
+        if (punt->OIDAsInt64() < 0 && !punt->OIDEmpty() && punt->OID().front() == '-') {
             opf::LogDebug("Toets synchronisation needed because of grade: " + punt->OID());
             return true;
         }

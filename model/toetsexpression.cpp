@@ -109,6 +109,22 @@ void TLeerlingToetsExpression::ForgetPunten() const {
     ++readRound_;
 }
 
+bool TLeerlingToetsExpression::ReadPattern(std::uint64_t& pattern) const {
+    const std::vector<TToetsVariable*>& variables = Variables();
+    if (variables.size() > 64) return false;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        // Every node of a pupil expression is made by InitVariable's callers,
+        // with this expression as finder.
+        bool empty = true;
+        if (static_cast<const TPuntToetsVariable*>(variables[i])->ReadInRound(readRound_, empty) &&
+            !empty)
+            bits |= std::uint64_t{1} << i;
+    }
+    pattern = bits;
+    return true;
+}
+
 void TLeerlingToetsExpression::InitVariable(TPuntToetsVariable& variable) const {
     // Called before the node joins Variables(): its place is the next one.
     variable.SetFinder(this, Variables().size());
@@ -159,6 +175,28 @@ std::size_t TLeerlingToetsExpression::RowOf(const TLeerling* leerling, std::size
         ++rowCount_;
     }
     return entry.row;
+}
+
+void TLeerlingToetsExpression::Prefetch(const TLeerling* leerling) const {
+    const std::size_t width = Variables().size();
+    if (!leerling || width == 0 || rows_.empty() || foundGeneration_ != TBasePunt::LinkGeneration())
+        return;
+    const RowEntry& entry = EntryOf(leerling);
+    if (!entry.leerling) return;
+    rowLeerling_ = leerling;
+    row_ = entry.row;
+    TBasePunt* const* marks = found_.data() + row_ * width;
+    // An object may cross into a second cache line: both are asked for.
+    const auto load = [](const void* object) {
+        __builtin_prefetch(object);
+        __builtin_prefetch(static_cast<const char*>(object) + 64);
+    };
+    for (std::size_t i = 0; i < width; ++i)
+        if (marks[i] != kNotLookedUp && marks[i]) load(marks[i]);
+    for (std::size_t i = 0; i < width; ++i) {
+        if (marks[i] == kNotLookedUp || !marks[i]) continue;
+        if (const TPuntValue* value = marks[i]->Value()) load(value);
+    }
 }
 
 TBasePunt* TLeerlingToetsExpression::FindPunt(std::size_t index, TBaseToets& toets,

@@ -26,6 +26,12 @@ public:
     /// The read round; a variable's reading holds within the round it was
     /// made in.
     std::uint64_t ReadRound() const { return readRound_; }
+    /// Which variables read a mark that was not empty in the current read
+    /// round: bit i for Variables()[i]. An evaluation's path through the
+    /// tree follows from the emptiness of what it read, so two pupils with
+    /// the same pattern after an evaluation that threw nothing took the same
+    /// path. False (pattern untouched) with more than 64 variables.
+    bool ReadPattern(std::uint64_t& pattern) const;
 
     /// Parses as TBerekenToetsExpression does and forgets the marks found.
     void Parse(std::string_view text) override;
@@ -37,6 +43,10 @@ public:
     /// each time; a mark freed or unlinked since moves it on, so nothing
     /// freed is ever answered.
     TBasePunt* FindPunt(std::size_t index, TBaseToets& toets, TLeerling* leerling) const;
+    /// Starts loading the pupil's marks found before, and their values, so
+    /// that an evaluation does not wait for each mark in turn when it comes
+    /// to it. Looks nothing up and changes nothing that can be seen.
+    void Prefetch(const TLeerling* leerling) const;
 
 protected:
     /// Makes the expression the new variable's finder (see

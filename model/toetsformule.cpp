@@ -1,6 +1,9 @@
 #include "model/toetsformule.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/punt.h"
@@ -58,7 +61,21 @@ private:
     TBerekeningScope scope_;
 };
 
-TToetsFormule::TToetsFormule(TBerekenToets& toets) : toets_(toets) {}
+struct TToetsFormule::OwnMaxima {
+    // What the answers below were found with: the formula binding generation,
+    // the two expressions, whether they are the same formula over the same
+    // columns, and the columns' maxima.
+    std::uint64_t generation = 0;
+    const TBerekenPuntExpression* punt = nullptr;
+    const TBerekenToetsLLMaxExpression* maximum = nullptr;
+    bool sameFormula = false;
+    std::vector<const TBaseToets*> columns;
+    std::vector<opf::Fixed> maxima;
+    std::unordered_map<std::uint64_t, opf::Fixed> byPattern;
+};
+
+TToetsFormule::TToetsFormule(TBerekenToets& toets)
+    : toets_(toets), ownMaxima_(std::make_unique<OwnMaxima>()) {}
 
 TToetsFormule::~TToetsFormule() = default;
 
@@ -99,11 +116,15 @@ bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
     const std::string& text = expression.GetText();
     if (text.empty() || text == "0") return false;
     expression.SetLeerling(leerling);
+    expression.Prefetch(leerling);
     Ensure(leerlingMaximum_).SetLeerling(leerling);
+    std::uint64_t pattern = 0;
+    bool patterned = false;
     {
         TPuntenScope scope(expression);
         try {
             if (!expression.Evaluate(result)) return false;
+            patterned = expression.ReadPattern(pattern);
         } catch (const EExpression& e) {
             // A chain of columns too long to follow gives no mark to the
             // column the computation started from: passed on to it.
@@ -113,6 +134,13 @@ bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
             return false;
         }
     }
+    // Offered for the next own maximum computed on this side, which the
+    // column's own call below is (unless the column is busy with it).
+    struct Offer {
+        const std::uint64_t*& slot;
+        ~Offer() { slot = nullptr; }
+    } offer{offeredPattern_};
+    offeredPattern_ = patterned ? &pattern : nullptr;
     const opf::Fixed own = toets_.CalcMaximumVoorLeerling(leerling);
     if (!own.IsZero() && own != toets_.Maximum()) {
         try {
@@ -158,12 +186,57 @@ opf::Fixed TToetsFormule::CalcMaximum() {
 }
 
 opf::Fixed TToetsFormule::CalcMaximumVoorLeerling(TLeerling* leerling) {
+    const std::uint64_t* pattern = std::exchange(offeredPattern_, nullptr);
     Use use(*this);
     TBerekenToetsLLMaxExpression& expression = Ensure(leerlingMaximum_);
     if (expression.GetText().empty()) return opf::Fixed();
+    const bool kept = pattern && OwnMaximaHold();
+    if (kept) {
+        const auto known = ownMaxima_->byPattern.find(*pattern);
+        if (known != ownMaxima_->byPattern.end()) return known->second;
+    }
     expression.SetLeerling(leerling);
     TPuntenScope scope(expression);
-    return expression.GetValueOrZero();
+    const opf::Fixed own = expression.GetValueOrZero();
+    if (kept) ownMaxima_->byPattern.emplace(*pattern, own);
+    return own;
+}
+
+bool TToetsFormule::OwnMaximaHold() {
+    if (!punt_ || !leerlingMaximum_ || punt_->Stale() || leerlingMaximum_->Stale()) return false;
+    OwnMaxima& kept = *ownMaxima_;
+    const std::vector<TToetsVariable*>& variables = leerlingMaximum_->Variables();
+    if (kept.generation != FormulaBindingGeneration() || kept.punt != punt_.get() ||
+        kept.maximum != leerlingMaximum_.get()) {
+        // Both expressions are parsed from the column's formula, but maybe
+        // at different times: the patterns of the one only tell the other's
+        // answers when they name the same columns in the same tree.
+        kept.generation = FormulaBindingGeneration();
+        kept.punt = punt_.get();
+        kept.maximum = leerlingMaximum_.get();
+        kept.byPattern.clear();
+        kept.columns.clear();
+        for (const TToetsVariable* variable : variables) kept.columns.push_back(variable->Toets());
+        const std::vector<TToetsVariable*>& named = punt_->Variables();
+        kept.sameFormula = punt_->GetText() == leerlingMaximum_->GetText() &&
+                           named.size() == variables.size() &&
+                           std::equal(named.begin(), named.end(), kept.columns.begin(),
+                                      [](const TToetsVariable* variable, const TBaseToets* column) {
+                                          return variable->Toets() == column;
+                                      });
+        kept.maxima.assign(kept.columns.size(), opf::Fixed());
+    }
+    if (!kept.sameFormula) return false;
+    // A column's maximum may change without the formulas hearing of it yet
+    // (inside an update bracket): compared each time.
+    for (std::size_t i = 0; i < kept.columns.size(); ++i) {
+        const opf::Fixed maximum = kept.columns[i] ? kept.columns[i]->Maximum() : opf::Fixed();
+        if (maximum != kept.maxima[i]) {
+            kept.maxima[i] = maximum;
+            kept.byPattern.clear();
+        }
+    }
+    return true;
 }
 
 bool TToetsFormule::UsesToets(const TBaseToets& toets) {

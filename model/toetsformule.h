@@ -50,6 +50,9 @@ private:
     void Drop(std::unique_ptr<E>& expression);
     void DropStale();
     bool ComputePunt(TLeerling* leerling, opf::Fixed& result);
+    /// Whether the own maxima kept in ownMaxima_ may be used, bringing them
+    /// up to date with the expressions and the columns' maxima first.
+    bool OwnMaximaHold();
     /// Whether the column's formula uses the column itself, through other
     /// calculated columns; found again only after a formula binding changed.
     bool InCycle();
@@ -66,6 +69,14 @@ private:
     // not found yet).
     std::uint64_t cycleGeneration_ = 0;
     bool inCycle_ = false;
+    // The pupils' own maxima by the pattern of marks the mark's formula read
+    // (see TLeerlingToetsExpression::ReadPattern): the own maximum follows
+    // from which marks count and the maxima of their columns, so pupils with
+    // the same pattern share it. ComputePunt offers the pattern of the
+    // computation it runs to CalcMaximumVoorLeerling through offeredPattern_.
+    struct OwnMaxima;
+    std::unique_ptr<OwnMaxima> ownMaxima_;
+    const std::uint64_t* offeredPattern_ = nullptr;
 };
 
 /// The formula engine of the grade book: makes a TToetsFormule per

@@ -24,12 +24,13 @@ std::unordered_map<const TBasePunt*, std::pair<bool, opf::Fixed>> gComputed;
 
 }  // namespace
 
+// Clearing a hash map clears its whole bucket array, however few entries.
 TBerekeningScope::TBerekeningScope() {
-    if (gScopeDepth++ == 0) gComputed.clear();
+    if (gScopeDepth++ == 0 && !gComputed.empty()) gComputed.clear();
 }
 
 TBerekeningScope::~TBerekeningScope() {
-    if (--gScopeDepth == 0) gComputed.clear();
+    if (--gScopeDepth == 0 && !gComputed.empty()) gComputed.clear();
 }
 
 TBasePunt* TBerekeningScope::FindPunt(TBaseToets& toets, TLeerling* leerling) {
@@ -46,7 +47,9 @@ TBasePunt* TBerekeningScope::FindPunt(TBaseToets& toets, TLeerling* leerling) {
 // Variables ----------------------------------------------------------------
 
 TToetsVariable::TToetsVariable(TBaseToets* toets)
-    : TCustomVariable(toets ? toets->Code() : std::string()), toets_(toets) {}
+    : TCustomVariable(toets ? toets->Code() : std::string()),
+      toets_(toets),
+      calculated_(toets && toets->PuntBron() == pbBerekend) {}
 
 opf::Fixed TToetsVariable::GetValue() const { return opf::Fixed(1); }
 
@@ -88,7 +91,7 @@ void TPuntToetsVariable::Read() const {
     punt_ = finder_ ? finder_->FindPunt(index_, *Toets(), finder_->Leerling())
                     : TBerekeningScope::FindPunt(*Toets(), leerling_);
     if (!punt_) return;
-    const bool calculated = gScopeDepth > 0 && Toets()->PuntBron() == pbBerekend;
+    const bool calculated = gScopeDepth > 0 && Calculated();
     if (calculated) {
         const auto known = gComputed.find(punt_);
         if (known != gComputed.end()) {

@@ -44,12 +44,15 @@ public:
     TBaseToets* Toets() const { return toets_; }
     /// Forgets the column (it is being freed).
     void ClearToets() { toets_ = nullptr; }
+    /// Whether the column is a calculated one (its kind never changes).
+    bool Calculated() const { return calculated_; }
 
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
 
 private:
     TBaseToets* toets_;
+    bool calculated_;
 };
 
 /// The column's maximum (0 without column); empty when there is no column
@@ -96,6 +99,13 @@ public:
 
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
+    /// Whether the node, with a finder, read its mark in the finder's read
+    /// round `round`; `empty` then tells whether it was empty.
+    bool ReadInRound(std::uint64_t round, bool& empty) const {
+        if (!finder_ || !read_ || readRound_ != round) return false;
+        empty = empty_;
+        return true;
+    }
 
 private:
     void Read() const;

@@ -1,7 +1,6 @@
 #include "opf/object.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <limits>
 
@@ -173,14 +172,6 @@ Object::~Object() {
 
 Observer::~Observer() {
     while (!subjects_.empty()) subjects_.back()->DetachObserver(*this);
-}
-
-std::int64_t Object::OIDAsInt64() const {
-    if (oid_.empty()) return -1;
-    std::int64_t v = 0;
-    auto [p, ec] = std::from_chars(oid_.data(), oid_.data() + oid_.size(), v);
-    if (ec != std::errc() || p != oid_.data() + oid_.size()) return -1;
-    return v;
 }
 
 bool Object::Dirty() const {

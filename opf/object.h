@@ -8,6 +8,7 @@
 
 #include "opf/classinfo.h"
 #include "opf/errorlist.h"
+#include "opf/objectid.h"
 #include "opf/observer.h"
 
 namespace opf {
@@ -49,10 +50,16 @@ public:
     virtual const ClassInfo& GetClassInfo() const { return StaticClassInfo(); }
     const std::string& ClassName() const { return GetClassInfo().Name(); }
 
-    const std::string& OID() const { return oid_; }
-    void SetOID(std::string oid) { oid_ = std::move(oid); }
+    /// The OID text, exactly as it was set (kept compactly, see ObjectID, so
+    /// it is made on each call: keep a copy, not a view).
+    std::string OID() const { return oid_.Text(); }
+    void SetOID(std::string_view oid) { oid_.Assign(oid); }
+    /// Whether the OID is the empty text.
+    bool OIDEmpty() const { return oid_.Empty(); }
+    /// Whether the OID reads as `text`, without making its text.
+    bool OIDIs(std::string_view text) const { return oid_ == text; }
     /// The OID read as a decimal 64-bit integer; -1 when it is empty or not one.
-    std::int64_t OIDAsInt64() const;
+    std::int64_t OIDAsInt64() const { return oid_.AsInt64(); }
 
     Object* Owner() const { return owner_; }
     void SetOwner(Object* owner) { owner_ = owner; }
@@ -163,7 +170,7 @@ private:
     template <class F>
     void ForEachObserver(F&& fn) const;
 
-    std::string oid_;
+    ObjectID oid_;
     Object* owner_ = nullptr;
     // Most objects have no observer or one (a view they are in), and an
     // allocation per object would cost more than the object itself: one

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "opf/exceptions.h"
+#include "opf/objectid.h"
 
 namespace opf {
 
@@ -139,8 +140,16 @@ void ObjectList::Clear() {
 }
 
 Object* ObjectList::Find(std::string_view oid) const {
+    // IDs are nearly always numbers, which objects hold as such: compared as
+    // numbers first, so the text is read once, not once per item.
+    std::int64_t number = 0;
+    if (ObjectID(oid).IsNumber(number)) {
+        for (Object* o : items_)
+            if (o->OIDAsInt64() == number && o->OIDIs(oid)) return o;
+        return nullptr;
+    }
     for (Object* o : items_) {
-        if (o->OID() == oid) return o;
+        if (o->OIDIs(oid)) return o;
     }
     return nullptr;
 }

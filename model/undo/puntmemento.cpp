@@ -73,7 +73,7 @@ TPuntMementoClass TBasePunt::MementoClass() const { return &TBasePuntMemento::Ne
 void TBasePunt::FillMemento(TBasePuntMemento& memento) const {
     memento.AfwezigheidsCode = AfwezigheidsCode();
     memento.Commentaar = Commentaar();
-    memento.Value = value_ ? CopyValue(*value_) : nullptr;
+    memento.Value = Value() ? CopyValue(*Value()) : nullptr;
 }
 
 bool TBasePunt::RestoreTexts(const TBasePuntMemento& memento) {
@@ -86,11 +86,11 @@ bool TBasePunt::RestoreTexts(const TBasePuntMemento& memento) {
 bool TBasePunt::RestoreValue(const TBasePuntMemento& memento) {
     const TPuntValue* copy = memento.Value.get();
     if (!copy) {
-        if (!value_) return false;
-        value_.reset();
+        if (!Value()) return false;
+        DropValue();
         return true;
     }
-    const bool made = !value_;
+    const bool made = !Value();
     // Made by the column's value type, never computed.
     TPuntValue* value = TBasePunt::GetValue();
     if (!made && SameValue(*value, *copy)) return false;

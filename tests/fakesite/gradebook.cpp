@@ -42,13 +42,26 @@ Filter ByMember(std::string member) {
     };
 }
 
+// The IDs of a group's columns.
+std::vector<std::int64_t> ColumnsOf(const Store& store, std::int64_t groep) {
+    std::vector<std::int64_t> columns;
+    store.VisitWhere("scorelontoets", "GroepID", {groep},
+                     [&](const Json& column) { columns.push_back(RecordId(column)); });
+    return columns;
+}
+
 // A mark's group is its column's.
 Predicate MarkInGroup(const Store& store, std::int64_t groep) {
-    return [&store, groep](const Json& record) {
+    const std::vector<std::int64_t> found = ColumnsOf(store, groep);
+    auto columns = std::make_shared<const std::set<std::int64_t>>(found.begin(), found.end());
+    return [columns](const Json& record) {
         const auto toets = NumberOf(record, "ToetsID");
-        const auto column = toets ? store.Find("scorelontoets", *toets) : std::nullopt;
-        return column && NumberOf(*column, "GroepID") == groep;
+        return toets && columns->count(*toets) > 0;
     };
+}
+
+Narrowing MarksOfGroup(const Store& store, std::int64_t groep) {
+    return Narrowing{"ToetsID", ColumnsOf(store, groep)};
 }
 
 // The pupils of a grade book are those with a membership in it (or, when
@@ -177,7 +190,8 @@ std::vector<GradeResource> Resources() {
           {"Groep", MarkInGroup},
           {"Toets", ByMember("ToetsID")},
           {"Persoon", ByMember("PersoonID")}},
-         {}},
+         {},
+         {{"Groep", MarksOfGroup}}},
         {"ScorelonParameter",
          {M("Code", T::Text, ""), M("Omschrijving", T::Text, ""), M("Extra", T::Integer, 0),
           M("ParameterType", T::Name, "", {"KLEUR", "AFWCO", "TPBEO"}),

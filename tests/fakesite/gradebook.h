@@ -55,6 +55,15 @@ using Predicate = std::function<bool(const Json& record)>;
 /// the query value (a whole number), once per request.
 using Filter = std::function<Predicate(const Store&, std::int64_t value)>;
 
+/// Where the records a list filter lets through are found without visiting
+/// every record: each holds in `member` one of `values` (whole numbers).
+struct Narrowing {
+    std::string member;
+    std::vector<std::int64_t> values;
+};
+/// Makes the narrowing of a list filter for the query value.
+using Narrow = std::function<Narrowing(const Store&, std::int64_t value)>;
+
 struct GradeResource {
     std::string name;
     std::vector<MemberRule> members;
@@ -63,6 +72,9 @@ struct GradeResource {
     /// Runs before a GET of the list (the person search fills in pupils that
     /// the administration knows).
     std::function<void(Store&, const Query&)> beforeList;
+    /// Per filter name, where its records are found (a year of marks is tens
+    /// of thousands of records, and a grade book is read group by group).
+    std::vector<std::pair<std::string, Narrow>> narrows = {};
 };
 
 /// The handler of one grade-book resource.

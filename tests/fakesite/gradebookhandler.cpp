@@ -161,7 +161,7 @@ Reply List(const GradeResource& resource, RestCall& call) {
         tests.push_back(std::move(test));
     }
     Json list = Json::array();
-    call.store.Visit(resource.name, [&](const Json& record) {
+    const auto keep = [&](const Json& record) {
         bool matches = true;
         for (const Test& test : tests) {
             if (test.predicate) {
@@ -176,7 +176,16 @@ Reply List(const GradeResource& resource, RestCall& call) {
         }
         if (matches && (limit <= 0 || static_cast<std::int64_t>(list.size()) < limit))
             list.push_back(record);
-    });
+    };
+    // Every record a filter lets through is among those of its narrowing.
+    for (const auto& [key, value] : call.query.Items())
+        for (const auto& [name, narrow] : resource.narrows)
+            if (EqualsNoCase(name, key)) {
+                const Narrowing narrowing = narrow(call.store, QueryNumber(key, value));
+                call.store.VisitWhere(resource.name, narrowing.member, narrowing.values, keep);
+                return Reply::List(std::move(list));
+            }
+    call.store.Visit(resource.name, keep);
     return Reply::List(std::move(list));
 }
 

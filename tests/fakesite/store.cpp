@@ -115,6 +115,26 @@ void Store::Visit(std::string_view resource, const std::function<void(const Json
         for (const Json& record : table->records) fn(record);
 }
 
+void Store::VisitWhere(std::string_view resource, std::string_view member,
+                       const std::vector<std::int64_t>& values,
+                       const std::function<void(const Json&)>& fn) const {
+    const Table* table = FindTable(resource);
+    if (!table) return;
+    const Table::ValueIndex& index = IndexOf(*table, Lower(member));
+    std::vector<std::size_t> positions;
+    for (const std::int64_t value : values) {
+        const std::string text = std::to_string(value);
+        for (const std::string& key : {"d" + text, "s" + text}) {
+            const auto list = index.find(key);
+            if (list != index.end())
+                positions.insert(positions.end(), list->second.begin(), list->second.end());
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (const std::size_t position : positions) fn(table->records[position]);
+}
+
 void Store::SetRecords(std::string_view resource, std::vector<Json> records) {
     if (!FindTable(resource)) Declare(resource);
     Table& table = *FindTable(resource);

@@ -36,6 +36,12 @@ public:
     std::vector<Json> Records(std::string_view resource) const;
     /// Calls `fn` with each record in insertion order, without copying them.
     void Visit(std::string_view resource, const std::function<void(const Json&)>& fn) const;
+    /// Calls `fn` with each record, in insertion order, whose `member` holds
+    /// one of `values` as a number or as its decimal text; found through the
+    /// member's index, without visiting the other records.
+    void VisitWhere(std::string_view resource, std::string_view member,
+                    const std::vector<std::int64_t>& values,
+                    const std::function<void(const Json&)>& fn) const;
     /// Replaces all records (declaring the resource); records without "ID" get one.
     void SetRecords(std::string_view resource, std::vector<Json> records);
     /// Adds a record, assigning "ID" unless it has a positive one; answers the ID.

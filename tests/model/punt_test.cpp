@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "model/scorelon.h"
+#include "model/undo/toetsmemento.h"
 #include "model/util/decimalseparator.h"
 #include "opf/value.h"
 #include "support/sheet_fixture.h"
@@ -359,6 +362,72 @@ TEST_F(PuntTest, MarksStayCompact) {
     // well under 250 bytes.
     EXPECT_LE(sizeof(TBerekenPunt), 128u);
     EXPECT_LE(sizeof(TIngavePunt) + sizeof(TFloatPuntValue), 200u);
+    // Its number inside it, in one heap block of 128 bytes with the
+    // allocator's header.
+    EXPECT_LE(sizeof(TIngavePunt), 120u);
+}
+
+TEST_F(PuntTest, NumbersAndSymbolsLiveInsideTheirMarkTextsApart) {
+    const auto inside = [](const TBasePunt* punt, const TPuntValue* value) {
+        const auto* begin = reinterpret_cast<const char*>(punt);
+        const auto* at = reinterpret_cast<const char*>(value);
+        return at >= begin && at < begin + sizeof(*punt);
+    };
+    struct Case {
+        TValueType type;
+        const char* text;
+        bool inside;
+    };
+    const Case cases[] = {
+        {vtNumerical, "7.5", true}, {vtSymbol, "2", true}, {vtCharacter, "ab", false}};
+    // Symbols are stored by number, the others by text.
+    const auto Store = [](TPuntValue& value, const Case& k) {
+        if (k.type == vtSymbol) {
+            value.SetAsSymbol(std::stoi(k.text));
+        } else {
+            value.SetAsString(k.text);
+        }
+    };
+    const auto Read = [](const TPuntValue& value, const Case& k) {
+        return k.type == vtSymbol ? std::to_string(value.GetAsSymbol()) : value.GetAsString();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.type));
+        TBasePunt* punt =
+            AddPunt(jan, AddOfType("C" + std::to_string(static_cast<int>(k.type)), k.type), "");
+        // Made, cleared, made again, taken back by a memento, freed with the mark.
+        for (int round = 0; round < 2; ++round) {
+            TPuntValue* value = punt->GetValue();
+            EXPECT_EQ(inside(punt, value), k.inside);
+            EXPECT_EQ(value->GetPunt(), punt);
+            Store(*value, k);
+            EXPECT_EQ(Read(*punt->Value(), k), k.text);
+            punt->ClearValue();
+            EXPECT_TRUE(punt->IsEmpty());
+        }
+        Store(*punt->GetValue(), k);
+        const std::unique_ptr<TBasePuntMemento> memento = punt->CreateMemento();
+        punt->ClearValue();
+        punt->RestoreMemento(*memento);
+        ASSERT_FALSE(punt->IsEmpty());
+        EXPECT_EQ(Read(*punt->Value(), k), k.text);
+        book->Punten().Remove(punt);
+    }
+
+    // A calculated mark's value inside the mark, handed to the formula,
+    // which keeps it, frees it, or makes one anew.
+    TBerekenToets* k1 = AddBereken("K1", "T1");
+    auto* punt = static_cast<TBerekenPunt*>(groep->Punten().FindOrCreatePunt(jan, k1));
+    punt->SetTochIngegeven(true);
+    EXPECT_TRUE(inside(punt, punt->Value()));
+    TBasePunt* term = AddPunt(jan, t1, "6");
+    punt->SetTochIngegeven(false);
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("6"));
+    term->ClearValue();
+    EXPECT_EQ(punt->GetValue(), nullptr);
+    term->GetValue()->SetAsFloat(F("3"));
+    EXPECT_EQ(punt->GetValue()->GetAsFloat(), F("3"));
+    EXPECT_EQ(punt->Value()->GetPunt(), punt);
 }
 
 TEST_F(PuntTest, TextsBelongToTheirMarkAlone) {

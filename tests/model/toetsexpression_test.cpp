@@ -476,6 +476,15 @@ TEST_F(FormuleTest, MarksFoundBeforeFollowEveryChangeOfTheSheet) {
         {"B's T1 mark changed again", [&] { t1b->MarkDirty(); }, "20", "28", "28"},
         {"a new T1 mark for A", [&] { AddPunt(a, t1, "4"); }, "14", "28", "28"},
         {"C's T1 mark freed", [&] { book->Punten().Remove(t1a); }, "14", "28", "-"},
+        // A's own maximum grows with T2's, B's (without T2) stays; the formulas
+        // hear of the change only when the bracket ends.
+        {"T2's maximum tripled inside an update bracket",
+         [&] {
+             t2->BeginUpdate();
+             t2->SetMaximum(opf::Fixed(60));
+         },
+         "7", "28", "-"},
+        {"the bracket ends", [&] { t2->EndUpdate(); }, "7", "28", "-"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
