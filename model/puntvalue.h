@@ -32,6 +32,9 @@ public:
     /// Frees a value made on the heap; a value its mark keeps inside itself
     /// (see TBasePunt) is only destroyed, its room going with the mark.
     static void operator delete(TPuntValue* value, std::destroying_delete_t);
+    /// A value on the heap takes its room from the global heap, which the
+    /// two deletes below give back.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
     /// Frees the room of a value whose construction on the heap failed.
     static void operator delete(void* room) { ::operator delete(room); }
 
