@@ -1,8 +1,6 @@
 #include "gradesheet/pupils/leerlingform.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "gradesheet/sheet/groepenwatch.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "opf/log.h"
@@ -11,37 +9,18 @@ namespace gradesheet {
 
 /// Watches the grade book's group list, the current group and its member
 /// list (the first thing a group frees).
-class LeerlingForm::Watch : public opf::Observer {
+class LeerlingForm::Watch : public GroepenWatch {
 public:
-    explicit Watch(LeerlingForm& form) : form_(form) {}
+    explicit Watch(LeerlingForm& form)
+        : GroepenWatch([&form](const opf::Object* object) { form.Forget(object); },
+                       [&form] {
+                           form.FillGroepen();
+                           form.Changed();
+                       }) {}
 
-    void ObjectNotify(const opf::Notification& notification) override {
-        if (notification.operation == opf::noFree) {
-            form_.Forget(notification.subject);
-            return;
-        }
-        if (notification.subject == bookGroepen &&
-            (notification.operation == opf::noAdded || notification.operation == opf::noRemoved ||
-             notification.operation == opf::noReset)) {
-            form_.FillGroepen();
-            form_.Changed();
-        }
-    }
-
-    /// Watches `next` in place of `previous` (either may be null).
-    void Swap(opf::Object* previous, opf::Object* next) {
-        if (previous == next) return;
-        if (previous && previous->HasObserver(*this)) previous->DetachObserver(*this);
-        if (next && !next->HasObserver(*this)) next->AttachObserver(*this);
-    }
-
-    opf::ObjectList* bookGroepen = nullptr;
     /// The current group's member list, kept apart: while the group is being
     /// freed it can no longer be reached through the group.
     opf::Object* groepLeden = nullptr;
-
-private:
-    LeerlingForm& form_;
 };
 
 LeerlingForm::LeerlingForm(model::TEnvironment& settings, Prompts& prompts, LeerlingDialogs dialogs)
@@ -62,18 +41,7 @@ LeerlingForm::~LeerlingForm() {
 }
 
 void LeerlingForm::FillGroepen() {
-    opf::BulkLoad bulk(groepen_);
-    groepen_.Clear();
-    if (!watch_->bookGroepen) return;
-    for (opf::Object* groep : *watch_->bookGroepen)
-        if (!groep->Deleted()) groepen_.Add(groep);
-    groepen_.Sort([](const opf::Object& a, const opf::Object& b) {
-        const std::string& x = static_cast<const model::TGroep&>(a).Omschrijving();
-        const std::string& y = static_cast<const model::TGroep&>(b).Omschrijving();
-        return std::lexicographical_compare(
-            x.begin(), x.end(), y.begin(), y.end(),
-            [](unsigned char p, unsigned char q) { return std::tolower(p) < std::tolower(q); });
-    });
+    FillShownGroepen(groepen_, watch_->bookGroepen);
     opf::LogDebug("Calling endupdate, debug rebuildlist is ok");
 }
 

@@ -1,11 +1,10 @@
 #include "gradesheet/window/puntenform.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/version.h"
+#include "gradesheet/sheet/groepenwatch.h"
 #include "gradesheet/window/groepdetails.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
@@ -17,34 +16,14 @@ namespace gradesheet {
 /// Watches the grade book's group list, the current group (and its member
 /// list, the first thing a group frees), the current subject and the
 /// selected column.
-class PuntenForm::Watch : public opf::Observer {
+class PuntenForm::Watch : public GroepenWatch {
 public:
-    explicit Watch(PuntenForm& form) : form_(form) {}
-
-    void ObjectNotify(const opf::Notification& notification) override {
-        if (notification.operation == opf::noFree) {
-            form_.Forget(notification.subject);
-            return;
-        }
-        if (notification.subject == bookGroepen &&
-            (notification.operation == opf::noAdded || notification.operation == opf::noRemoved ||
-             notification.operation == opf::noReset)) {
-            form_.FillGroepen();
-            form_.Changed();
-        }
-    }
-
-    /// Watches `next` in place of `previous` (either may be null).
-    void Swap(opf::Object* previous, opf::Object* next) {
-        if (previous == next) return;
-        if (previous && previous->HasObserver(*this)) previous->DetachObserver(*this);
-        if (next && !next->HasObserver(*this)) next->AttachObserver(*this);
-    }
-
-    opf::ObjectList* bookGroepen = nullptr;
-
-private:
-    PuntenForm& form_;
+    explicit Watch(PuntenForm& form)
+        : GroepenWatch([&form](const opf::Object* object) { form.Forget(object); },
+                       [&form] {
+                           form.FillGroepen();
+                           form.Changed();
+                       }) {}
 };
 
 PuntenForm::PuntenForm(model::TEnvironment& settings, Prompts& prompts, SheetDialogs dialogs)
@@ -65,20 +44,7 @@ PuntenForm::~PuntenForm() {
     filter_.SetToetsen(nullptr);
 }
 
-void PuntenForm::FillGroepen() {
-    opf::BulkLoad bulk(groepen_);
-    groepen_.Clear();
-    if (!watch_->bookGroepen) return;
-    for (opf::Object* groep : *watch_->bookGroepen)
-        if (!groep->Deleted()) groepen_.Add(groep);
-    groepen_.Sort([](const opf::Object& a, const opf::Object& b) {
-        const std::string& x = static_cast<const model::TGroep&>(a).Omschrijving();
-        const std::string& y = static_cast<const model::TGroep&>(b).Omschrijving();
-        return std::lexicographical_compare(
-            x.begin(), x.end(), y.begin(), y.end(),
-            [](unsigned char p, unsigned char q) { return std::tolower(p) < std::tolower(q); });
-    });
-}
+void PuntenForm::FillGroepen() { FillShownGroepen(groepen_, watch_->bookGroepen); }
 
 void PuntenForm::Forget(const opf::Object* object) {
     if (object == watch_->bookGroepen) {
