@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchstats.h"
 #include "gradesheet/export/exportpuntenblad.h"
 #include "model/scorelon.h"
 #include "opf/oid.h"
@@ -21,6 +22,8 @@
 #include "support/yearbook.h"
 
 namespace {
+
+using bench::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,12 +93,6 @@ BENCHMARK(Export)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(kRepetitions);
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 

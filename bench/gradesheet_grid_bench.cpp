@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchstats.h"
 #include "gradesheet/sheet/displaylid.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
@@ -24,6 +25,8 @@
 #include "support/yearbook.h"
 
 namespace {
+
+using bench::Median;
 
 using Clock = std::chrono::steady_clock;
 using gradesheet::TPuntenGridMediator;
@@ -163,12 +166,6 @@ BENCHMARK(OneMarkChanged)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(kRepetitions);
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void Summary(const char* what, const std::vector<double>& ms, double aim) {
     if (ms.empty()) return;

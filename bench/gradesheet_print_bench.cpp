@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/print/printdatamodule.h"
 #include "gradesheet/report/report.h"
@@ -24,6 +25,8 @@
 #include "support/yearbook.h"
 
 namespace {
+
+using bench::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -89,12 +92,6 @@ BENCHMARK(PrintToPdf)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(kRepetitions);
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
 #include "bigschool.h"
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/scriptedprompts.h"
@@ -53,6 +54,8 @@
 
 namespace {
 
+using bench::Median;
+
 using Clock = std::chrono::steady_clock;
 using gradesheet::TSynchronizePresenter;
 
@@ -60,13 +63,6 @@ constexpr double kAimRatio = 1.5;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void Require(bool condition, const std::string& what) {

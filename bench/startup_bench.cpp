@@ -30,6 +30,7 @@
 #include "app/core/startup.h"
 #include "app/windows/mainform.h"
 #include "app/windows/selectionform.h"
+#include "benchstats.h"
 #include "fakesite/certificates.h"
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/scriptedprompts.h"
@@ -47,6 +48,8 @@
 #include "support/yearbook.h"
 
 namespace {
+
+using bench::Median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -200,11 +203,6 @@ void BareRestOpen(std::int64_t id) {
     if (server::GetWebSiteComm().ConnectWebSite(settings) != server::crOK)
         throw std::runtime_error("login failed");
     model::CreateScorelonObject("scorelon", "", "", "", id);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void StartupToReady(benchmark::State& state) {
