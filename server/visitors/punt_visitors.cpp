@@ -81,6 +81,10 @@ void TVisPunt_ReadList::BuildIndex() {
     byID_.clear();
     inVisited_.clear();
     const model::TGlobalPuntList& punten = Scorelon().Punten();
+    // Sized once for the whole book, so that indexing never rehashes.
+    byID_.reserve(static_cast<std::size_t>(punten.Count()));
+    inVisited_.reserve(
+        static_cast<std::size_t>(static_cast<const model::TBasePuntList&>(*indexed_).Count()));
     for (int i = punten.Count() - 1; i >= 0; --i)
         byID_.emplace(punten.GetItems(i)->OIDAsInt64(), punten.GetItems(i));
     for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_))
