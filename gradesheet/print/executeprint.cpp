@@ -12,8 +12,12 @@ void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& p
               PrintHooks hooks, QWidget* parent) {
     TScorelonPrintDataModule module(prompts, std::move(hooks), parent);
     try {
-        if (choice.multi) {
+        if (choice.multi && choice.design) {
+            module.DesignToetsen(choice.toetsen, choice.landscape);
+        } else if (choice.multi) {
             module.PrintToetsen(choice.toetsen, choice.landscape, choice.decimals);
+        } else if (selected && choice.design) {
+            module.DesignToets(*selected);
         } else if (selected) {
             module.PrintToets(*selected, choice.hideKlas, choice.decimals);
         }
@@ -23,9 +27,10 @@ void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& p
     }
 }
 
-void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, Prompts& prompts,
-                  QWidget* parent) {
+void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, bool design,
+                  Prompts& prompts, QWidget* parent) {
     PrintChoice choice;
+    choice.design = design;
     {
         TPreparePrintForm form(prompts, parent);
         std::vector<model::TBaseToets*> toetsen;

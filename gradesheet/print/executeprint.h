@@ -21,6 +21,9 @@ struct PrintChoice {
     bool hideKlas = false;
     int decimals = 2;
     std::vector<model::TBaseToets*> toetsen;
+    /// Opens the template of the choice in the desktop's editor instead of
+    /// printing.
+    bool design = false;
 };
 
 /// Prints what the dialog chose: the selected column with the hide-class
@@ -30,9 +33,11 @@ void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& p
               PrintHooks hooks = {}, QWidget* parent = nullptr);
 
 /// The grade sheet's print action: the dialog over the columns shown with
-/// `selected` as the single column, then the print. Nothing when cancelled.
-void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, Prompts& prompts,
-                  QWidget* parent);
+/// `selected` as the single column, then the print, or with `design` the
+/// chosen report's template opened in the desktop's editor. Nothing when
+/// cancelled.
+void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, bool design,
+                  Prompts& prompts, QWidget* parent);
 
 /// The groups window's print action: the group's pupil list, or with
 /// `design` its template opened in the desktop's editor.

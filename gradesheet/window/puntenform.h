@@ -82,6 +82,9 @@ public:
     bool Checked(SheetAction action) const;
     /// Runs the action when it is enabled; otherwise nothing.
     void Execute(SheetAction action);
+    /// Set when the print button is pressed with Shift and Ctrl held: the next
+    /// print opens the report's template for editing. Cleared by that print.
+    void SetPrintDesign(bool design) { printDesign_ = design; }
     /// Whether the selected column may receive marks; shows why not when
     /// `showMessage` (no column: no message).
     bool CheckIngavePunten(bool showMessage) const;
@@ -136,6 +139,7 @@ private:
     model::TPrintToetsList kolommen_;
     model::TBuildToetsList filter_;
     model::TGroep* groep_ = nullptr;
+    bool printDesign_ = false;
     /// The current group's member list, kept apart: while the group is being
     /// freed its list can no longer be reached through the group.
     opf::Object* groepLeden_ = nullptr;

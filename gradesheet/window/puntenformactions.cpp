@@ -89,7 +89,13 @@ void PuntenForm::Execute(SheetAction action) {
             }
             break;
         case SheetAction::Export: dialogs_.exportSheet(*groep_, vakToetsen_, rows_); break;
-        case SheetAction::Print: dialogs_.print(kolommen_, selected_); break;
+        case SheetAction::Print: {
+            // The flag is cleared whatever the print does.
+            const bool design = printDesign_;
+            printDesign_ = false;
+            dialogs_.print(kolommen_, selected_, design);
+            break;
+        }
         case SheetAction::FilterTrimester1:
         case SheetAction::FilterTrimester2:
         case SheetAction::FilterTrimester3: ToggleTrimester(action); break;

@@ -178,6 +178,10 @@ void PuntenWindow::BuildActions() {
                 close();
                 return;
             }
+            if (which == SheetAction::Print) {
+                const auto both = Qt::ShiftModifier | Qt::ControlModifier;
+                form_->SetPrintDesign((QApplication::keyboardModifiers() & both) == both);
+            }
             Run([&] { form_->Execute(which); });
             Refresh();
         });

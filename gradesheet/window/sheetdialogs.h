@@ -68,8 +68,10 @@ struct SheetDialogs {
     std::function<bool(model::TGroep& groep, model::TVak& vak)> importToetsen;
     /// The report-mark upload window for the column; true on OK.
     std::function<bool(model::TBerekenToets& toets)> uploadPunten;
-    /// Prints the columns shown (the selected one first in the list).
-    std::function<void(model::TBaseToetsList& shown, model::TBaseToets* selected)> print;
+    /// Prints the columns shown (the selected one first in the list); with
+    /// `design` the chosen report's template is opened for editing instead.
+    std::function<void(model::TBaseToetsList& shown, model::TBaseToets* selected, bool design)>
+        print;
     /// Exports the subject's columns (all of them, unfiltered) for the pupil
     /// rows shown.
     std::function<void(model::TGroep& groep, model::TBaseToetsList& toetsen,

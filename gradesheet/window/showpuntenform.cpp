@@ -77,9 +77,8 @@ SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent) {
         for (model::TBaseToets* toets : toetsen) columns.push_back(toets);
         ExecuteExport(parent, *p, columns, &groep, &rows);
     };
-    dialogs.print = [p, parent](model::TBaseToetsList& shown, model::TBaseToets* selected) {
-        ExecutePrint(shown, selected, *p, parent);
-    };
+    dialogs.print = [p, parent](model::TBaseToetsList& shown, model::TBaseToets* selected,
+                                bool design) { ExecutePrint(shown, selected, design, *p, parent); };
     dialogs.busyShown = [] { return ProcessingFormShown(); };
     return dialogs;
 }

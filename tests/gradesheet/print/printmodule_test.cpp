@@ -282,6 +282,16 @@ TEST_F(PrintPageSets, RunPrintFollowsTheDialogsChoice) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].PageTexts(0).front(), "T1 1");
     EXPECT_EQ(shown[1].PageTexts(0).front(), "toetsen.json T4--");
+
+    // With the design flag the chosen report's template is opened instead.
+    single.design = true;
+    multi.design = true;
+    gradesheet::RunPrint(single, t1, prompts, Hooks());
+    gradesheet::RunPrint(multi, t1, prompts, Hooks());
+    EXPECT_EQ(shown.size(), 2u) << "nothing more was printed";
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[0].ends_with("/toets.json")) << opened[0];
+    EXPECT_TRUE(opened[1].ends_with("/toetsen.json")) << opened[1];
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ const EnablingCase kEnablingCases[] = {
          t.settings.SetSyncPassword("geheim");
          t.dialogs.uploadPunten = [](model::TBerekenToets&) { return true; };
          t.dialogs.importToetsen = [](model::TGroep&, model::TVak&) { return true; };
-         t.dialogs.print = [](model::TBaseToetsList&, model::TBaseToets*) {};
+         t.dialogs.print = [](model::TBaseToetsList&, model::TBaseToets*, bool) {};
          t.dialogs.exportSheet = [](model::TGroep&, model::TBaseToetsList&,
                                     const gradesheet::TDisplayLidList&) {};
      },
@@ -188,6 +188,21 @@ TEST_F(PuntenFormTest, FilteringKeepsNoSelectionOfAHiddenColumn) {
     f.Execute(A::FilterBerekenToets);
     EXPECT_EQ(f.SelectedToets(), nullptr);
     EXPECT_FALSE(f.Enabled(A::DeleteToets));
+}
+
+TEST_F(PuntenFormTest, ThePrintDesignFlagServesOnePrintOnly) {
+    model::TIngaveToets* t1 = Dated("T1", 2024, 10, 4);
+    std::vector<bool> designs;
+    dialogs.print = [&](model::TBaseToetsList&, model::TBaseToets* selected, bool design) {
+        EXPECT_EQ(selected, t1);
+        designs.push_back(design);
+    };
+    PuntenForm& f = Show();
+    f.SelectToets(t1);
+    f.SetPrintDesign(true);
+    f.Execute(A::Print);
+    f.Execute(A::Print);
+    EXPECT_EQ(designs, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PuntenFormTest, AGroupFreedElsewhereLeavesNothingBehind) {
