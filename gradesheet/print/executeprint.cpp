@@ -1,5 +1,6 @@
 #include "gradesheet/print/executeprint.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "gradesheet/base/prompts.h"
@@ -11,11 +12,18 @@ namespace gradesheet {
 void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& prompts,
               PrintHooks hooks, QWidget* parent) {
     TScorelonPrintDataModule module(prompts, std::move(hooks), parent);
+    // The checked columns side by side in date order (columns of one date,
+    // and those without a date, which come first, keep the dialog's order).
+    std::vector<model::TBaseToets*> toetsen = choice.toetsen;
+    std::stable_sort(toetsen.begin(), toetsen.end(),
+                     [](const model::TBaseToets* a, const model::TBaseToets* b) {
+                         return a->Datum() < b->Datum();
+                     });
     try {
         if (choice.multi && choice.design) {
-            module.DesignToetsen(choice.toetsen, choice.landscape);
+            module.DesignToetsen(toetsen, choice.landscape);
         } else if (choice.multi) {
-            module.PrintToetsen(choice.toetsen, choice.landscape, choice.decimals);
+            module.PrintToetsen(toetsen, choice.landscape, choice.decimals);
         } else if (selected && choice.design) {
             module.DesignToets(*selected);
         } else if (selected) {

@@ -27,7 +27,8 @@ struct PrintChoice {
 };
 
 /// Prints what the dialog chose: the selected column with the hide-class
-/// flag and decimals, or the checked columns side by side. Failures are told
+/// flag and decimals, or the checked columns side by side in date order.
+/// Failures are told
 /// through `prompts` (the module's texts).
 void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& prompts,
               PrintHooks hooks = {}, QWidget* parent = nullptr);

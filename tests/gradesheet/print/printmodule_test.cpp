@@ -277,11 +277,14 @@ TEST_F(PrintPageSets, RunPrintFollowsTheDialogsChoice) {
     gradesheet::RunPrint(single, t1, prompts, Hooks());
     gradesheet::PrintChoice multi;
     multi.multi = true;
+    // The checked columns are printed in date order.
+    toetsen[3]->SetDatum(opf::DateTime::EncodeDate(2024, 11, 20));
+    toetsen[4]->SetDatum(opf::DateTime::EncodeDate(2024, 10, 2));
     multi.toetsen = {toetsen[3], toetsen[4]};
     gradesheet::RunPrint(multi, t1, prompts, Hooks());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].PageTexts(0).front(), "T1 1");
-    EXPECT_EQ(shown[1].PageTexts(0).front(), "toetsen.json T4--");
+    EXPECT_EQ(shown[1].PageTexts(0).front(), "toetsen.json T5--");
 
     // With the design flag the chosen report's template is opened instead.
     single.design = true;
