@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "model/bron.h"
@@ -24,15 +25,6 @@ const char* const kFetchFailed = "Kan de rapportperiodes van de administratie ni
 /// Whether the administration lists report periods for a source of this kind.
 bool HasRapportPeriodes(model::TBronSubType type) {
     return type == model::bstKlas || type == model::bstKlasgroep || type == model::bstLesEenheid;
-}
-
-/// The failure of a caught exception for the teacher: the model's own
-/// failures are told in Dutch, others only in the log.
-std::string FailureText(const char* what, const std::exception& e) {
-    opf::LogError(std::string(what) + ": " + e.what());
-    std::string text = what;
-    if (dynamic_cast<const model::EScorelon*>(&e)) text += "\n" + std::string(e.what());
-    return text;
 }
 
 }  // namespace

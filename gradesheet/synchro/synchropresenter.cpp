@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "model/leerling.h"
@@ -85,11 +86,7 @@ std::unique_ptr<server::TWebSiteComm> TSynchronizePresenter::Connect() {
 }
 
 void TSynchronizePresenter::ReportFailure(const char* what, const std::exception& e) {
-    opf::LogError(std::string(what) + ": " + e.what());
-    std::string text = what;
-    // The model's own failures are told in Dutch; others only in the log.
-    if (dynamic_cast<const model::EScorelon*>(&e)) text += "\n" + std::string(e.what());
-    prompts_.Message(MessageKind::Error, text);
+    prompts_.Message(MessageKind::Error, FailureText(what, e));
 }
 
 bool TSynchronizePresenter::PrepareGroepen() {

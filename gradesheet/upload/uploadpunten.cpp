@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "model/berekentoets.h"
@@ -36,15 +37,6 @@ const char* const kNoMaximum =
     "Het programma kon het maximum van de punten niet bepalen.\nEen standaard waarde van 100 "
     "wordt gebruikt.";
 const char* const kMissing = "Voor de volgende klas(sen) is nog geen vakonderdeel gekozen:\n";
-
-/// The failure of a caught exception for the teacher: the model's own
-/// failures are told in Dutch, others only in the log.
-std::string FailureText(const std::string& what, const std::exception& e) {
-    opf::LogError(what + ": " + e.what());
-    std::string text = what;
-    if (dynamic_cast<const model::EScorelon*>(&e)) text += "\n" + std::string(e.what());
-    return text;
-}
 
 std::string VakNaam(const model::TBerekenToets& toets) {
     return toets.Vak() ? toets.Vak()->Naam() : std::string();
