@@ -155,7 +155,15 @@ void TBaseToets::SetLinkedToets(TBaseToets* value) {
 }
 
 void TBaseToets::SetDatum(opf::DateTime value) { StoreIfChanged(*this, datum_, value); }
-void TBaseToets::SetMaximum(opf::Fixed value) { StoreIfChanged(*this, maximum_, value); }
+void TBaseToets::SetMaximum(opf::Fixed value) {
+    if (StoreIfChanged(*this, maximum_, value)) NoteColumnMaximumChange();
+}
+
+void TBaseToets::StoreMaximum(opf::Fixed value) {
+    if (maximum_ == value) return;
+    maximum_ = value;
+    NoteColumnMaximumChange();
+}
 
 void TBaseToets::SetDoorgestuurdFlags(std::uint32_t value) {
     StoreIfChanged(*this, doorgestuurdFlags_, value);

@@ -121,7 +121,7 @@ public:
 
 protected:
     /// Stores the maximum without the setter's side effects.
-    void StoreMaximum(opf::Fixed value) { maximum_ = value; }
+    void StoreMaximum(opf::Fixed value);
     /// RestoreMemento's base part, marking nothing; answers whether any differed.
     bool RestoreToetsFields(const TBaseToetsMemento& memento);
 

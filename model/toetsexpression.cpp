@@ -13,12 +13,17 @@ namespace model {
 namespace {
 
 std::uint64_t gBindingGeneration = 1;
+std::uint64_t gMaximumGeneration = 1;
 
 }  // namespace
 
 std::uint64_t FormulaBindingGeneration() { return gBindingGeneration; }
 
 void NoteFormulaBindingChange() { ++gBindingGeneration; }
+
+std::uint64_t ColumnMaximumGeneration() { return gMaximumGeneration; }
+
+void NoteColumnMaximumChange() { ++gMaximumGeneration; }
 
 // TBerekenToetsExpression --------------------------------------------------
 
@@ -109,22 +114,6 @@ void TLeerlingToetsExpression::ForgetPunten() const {
     ++readRound_;
 }
 
-bool TLeerlingToetsExpression::ReadPattern(std::uint64_t& pattern) const {
-    const std::vector<TToetsVariable*>& variables = Variables();
-    if (variables.size() > 64) return false;
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < variables.size(); ++i) {
-        // Every node of a pupil expression is made by InitVariable's callers,
-        // with this expression as finder.
-        bool empty = true;
-        if (static_cast<const TPuntToetsVariable*>(variables[i])->ReadInRound(readRound_, empty) &&
-            !empty)
-            bits |= std::uint64_t{1} << i;
-    }
-    pattern = bits;
-    return true;
-}
-
 void TLeerlingToetsExpression::InitVariable(TPuntToetsVariable& variable) const {
     // Called before the node joins Variables(): its place is the next one.
     variable.SetFinder(this, Variables().size());
@@ -142,13 +131,6 @@ void TLeerlingToetsExpression::ForgetFound() const {
     rowLeerling_ = nullptr;
     foundGeneration_ = TBasePunt::LinkGeneration();
 }
-
-namespace {
-
-// Marks a place in a row whose mark was not looked up yet; never a mark.
-TBasePunt* const kNotLookedUp = reinterpret_cast<TBasePunt*>(alignof(TBasePunt));
-
-}  // namespace
 
 TLeerlingToetsExpression::RowEntry& TLeerlingToetsExpression::EntryOf(
     const TLeerling* leerling) const {
@@ -186,21 +168,18 @@ void TLeerlingToetsExpression::Prefetch(const TLeerling* leerling) const {
     rowLeerling_ = leerling;
     row_ = entry.row;
     TBasePunt* const* marks = found_.data() + row_ * width;
-    // An object may cross into a second cache line: both are asked for.
-    const auto load = [](const void* object) {
-        __builtin_prefetch(object);
-        __builtin_prefetch(static_cast<const char*>(object) + 64);
-    };
-    for (std::size_t i = 0; i < width; ++i)
-        if (marks[i] != kNotLookedUp && marks[i]) load(marks[i]);
+    // A mark keeps a number in itself; it may cross into a second cache
+    // line: both are asked for. Loading a text value would mean waiting for
+    // the mark first.
     for (std::size_t i = 0; i < width; ++i) {
         if (marks[i] == kNotLookedUp || !marks[i]) continue;
-        if (const TPuntValue* value = marks[i]->Value()) load(value);
+        __builtin_prefetch(marks[i]);
+        __builtin_prefetch(reinterpret_cast<const char*>(marks[i]) + 64);
     }
 }
 
-TBasePunt* TLeerlingToetsExpression::FindPunt(std::size_t index, TBaseToets& toets,
-                                              TLeerling* leerling) const {
+TBasePunt* TLeerlingToetsExpression::LookUpPunt(std::size_t index, TBaseToets& toets,
+                                                TLeerling* leerling) const {
     const std::size_t width = Variables().size();
     if (!leerling || index >= width) return TBerekeningScope::FindPunt(toets, leerling);
     if (foundGeneration_ != TBasePunt::LinkGeneration()) ForgetFound();

@@ -20,6 +20,12 @@ namespace model {
 std::uint64_t FormulaBindingGeneration();
 /// Moves FormulaBindingGeneration on.
 void NoteFormulaBindingChange();
+/// Counts the changes of any column's maximum, however made (also inside an
+/// update bracket, before observers hear of it). Answers worked out from
+/// maxima hold while it stands.
+std::uint64_t ColumnMaximumGeneration();
+/// Moves ColumnMaximumGeneration on; called by whatever stores a maximum.
+void NoteColumnMaximumChange();
 
 /// A formula of a calculated column, whose names stand for the other numeric
 /// columns of the same group and subject. Subclasses choose what a column

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/punt.h"
 #include "model/toetsexpression.h"
 
 namespace model {
@@ -31,7 +32,20 @@ public:
     /// tree follows from the emptiness of what it read, so two pupils with
     /// the same pattern after an evaluation that threw nothing took the same
     /// path. False (pattern untouched) with more than 64 variables.
-    bool ReadPattern(std::uint64_t& pattern) const;
+    bool ReadPattern(std::uint64_t& pattern) const {
+        if (Variables().size() > 64) return false;
+        pattern = patternRound_ == readRound_ ? pattern_ : 0;
+        return true;
+    }
+    /// Notes that the variable at `index` read a mark that was not empty in
+    /// the current read round (see ReadPattern).
+    void NoteFilled(std::size_t index) const {
+        if (patternRound_ != readRound_) {
+            pattern_ = 0;
+            patternRound_ = readRound_;
+        }
+        if (index < 64) pattern_ |= std::uint64_t{1} << index;
+    }
 
     /// Parses as TBerekenToetsExpression does and forgets the marks found.
     void Parse(std::string_view text) override;
@@ -42,10 +56,20 @@ public:
     /// LinkGeneration stands, so a computation does not search the column
     /// each time; a mark freed or unlinked since moves it on, so nothing
     /// freed is ever answered.
-    TBasePunt* FindPunt(std::size_t index, TBaseToets& toets, TLeerling* leerling) const;
-    /// Starts loading the pupil's marks found before, and their values, so
-    /// that an evaluation does not wait for each mark in turn when it comes
-    /// to it. Looks nothing up and changes nothing that can be seen.
+    TBasePunt* FindPunt(std::size_t index, TBaseToets& toets, TLeerling* leerling) const {
+        // The common case inline: the row of the pupil asked for last, and
+        // a mark found before.
+        if (leerling && leerling == rowLeerling_ &&
+            foundGeneration_ == TBasePunt::LinkGeneration()) {
+            const std::size_t width = Variables().size();
+            if (index < width && found_[row_ * width + index] != kNotLookedUp)
+                return found_[row_ * width + index];
+        }
+        return LookUpPunt(index, toets, leerling);
+    }
+    /// Starts loading the pupil's marks found before, so that an evaluation
+    /// does not wait for each mark in turn when it comes to it. Looks nothing up and changes
+    /// nothing that can be seen.
     void Prefetch(const TLeerling* leerling) const;
 
 protected:
@@ -54,6 +78,11 @@ protected:
     void InitVariable(TPuntToetsVariable& variable) const;
 
 private:
+    // Marks a place in a row whose mark was not looked up yet; never a mark.
+    static inline TBasePunt* const kNotLookedUp =
+        reinterpret_cast<TBasePunt*>(alignof(std::max_align_t));
+
+    TBasePunt* LookUpPunt(std::size_t index, TBaseToets& toets, TLeerling* leerling) const;
     void ForgetFound() const;
     struct RowEntry;
     /// The entry of rows_ that holds the pupil, or the free one it goes in.
@@ -63,6 +92,9 @@ private:
 
     TLeerling* leerling_ = nullptr;
     mutable std::uint64_t readRound_ = 1;
+    // Which variables read a mark that was not empty, in patternRound_.
+    mutable std::uint64_t pattern_ = 0;
+    mutable std::uint64_t patternRound_ = 0;
     // Which row of found_ holds a pupil's marks: an open-addressed table (a
     // power of two long, half full at most), searched from the pupil's hash
     // onwards.

@@ -71,7 +71,23 @@ struct TToetsFormule::OwnMaxima {
     bool sameFormula = false;
     std::vector<const TBaseToets*> columns;
     std::vector<opf::Fixed> maxima;
+    // The maxima above were compared at this count of maximum changes.
+    std::uint64_t maximumGeneration = 0;
     std::unordered_map<std::uint64_t, opf::Fixed> byPattern;
+    // The answer given last, which the next pupil most often shares.
+    bool lastKnown = false;
+    std::uint64_t lastPattern = 0;
+    opf::Fixed lastOwn;
+
+    void Forget() {
+        byPattern.clear();
+        lastKnown = false;
+    }
+    void Remember(std::uint64_t pattern, opf::Fixed own) {
+        lastKnown = true;
+        lastPattern = pattern;
+        lastOwn = own;
+    }
 };
 
 TToetsFormule::TToetsFormule(TBerekenToets& toets)
@@ -103,9 +119,12 @@ void TToetsFormule::Drop(std::unique_ptr<E>& expression) {
 }
 
 void TToetsFormule::DropStale() {
+    if (freshGeneration_ == FormulaBindingGeneration()) return;
     if (punt_ && punt_->Stale()) punt_.reset();
     if (maximum_ && maximum_->Stale()) maximum_.reset();
     if (leerlingMaximum_ && leerlingMaximum_->Stale()) leerlingMaximum_.reset();
+    // Read after the drops, which move it on themselves.
+    freshGeneration_ = FormulaBindingGeneration();
 }
 
 bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
@@ -141,7 +160,10 @@ bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
         ~Offer() { slot = nullptr; }
     } offer{offeredPattern_};
     offeredPattern_ = patterned ? &pattern : nullptr;
-    const opf::Fixed own = toets_.CalcMaximumVoorLeerling(leerling);
+    opf::Fixed own;
+    // A pattern met before gives the answer asking the column would give.
+    if (!patterned || !KnownOwnMaximum(pattern, own))
+        own = toets_.CalcMaximumVoorLeerling(leerling);
     if (!own.IsZero() && own != toets_.Maximum()) {
         try {
             result = result * toets_.Maximum() / own;
@@ -190,31 +212,52 @@ opf::Fixed TToetsFormule::CalcMaximumVoorLeerling(TLeerling* leerling) {
     Use use(*this);
     TBerekenToetsLLMaxExpression& expression = Ensure(leerlingMaximum_);
     if (expression.GetText().empty()) return opf::Fixed();
+    opf::Fixed own;
+    if (pattern && KnownOwnMaximum(*pattern, own)) return own;
+    // Whether the answer found below may be kept for the pattern.
     const bool kept = pattern && OwnMaximaHold();
-    if (kept) {
-        const auto known = ownMaxima_->byPattern.find(*pattern);
-        if (known != ownMaxima_->byPattern.end()) return known->second;
-    }
+    OwnMaxima& known = *ownMaxima_;
     expression.SetLeerling(leerling);
     TPuntenScope scope(expression);
-    const opf::Fixed own = expression.GetValueOrZero();
-    if (kept) ownMaxima_->byPattern.emplace(*pattern, own);
+    own = expression.GetValueOrZero();
+    if (kept) {
+        known.byPattern.emplace(*pattern, own);
+        known.Remember(*pattern, own);
+    }
     return own;
 }
 
-bool TToetsFormule::OwnMaximaHold() {
-    if (!punt_ || !leerlingMaximum_ || punt_->Stale() || leerlingMaximum_->Stale()) return false;
+bool TToetsFormule::KnownOwnMaximum(std::uint64_t pattern, opf::Fixed& own) {
+    if (!OwnMaximaHold()) return false;
     OwnMaxima& kept = *ownMaxima_;
+    if (kept.lastKnown && kept.lastPattern == pattern) {
+        own = kept.lastOwn;
+        return true;
+    }
+    const auto found = kept.byPattern.find(pattern);
+    if (found == kept.byPattern.end()) return false;
+    kept.Remember(pattern, found->second);
+    own = found->second;
+    return true;
+}
+
+bool TToetsFormule::OwnMaximaHold() {
+    if (!punt_ || !leerlingMaximum_) return false;
+    OwnMaxima& kept = *ownMaxima_;
+    const bool unchanged = kept.generation == FormulaBindingGeneration() &&
+                           kept.punt == punt_.get() && kept.maximum == leerlingMaximum_.get();
+    // Nothing turns an expression stale without moving the generation on, so
+    // an unchanged one was found fresh when the generation was stored.
+    if (!unchanged && (punt_->Stale() || leerlingMaximum_->Stale())) return false;
     const std::vector<TToetsVariable*>& variables = leerlingMaximum_->Variables();
-    if (kept.generation != FormulaBindingGeneration() || kept.punt != punt_.get() ||
-        kept.maximum != leerlingMaximum_.get()) {
+    if (!unchanged) {
         // Both expressions are parsed from the column's formula, but maybe
         // at different times: the patterns of the one only tell the other's
         // answers when they name the same columns in the same tree.
         kept.generation = FormulaBindingGeneration();
         kept.punt = punt_.get();
         kept.maximum = leerlingMaximum_.get();
-        kept.byPattern.clear();
+        kept.Forget();
         kept.columns.clear();
         for (const TToetsVariable* variable : variables) kept.columns.push_back(variable->Toets());
         const std::vector<TToetsVariable*>& named = punt_->Variables();
@@ -225,16 +268,20 @@ bool TToetsFormule::OwnMaximaHold() {
                                           return variable->Toets() == column;
                                       });
         kept.maxima.assign(kept.columns.size(), opf::Fixed());
+        kept.maximumGeneration = 0;
     }
     if (!kept.sameFormula) return false;
     // A column's maximum may change without the formulas hearing of it yet
-    // (inside an update bracket): compared each time.
-    for (std::size_t i = 0; i < kept.columns.size(); ++i) {
-        const opf::Fixed maximum = kept.columns[i] ? kept.columns[i]->Maximum() : opf::Fixed();
-        if (maximum != kept.maxima[i]) {
-            kept.maxima[i] = maximum;
-            kept.byPattern.clear();
+    // (inside an update bracket): compared whenever any maximum changed.
+    if (kept.maximumGeneration != ColumnMaximumGeneration()) {
+        for (std::size_t i = 0; i < kept.columns.size(); ++i) {
+            const opf::Fixed maximum = kept.columns[i] ? kept.columns[i]->Maximum() : opf::Fixed();
+            if (maximum != kept.maxima[i]) {
+                kept.maxima[i] = maximum;
+                kept.Forget();
+            }
         }
+        kept.maximumGeneration = ColumnMaximumGeneration();
     }
     return true;
 }

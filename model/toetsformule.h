@@ -53,6 +53,9 @@ private:
     /// Whether the own maxima kept in ownMaxima_ may be used, bringing them
     /// up to date with the expressions and the columns' maxima first.
     bool OwnMaximaHold();
+    /// The own maximum of a pupil whose computation read `pattern`, when one
+    /// with that pattern was found before and still holds.
+    bool KnownOwnMaximum(std::uint64_t pattern, opf::Fixed& own);
     /// Whether the column's formula uses the column itself, through other
     /// calculated columns; found again only after a formula binding changed.
     bool InCycle();
@@ -69,6 +72,9 @@ private:
     // not found yet).
     std::uint64_t cycleGeneration_ = 0;
     bool inCycle_ = false;
+    // The formula binding generation at which DropStale last found nothing
+    // stale: whatever makes an expression stale moves it on.
+    std::uint64_t freshGeneration_ = 0;
     // The pupils' own maxima by the pattern of marks the mark's formula read
     // (see TLeerlingToetsExpression::ReadPattern): the own maximum follows
     // from which marks count and the maxima of their columns, so pupils with

@@ -84,6 +84,11 @@ void TPuntToetsVariable::Read() const {
         return;
     }
     read_ = true;
+    ReadMark();
+    if (finder_ && !empty_) finder_->NoteFilled(index_);
+}
+
+void TPuntToetsVariable::ReadMark() const {
     punt_ = nullptr;
     empty_ = true;
     value_ = opf::Fixed();

@@ -99,16 +99,17 @@ public:
 
     opf::Fixed GetValue() const override;
     bool IsEmpty() const override;
-    /// Whether the node, with a finder, read its mark in the finder's read
-    /// round `round`; `empty` then tells whether it was empty.
-    bool ReadInRound(std::uint64_t round, bool& empty) const {
-        if (!finder_ || !read_ || readRound_ != round) return false;
-        empty = empty_;
+    /// Both from one reading of the mark.
+    bool TryValue(opf::Fixed& value) const override {
+        Read();
+        if (empty_) return false;
+        value = value_;
         return true;
     }
 
 private:
     void Read() const;
+    void ReadMark() const;
 
     TLeerling* leerling_ = nullptr;
     const TLeerlingToetsExpression* finder_ = nullptr;
@@ -129,6 +130,8 @@ class TPuntMaxToetsVariable : public TPuntToetsVariable {
 public:
     using TPuntToetsVariable::TPuntToetsVariable;
     opf::Fixed GetValue() const override;
+    /// Through GetValue above, not the mark's value.
+    bool TryValue(opf::Fixed& value) const override { return TExpressionNode::TryValue(value); }
 };
 
 }  // namespace model

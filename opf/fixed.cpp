@@ -25,9 +25,26 @@ Fixed Checked(Wide raw) {
 
 Wide Abs(Wide value) { return value < 0 ? -value : value; }
 
+// As below, for operands that fit in 64 bits (kMin left out, whose negation
+// does not): one machine division instead of a call for a 128-bit one.
+std::int64_t DivideHalfEven64(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t quotient = numerator / denominator;
+    const std::int64_t remainder = numerator % denominator;
+    const std::uint64_t twiceRemainder =
+        2 * static_cast<std::uint64_t>(remainder < 0 ? -remainder : remainder);
+    const auto divisor = static_cast<std::uint64_t>(denominator < 0 ? -denominator : denominator);
+    const bool negative = (numerator < 0) != (denominator < 0);
+    if (twiceRemainder > divisor || (twiceRemainder == divisor && quotient % 2 != 0))
+        quotient += negative ? -1 : 1;
+    return quotient;
+}
+
 // numerator / denominator rounded to the nearest integer, exact halves to
 // even. The operands stay far below the 128-bit limits (at most 2^126).
 Wide DivideHalfEven(Wide numerator, Wide denominator) {
+    if (numerator > kMin && numerator <= kMax && denominator > kMin && denominator <= kMax)
+        return DivideHalfEven64(static_cast<std::int64_t>(numerator),
+                                static_cast<std::int64_t>(denominator));
     Wide quotient = numerator / denominator;
     const Wide twiceRemainder = 2 * Abs(numerator % denominator);
     const Wide divisor = Abs(denominator);

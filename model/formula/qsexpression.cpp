@@ -5,10 +5,12 @@
 namespace model {
 
 void TExpression::Parse(std::string_view text) {
+    program_.Clear();
     root_.reset();
     text_.reset();
     complete_ = true;
     root_ = ParseFormula(text, [this](const std::string& name) { return GetVariable(name); });
+    program_.Build(root_.get());
     try {
         model::CheckComplete(root_.get());
     } catch (const EExpression&) {
@@ -24,6 +26,7 @@ std::unique_ptr<TCustomVariable> TExpression::GetVariable(const std::string& nam
 
 opf::Fixed TExpression::GetValue() const {
     if (!root_) return opf::Fixed();
+    if (program_.Built()) return program_.GetValue();
     TEvaluationPass pass;
     return root_->GetValue();
 }
@@ -35,12 +38,14 @@ const std::string& TExpression::GetText() const {
 
 bool TExpression::IsEmpty() const {
     if (!root_) return true;
+    if (program_.Built()) return program_.IsEmpty();
     TEvaluationPass pass;
     return root_->IsEmpty();
 }
 
 bool TExpression::Evaluate(opf::Fixed& value) const {
     if (!root_) return false;
+    if (program_.Built()) return program_.Evaluate(value);
     TEvaluationPass pass;
     if (root_->IsEmpty()) return false;
     value = root_->GetValue();
@@ -51,6 +56,7 @@ void TExpression::CheckComplete() const { model::CheckComplete(root_.get()); }
 
 opf::Fixed TExpression::GetValueOrZero() const {
     if (!root_ || !complete_) return opf::Fixed();
+    if (program_.Built()) return program_.GetValueOrZero();
     TEvaluationPass pass;
     if (root_->IsEmpty()) return opf::Fixed();
     try {

@@ -7,6 +7,7 @@
 
 #include "model/formula/qsexpression_nodes.h"
 #include "model/formula/qsexpression_parser.h"
+#include "model/formula/qsexpression_program.h"
 #include "opf/fixed.h"
 
 namespace model {
@@ -85,6 +86,8 @@ public:
 private:
     TGetVariableEvent onGetVariable_;
     std::unique_ptr<TExpressionNode> root_;
+    // The tree laid out for evaluation, built at each parse.
+    TExpressionProgram program_;
     // The tree does not change between parses, so its text and whether it
     // is complete are found once.
     mutable std::optional<std::string> text_;

@@ -105,7 +105,7 @@ TEvaluationPass::TEvaluationPass() : previous_(current_) {
 TEvaluationPass::~TEvaluationPass() { current_ = previous_; }
 
 bool TOperatorNode::IsEmpty() const {
-    const std::uint32_t pass = TEvaluationPass::Current();
+    const std::uint64_t pass = TEvaluationPass::Current();
     if (pass != 0 && emptyPass_ == pass) return empty_;
     const bool empty = ComputeEmpty();
     if (pass != 0) {

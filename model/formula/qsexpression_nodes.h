@@ -77,6 +77,14 @@ public:
     /// The formula text of the subtree, with blanks around operators and the
     /// parentheses the operator kinds need. A missing operand gives no text.
     virtual std::string GetText() const = 0;
+    /// IsEmpty and, when not empty, GetValue into `value`: answers false
+    /// (value untouched) when empty. A node that can answer both at once
+    /// overrides it; the questions asked must stay those two, in that order.
+    virtual bool TryValue(opf::Fixed& value) const {
+        if (IsEmpty()) return false;
+        value = GetValue();
+        return true;
+    }
 };
 
 /// A number written in the formula.

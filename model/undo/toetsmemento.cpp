@@ -2,6 +2,7 @@
 
 #include "model/codetabel.h"
 #include "model/toets.h"
+#include "model/toetsexpression.h"
 
 namespace model {
 
@@ -95,7 +96,10 @@ bool TBaseToets::RestoreToetsFields(const TBaseToetsMemento& memento) {
     changed |= RestoreField(genormeerd_, memento.Genormeerd);
     changed |= RestoreField(omschrijving_, memento.Omschrijving);
     changed |= RestoreField(datum_, memento.Datum);
-    changed |= RestoreField(maximum_, memento.Maximum);
+    if (RestoreField(maximum_, memento.Maximum)) {
+        NoteColumnMaximumChange();
+        changed = true;
+    }
     TTypeBeoordeling* previous = typeBeoordeling_;
     if (RestoreField(typeBeoordeling_, memento.TypeBeoordeling())) {
         // The column watches what it refers to; keep that in step.

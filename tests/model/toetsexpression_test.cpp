@@ -10,6 +10,7 @@
 
 #include "model/toetsexpression_leerling.h"
 #include "model/toetsformule.h"
+#include "model/undo/toetsmemento.h"
 #include "support/sheet_fixture.h"
 #include "support/stateguard.h"
 #include "support/validation.h"
@@ -485,6 +486,19 @@ TEST_F(FormuleTest, MarksFoundBeforeFollowEveryChangeOfTheSheet) {
          },
          "7", "28", "-"},
         {"the bracket ends", [&] { t2->EndUpdate(); }, "7", "28", "-"},
+        // A cancelled column dialog puts the maximum back without its setter,
+        // here inside an update bracket again.
+        {"T2's maximum put back by a cancelled dialog",
+         [&] {
+             t2->SetMaximum(opf::Fixed(20));
+             const std::unique_ptr<TBaseToetsMemento> before = t2->CreateMemento();
+             t2->SetMaximum(opf::Fixed(60));
+             EXPECT_EQ(Mark(k, a), "7");
+             t2->BeginUpdate();
+             t2->RestoreMemento(*before);
+         },
+         "14", "28", "-"},
+        {"that bracket ends", [&] { t2->EndUpdate(); }, "14", "28", "-"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

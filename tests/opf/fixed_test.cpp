@@ -7,6 +7,8 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "opf/exceptions.h"
 
@@ -243,6 +245,65 @@ TEST(FixedTest, WideIntermediatesAndLimitsOfMultiplicationAndDivision) {
     value *= F("0.5");
     value /= F("0.25");
     EXPECT_EQ(value, Fixed(10));
+}
+
+__extension__ typedef __int128 Wide;
+
+// The exact product and quotient rounded half to even, worked out in 128
+// bits; a result outside the range gives nullopt.
+std::optional<std::int64_t> ReferenceRound(Wide numerator, Wide denominator) {
+    Wide quotient = numerator / denominator;
+    Wide remainder = numerator % denominator;
+    if (remainder < 0) remainder = -remainder;
+    const Wide divisor = denominator < 0 ? -denominator : denominator;
+    if (2 * remainder > divisor || (2 * remainder == divisor && quotient % 2 != 0))
+        quotient += (numerator < 0) != (denominator < 0) ? -1 : 1;
+    if (quotient > kMax || quotient < kMin) return std::nullopt;
+    return static_cast<std::int64_t>(quotient);
+}
+
+TEST(FixedTest, ProductsAndQuotientsMatchTheExactRoundingOnEitherSideOf64Bits) {
+    // Raw values from tiny to the whole range, so that the intermediate
+    // product lands on both sides of the 64-bit limit; halves included.
+    std::mt19937_64 random(20261215);
+    const auto draw = [&] {
+        const int bits = 1 + static_cast<int>(random() % 63);
+        const auto magnitude = static_cast<std::int64_t>(random() >> (64 - bits));
+        return random() % 2 ? magnitude : -magnitude;
+    };
+    const std::int64_t edges[] = {kMax,
+                                  kMin,
+                                  kMin + 1,
+                                  kMax / 10000,
+                                  kMax / 10000 + 1,
+                                  -(kMax / 10000) - 1,
+                                  5000,
+                                  -5000,
+                                  15000,
+                                  1,
+                                  -1,
+                                  2,
+                                  3};
+    std::vector<std::int64_t> values(std::begin(edges), std::end(edges));
+    for (int i = 0; i < 4000; ++i) values.push_back(draw());
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        const Fixed a = Fixed::FromRaw(values[i]);
+        const Fixed b = Fixed::FromRaw(values[i + 1]);
+        SCOPED_TRACE(std::to_string(values[i]) + " and " + std::to_string(values[i + 1]));
+        const auto product = ReferenceRound(Wide{values[i]} * values[i + 1], Fixed::kScale);
+        if (product) {
+            EXPECT_EQ((a * b).Raw(), *product);
+        } else {
+            ExpectOverflow([&] { return a * b; });
+        }
+        if (values[i + 1] == 0) continue;
+        const auto quotient = ReferenceRound(Wide{values[i]} * Fixed::kScale, values[i + 1]);
+        if (quotient) {
+            EXPECT_EQ((a / b).Raw(), *quotient);
+        } else {
+            ExpectOverflow([&] { return a / b; });
+        }
+    }
 }
 
 TEST(FixedTest, ComparisonsFollowTheValue) {

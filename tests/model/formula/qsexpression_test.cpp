@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "model/formula/evaluationpass.h"
 
 namespace {
 
@@ -514,3 +519,125 @@ TEST_F(ExpressionTest, EveryEvaluationAsksTheVariablesAnew) {
         }
     }
 }
+
+namespace {
+
+using Values = std::map<std::string, std::optional<Fixed>>;
+
+// A variable that writes each question asked of it to a log: "e:" and the
+// name for emptiness, "v:" and the name for the value.
+class TRecordingVariable : public model::TCustomVariable {
+public:
+    TRecordingVariable(std::string name, const Values& values, std::vector<std::string>& log)
+        : TCustomVariable(std::move(name)), values_(values), log_(log) {}
+    Fixed GetValue() const override {
+        log_.push_back("v:" + Name());
+        return Value().value_or(Fixed());
+    }
+    bool IsEmpty() const override {
+        log_.push_back("e:" + Name());
+        return !Value();
+    }
+
+private:
+    std::optional<Fixed> Value() const {
+        const auto found = values_.find(Name());
+        return found == values_.end() ? std::nullopt : found->second;
+    }
+    const Values& values_;
+    std::vector<std::string>& log_;
+};
+
+// What one way of evaluating gave, and what it asked: the names in the
+// order they were first asked about, and the names whose value was asked.
+struct Outcome {
+    std::string result;
+    std::vector<std::string> firstAsked;
+    std::set<std::string> valueAsked;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+    out << outcome.result << " asked";
+    for (const std::string& name : outcome.firstAsked) out << ' ' << name;
+    out << " values";
+    for (const std::string& name : outcome.valueAsked) out << ' ' << name;
+    return out;
+}
+
+template <class Evaluation>
+Outcome Record(std::vector<std::string>& log, Evaluation&& evaluation) {
+    log.clear();
+    Outcome outcome;
+    try {
+        outcome.result = evaluation();
+    } catch (const EExpression& e) {
+        outcome.result = "error " + std::to_string(e.Code()) + " " + e.what();
+    }
+    for (const std::string& entry : log) {
+        const std::string name = entry.substr(2);
+        if (std::find(outcome.firstAsked.begin(), outcome.firstAsked.end(), name) ==
+            outcome.firstAsked.end())
+            outcome.firstAsked.push_back(name);
+        if (entry[0] == 'v') outcome.valueAsked.insert(name);
+    }
+    return outcome;
+}
+
+std::string Shown(bool empty, Fixed value) { return empty ? "empty" : value.ToString(4); }
+
+TEST_F(ExpressionTest, EvaluationGivesAndAsksWhatTheTreeDoes) {
+    // The expression evaluates a laid-out copy of its tree; the tree's own
+    // nodes, asked directly, are the reference. Every formula meets every
+    // mix of empty, zero, small and huge values (zero divisors, results out
+    // of range, sums that skip empty terms).
+    const char* const formulas[] = {
+        "a + b + c + d",   "a + (b + c) + d",
+        "(a + b) * c - d", "a - b - c",
+        "-a + b",          "-(a + b) - -c",
+        "(a + b + c) / d", "a * b - c / d",
+        "a + b * c + d",   "a + 2 + b",
+        "(a + b) / 0",     "a + b + c * 0.5 + d",
+        "a / (b - c) + d", "a +",
+        "a + b +",         "(a + b) * (c + d) / 4",
+    };
+    const std::optional<Fixed> choices[] = {std::nullopt, Fixed(), F("3"), F("900000000000000")};
+    Values values;
+    std::vector<std::string> log;
+    for (const char* formula : formulas) {
+        TExpression expression;
+        expression.SetOnGetVariable([&](const std::string& name) {
+            return std::make_unique<TRecordingVariable>(name, values, log);
+        });
+        ASSERT_NO_THROW(expression.Parse(formula)) << formula;
+        const model::TExpressionNode* root = expression.Root();
+        ASSERT_NE(root, nullptr) << formula;
+        for (int mix = 0; mix < 256; ++mix) {
+            for (int i = 0; i < 4; ++i)
+                values[std::string(1, static_cast<char>('a' + i))] = choices[(mix >> (2 * i)) & 3];
+            SCOPED_TRACE(std::string(formula) + ", mix " + std::to_string(mix));
+            const auto evaluated = Record(log, [&] {
+                Fixed value;
+                const bool filled = expression.Evaluate(value);
+                return Shown(!filled, value);
+            });
+            const auto tree = Record(log, [&] {
+                model::TEvaluationPass pass;
+                return root->IsEmpty() ? Shown(true, {}) : Shown(false, root->GetValue());
+            });
+            EXPECT_EQ(evaluated, tree);
+            EXPECT_EQ(Record(log, [&] { return expression.GetValue().ToString(4); }),
+                      Record(log, [&] {
+                          model::TEvaluationPass pass;
+                          return root->GetValue().ToString(4);
+                      }));
+            EXPECT_EQ(Record(log, [&] { return Shown(expression.IsEmpty(), {}); }),
+                      Record(log, [&] {
+                          model::TEvaluationPass pass;
+                          return Shown(root->IsEmpty(), {});
+                      }));
+        }
+    }
+}
+
+}  // namespace
