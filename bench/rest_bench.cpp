@@ -4,7 +4,9 @@
 // marks. Each run reports the objects handled, objects per second, the time
 // spent inside HTTP (the transport's Send, measured by a decorator around the
 // web client's transport) and the share of the time spent outside it (JSON
-// and mapping).
+// and mapping). Then the aims: opening against fetching and parsing the same
+// replies, the save of one changed mark against one PUT, and the open time
+// over grade books of a quarter to twice the year's size (linear growth).
 //
 // The fake runs over HTTPS with throw-away certificates, as the tests do: the
 // program only ever talks to the website over TLS. The connection is kept
@@ -152,15 +154,22 @@ private:
     TimingTransport* timing_ = nullptr;
 };
 
-/// Builds the year-size grade book as the current one, ready for its first
-/// save against the session's site (its pupils seeded there).
-void PrepareFirstSave(Session& session) {
-    testsupport::YearBookShape shape;
-    // A smaller grade book for a quick look: SCORELON_BENCH_GROUPS=2.
+/// The number of groups of the grade book: the year's, unless
+/// SCORELON_BENCH_GROUPS asks for another (2 for a quick look).
+int BookGroups() {
     if (const char* groups = std::getenv("SCORELON_BENCH_GROUPS"); groups && std::atoi(groups) > 0)
-        shape.groups = std::atoi(groups);
+        return std::atoi(groups);
+    return testsupport::YearBookShape{}.groups;
+}
+
+/// Builds a grade book of the year's shape with `groups` groups as the
+/// current one, ready for its first save as the site's grade-book record
+/// `scorelonId` (its pupils seeded there).
+void PrepareFirstSave(Session& session, int groups, std::int64_t scorelonId) {
+    testsupport::YearBookShape shape;
+    shape.groups = groups;
     TScorelon* book = testsupport::BuildYearBook(shape);
-    book->SetOID(std::to_string(session.ScorelonId()));
+    book->SetOID(std::to_string(scorelonId));
     testsupport::FirstSaveStates states;
     book->Iterate(states);
     for (TLeerling* leerling : book->Leerlingen()) {
@@ -168,7 +177,7 @@ void PrepareFirstSave(Session& session) {
             "scorelonpersoon", server::Json{{"LeerlingID", leerling->LL_ID()},
                                             {"Naam", leerling->Naam()},
                                             {"Voornaam", leerling->Voornaam()},
-                                            {"ScorelonID", session.ScorelonId()}});
+                                            {"ScorelonID", scorelonId}});
         leerling->SetOID(std::to_string(id));
         leerling->SetObjectState(opf::posClean);
     }
@@ -196,8 +205,8 @@ void OpenGroep(TGroep& groep) {
 /// Opens the grade book into a fresh model: the store's read order, then
 /// every group as the grade sheet reads it. The caller frees the grade book
 /// of the save before, so that its freeing is not timed.
-void OpenAll(Session& session) {
-    CreateScorelonObject("", "", "", "", session.ScorelonId());
+void OpenAll(std::int64_t scorelonId) {
+    CreateScorelonObject("", "", "", "", scorelonId);
     for (TGroep* groep : GetScorelon()->Groepen()) OpenGroep(*groep);
 }
 
@@ -256,7 +265,7 @@ void FirstSave(Session& session) {
 
 void FirstSaveOfTheYearBook(benchmark::State& state) {
     Session& session = Session::Get();
-    PrepareFirstSave(session);
+    PrepareFirstSave(session, BookGroups(), session.ScorelonId());
     const long objects = CountObjects(*GetScorelon(), true);
     Report(state, objects, TimePhase(state, [&] { FirstSave(session); }));
 }
@@ -265,11 +274,11 @@ BENCHMARK(FirstSaveOfTheYearBook)->Unit(benchmark::kMillisecond)->Iterations(1)-
 void OpenTheWholeYearBook(benchmark::State& state) {
     Session& session = Session::Get();
     if (!session.saved) {
-        PrepareFirstSave(session);
+        PrepareFirstSave(session, BookGroups(), session.ScorelonId());
         FirstSave(session);
     }
     SetScorelon(nullptr);
-    const PhaseTimes times = TimePhase(state, [&] { OpenAll(session); });
+    const PhaseTimes times = TimePhase(state, [&] { OpenAll(session.ScorelonId()); });
     session.opened = true;
     Report(state, CountObjects(*GetScorelon(), false), times);
 }
@@ -279,11 +288,11 @@ void SaveThousandChangedMarks(benchmark::State& state) {
     Session& session = Session::Get();
     if (!session.opened) {
         if (!session.saved) {
-            PrepareFirstSave(session);
+            PrepareFirstSave(session, BookGroups(), session.ScorelonId());
             FirstSave(session);
         }
         SetScorelon(nullptr);
-        OpenAll(session);
+        OpenAll(session.ScorelonId());
         session.opened = true;
     }
     ChangeMarks(1000);
@@ -313,11 +322,11 @@ void ReportRatio(benchmark::State& state, const char* what, double measured, dou
 void EnsureOpened(Session& session) {
     if (session.opened) return;
     if (!session.saved) {
-        PrepareFirstSave(session);
+        PrepareFirstSave(session, BookGroups(), session.ScorelonId());
         FirstSave(session);
     }
     SetScorelon(nullptr);
-    OpenAll(session);
+    OpenAll(session.ScorelonId());
     session.opened = true;
 }
 
@@ -336,7 +345,7 @@ void OpenAgainstFetchAndParse(benchmark::State& state) {
             timing.recorded.clear();
             timing.recording = true;
             auto start = Clock::now();
-            OpenAll(session);
+            OpenAll(session.ScorelonId());
             opens.push_back(SecondsSince(start));
             timing.recording = false;
             start = Clock::now();
@@ -386,6 +395,49 @@ void SaveOneMarkAgainstOnePut(benchmark::State& state) {
                 3.0);
 }
 BENCHMARK(SaveOneMarkAgainstOnePut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+/// Opening in linear time: grade books of a quarter, a half, one and two
+/// times the year's groups, each its own record on the site, each opened
+/// kRepeats times; the medians of neighbouring sizes are compared.
+void OpenTimeAcrossDoublings(benchmark::State& state) {
+    constexpr double kAim = 2.3;
+    Session& session = Session::Get();
+    const int year = testsupport::YearBookShape{}.groups;
+    const int sizes[] = {year / 4, year / 2, year, 2 * year};
+    std::vector<double> medians;
+    for (auto _ : state) {
+        for (const int groups : sizes) {
+            const std::int64_t id = session.Site().AddRecord(
+                "scorelon",
+                server::Json{{"Naam", "Jaarboek " + std::to_string(groups)}, {"Schooljaar", 2026}});
+            PrepareFirstSave(session, groups, id);
+            SaveAllScorelonData();
+            std::vector<double> opens;
+            for (int i = 0; i < kRepeats; ++i) {
+                SetScorelon(nullptr);
+                const auto start = Clock::now();
+                OpenAll(id);
+                opens.push_back(SecondsSince(start));
+            }
+            medians.push_back(Median(opens));
+        }
+        state.SetIterationTime(medians.back());
+    }
+    // Later runs open another grade book than the session's.
+    session.opened = false;
+    bool met = true;
+    for (std::size_t i = 1; i < medians.size(); ++i) {
+        const double ratio = medians[i] / medians[i - 1];
+        met = met && ratio <= kAim;
+        state.counters["ratio_" + std::to_string(sizes[i])] = ratio;
+        std::printf("open of %d groups against %d: %.4f s against %.4f s, ratio %.2f\n", sizes[i],
+                    sizes[i - 1], medians[i], medians[i - 1], ratio);
+    }
+    state.counters["aim_met"] = met ? 1 : 0;
+    std::printf("open time per doubling of the grade book (aim at most %.1f each): %s\n", kAim,
+                met ? "met" : "NOT met");
+}
+BENCHMARK(OpenTimeAcrossDoublings)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

@@ -93,9 +93,11 @@ struct DirtyLog {
     bool overflowed = false;
 };
 
+// Never freed: objects freed while the program ends (a grade book held by
+// a static) still leave it.
 DirtyLog& TheDirtyLog() {
-    static DirtyLog log;
-    return log;
+    static DirtyLog* const log = new DirtyLog;
+    return *log;
 }
 }  // namespace
 

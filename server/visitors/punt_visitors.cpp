@@ -73,31 +73,39 @@ std::string TVisPunt_ReadList::GetQuery() {
 }
 
 // A year holds tens of thousands of marks: the lookups by ID and the
-// membership of the visited list go through hash indexes built once per
-// visited list.
+// membership of the visited list go through indexes built once per visited
+// list.
 void TVisPunt_ReadList::BuildIndex() {
     if (indexed_ == GetVisitedObject()) return;
     indexed_ = GetVisitedObject();
-    byID_.clear();
     inVisited_.clear();
     const model::TGlobalPuntList& punten = Scorelon().Punten();
-    // Sized once for the whole book, so that indexing never rehashes.
-    byID_.reserve(static_cast<std::size_t>(punten.Count()));
+    // Sized once for the whole book, so that indexing never grows it. The
+    // last mark of an ID in the grade book's list wins.
+    byID_.Reset(static_cast<std::size_t>(punten.Count()));
     inVisited_.reserve(
         static_cast<std::size_t>(static_cast<const model::TBasePuntList&>(*indexed_).Count()));
     for (int i = punten.Count() - 1; i >= 0; --i)
-        byID_.emplace(punten.GetItems(i)->OIDAsInt64(), punten.GetItems(i));
+        byID_.AddIfAbsent(punten.GetItems(i)->OIDAsInt64(), punten.GetItems(i));
     for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_))
         inVisited_.insert(item);
     // Every mark names its column by ID: each column's ID is read once here,
     // not for every mark against every column of the grade book. The first
     // column of an ID in group order wins, as in TGroepList::FindToetsByID.
-    toetsByID_.clear();
+    toetsByID_.Reset(0);
     for (model::TGroep* groep : Scorelon().Groepen())
         for (opf::Object* item : groep->Toetsen()) {
             auto* toets = static_cast<model::TBaseToets*>(item);
-            toetsByID_.emplace(toets->GetID(), toets);
+            toetsByID_.AddIfAbsent(toets->GetID(), toets);
         }
+    // Likewise the pupils, which the list finds by the decimal text of the
+    // ID: the first pupil whose ID reads so.
+    const model::TGlobalLeerlingList& leerlingen = Scorelon().Leerlingen();
+    leerlingByID_.Reset(static_cast<std::size_t>(leerlingen.Count()));
+    for (model::TLeerling* leerling : leerlingen) {
+        const std::int64_t id = leerling->OIDAsInt64();
+        if (leerling->OIDIs(std::to_string(id))) leerlingByID_.AddIfAbsent(id, leerling);
+    }
 }
 
 void TVisPunt_ReadList::JSONToObject(const Json& json) {
@@ -111,18 +119,15 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
     if (FindMember(json, "SymboolID"))
         symboolId = OptionalRecordInt32(json, kPuntResource, "SymboolID", 0);
     model::TScorelon& scorelon = Scorelon();
-    model::TLeerling* leerling = scorelon.Leerlingen().FindByID(persoonId);
+    BuildIndex();
+    model::TLeerling* leerling = leerlingByID_.Find(persoonId);
     if (!leerling) model::RaiseScorelonError("Ongekend persoon: " + std::to_string(persoonId));
 
-    BuildIndex();
-    auto found = byID_.find(id);
-    model::TBasePunt* punt = found == byID_.end() ? nullptr : found->second;
+    model::TBasePunt* punt = byID_.Find(id);
     if (!punt) {
-        const auto toets = toetsByID_.find(toetsId);
-        punt = NewPunt(scorelon, toets == toetsByID_.end() ? nullptr : toets->second, toetsId,
-                       *leerling);
+        punt = NewPunt(scorelon, toetsByID_.Find(toetsId), toetsId, *leerling);
         punt->SetOID(std::to_string(id));
-        byID_[id] = punt;
+        byID_.Set(id, punt);
     }
     ReadJSONFields(json, *punt, PuntTextFields());
     if (json.contains("EmptyValue") && json["EmptyValue"].is_boolean() &&
@@ -133,11 +138,9 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
     }
     punt->SetObjectState(opf::posClean);
     auto& visited = static_cast<model::TBasePuntList&>(*GetVisitedObject());
-    // The grade book's own list holds every mark already; a view gets it once.
-    if (inVisited_.insert(punt).second && &visited != &scorelon.Punten() &&
-        !visited.Contains(punt)) {
-        visited.Add(punt);
-    }
+    // The grade book's own list holds every mark already; a view gets it
+    // once (inVisited_ holds what it held and what was added since).
+    if (inVisited_.insert(punt).second && &visited != &scorelon.Punten()) visited.Add(punt);
 }
 
 void TVisPunt_UpdateCreate::ObjectToJSON(Json& json) {

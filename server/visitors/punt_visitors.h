@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "server/rest/restvisitor.h"
+#include "server/visitors/idindex.h"
 
 namespace model {
 class TBasePunt;
 class TBaseToets;
+class TLeerling;
 }  // namespace model
 
 namespace server {
@@ -38,9 +39,10 @@ private:
     void BuildIndex();
 
     const opf::Object* indexed_ = nullptr;
-    std::unordered_map<std::int64_t, model::TBasePunt*> byID_;
+    IDIndex<model::TBasePunt> byID_;
     std::unordered_set<const opf::Object*> inVisited_;
-    std::unordered_map<std::int64_t, model::TBaseToets*> toetsByID_;
+    IDIndex<model::TBaseToets> toetsByID_;
+    IDIndex<model::TLeerling> leerlingByID_;
 };
 
 /// The conversion that the mark update and create visitors share:

@@ -81,20 +81,55 @@ std::int64_t FloatToInt64(const Json& value, double number) {
 
 }  // namespace
 
+namespace {
+
+/// The library's own tree builder, refusing a container inside
+/// kMaxJSONDepth others. A callback parser could do the same, but costs a
+/// call per value and keeps bookkeeping of its own for every container: a
+/// year's marks are read noticeably slower through it.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit DepthLimitedBuilder(Json& result) : Base(result, true) {}
+
+    bool start_object(std::size_t elements) {
+        Enter();
+        return Base::start_object(elements);
+    }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        Enter();
+        return Base::start_array(elements);
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+
+private:
+    void Enter() {
+        // Counts the containers around the one that opens.
+        if (depth_ >= kMaxJSONDepth) throw EJSONParser("JSON nesting is too deep");
+        ++depth_;
+    }
+    int depth_ = 0;
+};
+
+}  // namespace
+
 std::optional<Json> ParseJSON(std::string_view text) {
     if (IsBlank(text)) return std::nullopt;
-    // The depth given with a start event counts the containers around it.
-    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        const bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJSONDepth) throw EJSONParser("JSON nesting is too deep");
-        return true;
-    };
+    Json result;
+    DepthLimitedBuilder builder(result);
     try {
-        return Json::parse(text.begin(), text.end(), limitDepth);
+        Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& error) {
         throw EJSONParser(StripPrefix(error.what()));
     }
+    return result;
 }
 
 std::string JSONText(const Json& value) {

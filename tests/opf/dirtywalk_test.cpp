@@ -277,3 +277,23 @@ TEST(DirtyWalkTest, AGroupOfDirtyOnlyVisitorsSavesWhatAWalkWouldSave) {
         book.Pupils().Items(1)->MarkForDeletion();
     });
 }
+
+namespace {
+
+// A program may end with a grade book still held by a static, freed after
+// the statics made later (the log among them): its dirty objects must still
+// be able to leave the log. The sanitizer build sees a write to freed memory.
+TEST(DirtyLogDeathTest, ADirtyObjectFreedAsTheProgramEndsLeavesTheLog) {
+    // A fresh process, so that the log is made after the holder.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<Pupil> held;
+            held = std::make_unique<Pupil>();
+            held->MarkDirty();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -250,6 +250,40 @@ TEST_F(PuntVisitorsTest, AGroupsMarksAreReadByGroupAndIntoItsViewOnce) {
     EXPECT_EQ(Scorelon().Punten().Count(), 1);
 }
 
+TEST_F(PuntVisitorsTest, ManyMarksAreFoundByTheirIDOnEveryRead) {
+    // Forty pupils with a mark each, one of them sent twice in the reply (the
+    // later copy counts): the marks are made once, and a second read finds
+    // every one of them again instead of making another.
+    std::vector<Json> records;
+    for (int i = 0; i < 40; ++i) {
+        const auto persoonId =
+            site->AddRecord("scorelonpersoon", Json{{"Naam", "L" + std::to_string(i)}});
+        Scorelon().Leerlingen().FindOrAddByID(persoonId);
+        const auto id = AddMark(
+            Json{{"ToetsID", numeriek->GetID()}, {"PersoonID", persoonId}, {"Numeriek", i}});
+        records.push_back(*site->FindRecord("ScorelonPunt", id));
+    }
+    Json changed = records[7];
+    changed["Numeriek"] = 9.5;
+    records.push_back(changed);
+    site->SetRecords("ScorelonPunt", records);
+    ReadMarks(groep->Punten());
+    ASSERT_EQ(Scorelon().Punten().Count(), 40);
+    EXPECT_EQ(groep->Punten().Count(), 40);
+    const std::int64_t sevenths = records[7]["ID"].get<std::int64_t>();
+    model::TBasePunt* seventh = Scorelon().Punten().FindByID(sevenths);
+    ASSERT_NE(seventh, nullptr);
+    EXPECT_EQ(seventh->Value()->GetAsFloat(), opf::Fixed::Parse("9.5"));
+
+    std::vector<model::TBasePunt*> before(Scorelon().Punten().begin(), Scorelon().Punten().end());
+    ReadMarks(groep->Punten());
+    ReadMarks(Scorelon().Punten());
+    EXPECT_EQ(
+        std::vector<model::TBasePunt*>(Scorelon().Punten().begin(), Scorelon().Punten().end()),
+        before);
+    EXPECT_EQ(groep->Punten().Count(), 40);
+}
+
 TEST_F(PuntVisitorsTest, AMarkOfAnUnknownPupilOrColumnEndsTheRead) {
     struct Case {
         Json record;
