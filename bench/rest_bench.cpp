@@ -397,41 +397,44 @@ void SaveOneMarkAgainstOnePut(benchmark::State& state) {
 BENCHMARK(SaveOneMarkAgainstOnePut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 /// Opening in linear time: grade books of a quarter, a half, one and two
-/// times the year's groups, each its own record on the site, each opened
-/// kRepeats times; the medians of neighbouring sizes are compared.
+/// times the year's groups, each its own record on the site. They are opened
+/// in turn, kRepeats rounds, so that a busy spell of the machine falls on
+/// every size alike; the medians of neighbouring sizes are compared.
 void OpenTimeAcrossDoublings(benchmark::State& state) {
     constexpr double kAim = 2.3;
     Session& session = Session::Get();
     const int year = testsupport::YearBookShape{}.groups;
-    const int sizes[] = {year / 4, year / 2, year, 2 * year};
-    std::vector<double> medians;
-    for (auto _ : state) {
-        for (const int groups : sizes) {
-            const std::int64_t id = session.Site().AddRecord(
-                "scorelon",
-                server::Json{{"Naam", "Jaarboek " + std::to_string(groups)}, {"Schooljaar", 2026}});
-            PrepareFirstSave(session, groups, id);
-            SaveAllScorelonData();
-            std::vector<double> opens;
-            for (int i = 0; i < kRepeats; ++i) {
-                SetScorelon(nullptr);
-                const auto start = Clock::now();
-                OpenAll(id);
-                opens.push_back(SecondsSince(start));
-            }
-            medians.push_back(Median(opens));
-        }
-        state.SetIterationTime(medians.back());
+    const std::vector<int> sizes = {year / 4, year / 2, year, 2 * year};
+    std::vector<std::int64_t> books;
+    for (const int groups : sizes) {
+        books.push_back(session.Site().AddRecord(
+            "scorelon",
+            server::Json{{"Naam", "Jaarboek " + std::to_string(groups)}, {"Schooljaar", 2026}}));
+        PrepareFirstSave(session, groups, books.back());
+        SaveAllScorelonData();
+        SetScorelon(nullptr);
     }
     // Later runs open another grade book than the session's.
     session.opened = false;
+    std::vector<std::vector<double>> opens(sizes.size());
+    for (auto _ : state) {
+        for (int round = 0; round < kRepeats; ++round) {
+            for (std::size_t i = 0; i < sizes.size(); ++i) {
+                const auto start = Clock::now();
+                OpenAll(books[i]);
+                opens[i].push_back(SecondsSince(start));
+                SetScorelon(nullptr);
+            }
+        }
+        state.SetIterationTime(Median(opens.back()));
+    }
     bool met = true;
-    for (std::size_t i = 1; i < medians.size(); ++i) {
-        const double ratio = medians[i] / medians[i - 1];
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        const double ratio = Median(opens[i]) / Median(opens[i - 1]);
         met = met && ratio <= kAim;
         state.counters["ratio_" + std::to_string(sizes[i])] = ratio;
         std::printf("open of %d groups against %d: %.4f s against %.4f s, ratio %.2f\n", sizes[i],
-                    sizes[i - 1], medians[i], medians[i - 1], ratio);
+                    sizes[i - 1], Median(opens[i]), Median(opens[i - 1]), ratio);
     }
     state.counters["aim_met"] = met ? 1 : 0;
     std::printf("open time per doubling of the grade book (aim at most %.1f each): %s\n", kAim,

@@ -141,6 +141,13 @@ TBasePunt* TBasePunt::FindLive(const TBaseToets& toets, const TLeerling& leerlin
     return nullptr;
 }
 
+void TBasePunt::ForEachOfToets(const TBaseToets& toets, const std::function<void(TBasePunt&)>& fn) {
+    const PuntLinks& links = PuntLinks::Instance();
+    for (TBasePunt* punt = links.Head(PuntLinks::kToets, toets); punt;
+         punt = PuntLinks::NextOf(*punt, PuntLinks::kToets))
+        fn(*punt);
+}
+
 void TBasePunt::MarkDirty() {
     const bool wasDeleted = Deleted();
     TBaseWithIDObject::MarkDirty();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -71,6 +72,9 @@ public:
     /// one linked last when there are several), or nullptr. Walks only the
     /// column's own marks.
     static TBasePunt* FindLive(const TBaseToets& toets, const TLeerling& leerling);
+    /// Calls `fn` for every mark linked to the column, also those marked for
+    /// deletion, the one linked last first. `fn` must not link or unlink marks.
+    static void ForEachOfToets(const TBaseToets& toets, const std::function<void(TBasePunt&)>& fn);
     /// Moves on whenever FindLive may answer otherwise: a mark linked to or
     /// unlinked from a column or pupil, freed, marked for deletion or brought
     /// back from it, or a column or pupil with marks freed. Answers of

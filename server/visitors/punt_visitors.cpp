@@ -80,13 +80,26 @@ void TVisPunt_ReadList::BuildIndex() {
     indexed_ = GetVisitedObject();
     inVisited_.clear();
     const model::TGlobalPuntList& punten = Scorelon().Punten();
-    // Sized once for the whole book, so that indexing never grows it. The
-    // last mark of an ID in the grade book's list wins.
-    byID_.Reset(static_cast<std::size_t>(punten.Count()));
+    // A group's reply holds the marks of its own columns: those are the
+    // marks it can meet again, found on the columns themselves (the book's
+    // whole list for every group would make opening the book quadratic).
+    // The grade book's own list indexes all its marks, the last of an ID in
+    // the list winning.
+    if (const auto* groep = dynamic_cast<const model::TGroep*>(indexed_->Owner());
+        groep && indexed_ != &punten) {
+        byID_.Reset(
+            static_cast<std::size_t>(static_cast<const model::TBasePuntList&>(*indexed_).Count()));
+        for (opf::Object* item : groep->Toetsen())
+            model::TBasePunt::ForEachOfToets(
+                *static_cast<model::TBaseToets*>(item),
+                [this](model::TBasePunt& punt) { byID_.AddIfAbsent(punt.OIDAsInt64(), &punt); });
+    } else {
+        byID_.Reset(static_cast<std::size_t>(punten.Count()));
+        for (int i = punten.Count() - 1; i >= 0; --i)
+            byID_.AddIfAbsent(punten.GetItems(i)->OIDAsInt64(), punten.GetItems(i));
+    }
     inVisited_.reserve(
         static_cast<std::size_t>(static_cast<const model::TBasePuntList&>(*indexed_).Count()));
-    for (int i = punten.Count() - 1; i >= 0; --i)
-        byID_.AddIfAbsent(punten.GetItems(i)->OIDAsInt64(), punten.GetItems(i));
     for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_))
         inVisited_.insert(item);
     // Every mark names its column by ID: each column's ID is read once here,

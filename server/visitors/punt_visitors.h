@@ -21,8 +21,10 @@ namespace server {
 ///
 /// An element whose "ID", "PersoonID" or "ToetsID" is missing, no whole
 /// number or not positive raises EScorelon (RecordID) and ends the read.
-/// A mark is found by "ID" in the grade book's marks; a new one is the
-/// pupil's mark of the column or is created there. An unknown pupil or
+/// A mark is found by "ID" among the marks of the group's columns (also
+/// those marked for deletion) when the visited list is a group's, else in the
+/// grade book's marks; a new one is the pupil's mark of the column or is
+/// created there. An unknown pupil or
 /// column raises EScorelon ("Ongekend persoon: <id>", "Ongekende toets:
 /// <id>") and ends the read. A symbol mark takes "SymboolID" when the
 /// element holds it. A mark is added to the visited list only when that

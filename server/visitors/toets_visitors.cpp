@@ -147,6 +147,14 @@ std::string TVisToets_ReadList::GetQuery() { return "Scorelon=" + std::to_string
 
 void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
     links_.clear();
+    // The reply holds every column of the grade book: each is looked up by
+    // ID in an index, not against every column of every group.
+    byID_.Reset(0);
+    for (model::TGroep* groep : Scorelon().Groepen())
+        for (opf::Object* item : groep->Toetsen()) {
+            auto* toets = static_cast<model::TBaseToets*>(item);
+            byID_.AddIfAbsent(toets->GetID(), toets);
+        }
     TRESTVisitorSelect::ExecuteREST(comm);
     // The next column usually comes later in the reply than the column that
     // links to it: only now are they all there.
@@ -162,10 +170,12 @@ void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
 void TVisToets_ReadList::JSONToObject(const Json& json) {
     model::TScorelon& scorelon = Scorelon();
     const std::int64_t id = RecordID(json, Resource(), "ID");
-    model::TBaseToets* toets = scorelon.Groepen().FindToetsByID(id);
-    if (!toets)
+    model::TBaseToets* toets = byID_.Find(id);
+    if (!toets) {
         toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
                             scorelon);
+        byID_.AddIfAbsent(id, toets);
+    }
 
     auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
     SynchronizingGuard synchronizing(bereken);

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "server/rest/restvisitor.h"
+#include "server/visitors/idindex.h"
 
 namespace model {
+class TBaseToets;
 class TIngaveToets;
-}
+}  // namespace model
 
 namespace server {
 
@@ -39,6 +41,9 @@ public:
 
 private:
     std::vector<std::pair<model::TIngaveToets*, std::int64_t>> links_;
+    // The grade book's columns by ID, the first of an ID in group order (as
+    // TGroepList::FindToetsByID finds it), and those the reply adds.
+    IDIndex<model::TBaseToets> byID_;
 };
 
 /// Sends a changed column of either kind. A column without group, subject

@@ -275,8 +275,11 @@ TEST_F(PuntVisitorsTest, ManyMarksAreFoundByTheirIDOnEveryRead) {
     ASSERT_NE(seventh, nullptr);
     EXPECT_EQ(seventh->Value()->GetAsFloat(), opf::Fixed::Parse("9.5"));
 
+    // One marked for deletion here is found again too, and comes back.
+    seventh->MarkForDeletion();
     std::vector<model::TBasePunt*> before(Scorelon().Punten().begin(), Scorelon().Punten().end());
     ReadMarks(groep->Punten());
+    EXPECT_EQ(seventh->ObjectState(), opf::posClean);
     ReadMarks(Scorelon().Punten());
     EXPECT_EQ(
         std::vector<model::TBasePunt*>(Scorelon().Punten().begin(), Scorelon().Punten().end()),
