@@ -1,8 +1,9 @@
 #pragma once
 
-// The fake school website over HTTPS on loopback with one grade-book record,
-// and the model set up to talk to it: the settings point at the site (in a
-// temporary folder, never the user's), remote mode and the REST visitors on.
+// The fake school website over HTTPS on loopback (plain HTTP on request, to
+// compare) with one grade-book record, and the model set up to talk to it:
+// the settings point at the site (in a temporary folder, never the user's),
+// remote mode and the REST visitors on.
 // Shared by the benchmarks that open and save a year book; each logs in
 // itself, so it can put its own transport in between.
 
@@ -16,11 +17,13 @@
 
 #include "fakesite/certificates.h"
 #include "fakesite/fakesite.h"
+#include "model/leerling.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "opf/oid.h"
 #include "server/rest/restregistration.h"
 #include "server/website/commwebsite.h"
+#include "support/yearbook.h"
 
 namespace bench {
 
@@ -28,7 +31,8 @@ class HttpsBookSite {
 public:
     /// `folderPrefix` names the temporary folder ("restbench" gives
     /// restbench-XXXXXX). Throws when the folder or the site cannot be made.
-    explicit HttpsBookSite(const std::string& folderPrefix) {
+    /// With `https` false the site speaks plain HTTP (only to compare).
+    explicit HttpsBookSite(const std::string& folderPrefix, bool https = true) {
         namespace fs = std::filesystem;
         model::InitModel();
         opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
@@ -41,7 +45,7 @@ public:
         model::TEnvironment::SetConfigDirOverride((root_ / "config").string() + "/");
 
         fakesite::Options options;
-        options.https = true;
+        options.https = https;
         options.certFile = certs_.certFile;
         options.keyFile = certs_.keyFile;
         site_ = std::make_unique<fakesite::FakeSite>(options);
@@ -79,6 +83,28 @@ public:
     fakesite::FakeSite& Site() { return *site_; }
     /// The website ID of the grade-book record.
     std::int64_t ScorelonId() const { return scorelonId_; }
+
+    /// Builds a grade book of `shape` as the current one, ready for its
+    /// first save as the site's grade-book record `scorelonId`: every object
+    /// new, except the grade book and the pupils, which are seeded on the
+    /// site (persons come from the administration).
+    model::TScorelon* PrepareFirstSave(const testsupport::YearBookShape& shape,
+                                       std::int64_t scorelonId) {
+        model::TScorelon* book = testsupport::BuildYearBook(shape);
+        book->SetOID(std::to_string(scorelonId));
+        testsupport::FirstSaveStates states;
+        book->Iterate(states);
+        for (model::TLeerling* leerling : book->Leerlingen()) {
+            const std::int64_t id =
+                site_->AddRecord("scorelonpersoon", server::Json{{"LeerlingID", leerling->LL_ID()},
+                                                                 {"Naam", leerling->Naam()},
+                                                                 {"Voornaam", leerling->Voornaam()},
+                                                                 {"ScorelonID", scorelonId}});
+            leerling->SetOID(std::to_string(id));
+            leerling->SetObjectState(opf::posClean);
+        }
+        return book;
+    }
 
 private:
     std::filesystem::path root_;

@@ -196,19 +196,7 @@ private:
     }
 
     void SaveYearBook() {
-        TScorelon* book = testsupport::BuildYearBook(Shape());
-        book->SetOID(std::to_string(site_.ScorelonId()));
-        testsupport::FirstSaveStates states;
-        book->Iterate(states);
-        for (TLeerling* leerling : book->Leerlingen()) {
-            const std::int64_t id = site_.Site().AddRecord(
-                "scorelonpersoon", server::Json{{"LeerlingID", leerling->LL_ID()},
-                                                {"Naam", leerling->Naam()},
-                                                {"Voornaam", leerling->Voornaam()},
-                                                {"ScorelonID", site_.ScorelonId()}});
-            leerling->SetOID(std::to_string(id));
-            leerling->SetObjectState(opf::posClean);
-        }
+        site_.PrepareFirstSave(Shape(), site_.ScorelonId());
         SaveAllScorelonData();
         SetScorelon(nullptr);
     }
@@ -262,8 +250,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!gBuilt.empty()) {
-        std::printf("built in memory: %.1f bytes per stored mark (aim under %.0f): %s\n",
-                    Median(gBuilt), kAim, Median(gBuilt) < kAim ? "aim met" : "aim NOT met");
+        // For comparison only: the aim is the opened book's.
+        std::printf("built in memory: %.1f bytes per stored mark\n", Median(gBuilt));
     }
     if (!gOpened.empty()) {
         const double opened = Median(gOpened);

@@ -5,8 +5,9 @@
 // spent inside HTTP (the transport's Send, measured by a decorator around the
 // web client's transport) and the share of the time spent outside it (JSON
 // and mapping). Then the aims: opening against fetching and parsing the same
-// replies, the save of one changed mark against one PUT, and the open time
-// over grade books of a quarter to twice the year's size (linear growth).
+// replies, the save of one changed mark against one PUT, and the open and
+// first-save times over grade books of a quarter to twice the year's size
+// (linear growth). bench/connection_bench compares kept connections.
 //
 // The fake runs over HTTPS with throw-away certificates, as the tests do: the
 // program only ever talks to the website over TLS. The connection is kept
@@ -134,6 +135,7 @@ public:
 
     TimingTransport& Timing() { return *timing_; }
     fakesite::FakeSite& Site() { return site_.Site(); }
+    bench::HttpsBookSite& BookSite() { return site_; }
     std::int64_t ScorelonId() const { return site_.ScorelonId(); }
     bool saved = false;
     bool opened = false;
@@ -168,19 +170,7 @@ int BookGroups() {
 void PrepareFirstSave(Session& session, int groups, std::int64_t scorelonId) {
     testsupport::YearBookShape shape;
     shape.groups = groups;
-    TScorelon* book = testsupport::BuildYearBook(shape);
-    book->SetOID(std::to_string(scorelonId));
-    testsupport::FirstSaveStates states;
-    book->Iterate(states);
-    for (TLeerling* leerling : book->Leerlingen()) {
-        const std::int64_t id = session.Site().AddRecord(
-            "scorelonpersoon", server::Json{{"LeerlingID", leerling->LL_ID()},
-                                            {"Naam", leerling->Naam()},
-                                            {"Voornaam", leerling->Voornaam()},
-                                            {"ScorelonID", scorelonId}});
-        leerling->SetOID(std::to_string(id));
-        leerling->SetObjectState(opf::posClean);
-    }
+    session.BookSite().PrepareFirstSave(shape, scorelonId);
 }
 
 /// What the grade sheet reads when a group is selected: its subjects unless
@@ -406,12 +396,15 @@ void OpenTimeAcrossDoublings(benchmark::State& state) {
     const int year = testsupport::YearBookShape{}.groups;
     const std::vector<int> sizes = {year / 4, year / 2, year, 2 * year};
     std::vector<std::int64_t> books;
+    std::vector<double> firstSaves;
     for (const int groups : sizes) {
         books.push_back(session.Site().AddRecord(
             "scorelon",
             server::Json{{"Naam", "Jaarboek " + std::to_string(groups)}, {"Schooljaar", 2026}}));
         PrepareFirstSave(session, groups, books.back());
+        const auto start = Clock::now();
         SaveAllScorelonData();
+        firstSaves.push_back(SecondsSince(start));
         SetScorelon(nullptr);
     }
     // Later runs open another grade book than the session's.
@@ -439,6 +432,17 @@ void OpenTimeAcrossDoublings(benchmark::State& state) {
     state.counters["aim_met"] = met ? 1 : 0;
     std::printf("open time per doubling of the grade book (aim at most %.1f each): %s\n", kAim,
                 met ? "met" : "NOT met");
+    // The first saves, once each (every object posted), to see they stay
+    // linear too.
+    bool linear = true;
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        const double ratio = firstSaves[i] / firstSaves[i - 1];
+        linear = linear && ratio <= kAim;
+        std::printf("first save of %d groups against %d: %.3f s against %.3f s, ratio %.2f\n",
+                    sizes[i], sizes[i - 1], firstSaves[i], firstSaves[i - 1], ratio);
+    }
+    std::printf("first save time per doubling (aim at most %.1f each, one save each): %s\n", kAim,
+                linear ? "met" : "NOT met");
 }
 BENCHMARK(OpenTimeAcrossDoublings)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
