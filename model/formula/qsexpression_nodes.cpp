@@ -31,19 +31,6 @@ std::string FormatMessage(std::string_view format, std::initializer_list<std::st
     return result;
 }
 
-// Runs one fixed-point operation on operands already evaluated; a result out
-// of range (opf::Fixed throws a plain opf::Exception) becomes the formula
-// language's own error, so callers catch EExpression for every evaluation
-// fault.
-template <class Operation>
-opf::Fixed Checked(Operation operation) {
-    try {
-        return operation();
-    } catch (const opf::Exception&) {
-        throw EExpression(ecOverflow, kOverflowText);
-    }
-}
-
 bool IsSumOrDifference(const TExpressionNode& node) {
     return dynamic_cast<const TAdd*>(&node) != nullptr ||
            dynamic_cast<const TSubtract*>(&node) != nullptr;
@@ -128,7 +115,7 @@ opf::Fixed TAdd::GetValue() const {
     if (!Left()->IsEmpty()) result = Left()->GetValue();
     if (!Right()->IsEmpty()) {
         const opf::Fixed right = Right()->GetValue();
-        result = Checked([&] { return result + right; });
+        result = CheckedOperation([&] { return result + right; });
     }
     return result;
 }
@@ -152,11 +139,11 @@ opf::Fixed TSubtract::GetValue() const {
     CheckOperands();
     if (IsNegation()) {
         const opf::Fixed right = Right()->GetValue();
-        return Checked([&] { return -right; });
+        return CheckedOperation([&] { return -right; });
     }
     const opf::Fixed left = Left()->GetValue();
     const opf::Fixed right = Right()->GetValue();
-    return Checked([&] { return left - right; });
+    return CheckedOperation([&] { return left - right; });
 }
 
 bool TSubtract::ComputeEmpty() const {
@@ -184,7 +171,7 @@ opf::Fixed TMultiply::GetValue() const {
     CheckOperands();
     const opf::Fixed left = Left()->GetValue();
     const opf::Fixed right = Right()->GetValue();
-    return Checked([&] { return left * right; });
+    return CheckedOperation([&] { return left * right; });
 }
 
 bool TMultiply::ComputeEmpty() const {
@@ -210,7 +197,7 @@ opf::Fixed TDivide::GetValue() const {
     // Checked here rather than left to opf::EZeroDivide so that callers of the
     // formula language catch one exception type for every evaluation fault.
     if (divisor.IsZero()) throw EExpression(ecDivisionByZero, "Division by zero");
-    return Checked([&] { return dividend / divisor; });
+    return CheckedOperation([&] { return dividend / divisor; });
 }
 
 bool TDivide::ComputeEmpty() const {

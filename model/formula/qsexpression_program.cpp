@@ -6,21 +6,6 @@
 
 namespace model {
 
-namespace {
-
-// Runs one fixed-point operation on operands already evaluated; a result out
-// of range becomes the formula language's own error, as in the tree.
-template <class Operation>
-opf::Fixed Checked(Operation operation) {
-    try {
-        return operation();
-    } catch (const opf::Exception&) {
-        throw EExpression(ecOverflow, kOverflowText);
-    }
-}
-
-}  // namespace
-
 bool TExpressionProgram::Build(const TExpressionNode* root) {
     Clear();
     if (root == nullptr) return false;
@@ -160,29 +145,29 @@ public:
                 if (!Empty(step.left)) result = Value(step.left);
                 if (!Empty(step.right)) {
                     const opf::Fixed right = Value(step.right);
-                    result = Checked([&] { return result + right; });
+                    result = CheckedOperation([&] { return result + right; });
                 }
                 return result;
             }
             case Kind::Negate: {
                 const opf::Fixed right = Value(step.right);
-                return Checked([&] { return -right; });
+                return CheckedOperation([&] { return -right; });
             }
             case Kind::Subtract: {
                 const opf::Fixed left = Value(step.left);
                 const opf::Fixed right = Value(step.right);
-                return Checked([&] { return left - right; });
+                return CheckedOperation([&] { return left - right; });
             }
             case Kind::Multiply: {
                 const opf::Fixed left = Value(step.left);
                 const opf::Fixed right = Value(step.right);
-                return Checked([&] { return left * right; });
+                return CheckedOperation([&] { return left * right; });
             }
             default: {
                 const opf::Fixed dividend = Value(step.left);
                 const opf::Fixed divisor = Value(step.right);
                 if (divisor.IsZero()) throw EExpression(ecDivisionByZero, "Division by zero");
-                return Checked([&] { return dividend / divisor; });
+                return CheckedOperation([&] { return dividend / divisor; });
             }
         }
     }
@@ -224,7 +209,7 @@ private:
                 if (Empty(terms[i])) continue;
                 value = Value(terms[i]);
             }
-            result = Checked([&] { return result + value; });
+            result = CheckedOperation([&] { return result + value; });
         }
         return result;
     }
