@@ -591,7 +591,7 @@ TEST_F(ExpressionTest, EvaluationGivesAndAsksWhatTheTreeDoes) {
     // nodes, asked directly, are the reference. Every formula meets every
     // mix of empty, zero, small and huge values (zero divisors, results out
     // of range, sums that skip empty terms).
-    const char* const formulas[] = {
+    std::vector<std::string> formulas = {
         "a + b + c + d",   "a + (b + c) + d",
         "(a + b) * c - d", "a - b - c",
         "-a + b",          "-(a + b) - -c",
@@ -601,10 +601,14 @@ TEST_F(ExpressionTest, EvaluationGivesAndAsksWhatTheTreeDoes) {
         "a / (b - c) + d", "a +",
         "a + b +",         "(a + b) * (c + d) / 4",
     };
+    // A long one, laid out in more steps than an evaluation keeps on the stack.
+    std::string longFormula = "(a - b)";
+    for (int i = 0; i < 12; ++i) longFormula += " + (c * d - a / 2) + b";
+    formulas.push_back(longFormula);
     const std::optional<Fixed> choices[] = {std::nullopt, Fixed(), F("3"), F("900000000000000")};
     Values values;
     std::vector<std::string> log;
-    for (const char* formula : formulas) {
+    for (const std::string& formula : formulas) {
         TExpression expression;
         expression.SetOnGetVariable([&](const std::string& name) {
             return std::make_unique<TRecordingVariable>(name, values, log);
@@ -615,7 +619,7 @@ TEST_F(ExpressionTest, EvaluationGivesAndAsksWhatTheTreeDoes) {
         for (int mix = 0; mix < 256; ++mix) {
             for (int i = 0; i < 4; ++i)
                 values[std::string(1, static_cast<char>('a' + i))] = choices[(mix >> (2 * i)) & 3];
-            SCOPED_TRACE(std::string(formula) + ", mix " + std::to_string(mix));
+            SCOPED_TRACE(formula + ", mix " + std::to_string(mix));
             const auto evaluated = Record(log, [&] {
                 Fixed value;
                 const bool filled = expression.Evaluate(value);
