@@ -162,7 +162,7 @@ bool TToetsFormule::ComputePunt(TLeerling* leerling, opf::Fixed& result) {
     offeredPattern_ = patterned ? &pattern : nullptr;
     opf::Fixed own;
     // A pattern met before gives the answer asking the column would give.
-    if (!patterned || !KnownOwnMaximum(pattern, own))
+    if (!patterned || !OwnMaximaHold() || !KnownOwnMaximum(pattern, own))
         own = toets_.CalcMaximumVoorLeerling(leerling);
     if (!own.IsZero() && own != toets_.Maximum()) {
         try {
@@ -212,10 +212,10 @@ opf::Fixed TToetsFormule::CalcMaximumVoorLeerling(TLeerling* leerling) {
     Use use(*this);
     TBerekenToetsLLMaxExpression& expression = Ensure(leerlingMaximum_);
     if (expression.GetText().empty()) return opf::Fixed();
-    opf::Fixed own;
-    if (pattern && KnownOwnMaximum(*pattern, own)) return own;
-    // Whether the answer found below may be kept for the pattern.
+    // Whether an answer may be kept for the pattern.
     const bool kept = pattern && OwnMaximaHold();
+    opf::Fixed own;
+    if (kept && KnownOwnMaximum(*pattern, own)) return own;
     OwnMaxima& known = *ownMaxima_;
     expression.SetLeerling(leerling);
     TPuntenScope scope(expression);
@@ -228,7 +228,6 @@ opf::Fixed TToetsFormule::CalcMaximumVoorLeerling(TLeerling* leerling) {
 }
 
 bool TToetsFormule::KnownOwnMaximum(std::uint64_t pattern, opf::Fixed& own) {
-    if (!OwnMaximaHold()) return false;
     OwnMaxima& kept = *ownMaxima_;
     if (kept.lastKnown && kept.lastPattern == pattern) {
         own = kept.lastOwn;
@@ -249,8 +248,8 @@ bool TToetsFormule::OwnMaximaHold() {
     // Nothing turns an expression stale without moving the generation on, so
     // an unchanged one was found fresh when the generation was stored.
     if (!unchanged && (punt_->Stale() || leerlingMaximum_->Stale())) return false;
-    const std::vector<TToetsVariable*>& variables = leerlingMaximum_->Variables();
     if (!unchanged) {
+        const std::vector<TToetsVariable*>& variables = leerlingMaximum_->Variables();
         // Both expressions are parsed from the column's formula, but maybe
         // at different times: the patterns of the one only tell the other's
         // answers when they name the same columns in the same tree.

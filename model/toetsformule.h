@@ -54,7 +54,7 @@ private:
     /// up to date with the expressions and the columns' maxima first.
     bool OwnMaximaHold();
     /// The own maximum of a pupil whose computation read `pattern`, when one
-    /// with that pattern was found before and still holds.
+    /// with that pattern was found before; only while OwnMaximaHold.
     bool KnownOwnMaximum(std::uint64_t pattern, opf::Fixed& own);
     /// Whether the column's formula uses the column itself, through other
     /// calculated columns; found again only after a formula binding changed.

@@ -29,6 +29,12 @@ std::string Format(const char* format, ...) {
     return text;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string AsciiLowerCase(std::string text) {
     for (char& c : text) c = AsciiLower(c);
     return text;

@@ -20,6 +20,9 @@ std::string AsciiLowerCase(std::string text);
 /// regard to case (other bytes must match exactly).
 bool SameText(std::string_view a, std::string_view b);
 
+/// The text without the blanks and tabs around it (a view into `text`).
+std::string_view TrimBlanks(std::string_view text);
+
 /// Whether `text` starts with `prefix`, ASCII letters compared without regard
 /// to case.
 bool StartsWithText(std::string_view text, std::string_view prefix);

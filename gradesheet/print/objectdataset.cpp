@@ -112,18 +112,12 @@ void TTiDataset::SetFilter(Filter filter) {
 }
 
 void TTiDataset::SortByField(const std::string& field) {
-    if (!sortField_.empty() && CompareText(field, sortField_) == 0) {
+    if (!sortField_.empty() && opf::SameText(field, sortField_)) {
         ascending_ = !ascending_;
     } else {
         sortField_ = field;
         ascending_ = true;
     }
-    Refresh();
-}
-
-void TTiDataset::SetSortAscending(bool ascending) {
-    if (ascending == ascending_) return;
-    ascending_ = ascending;
     Refresh();
 }
 

@@ -87,7 +87,6 @@ public:
     /// The same field again (case ignored) reverses the direction; another
     /// field becomes the sort field, ascending.
     void SortByField(const std::string& field);
-    void SetSortAscending(bool ascending);
 
     int RowCount() const override;
     opf::Object* Record(int row) const override;

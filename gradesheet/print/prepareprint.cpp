@@ -1,7 +1,6 @@
 #include "gradesheet/print/prepareprint.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 
@@ -11,18 +10,13 @@
 #include "model/settings/config.h"
 #include "model/util/wautils.h"
 #include "opf/log.h"
+#include "opf/text.h"
 
 namespace gradesheet {
 
 namespace {
 
 constexpr std::size_t kMaxKey = 255;
-
-std::string LowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 PrintToetsLine LineOf(model::TBaseToets* toets) {
     PrintToetsLine line;
@@ -73,7 +67,7 @@ void PreparePrintPresenter::SetToetsen(const std::vector<model::TBaseToets*>& to
         lines_.push_back(std::move(line));
     }
     std::stable_sort(lines_.begin(), lines_.end(), [](const auto& a, const auto& b) {
-        return LowerAscii(a.key) < LowerAscii(b.key);
+        return opf::AsciiLowerCase(a.key) < opf::AsciiLowerCase(b.key);
     });
     Changed();
 }

@@ -136,9 +136,15 @@ std::string TDisplayPrintPunt::GetText(int index) const {
         case 1: return leerling->Voornaam();
         case 2: return lid_->Klas();
         case 3: return IntToDisplayText(lid_->KlasNummer());
-        case 4: return ValueText(LookUp(toets_, lid_), decimals_);
-        case 5: return LookUp(toets_, lid_).afwezig;
-        case 6: return LookUp(toets_, lid_).commentaar;
+        case 4:
+        case 5:
+        case 6:
+            if (!markTexts_) {
+                PrintMark mark = LookUp(toets_, lid_);
+                markTexts_ = {ValueText(mark, decimals_), std::move(mark.afwezig),
+                              std::move(mark.commentaar)};
+            }
+            return (*markTexts_)[static_cast<std::size_t>(index - 4)];
         case 7: return FormatDisplayDate(leerling->Geboortedatum());
         case 8: return leerling->StamboekNummer();
         case 9: return PrintSortKlasNummer(*lid_);

@@ -9,6 +9,7 @@
 // has no mark object yet, as the grade sheet shows it.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ std::string PrintSortKlasNummer(const model::TLid& lid);
 std::string PrintSortNaam(const model::TLid& lid);
 
 /// One pupil's mark in one column. The membership and the column must
-/// outlive the row.
+/// outlive the row, and the mark not change while the row is read.
 class TDisplayPrintPunt : public model::TBaseObject {
     OPF_CLASS(TDisplayPrintPunt)
 public:
@@ -60,6 +61,9 @@ private:
     model::TLid* lid_;
     model::TBaseToets* toets_;
     int decimals_;
+    // The mark's texts (Beoordeling, Afwezigheidscode, Commentaar), looked
+    // up on the first question: a print's rows live for that print only.
+    mutable std::optional<std::array<std::string, 3>> markTexts_;
 };
 
 /// One pupil's marks in up to 15 columns (slots 1 to 15; slots beyond the

@@ -14,6 +14,7 @@
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/undo/memento.h"
+#include "opf/text.h"
 
 namespace gradesheet {
 
@@ -22,13 +23,6 @@ namespace {
 /// Whether the object was never sent: deleting it needs no call.
 bool NeverSaved(const opf::Object& object) {
     return object.ObjectState() == opf::posCreate || object.ObjectState() == opf::posEmpty;
-}
-
-/// The name typed for a group without the blanks around it.
-std::string GroepNaam(const std::string& typed) {
-    const auto first = typed.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
 }
 
 /// Frees a membership after taking it out of its group's and its pupil's
@@ -71,7 +65,7 @@ void LeerlingForm::AddGroep() {
         prompts_.Input("Nieuwe groep", "Geef de naam voor de nieuwe groep:", "");
     if (!naam) return;
     model::TGroep* groep = book->Groepen().AddNew(true);
-    groep->SetOmschrijving(GroepNaam(*naam));
+    groep->SetOmschrijving(std::string(opf::TrimBlanks(*naam)));
     opf::ErrorList errors;
     if (!groep->IsValid(errors)) {
         book->Groepen().Remove(groep);
@@ -92,7 +86,7 @@ void LeerlingForm::EditGroep() {
     const std::optional<std::string> typed = prompts_.Input(
         "Bewerken groep", "Geef de nieuwe naam voor de groep:", groep->Omschrijving());
     if (!typed || groep_ != groep) return;
-    const std::string naam = GroepNaam(*typed);
+    const std::string naam(opf::TrimBlanks(*typed));
     if (naam == groep->Omschrijving()) return;
     const std::unique_ptr<model::TGroepMemento> memento = groep->CreateMemento();
     const opf::TPerObjectState state = groep->ObjectState();

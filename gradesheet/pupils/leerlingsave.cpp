@@ -16,14 +16,8 @@ namespace {
 void RegisterSaveLeerling() {
     opf::VisitorManager& manager = opf::GVisitorManager();
     if (manager.IsGroupRegistered(kSaveLeerlingGroup)) return;
-    for (const char* name : {"TVisLeerling_Delete", "TVisLeerling_Update", "TVisLeerling_Create"}) {
-        const opf::VisitorFactory* factory = server::GRESTVisitorClasses().Find(name);
-        if (!factory) {
-            manager.UnregisterGroup(kSaveLeerlingGroup);
-            throw opf::Exception(std::string("No REST visitor class registered for: ") + name);
-        }
-        manager.RegisterVisitor(kSaveLeerlingGroup, *factory);
-    }
+    server::RegisterRESTGroup(manager, server::GRESTVisitorClasses(),
+                              server::RESTSaveGroup(kSaveLeerlingGroup, "Leerling"));
 }
 
 }  // namespace

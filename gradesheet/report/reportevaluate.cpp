@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "gradesheet/report/reportnode.h"
 
@@ -17,10 +18,7 @@ public:
         : expression_(expression), scope_(scope) {}
 
     [[noreturn]] void Fail(const Node& node, const QString& what) const {
-        throw ReportError(QStringLiteral("Fout in expressie \"%1\" op positie %2: %3.")
-                              .arg(expression_)
-                              .arg(node.position)
-                              .arg(what));
+        FailReportExpression(expression_, node.position, what);
     }
 
     ReportValue Eval(const Node& node) const {
@@ -80,8 +78,10 @@ private:
             // number add; a number and any other text concatenate.
             const bool anyNumber = left.GetKind() != ReportValue::Kind::Text ||
                                    right.GetKind() != ReportValue::Kind::Text;
-            if (anyNumber && left.ToNumber() && right.ToNumber()) {
-                return ReportValue::Number(*left.ToNumber() + *right.ToNumber());
+            if (anyNumber) {
+                const std::optional<double> a = left.ToNumber();
+                const std::optional<double> b = a ? right.ToNumber() : std::nullopt;
+                if (a && b) return ReportValue::Number(*a + *b);
             }
             return ReportValue::Text(left.ToText() + right.ToText());
         }

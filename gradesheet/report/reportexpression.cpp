@@ -7,16 +7,16 @@
 
 namespace gradesheet {
 
-namespace {
-
-using Node = ReportExpression::Node;
-
-[[noreturn]] void Fail(const QString& expression, int position, const QString& what) {
+void FailReportExpression(const QString& expression, int position, const QString& what) {
     throw ReportError(QStringLiteral("Fout in expressie \"%1\" op positie %2: %3.")
                           .arg(expression)
                           .arg(position)
                           .arg(what));
 }
+
+namespace {
+
+using Node = ReportExpression::Node;
 
 bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool IsNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
@@ -27,10 +27,13 @@ public:
 
     std::unique_ptr<Node> ParseAll() {
         SkipBlanks();
-        if (AtEnd()) Fail(text_, Position(), QStringLiteral("de expressie is leeg"));
+        if (AtEnd())
+            FailReportExpression(text_, Position(), QStringLiteral("de expressie is leeg"));
         auto node = ParseOr();
         SkipBlanks();
-        if (!AtEnd()) Fail(text_, Position(), QStringLiteral("onverwacht \"%1\"").arg(text_[pos_]));
+        if (!AtEnd())
+            FailReportExpression(text_, Position(),
+                                 QStringLiteral("onverwacht \"%1\"").arg(text_[pos_]));
         return node;
     }
 
@@ -163,8 +166,9 @@ private:
         auto node = ParseOr();
         if (!Take(close)) {
             SkipBlanks();
-            Fail(text_, Position(),
-                 QStringLiteral("\"%1\" verwacht (geopend op positie %2)").arg(close).arg(at));
+            FailReportExpression(
+                text_, Position(),
+                QStringLiteral("\"%1\" verwacht (geopend op positie %2)").arg(close).arg(at));
         }
         return node;
     }
@@ -172,7 +176,8 @@ private:
     std::unique_ptr<Node> ParsePrimary() {
         SkipBlanks();
         const int at = Position();
-        if (AtEnd()) Fail(text_, at, QStringLiteral("de expressie houdt onverwacht op"));
+        if (AtEnd())
+            FailReportExpression(text_, at, QStringLiteral("de expressie houdt onverwacht op"));
         const QChar c = text_[pos_];
         if (c == QLatin1Char('(')) {
             ++pos_;
@@ -188,14 +193,16 @@ private:
             return ParseNumber(at);
         }
         if (IsNameStart(c)) return ParseName(at);
-        Fail(text_, at, QStringLiteral("onverwacht \"%1\"").arg(c));
+        FailReportExpression(text_, at, QStringLiteral("onverwacht \"%1\"").arg(c));
     }
 
     std::unique_ptr<Node> ParseText(int at) {
         ++pos_;
         QString value;
         for (;;) {
-            if (AtEnd()) Fail(text_, at, QStringLiteral("de tekst wordt niet afgesloten met '"));
+            if (AtEnd())
+                FailReportExpression(text_, at,
+                                     QStringLiteral("de tekst wordt niet afgesloten met '"));
             const QChar c = text_[pos_++];
             if (c != QLatin1Char('\'')) {
                 value += c;
@@ -216,7 +223,7 @@ private:
         while (!AtEnd() && (text_[pos_].isDigit() || text_[pos_] == QLatin1Char('.'))) ++pos_;
         bool ok = false;
         const double number = text_.mid(start, pos_ - start).toDouble(&ok);
-        if (!ok) Fail(text_, at, QStringLiteral("ongeldig getal"));
+        if (!ok) FailReportExpression(text_, at, QStringLiteral("ongeldig getal"));
         auto node = Make(Node::Type::Literal, at, {});
         node->value = ReportValue::Number(number);
         return node;
@@ -238,7 +245,7 @@ private:
         } while (Take(QStringLiteral(",")));
         if (!Take(QStringLiteral(")"))) {
             SkipBlanks();
-            Fail(text_, Position(), QStringLiteral("\")\" of \",\" verwacht"));
+            FailReportExpression(text_, Position(), QStringLiteral("\")\" of \",\" verwacht"));
         }
         return node;
     }

@@ -22,6 +22,10 @@ struct ReportExpression::Node {
     std::vector<std::unique_ptr<Node>> children;
 };
 
+/// Throws the ReportError of a fault at `position` (1-based) in `expression`.
+[[noreturn]] void FailReportExpression(const QString& expression, int position,
+                                       const QString& what);
+
 /// Evaluates a parsed expression; `expression` is its text for the errors.
 ReportValue EvaluateReportNode(const QString& expression, const ReportExpression::Node& node,
                                const ReportScope& scope);

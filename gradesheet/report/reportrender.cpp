@@ -70,9 +70,14 @@ void DrawFrame(QPainter& painter, const QRectF& r, const ReportFrame& frame) {
     if (frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-QPageSize PageSizeOf(const PreparedPage& page, bool landscape) {
-    const QSizeF portrait = landscape ? page.sizeMm.transposed() : page.sizeMm;
-    return QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+// The layout of the report's paper, without margins: its pages are laid out
+// in full.
+QPageLayout PageLayoutOf(const PreparedReport& report) {
+    const PreparedPage& page = report.pages.front();
+    const QSizeF portrait = report.landscape ? page.sizeMm.transposed() : page.sizeMm;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF());
 }
 
 }  // namespace
@@ -124,9 +129,7 @@ void ExportPreparedPdf(const PreparedReport& report, const QString& path) {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Scorelon"));
         writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(
-            PageSizeOf(report.pages.front(), report.landscape),
-            report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(PageLayoutOf(report));
         QPainter painter;
         if (!painter.begin(&writer)) fail(QStringLiteral("het schrijven kon niet beginnen"));
         for (std::size_t i = 0; i < report.pages.size(); ++i) {
@@ -142,9 +145,7 @@ void ExportPreparedPdf(const PreparedReport& report, const QString& path) {
 void PrintPrepared(const PreparedReport& report, QPrinter& printer) {
     if (report.pages.empty()) return;
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(
-        PageSizeOf(report.pages.front(), report.landscape),
-        report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    printer.setPageLayout(PageLayoutOf(report));
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw ReportError(QStringLiteral("Kon het afdrukken niet starten op printer \"%1\".")
@@ -158,11 +159,11 @@ void PrintPrepared(const PreparedReport& report, QPrinter& printer) {
         first = std::max(1, printer.fromPage());
         last = std::min(count, std::max(first, printer.toPage()));
     }
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF target(0, 0, paper.width(), paper.height());
     for (int page = first; page <= last; ++page) {
         if (page > first) printer.newPage();
-        const std::size_t i = static_cast<std::size_t>(page - 1);
-        const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-        RenderPreparedPage(painter, report.pages[i], QRectF(0, 0, paper.width(), paper.height()));
+        RenderPreparedPage(painter, report.pages[static_cast<std::size_t>(page - 1)], target);
     }
     painter.end();
 }

@@ -9,6 +9,7 @@
 #include "model/scorelon.h"
 #include "model/util/decimalseparator.h"
 #include "model/util/wautils.h"
+#include "opf/text.h"
 
 namespace gradesheet {
 
@@ -20,12 +21,6 @@ unsigned char Win1252Upper(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
     if (c >= 224 && c <= 254 && c != 247) return static_cast<unsigned char>(c - 32);
     return c;
-}
-
-std::string TrimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 bool IsWin1252Letter(unsigned char c) {
@@ -97,13 +92,6 @@ TDisplayKlasVakonderdelen::TDisplayKlasVakonderdelen(
 // The rows go before the records they refer to.
 TDisplayKlasVakonderdelen::~TDisplayKlasVakonderdelen() { rows_.reset(); }
 
-TDisplayVakOnderdeelData* TDisplayKlasVakonderdelen::RowOf(
-    const server::TVakOnderdeelData* data) const {
-    for (TDisplayVakOnderdeelData* row : *rows_)
-        if (data && row->VakOnderdeelData() == data) return row;
-    return nullptr;
-}
-
 void TDisplayKlasVakonderdelen::SetSelected(server::TVakOnderdeelData* data) {
     if (data == selected_) return;
     selected_ = data;
@@ -161,7 +149,7 @@ double AfwezigheidsWaarde(const std::string& code) {
 }
 
 double ParseUploadWaarde(const std::string& text) {
-    const std::string typed = TrimBlanks(text);
+    const std::string typed(opf::TrimBlanks(text));
     if (typed.empty()) return -1;
     if (model::UTF8Length(typed) == 1) {
         const std::string bytes = model::UTF8ToWin1252(typed, '?');

@@ -68,8 +68,6 @@ public:
     int Count() const { return rows_->Count(); }
     /// Throws opf::Exception for an index out of range.
     TDisplayVakOnderdeelData* Items(int index) const { return rows_->Items(index); }
-    /// The row of the record; nullptr when it is not one of this class.
-    TDisplayVakOnderdeelData* RowOf(const server::TVakOnderdeelData* data) const;
 
     /// The chosen record; nullptr while none is chosen.
     server::TVakOnderdeelData* Selected() const { return selected_; }

@@ -1,5 +1,7 @@
 #include "gradesheet/upload/uploadpuntenform.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -77,25 +79,29 @@ private:
 }  // namespace
 
 /// Shows the class tree's image values as icons drawn with the style's
-/// standard icons.
+/// standard icons, made once.
 class TUploadIconProxy : public QIdentityProxyModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    explicit TUploadIconProxy(QObject* parent)
+        : QIdentityProxyModel(parent),
+          icons_{QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon),
+                 QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                 QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton),
+                 QApplication::style()->standardIcon(QStyle::SP_FileIcon)} {}
+
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DecorationRole) return QIdentityProxyModel::data(index, role);
         const QVariant image = QIdentityProxyModel::data(index, kUploadImageRole);
         if (!image.isValid()) return {};
-        QStyle* style = QApplication::style();
-        switch (static_cast<TUploadImage>(image.toInt())) {
-            case TUploadImage::KlasGekozen: return style->standardIcon(QStyle::SP_DirOpenIcon);
-            case TUploadImage::KlasNietGekozen:
-                return style->standardIcon(QStyle::SP_MessageBoxWarning);
-            case TUploadImage::VakOnderdeelGekozen:
-                return style->standardIcon(QStyle::SP_DialogApplyButton);
-            case TUploadImage::VakOnderdeel: return style->standardIcon(QStyle::SP_FileIcon);
-        }
-        return {};
+        const int at = image.toInt();
+        if (at < 0 || at >= static_cast<int>(icons_.size())) return {};
+        return icons_[static_cast<std::size_t>(at)];
     }
+
+private:
+    // By TUploadImage: a chosen class, a class without, a chosen subject
+    // part, another subject part.
+    std::array<QIcon, 4> icons_;
 };
 
 TUploadPuntenForm::TUploadPuntenForm(TUploadPuntenPresenter& presenter, QWidget* parent)

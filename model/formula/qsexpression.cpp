@@ -1,7 +1,5 @@
 #include "model/formula/qsexpression.h"
 
-#include "model/formula/evaluationpass.h"
-
 namespace model {
 
 void TExpression::Parse(std::string_view text) {
@@ -24,47 +22,22 @@ std::unique_ptr<TCustomVariable> TExpression::GetVariable(const std::string& nam
     return node;
 }
 
-opf::Fixed TExpression::GetValue() const {
-    if (!root_) return opf::Fixed();
-    if (program_.Built()) return program_.GetValue();
-    TEvaluationPass pass;
-    return root_->GetValue();
-}
+opf::Fixed TExpression::GetValue() const { return root_ ? program_.GetValue() : opf::Fixed(); }
 
 const std::string& TExpression::GetText() const {
     if (!text_) text_ = root_ ? root_->GetText() : std::string();
     return *text_;
 }
 
-bool TExpression::IsEmpty() const {
-    if (!root_) return true;
-    if (program_.Built()) return program_.IsEmpty();
-    TEvaluationPass pass;
-    return root_->IsEmpty();
-}
+bool TExpression::IsEmpty() const { return !root_ || program_.IsEmpty(); }
 
-bool TExpression::Evaluate(opf::Fixed& value) const {
-    if (!root_) return false;
-    if (program_.Built()) return program_.Evaluate(value);
-    TEvaluationPass pass;
-    if (root_->IsEmpty()) return false;
-    value = root_->GetValue();
-    return true;
-}
+bool TExpression::Evaluate(opf::Fixed& value) const { return root_ && program_.Evaluate(value); }
 
 void TExpression::CheckComplete() const { model::CheckComplete(root_.get()); }
 
 opf::Fixed TExpression::GetValueOrZero() const {
     if (!root_ || !complete_) return opf::Fixed();
-    if (program_.Built()) return program_.GetValueOrZero();
-    TEvaluationPass pass;
-    if (root_->IsEmpty()) return opf::Fixed();
-    try {
-        return root_->GetValue();
-    } catch (const EExpression& e) {
-        if (e.Code() != ecDivisionByZero && e.Code() != ecOverflow) throw;
-        return opf::Fixed();
-    }
+    return program_.GetValueOrZero();
 }
 
 }  // namespace model

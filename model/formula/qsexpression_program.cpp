@@ -6,14 +6,9 @@
 
 namespace model {
 
-bool TExpressionProgram::Build(const TExpressionNode* root) {
+void TExpressionProgram::Build(const TExpressionNode* root) {
     Clear();
-    if (root == nullptr) return false;
-    if (Add(root) == kNone) {
-        Clear();
-        return false;
-    }
-    return true;
+    if (root != nullptr) Add(root);
 }
 
 namespace {
@@ -27,14 +22,13 @@ bool IsCompleteSum(const TExpressionNode* node) {
 }  // namespace
 
 std::uint32_t TExpressionProgram::Add(const TExpressionNode* node) {
-    if (node == nullptr) return kNone;
     if (IsCompleteSum(node)) return AddSum(node);
     const auto at = static_cast<std::uint32_t>(steps_.size());
-    Step step{Kind::Constant, true, kNone, kNone, node};
+    // A node of a kind the program does not know is asked itself, as a
+    // variable is.
+    Step step{Kind::Variable, true, kNone, kNone, node};
     if (dynamic_cast<const TConstant*>(node)) {
         step.kind = Kind::Constant;
-    } else if (dynamic_cast<const TCustomVariable*>(node)) {
-        step.kind = Kind::Variable;
     } else if (dynamic_cast<const TAdd*>(node)) {
         step.kind = Kind::Add;
     } else if (const auto* subtract = dynamic_cast<const TSubtract*>(node)) {
@@ -43,11 +37,10 @@ std::uint32_t TExpressionProgram::Add(const TExpressionNode* node) {
         step.kind = Kind::Multiply;
     } else if (dynamic_cast<const TDivide*>(node)) {
         step.kind = Kind::Divide;
-    } else {
-        return kNone;
     }
     steps_.push_back(step);
-    const auto* op = dynamic_cast<const TOperatorNode*>(node);
+    const auto* op =
+        step.kind == Kind::Variable ? nullptr : dynamic_cast<const TOperatorNode*>(node);
     if (op == nullptr) return at;
     try {
         op->CheckOperands();
@@ -57,12 +50,10 @@ std::uint32_t TExpressionProgram::Add(const TExpressionNode* node) {
     // The tree is at most kMaxFormulaDepth deep, which bounds this recursion.
     if (op->Left() != nullptr) {
         const std::uint32_t left = Add(op->Left());
-        if (left == kNone) return kNone;
         steps_[at].left = left;
     }
     if (op->Right() != nullptr) {
         const std::uint32_t right = Add(op->Right());
-        if (right == kNone) return kNone;
         steps_[at].right = right;
     }
     return at;
@@ -80,11 +71,7 @@ std::uint32_t TExpressionProgram::AddSum(const TExpressionNode* node) {
     std::vector<const TExpressionNode*> operands{chain.back()->Left()};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) operands.push_back((*it)->Right());
     std::vector<std::uint32_t> terms;
-    for (const TExpressionNode* operand : operands) {
-        const std::uint32_t term = Add(operand);
-        if (term == kNone) return kNone;
-        terms.push_back(term);
-    }
+    for (const TExpressionNode* operand : operands) terms.push_back(Add(operand));
     steps_[at].left = static_cast<std::uint32_t>(terms_.size());
     steps_[at].right = static_cast<std::uint32_t>(terms.size());
     terms_.insert(terms_.end(), terms.begin(), terms.end());

@@ -27,15 +27,14 @@ namespace model {
 /// unchanged; the expression that owns both builds it anew after each parse.
 class TExpressionProgram {
 public:
-    /// Lays out the tree under `root`, replacing the program before. Answers
-    /// false, leaving no program, for nullptr and for a node of a kind the
-    /// program does not know (the tree is then evaluated itself).
-    bool Build(const TExpressionNode* root);
+    /// Lays out the tree under `root`, replacing the program before; none
+    /// for nullptr. A node of a kind the program does not know is asked
+    /// itself, as a variable is. The questions below need a program.
+    void Build(const TExpressionNode* root);
     void Clear() {
         steps_.clear();
         terms_.clear();
     }
-    bool Built() const { return !steps_.empty(); }
 
     /// As the root's IsEmpty and, when not empty, GetValue, within one
     /// evaluation: answers false (value untouched) when empty. Throws what

@@ -15,15 +15,6 @@ namespace model {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 /// A line break inside a value would split it into lines of its own and could
 /// plant keys the user never wrote, so breaks are written as blanks.
 std::string OneLine(std::string_view value) {
@@ -93,16 +84,17 @@ void IniFile::Parse(std::string_view content) {
             }
         }
         line.text = std::string(raw);
-        const std::string_view trimmed = Trim(raw);
+        const std::string_view trimmed = opf::TrimBlanks(raw);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
             line.kind = LineKind::kSection;
-            line.name = std::string(Trim(trimmed.substr(1, trimmed.size() - 2)));
+            line.name = std::string(opf::TrimBlanks(trimmed.substr(1, trimmed.size() - 2)));
         } else if (!trimmed.empty() && trimmed.front() != ';' && trimmed.front() != '#') {
             const auto equals = trimmed.find('=');
-            if (equals != std::string_view::npos && !Trim(trimmed.substr(0, equals)).empty()) {
+            if (equals != std::string_view::npos &&
+                !opf::TrimBlanks(trimmed.substr(0, equals)).empty()) {
                 line.kind = LineKind::kKey;
-                line.name = std::string(Trim(trimmed.substr(0, equals)));
-                line.value = std::string(Trim(trimmed.substr(equals + 1)));
+                line.name = std::string(opf::TrimBlanks(trimmed.substr(0, equals)));
+                line.value = std::string(opf::TrimBlanks(trimmed.substr(equals + 1)));
             }
         }
         lines_.push_back(std::move(line));
@@ -179,15 +171,15 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     const std::size_t existing = FindKey(section, key);
     if (existing != std::string::npos) {
         Line& line = lines_[existing];
-        line.value = std::string(Trim(text));
+        line.value = std::string(opf::TrimBlanks(text));
         line.text = line.name + "=" + text;
         return;
     }
     Line line = NewLine(LineKind::kKey, std::string(key) + "=" + text, std::string(key),
-                        std::string(Trim(text)));
+                        std::string(opf::TrimBlanks(text)));
     std::size_t header = FindSection(section);
     if (header == std::string::npos) {
-        if (!lines_.empty() && !Trim(lines_.back().text).empty()) {
+        if (!lines_.empty() && !opf::TrimBlanks(lines_.back().text).empty()) {
             lines_.push_back(NewLine(LineKind::kOther, {}, {}, {}));
         }
         lines_.push_back(NewLine(LineKind::kSection, "[" + std::string(section) + "]",

@@ -37,45 +37,44 @@ TRESTVisitorClasses& GRESTVisitorClasses() {
     return classes;
 }
 
-namespace {
-
-// A save group of one class: its delete, update and create visitors.
-TRESTGroup SaveGroup(const std::string& group, const std::string& cls) {
+TRESTGroup RESTSaveGroup(const std::string& group, const std::string& cls) {
     return {group, {"TVis" + cls + "_Delete", "TVis" + cls + "_Update", "TVis" + cls + "_Create"}};
 }
+
+namespace {
 
 std::vector<TRESTGroup> MakeGroups() {
     return {
         {"LoadAvailScorelonList", {"TVisScorelon_ReadList"}},
         {"ReadBronList", {"TVisBron_ReadList"}},
-        SaveGroup("SaveBron", "Bron"),
+        RESTSaveGroup("SaveBron", "Bron"),
         {"ReadGroepList", {"TVisGroep_ReadList"}},
-        SaveGroup("SaveGroep", "Groep"),
+        RESTSaveGroup("SaveGroep", "Groep"),
         {"ReadLeerlingList", {"TVisLeerling_ReadList"}},
         {"SearchLeerlingID", {"TVisLeerling_SearchLLID"}},
         {"ReadKleurList", {"TVisKleur_ReadList"}},
-        SaveGroup("SaveKleur", "Kleur"),
+        RESTSaveGroup("SaveKleur", "Kleur"),
         {"ReadAfwezigCodeList", {"TVisAfwezigCode_ReadList"}},
-        SaveGroup("SaveAfwezigCode", "AfwezigCode"),
+        RESTSaveGroup("SaveAfwezigCode", "AfwezigCode"),
         {"ReadTypeBeoordelingList", {"TVisTypeBeoordeling_ReadList"}},
-        SaveGroup("SaveTypeBeoordeling", "TypeBeoordeling"),
+        RESTSaveGroup("SaveTypeBeoordeling", "TypeBeoordeling"),
         // All deletes of the three code tables, then all updates, then all creates.
         {"SaveAllConfiguratie",
          {"TVisKleur_Delete", "TVisAfwezigCode_Delete", "TVisTypeBeoordeling_Delete",
           "TVisKleur_Update", "TVisAfwezigCode_Update", "TVisTypeBeoordeling_Update",
           "TVisKleur_Create", "TVisAfwezigCode_Create", "TVisTypeBeoordeling_Create"}},
         {"ReadToetsList", {"TVisToets_ReadList"}},
-        SaveGroup("SaveToets", "Toets"),
+        RESTSaveGroup("SaveToets", "Toets"),
         {"LoadConfiguratie", {"TVisConfiguratie_Read"}},
-        SaveGroup("SaveConfiguratie", "Configuratie"),
+        RESTSaveGroup("SaveConfiguratie", "Configuratie"),
         {"ReadVakList", {"TVisVak_ReadList"}},
-        SaveGroup("SaveVak", "Vak"),
+        RESTSaveGroup("SaveVak", "Vak"),
         {"ReadPuntList", {"TVisPunt_ReadList"}},
-        SaveGroup("SavePunt", "Punt"),
+        RESTSaveGroup("SavePunt", "Punt"),
         {"LoadScorelon", {"TVisScorelon_Read"}},
-        SaveGroup("SaveScorelon", "Scorelon"),
+        RESTSaveGroup("SaveScorelon", "Scorelon"),
         {"ReadLidList", {"TVisLid_ReadList"}},
-        SaveGroup("SaveLid", "Lid"),
+        RESTSaveGroup("SaveLid", "Lid"),
     };
 }
 
@@ -118,6 +117,11 @@ void RegisterRESTVisitors(opf::VisitorManager& manager, const TRESTVisitorClasse
     std::vector<const TRESTGroup*> groups;
     for (const TRESTGroup& group : RESTVisitorGroups()) groups.push_back(&group);
     RegisterGroups(manager, classes, groups);
+}
+
+void RegisterRESTGroup(opf::VisitorManager& manager, const TRESTVisitorClasses& classes,
+                       const TRESTGroup& group) {
+    RegisterGroups(manager, classes, {&group});
 }
 
 void RegisterRESTGroups(opf::VisitorManager& manager, const TRESTVisitorClasses& classes,

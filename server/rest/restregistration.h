@@ -55,6 +55,15 @@ void RegisterRESTVisitors(opf::VisitorManager& manager, const TRESTVisitorClasse
 void RegisterRESTGroups(opf::VisitorManager& manager, const TRESTVisitorClasses& classes,
                         const std::vector<std::string>& groupNames);
 
+/// A save group of one class: its "TVis<cls>_Delete", "_Update" and
+/// "_Create" visitors, in that order.
+TRESTGroup RESTSaveGroup(const std::string& group, const std::string& cls);
+
+/// As RegisterRESTGroups for a group that is not one of the 26 (a window's
+/// own), with the same checks.
+void RegisterRESTGroup(opf::VisitorManager& manager, const TRESTVisitorClasses& classes,
+                       const TRESTGroup& group);
+
 /// Start-up: logs "Registering all REST visitors" at debug severity, lets
 /// every mapping module register its mappings and visitor classes
 /// (RegisterRESTMappingModules), then registers the groups with the

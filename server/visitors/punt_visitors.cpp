@@ -8,6 +8,7 @@
 #include "model/toets.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
+#include "server/visitors/toets_visitors.h"
 
 namespace server {
 
@@ -103,14 +104,8 @@ void TVisPunt_ReadList::BuildIndex() {
     for (const opf::Object* item : static_cast<const model::TBasePuntList&>(*indexed_))
         inVisited_.insert(item);
     // Every mark names its column by ID: each column's ID is read once here,
-    // not for every mark against every column of the grade book. The first
-    // column of an ID in group order wins, as in TGroepList::FindToetsByID.
-    toetsByID_.Reset(0);
-    for (model::TGroep* groep : Scorelon().Groepen())
-        for (opf::Object* item : groep->Toetsen()) {
-            auto* toets = static_cast<model::TBaseToets*>(item);
-            toetsByID_.AddIfAbsent(toets->GetID(), toets);
-        }
+    // not for every mark against every column of the grade book.
+    IndexToetsenByID(Scorelon(), toetsByID_);
     // Likewise the pupils, which the list finds by the decimal text of the
     // ID: the first pupil whose ID reads so.
     const model::TGlobalLeerlingList& leerlingen = Scorelon().Leerlingen();

@@ -139,6 +139,15 @@ void CheckReferences(const model::TBaseToets& toets) {
 
 }  // namespace
 
+void IndexToetsenByID(const model::TScorelon& scorelon, IDIndex<model::TBaseToets>& index) {
+    index.Reset(0);
+    for (model::TGroep* groep : scorelon.Groepen())
+        for (opf::Object* item : groep->Toetsen()) {
+            auto* toets = static_cast<model::TBaseToets*>(item);
+            index.AddIfAbsent(toets->GetID(), toets);
+        }
+}
+
 bool TVisToets_ReadList::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TBaseToetsList>(visited, {opf::posEmpty});
 }
@@ -149,12 +158,7 @@ void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
     links_.clear();
     // The reply holds every column of the grade book: each is looked up by
     // ID in an index, not against every column of every group.
-    byID_.Reset(0);
-    for (model::TGroep* groep : Scorelon().Groepen())
-        for (opf::Object* item : groep->Toetsen()) {
-            auto* toets = static_cast<model::TBaseToets*>(item);
-            byID_.AddIfAbsent(toets->GetID(), toets);
-        }
+    IndexToetsenByID(Scorelon(), byID_);
     TRESTVisitorSelect::ExecuteREST(comm);
     // The next column usually comes later in the reply than the column that
     // links to it: only now are they all there.

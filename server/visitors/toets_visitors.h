@@ -11,6 +11,7 @@
 namespace model {
 class TBaseToets;
 class TIngaveToets;
+class TScorelon;
 }  // namespace model
 
 namespace server {
@@ -45,6 +46,11 @@ private:
     // TGroepList::FindToetsByID finds it), and those the reply adds.
     IDIndex<model::TBaseToets> byID_;
 };
+
+/// Empties `index` and fills it with the grade book's columns by ID: the
+/// first column of an ID in group order, as TGroepList::FindToetsByID finds
+/// it.
+void IndexToetsenByID(const model::TScorelon& scorelon, IDIndex<model::TBaseToets>& index);
 
 /// Sends a changed column of either kind. A column without group, subject
 /// or assessment type raises EScorelon before its call is made.

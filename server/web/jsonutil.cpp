@@ -37,15 +37,8 @@ std::string StripPrefix(const std::string& message) {
     throw opf::EConvertError("Value " + JSONText(value) + " is out of range for " + target);
 }
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::int64_t TextToInt64(const Json& value) {
-    const std::string text = Trimmed(value.get_ref<const std::string&>());
+    const std::string text(opf::TrimBlanks(value.get_ref<const std::string&>()));
     std::int64_t result = 0;
     const char* begin = text.data();
     const char* end = text.data() + text.size();
@@ -59,7 +52,7 @@ std::int64_t TextToInt64(const Json& value) {
 }
 
 double TextToFloat(const Json& value) {
-    const std::string text = Trimmed(value.get_ref<const std::string&>());
+    const std::string text(opf::TrimBlanks(value.get_ref<const std::string&>()));
     double result = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
     if (text.empty() || ec != std::errc() || p != text.data() + text.size() ||
@@ -216,7 +209,8 @@ bool JSONAsBoolean(const Json& value) {
         case Json::value_t::number_unsigned:
         case Json::value_t::number_float: return value.get<double>() != 0;
         case Json::value_t::string: {
-            const std::string text = opf::AsciiLowerCase(Trimmed(value.get<std::string>()));
+            const std::string text =
+                opf::AsciiLowerCase(std::string(opf::TrimBlanks(value.get<std::string>())));
             if (text == "true") return true;
             if (text == "false") return false;
             return TextToFloat(value) != 0;

@@ -4,6 +4,7 @@
 
 #include "model/puntlist.h"
 #include "opf/oid.h"
+#include "opf/visitor.h"
 
 namespace testsupport {
 
@@ -38,6 +39,13 @@ model::TBasePunt* AddPunt(model::TScorelon& book, model::TLeerling* leerling,
     punt->SetLeerling(leerling);
     toets.Groep()->Punten().Add(punt);
     return punt;
+}
+
+void MarkAllClean(opf::Object& root) {
+    struct Clean : opf::Visitor {
+        void Execute(opf::Object& object) override { object.SetObjectState(opf::posClean); }
+    } clean;
+    root.Iterate(clean);
 }
 
 }  // namespace testsupport

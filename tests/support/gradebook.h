@@ -57,4 +57,7 @@ model::TLeerling* AddLeerling(model::TScorelon& book, const std::string& naam, b
 model::TBasePunt* AddPunt(model::TScorelon& book, model::TLeerling* leerling,
                           model::TBaseToets& toets, bool isNew = false);
 
+/// Every object under `root`, and `root` itself, becomes clean.
+void MarkAllClean(opf::Object& root);
+
 }  // namespace testsupport

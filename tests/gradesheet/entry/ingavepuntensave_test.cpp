@@ -22,6 +22,7 @@
 #include "model/scorelonstore.h"
 #include "model/vak.h"
 #include "support/fakeformula.h"
+#include "support/gradebook.h"
 #include "support/rest_fixture.h"
 
 namespace {
@@ -86,12 +87,7 @@ protected:
         return column;
     }
 
-    void MarkAllClean() {
-        struct Clean : opf::Visitor {
-            void Execute(opf::Object& object) override { object.SetObjectState(opf::posClean); }
-        } clean;
-        Scorelon().Iterate(clean);
-    }
+    void MarkAllClean() { testsupport::MarkAllClean(Scorelon()); }
 
     /// The writes of marks the site got, as "VERB ScorelonPunt[/id]".
     std::vector<std::string> MarkWrites() const {

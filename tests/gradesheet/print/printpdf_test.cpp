@@ -18,23 +18,18 @@
 #include "model/scorelonstore.h"
 #include "model/util/statusstack.h"
 #include "model/vak.h"
+#include "support/demosite.h"
 #include "support/rest_fixture.h"
 #include "support/tempfolder.h"
 
 namespace printtest {
 namespace {
 
-constexpr std::int64_t kDemoBook = 1;
+using testsupport::kDemoBook;
 
 class PrintPdf : public testsupport::RESTTest {
 protected:
-    fakesite::Options SiteOptions() override {
-        fakesite::Options options;
-        options.dataFile = SCORELON_DEMO_DATA;
-        options.user = "demo";
-        options.password = "demo";
-        return options;
-    }
+    fakesite::Options SiteOptions() override { return testsupport::DemoSiteOptions(); }
 
     void SetUp() override {
         RESTTest::SetUp();

@@ -90,10 +90,7 @@ protected:
 
     /// Every object of the grade book becomes clean; the save log is emptied.
     void MarkAllClean() {
-        struct Clean : opf::Visitor {
-            void Execute(opf::Object& object) override { object.SetObjectState(opf::posClean); }
-        } clean;
-        book->Iterate(clean);
+        testsupport::MarkAllClean(*book);
         saved.clear();
     }
 

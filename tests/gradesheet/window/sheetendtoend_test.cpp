@@ -21,6 +21,7 @@
 #include "model/scorelonstore.h"
 #include "model/toets.h"
 #include "model/util/statusstack.h"
+#include "support/demosite.h"
 #include "support/rest_fixture.h"
 
 namespace windowtest {
@@ -29,18 +30,12 @@ namespace {
 using gradesheet::PuntenForm;
 using gradesheet::SheetAction;
 
-constexpr std::int64_t kDemoBook = 1;
+using testsupport::kDemoBook;
 constexpr const char* kGroep = "5A Wiskunde";
 
 class SheetEndToEnd : public testsupport::RESTTest {
 protected:
-    fakesite::Options SiteOptions() override {
-        fakesite::Options options;
-        options.dataFile = SCORELON_DEMO_DATA;
-        options.user = "demo";
-        options.password = "demo";
-        return options;
-    }
+    fakesite::Options SiteOptions() override { return testsupport::DemoSiteOptions(); }
 
     void SetUp() override {
         RESTTest::SetUp();
