@@ -105,6 +105,9 @@ bool TAddToetsAction::Execute() {
     model::TBerekenToets* column = toets.get();
     groep->Toetsen().Add(toets.release());
     column->Save();
+    // The sources name the column as their owner: they go once it has its
+    // website ID. A column without them could never send a report mark.
+    bronnen.Save();
     return true;
 }
 

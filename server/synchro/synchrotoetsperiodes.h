@@ -59,8 +59,8 @@ public:
     /// period, one period source per distinct period ID, the first period
     /// date (else 1 September of the grade book's school year), the
     /// assessment type "TOTAAL" (else the first), the settings' SyncUserID.
-    /// Appends it to the group's columns and saves it. Exceptions are not
-    /// caught.
+    /// Appends it to the group's columns and saves it, then its period
+    /// sources. Exceptions are not caught.
     bool Execute() override;
 
 private:

@@ -8,7 +8,9 @@
 
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/scorelon.h"
+#include "model/scorelonstore.h"
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
 #include "model/vak.h"
@@ -152,6 +155,72 @@ TEST_F(RapportToetsenTest, MakesOneSavedReportColumnPerMarkPeriodOnce) {
     EXPECT_FALSE(again->Prepare(groep, vak));
     EXPECT_EQ(Shown().back(), "Er moeten geen kolommen voor rapportpunten worden toegevoegd.");
     EXPECT_FALSE(again->CanCreate());
+}
+
+TEST_F(RapportToetsenTest, EveryColumnAndItsPeriodAreOnTheWebsiteForTheNextOpening) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    ASSERT_TRUE(presenter->Create());
+
+    // What the website holds: each column with the period it stands for.
+    std::map<std::string, std::int64_t> columnIds;
+    for (const Json& r : site->Records("scorelontoets"))
+        if (r["ScorelonID"] == scorelonId) columnIds[r["Code"].get<std::string>()] = r["ID"];
+    ASSERT_EQ(columnIds.size(), 3u);
+    const std::map<std::string, std::int64_t> periodOf = {{"P1", 41}, {"P2", 42}, {"P3", 43}};
+    std::size_t periodSources = 0;
+    for (const Json& r : site->Records("scorelonbron")) {
+        if (r["SubType"] != "bstPeriode") continue;
+        ++periodSources;
+        EXPECT_EQ(r["BronType"], "btRapport");
+        EXPECT_EQ(r["ScorelonID"], scorelonId);
+        const auto owner = std::find_if(columnIds.begin(), columnIds.end(), [&](const auto& c) {
+            return r["Source"] == std::to_string(c.second);
+        });
+        ASSERT_NE(owner, columnIds.end()) << r.dump();
+        EXPECT_EQ(r["ExterneID"], periodOf.at(owner->first)) << r.dump();
+    }
+    EXPECT_EQ(periodSources, 3u);
+
+    // The next start: the book read back from the website into a fresh one.
+    const std::string groepOid = groep->OID();
+    model::CreateScorelonObject("scorelon", "", "", "", scorelonId);
+    groep = nullptr;
+    for (model::TGroep* g : Scorelon().Groepen())
+        if (g->OID() == groepOid) groep = g;
+    ASSERT_NE(groep, nullptr);
+    groep->Vakken().Read();
+    groep->Toetsen().Read();
+    ASSERT_EQ(groep->Vakken().Count(), 1);
+    vak = groep->Vakken().Items(0);
+    ASSERT_EQ(groep->Toetsen().Count(), 3);
+    for (model::TBaseToets* toets : groep->Toetsen()) {
+        SCOPED_TRACE(toets->Code());
+        auto* rapport = dynamic_cast<model::TBerekenToets*>(toets);
+        ASSERT_NE(rapport, nullptr);
+        rapport->PeriodeBronnen().Read();
+        ASSERT_EQ(rapport->PeriodeBronnen().Count(), 1);
+        EXPECT_EQ(rapport->PeriodeBronnen().Items(0)->BronID(), periodOf.at(toets->Code()));
+    }
+    auto again = NewPresenter();
+    EXPECT_FALSE(again->Prepare(groep, vak));
+    EXPECT_EQ(Shown().back(), "Er moeten geen kolommen voor rapportpunten worden toegevoegd.");
+}
+
+TEST_F(RapportToetsenTest, APeriodTheWebsiteRefusesIsToldAsAFailure) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    fakesite::Failure refused;
+    refused.method = "POST";
+    refused.pathContains = "/REST/scorelonbron";
+    site->Inject(refused);
+
+    EXPECT_FALSE(presenter->Create());
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(
+        Shown()[0].starts_with("Niet alle kolommen voor rapportpunten konden worden "
+                               "aangemaakt."))
+        << Shown()[0];
 }
 
 TEST_F(RapportToetsenTest, EarlyExitsSayWhyAndMakeNothing) {

@@ -109,6 +109,7 @@ TEST_F(UpdateToetsPeriodesTest, OneReportColumnPerPeriodCode) {
     }
     EXPECT_EQ(groep->Toetsen().Items(0)->Datum(), D(2025, 12, 20));
     EXPECT_EQ(groups.Count("TBerekenToetsSave"), 3);
+    EXPECT_EQ(groups.Count("TBronListSave"), 3) << "each column's period sources are saved too";
 }
 
 TEST_F(UpdateToetsPeriodesTest, SharedCodeGivesOneColumnWithEveryDistinctPeriod) {
