@@ -99,6 +99,16 @@ void TDisplayKlasVakonderdelen::SetSelected(server::TVakOnderdeelData* data) {
     NotifyChanged();
 }
 
+bool TDisplayKlasVakonderdelen::AddVakOnderdeel(std::unique_ptr<server::TVakOnderdeelData> data) {
+    for (const server::TVakOnderdeelData* held : *list_)
+        if (held->ID() == data->ID()) return false;
+    server::TVakOnderdeelData* added = data.release();
+    list_->Add(added);
+    rows_->Add(new TDisplayVakOnderdeelData(this, added));
+    NotifyChanged();
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 
 const opf::ClassInfo& TDisplaySelectKlasVakken::StaticClassInfo() {

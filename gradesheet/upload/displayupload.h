@@ -40,8 +40,7 @@ public:
 
     /// Whether this record is its class's choice.
     bool IsSelected() const;
-    /// Makes this record its class's choice (true) or clears the class's
-    /// choice (false).
+    /// Makes this record its class's choice (true) or clears it (false).
     void SetSelected(bool value);
 
 private:
@@ -72,9 +71,10 @@ public:
     /// The chosen record; nullptr while none is chosen.
     server::TVakOnderdeelData* Selected() const { return selected_; }
     bool HasSelection() const { return selected_ != nullptr; }
-    /// Chooses the record (nullptr: none). A change tells the observers of
-    /// every row and then this object's own.
+    /// Chooses the record (nullptr: none); a change tells every row, then this.
     void SetSelected(server::TVakOnderdeelData* data);
+    /// Appends a record (taken over) with its row; false (freed) for an ID held.
+    bool AddVakOnderdeel(std::unique_ptr<server::TVakOnderdeelData> data);
 
 private:
     std::string klasNaam_;
@@ -107,8 +107,7 @@ std::string UploadWaardeText(double punt);
 /// letter an absence code (minus the code of its capital), a number of 0 or
 /// more itself. Throws model::EScorelon with a Dutch text for anything else.
 double ParseUploadWaarde(const std::string& text);
-/// The value that travels for an absence code: minus the character code of
-/// its first character in upper case.
+/// The value sent for an absence code: minus the code of its first capital.
 double AfwezigheidsWaarde(const std::string& code);
 
 /// One pupil's row: the membership and the record that will be sent (neither

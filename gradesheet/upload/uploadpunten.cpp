@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "gradesheet/base/failuretext.h"
@@ -42,7 +43,8 @@ std::string VakNaam(const model::TBerekenToets& toets) {
     return toets.Vak() ? toets.Vak()->Naam() : std::string();
 }
 
-void ReadWhenEmpty(model::TBronList& list) {
+template <class List>
+void ReadWhenEmpty(List& list) {
     if (list.Empty()) list.Read();
 }
 
@@ -53,6 +55,27 @@ std::string SortKey(const model::TLid& lid, model::TLeerlingSort order) {
     if (!leerling) return {};
     return QString::fromStdString(leerling->Naam()).toLower().toStdString() + " " +
            leerling->Voornaam();
+}
+
+/// Takes over the subject parts of one source, each under its own class (its
+/// KlasID and KlasCode): a class met for the first time is appended, a part
+/// its class holds already is left out, and so is a part of a class outside
+/// `klassen` (when not empty).
+void AddVakOnderdelen(TDisplaySelectKlasVakken& klassenLijst, server::TVakOnderDeelDataList& list,
+                      const std::set<std::int32_t>& klassen) {
+    while (!list.Empty()) {
+        std::unique_ptr<opf::Object> taken = list.Extract(list.Items(0));
+        std::unique_ptr<server::TVakOnderdeelData> data(
+            static_cast<server::TVakOnderdeelData*>(taken.release()));
+        const std::int32_t klasID = data->KlasID();
+        if (!klassen.empty() && klassen.count(klasID) == 0) continue;
+        int at = klassenLijst.IndexOfKlasID(klasID);
+        if (at < 0) {
+            klassenLijst.Add(new TDisplayKlasVakonderdelen({}, data->KlasCode(), klasID));
+            at = klassenLijst.Count() - 1;
+        }
+        klassenLijst.Items(at)->AddVakOnderdeel(std::move(data));
+    }
 }
 
 }  // namespace
@@ -100,9 +123,15 @@ bool TUploadPuntenPresenter::Prepare(model::TBerekenToets* toets) {
         ProcessingScope busy("Ophalen rapportvakonderdelen");
         model::TGroep& groep = *toets->Groep();
         if (groep.Bronnen().ObjectState() != opf::posClean) groep.Bronnen().Read();
+        ReadWhenEmpty(groep.Leden());
         ReadWhenEmpty(toets->PeriodeBronnen());
         ReadWhenEmpty(toets->VakOnderdeelBronnen());
         const std::int32_t periodeID = toets->RapportPeriode()->PE_ID();
+        // Only the classes of the group's pupils are asked for, each with its
+        // own parts: a class group or teaching unit can span several classes.
+        std::set<std::int32_t> klassenVanLeden;
+        for (const model::TLid* lid : groep.Leden())
+            if (lid->Leerling()) klassenVanLeden.insert(lid->KL_ID());
         for (model::TBron* bron : groep.Bronnen()) {
             std::int32_t klasID = 0;
             std::string klasNaam;
@@ -110,8 +139,7 @@ bool TUploadPuntenPresenter::Prepare(model::TBerekenToets* toets) {
                 periodeID, bron->BronID(), server::GroepTypeToBronType(bron->BronSubType()), klasID,
                 klasNaam);
             // A class without subject parts could never be given one.
-            if (!list || list->Count() == 0 || klassen->IndexOfKlasID(klasID) >= 0) continue;
-            klassen->Add(new TDisplayKlasVakonderdelen(std::move(list), klasNaam, klasID));
+            if (list) AddVakOnderdelen(*klassen, *list, klassenVanLeden);
         }
     } catch (const std::exception& e) {
         prompts_.Message(MessageKind::Error,
@@ -356,14 +384,35 @@ bool TUploadPuntenPresenter::RecordVakonderdelen() {
     return true;
 }
 
-bool TUploadPuntenPresenter::SendWithRetry() {
+std::unique_ptr<server::TPuntDataList> TUploadPuntenPresenter::ToSend() const {
+    // The count goes with what is sent, never into the comments the teacher
+    // sees and edits: unticking the box after a failure takes it off again.
+    std::string suffix;
+    if (sendToetsAantal_ && toetsAantal_ > 0)
+        suffix = opf::Format(" (uit %d toetsen/taken)", toetsAantal_);
+    auto list = std::make_unique<server::TPuntDataList>();
+    for (const server::TPuntData* data : *puntData_) {
+        server::TPuntData* copy = list->AddNew();
+        copy->SetPeriodeID(data->PeriodeID());
+        copy->SetVakonderdeelID(data->VakonderdeelID());
+        copy->SetLeerlingID(data->LeerlingID());
+        copy->SetLoopbaanID(data->LoopbaanID());
+        copy->SetPunt(data->Punt());
+        const std::string& commentaar = data->Commentaar();
+        copy->SetCommentaar(suffix.empty() || commentaar.ends_with(suffix) ? commentaar
+                                                                           : commentaar + suffix);
+    }
+    return list;
+}
+
+bool TUploadPuntenPresenter::SendWithRetry(std::unique_ptr<server::TPuntDataList> list) {
     if (!comm_) {
         prompts_.Message(MessageKind::Error, kNoWebsite);
         return false;
     }
     for (;;) {
         try {
-            comm_->SetRapportPunten(puntData_.get());
+            comm_->SetRapportPunten(list.get());
             return true;
         } catch (const std::exception& e) {
             opf::LogError(std::string("Sending the report marks failed: ") + e.what());
@@ -395,13 +444,7 @@ bool TUploadPuntenPresenter::Send() {
         {"Punten zenden", "Neen, nog niet zenden"}, 0);
     if (answer != 0) return false;
     if (!RecordVakonderdelen()) return false;
-    if (sendToetsAantal_ && toetsAantal_ > 0) {
-        const std::string suffix = opf::Format(" (uit %d toetsen/taken)", toetsAantal_);
-        for (TDisplayUploadPunt* row : *rows_)
-            if (!row->Commentaar().ends_with(suffix))
-                row->SetCommentaar(row->Commentaar() + suffix);
-    }
-    if (!SendWithRetry()) return false;
+    if (!SendWithRetry(ToSend())) return false;
     sent_ = true;
     prompts_.Message(MessageKind::Information, "De punten zijn correct doorgestuurd.");
     try {

@@ -46,7 +46,8 @@ public:
     TUploadPuntenPresenter& operator=(const TUploadPuntenPresenter&) = delete;
 
     /// Prepares the window for the column: logs in, fetches the report
-    /// subject parts of every source of the column's group and goes on as
+    /// subject parts of every source of the column's group, one class per
+    /// class of the group's pupils with that class's own parts, and goes on as
     /// TakeKlassen. False, after telling the teacher why, when the window is
     /// to close at once: no column or no report period, no login, a failed
     /// fetch, no classes, no period sources, a failed period fetch.
@@ -92,8 +93,9 @@ public:
     void ToggleVakOnderdeel(TDisplayVakOnderdeelData& row);
 
     /// The send button: checks the choices, asks to confirm, records the
-    /// chosen parts with the column (saving each new source), sends, and
-    /// offers to try again after a failure. True when the marks were sent;
+    /// chosen parts with the column (saving each new source), sends (each
+    /// pupil under the part of their own class, the count appended to the
+    /// sent comments only), and offers to try again after a failure. True when the marks were sent;
     /// the column is then marked as sent and saved.
     bool Send();
     bool Sent() const { return sent_; }
@@ -112,7 +114,9 @@ private:
     std::int32_t PeriodeVoorKlas(std::int32_t klasID);
     void BuildRows();
     bool RecordVakonderdelen();
-    bool SendWithRetry();
+    /// A copy of the marks to send, with the count appended when asked for.
+    std::unique_ptr<server::TPuntDataList> ToSend() const;
+    bool SendWithRetry(std::unique_ptr<server::TPuntDataList> list);
 
     model::TEnvironment& settings_;
     Prompts& prompts_;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -180,6 +181,7 @@ TUploadPuntenForm::TUploadPuntenForm(TUploadPuntenPresenter& presenter, QWidget*
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) { PageChosen(index); });
     connect(tree_, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { TreeDoubleClicked(index); });
+    tree_->installEventFilter(this);
     connect(toetsAantal_, &QCheckBox::toggled, this,
             [this](bool on) { presenter_.SetSendToetsAantal(on); });
     connect(upload_, &QPushButton::clicked, this, [this] {
@@ -218,6 +220,17 @@ void TUploadPuntenForm::PageChosen(int index) {
 void TUploadPuntenForm::TreeDoubleClicked(const QModelIndex& index) {
     TDisplayVakOnderdeelData* row = presenter_.Tree().VakOnderdeelAt(icons_->mapToSource(index));
     if (row) presenter_.ToggleVakOnderdeel(*row);
+}
+
+bool TUploadPuntenForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            TreeDoubleClicked(tree_->currentIndex());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TUploadPuntenForm::EditComment(int row) {

@@ -54,6 +54,11 @@ public:
     /// Brings the pages and labels in line with the presenter.
     void UpdateFromPresenter();
 
+protected:
+    /// Enter and Space on the class tree choose the current part as a
+    /// double click does (and never reach the default send button).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void PageChosen(int index);
     void TreeDoubleClicked(const QModelIndex& index);

@@ -196,9 +196,10 @@ std::unique_ptr<TVakOnderDeelDataList> TWebSiteComm::GetRapportVakOnderdelen(
         onderdeel->SetOmschrijving(members::Text(element, "Omschrijving"));
         onderdeel->SetKlasID(members::Number(element, "KlasID"));
         onderdeel->SetInstellingID(members::Number(element, "InstellingID"));
+        onderdeel->SetKlasCode(members::Text(element, "KlasCode"));
         if (klasID == 0 && onderdeel->KlasID() > 0) {
             klasID = onderdeel->KlasID();
-            klasCode = members::Text(element, "KlasCode");
+            klasCode = onderdeel->KlasCode();
         }
     }
     return result;

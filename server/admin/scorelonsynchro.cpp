@@ -101,6 +101,7 @@ const opf::ClassInfo& TVakOnderdeelData::StaticClassInfo() {
             .Prop("ID", &C::ID, &C::SetID)
             .Prop("KlasID", &C::KlasID, &C::SetKlasID)
             .Prop("InstellingID", &C::InstellingID, &C::SetInstellingID)
+            .Prop("KlasCode", &C::KlasCode, &C::SetKlasCode)
             .Prop("Code", &C::Code, &C::SetCode)
             .Prop("Omschrijving", &C::Omschrijving, &C::SetOmschrijving)
             .Prop("VakCode", &C::VakCode, &C::SetVakCode)

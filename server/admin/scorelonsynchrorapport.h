@@ -28,8 +28,11 @@ class TRapportPeriodeDataList : public TCarrierList<TRapportPeriodeData> {
 class TVakOnderdeelData : public model::TBaseObject {
     OPF_CLASS(TVakOnderdeelData)
     SCORELON_CARRIER_VALUE(std::int32_t, ID)
+    /// The class the part belongs to; each part has its own.
     SCORELON_CARRIER_VALUE(std::int32_t, KlasID)
     SCORELON_CARRIER_VALUE(std::int32_t, InstellingID)
+    /// The code of that class ("5A").
+    SCORELON_CARRIER_TEXT(KlasCode)
     SCORELON_CARRIER_TEXT(Code)
     SCORELON_CARRIER_TEXT(Omschrijving)
     SCORELON_CARRIER_TEXT(VakCode)

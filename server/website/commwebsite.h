@@ -177,8 +177,9 @@ public:
     /// without a source filter would ask for the whole school).
     std::unique_ptr<TRapportPeriodeDataList> GetRapportPeriodes(std::int32_t bronID,
                                                                 TBronDataType type);
-    /// The report subject parts of the source's class; the first part with a
-    /// class gives klasID and klasCode (0 and empty otherwise). An empty
+    /// The report subject parts of the source's classes, each with its own
+    /// class (KlasID, KlasCode); the first part with a class also gives
+    /// klasID and klasCode (0 and empty otherwise). An empty
     /// list, without a call, for a type other than class, class group or
     /// teaching unit.
     std::unique_ptr<TVakOnderDeelDataList> GetRapportVakOnderdelen(std::int32_t periodeID,

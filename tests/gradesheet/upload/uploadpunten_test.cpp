@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,45 +334,112 @@ TEST_F(UploadSiteTest, SeveralClassesEachChooseTheirPartAndPeriod) {
     EXPECT_EQ(p1->VakOnderdeelBronnen().Count(), 2) << "one source per chosen part";
 }
 
-TEST_F(UploadSiteTest, AFailedSendIsOfferedAgainAndTheCountIsAppendedOnce) {
+TEST_F(UploadSiteTest, ATeachingUnitOfTwoClassesSendsEveryPupilUnderTheirOwnClass) {
+    // The sample school's teaching unit "5/WIS8": pupils of 5A and of 5B.
+    model::TGroep* eenheid = nullptr;
+    for (model::TGroep* g : Scorelon().Groepen())
+        if (g->Bronnen().Count() == 1 &&
+            g->Bronnen().Items(0)->BronSubType() == model::bstLesEenheid)
+            eenheid = g;
+    ASSERT_NE(eenheid, nullptr);
+    MakeColumns(*eenheid);
+    SetPunt(*t1, "Aerts", "15");
+    SetPunt(*t1, "Cools", "10");
+    site->ClearRequests();
+
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(p1));
+    ASSERT_EQ(presenter->Klassen()->Count(), 2) << "asked per class of the group's pupils";
+    std::map<std::string, std::vector<std::string>> parts;
+    for (gradesheet::TDisplayKlasVakonderdelen* klas : *presenter->Klassen())
+        for (int i = 0; i < klas->Count(); ++i)
+            parts[klas->KlasNaam()].push_back(
+                std::to_string(klas->Items(i)->VakOnderdeelData()->ID()));
+    EXPECT_EQ(parts["5A"], (std::vector<std::string>{"61", "62", "63"}));
+    EXPECT_EQ(parts["5B"], (std::vector<std::string>{"64", "65", "66"}));
+    for (gradesheet::TDisplayKlasVakonderdelen* klas : *presenter->Klassen())
+        presenter->ToggleVakOnderdeel(*klas->Items(0));  // WIS of each class
+
+    Forget();
+    prompts.AnswerChoose(0);
+    ASSERT_TRUE(presenter->Send());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{kConfirm, kDone}));
+    ASSERT_EQ(site->RapportPuntenCalls().size(), 1u);
+    const Json call = site->RapportPuntenCalls()[0];
+    ASSERT_EQ(call.size(), static_cast<std::size_t>(eenheid->Leden().Count()));
+    int of5B = 0;
+    for (const model::TLid* lid : eenheid->Leden()) {
+        SCOPED_TRACE(lid->Leerling()->Naam());
+        const Json mark = Sent(call, lid->LB_ID());
+        EXPECT_EQ(mark["LeerlingID"], lid->Leerling()->LL_ID());
+        EXPECT_EQ(mark["PeriodeID"], 41);
+        EXPECT_EQ(mark["VakonderdeelID"], lid->KL_ID() == 12 ? 64 : 61);
+        if (lid->KL_ID() == 12) ++of5B;
+    }
+    EXPECT_GT(of5B, 0);
+    EXPECT_EQ(Sent(call, 8001)["Punt"], 75);
+    EXPECT_EQ(Sent(call, 8022)["Punt"], 50);
+    EXPECT_EQ(p1->VakOnderdeelBronnen().Count(), 2) << "one source per chosen part";
+}
+
+TEST_F(UploadSiteTest, TheCountGoesWithWhatIsSentNeverIntoTheTypedComments) {
     model::GetEnvironment()->SetShowCalcToetsAantal(true);
     AddIngave(*groep, "T2", 10);
     p1->SetFormule("T1 + T2");
     p1->Save();
     SetPunt(*p1, "Baert", "", "", "Goed");
     site->ClearRequests();
-
-    auto presenter = NewPresenter();
-    ASSERT_TRUE(presenter->Prepare(p1));
-    EXPECT_TRUE(presenter->ToetsAantalVisible());
-    EXPECT_EQ(presenter->ToetsAantal(), 2) << "the entered columns of the formula";
-    EXPECT_EQ(presenter->ToetsAantalCaption(),
-              "Aantal toetsen/taken waarop punt gebaseerd is (2), doorsturen.");
-    presenter->ToggleVakOnderdeel(*presenter->Klassen()->Items(0)->Items(0));
-    presenter->SetSendToetsAantal(true);
-
     fakesite::Failure refused;
     refused.method = "POST";
     refused.pathContains = "/RPC/";
-    site->Inject(refused, 0, 2);
-    Forget();
-    prompts.AnswerChoose(0).AnswerChoose(1);
-    EXPECT_FALSE(presenter->Send()) << "given up: the window stays open";
-    EXPECT_FALSE(presenter->Sent());
-    ASSERT_EQ(Shown().size(), 2u);
-    const gradesheet::ScriptedPrompts::Shown& question = prompts.History().back();
-    EXPECT_EQ(question.kind, gradesheet::MessageKind::Error);
-    EXPECT_TRUE(
-        question.text.starts_with("Het doorsturen van de punten is mislukt.\nDe volgende "
-                                  "foutboodschap werd ontvangen:\n"))
-        << question.text;
-    EXPECT_NE(question.text.find("RPC/ROUTER"), std::string::npos) << "the error received";
-    EXPECT_TRUE(question.text.ends_with("\nWat wilt u doen ?"));
-    EXPECT_EQ(question.buttonCaptions,
-              (std::vector<std::string>{"Punten opnieuw doorsturen", "Later nog eens proberen."}));
-    EXPECT_FALSE(p1->Doorgestuurd());
 
-    // Pressed again: the second failure is retried and the third try succeeds.
+    // Ticked, refused, given up; unticked and pressed again: no count at all.
+    {
+        auto presenter = NewPresenter();
+        ASSERT_TRUE(presenter->Prepare(p1));
+        EXPECT_TRUE(presenter->ToetsAantalVisible());
+        EXPECT_EQ(presenter->ToetsAantal(), 2) << "the entered columns of the formula";
+        EXPECT_EQ(presenter->ToetsAantalCaption(),
+                  "Aantal toetsen/taken waarop punt gebaseerd is (2), doorsturen.");
+        presenter->ToggleVakOnderdeel(*presenter->Klassen()->Items(0)->Items(0));
+        presenter->SetSendToetsAantal(true);
+        site->Inject(refused);
+        Forget();
+        prompts.AnswerChoose(0).AnswerChoose(1);
+        EXPECT_FALSE(presenter->Send()) << "given up: the window stays open";
+        EXPECT_FALSE(presenter->Sent());
+        EXPECT_EQ(Row(*presenter, "Baert")->Commentaar(), "Goed") << "as the teacher typed it";
+        EXPECT_EQ(Row(*presenter, "Aerts")->Commentaar(), "");
+        ASSERT_EQ(Shown().size(), 2u);
+        const gradesheet::ScriptedPrompts::Shown& question = prompts.History().back();
+        EXPECT_EQ(question.kind, gradesheet::MessageKind::Error);
+        EXPECT_TRUE(
+            question.text.starts_with("Het doorsturen van de punten is mislukt.\nDe volgende "
+                                      "foutboodschap werd ontvangen:\n"))
+            << question.text;
+        EXPECT_NE(question.text.find("RPC/ROUTER"), std::string::npos) << "the error received";
+        EXPECT_TRUE(question.text.ends_with("\nWat wilt u doen ?"));
+        EXPECT_EQ(question.buttonCaptions, (std::vector<std::string>{"Punten opnieuw doorsturen",
+                                                                     "Later nog eens proberen."}));
+        EXPECT_FALSE(p1->Doorgestuurd());
+
+        presenter->SetSendToetsAantal(false);
+        prompts.AnswerChoose(0);
+        ASSERT_TRUE(presenter->Send());
+        const Json call = site->RapportPuntenCalls().back();
+        EXPECT_EQ(Sent(call, 8001)["Commentaar"], "");
+        EXPECT_EQ(Sent(call, 8002)["Commentaar"], "Goed") << "unticked: the count is gone";
+        EXPECT_TRUE(p1->Doorgestuurd());
+    }
+
+    // Ticked, refused twice (given up, then retried) and sent: the count once.
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(p1));
+    EXPECT_TRUE(presenter->Klassen()->Items(0)->HasSelection()) << "the part sent to before";
+    presenter->SetSendToetsAantal(true);
+    site->Inject(refused, 0, 2);
+    prompts.AnswerChoose(0).AnswerChoose(1);
+    EXPECT_FALSE(presenter->Send());
     Forget();
     prompts.AnswerChoose(0).AnswerChoose(0);
     EXPECT_TRUE(presenter->Send());
@@ -381,7 +449,7 @@ TEST_F(UploadSiteTest, AFailedSendIsOfferedAgainAndTheCountIsAppendedOnce) {
         << "an empty comment is the appendix alone";
     EXPECT_EQ(Sent(call, 8002)["Commentaar"], "Goed (uit 2 toetsen/taken)")
         << "appended once, however often the button was pressed";
-    EXPECT_TRUE(p1->Doorgestuurd());
+    EXPECT_EQ(Row(*presenter, "Baert")->Commentaar(), "Goed");
 }
 
 TEST_F(UploadSiteTest, APupilWhoseClassIsMissingStopsTheSend) {

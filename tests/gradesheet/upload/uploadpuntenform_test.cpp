@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 
 #include "gradesheet/upload/uploadpuntenform.h"
@@ -81,6 +82,38 @@ TEST_F(UploadSiteTest, TheWindowShowsTheUploadAndSendsWithItsButton) {
     const Json mark = Sent(site->RapportPuntenCalls()[0], 8001);
     EXPECT_EQ(mark["Punt"], -65);
     EXPECT_EQ(mark["Commentaar"], "Afwezig wegens ziekte");
+}
+
+TEST_F(UploadSiteTest, EnterAndSpaceChooseAPartAsADoubleClickDoes) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(p1));
+    TUploadPuntenForm form(*presenter);
+    form.show();
+    QTreeView& tree = form.Tree();
+    tree.setFocus();
+    const gradesheet::TDisplayKlasVakonderdelen& klas = *presenter->Klassen()->Items(0);
+    struct Case {
+        Qt::Key key;
+        int row;
+        const char* chosen;  // nullptr: none
+    };
+    const Case cases[] = {{Qt::Key_Return, 1, "FR"},
+                          {Qt::Key_Space, 1, nullptr},
+                          {Qt::Key_Enter, 0, "WIS"},
+                          {Qt::Key_Space, 2, "LAT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        tree.setCurrentIndex(tree.model()->index(c.row, 0));
+        QTest::keyClick(&tree, c.key);
+        if (c.chosen) {
+            ASSERT_TRUE(klas.HasSelection());
+            EXPECT_EQ(klas.Selected()->Code(), c.chosen);
+        } else {
+            EXPECT_FALSE(klas.HasSelection());
+        }
+    }
+    EXPECT_TRUE(form.isVisible()) << "Enter never presses the default send button";
+    EXPECT_TRUE(site->RapportPuntenCalls().empty());
 }
 
 TEST_F(UploadSiteTest, ClosingTheWindowSendsNothing) {

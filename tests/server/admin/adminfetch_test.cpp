@@ -482,7 +482,7 @@ TEST_F(AdminFetchTest, ReportPeriodsOfASourceWithTheirScale) {
     EXPECT_EQ(shown.end()[-2], "Periodes voor klas 12 ophalen");
 }
 
-TEST_F(AdminFetchTest, ReportSubjectPartsNameTheirFirstClass) {
+TEST_F(AdminFetchTest, ReportSubjectPartsEachNameTheirOwnClass) {
     std::int32_t klasID = -5;
     std::string klasCode = "oud";
     const auto onderdelen =
@@ -496,7 +496,13 @@ TEST_F(AdminFetchTest, ReportSubjectPartsNameTheirFirstClass) {
     EXPECT_EQ(eerste.Omschrijving(), "Wiskunde");
     EXPECT_EQ(eerste.KlasID(), 11);
     EXPECT_EQ(eerste.InstellingID(), 101);
+    EXPECT_EQ(eerste.KlasCode(), "5A");
     EXPECT_EQ(eerste.VakCode(), "");
+    // The teaching unit's pupils come from two classes: 5B's parts say so.
+    const server::TVakOnderdeelData& laatste = *onderdelen->GetItem(5);
+    EXPECT_EQ(laatste.ID(), 66);
+    EXPECT_EQ(laatste.KlasID(), 12);
+    EXPECT_EQ(laatste.KlasCode(), "5B");
     EXPECT_EQ(Queries("RapportVakOnderdeel"),
               std::vector<std::string>{
                   "Leseenheid=31&V=Klas&DatumInSchooljaar=1&MijnVakonderdelen=1&Limit=0"});
