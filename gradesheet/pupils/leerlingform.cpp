@@ -1,5 +1,6 @@
 #include "gradesheet/pupils/leerlingform.h"
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/sheet/groepenwatch.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
@@ -67,6 +68,10 @@ void LeerlingForm::Changed() {
     if (OnChanged) OnChanged();
 }
 
+bool VakkenBekend(const model::TGroep& groep) {
+    return groep.ObjectState() == opf::posCreate || groep.Vakken().ObjectState() == opf::posClean;
+}
+
 bool LeerlingForm::Busy() const { return dialogs_.busyShown && dialogs_.busyShown(); }
 
 void LeerlingForm::FormShow() {
@@ -93,9 +98,13 @@ void LeerlingForm::ShowGroep(model::TGroep* groep) {
     watch_->groepLeden = nullptr;
     if (groep) {
         // A failed read leaves no group shown rather than a half-read one.
-        // A group made here and not sent yet has no members on the website.
-        if (groep->ObjectState() != opf::posCreate && groep->Leden().ObjectState() != opf::posClean)
-            groep->Leden().Read();
+        // A group made here and not sent yet has nothing on the website. The
+        // subjects are read too: only then can the delete be offered.
+        if (groep->ObjectState() != opf::posCreate) {
+            ProcessingScope busy("Ophalen leerlingen en vakken van de groep");
+            if (groep->Leden().ObjectState() != opf::posClean) groep->Leden().Read();
+            if (groep->Vakken().ObjectState() != opf::posClean) groep->Vakken().Read();
+        }
         watch_->Swap(nullptr, groep);
         watch_->Swap(nullptr, &groep->Leden());
         groep_ = groep;
@@ -131,7 +140,8 @@ bool LeerlingForm::Enabled(LeerlingAction action) const {
         case LeerlingAction::GRInsert: return handmatig;
         case LeerlingAction::GREdit: return groep_ != nullptr;
         case LeerlingAction::GRDelete:
-            return groep_ && groep_->Vakken().Empty() && groep_->Leden().Empty();
+            return groep_ && VakkenBekend(*groep_) && groep_->Vakken().Empty() &&
+                   groep_->Leden().Empty();
         case LeerlingAction::GroepSync:
         case LeerlingAction::LLSync: return settings_.HasSyncLogin() && bool(dialogs_.synchronize);
         case LeerlingAction::LLPrint: return bool(dialogs_.printGroep);

@@ -23,6 +23,10 @@ class Prompts;
 /// The window's caption before the grade book's name is put in front.
 inline constexpr const char* kLeerlingFormCaption = "Beheer groepen en leerlingen";
 
+/// Whether the group's subjects are known: read from the website (their
+/// list clean), or the group is new and has none there.
+bool VakkenBekend(const model::TGroep& groep);
+
 /// The groups and pupils window's state and rules.
 ///
 /// It watches the grade book's group list and the current group: a group
@@ -50,7 +54,8 @@ public:
     const model::TGroepList& Groepen() const { return groepen_; }
     model::TGroep* Groep() const { return groep_; }
     /// Shows the group (one of Groepen(), or nullptr for none): its
-    /// memberships are read unless their list is clean, and one row is made
+    /// memberships and subjects are read unless their lists are clean (the
+    /// delete is offered only for a group known to have neither), and one row is made
     /// per membership not hidden, in the grade book's pupil order. Read
     /// failures pass on; the form then shows no group.
     void SelectGroep(model::TGroep* groep);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/pupils/leerlingform.h"
 #include "gradesheet/pupils/leerlingsave.h"
@@ -130,7 +131,21 @@ bool LeerlingForm::DeleteBronnen(model::TGroep& groep) {
 void LeerlingForm::DeleteGroep() {
     model::TScorelon* book = model::GetScorelon();
     model::TGroep* groep = groep_;
-    if (!book || !groep || !groep->Vakken().Empty() || !groep->Leden().Empty()) return;
+    if (!book || !groep) return;
+    // Never on what is in memory alone: the website may hold subjects (with
+    // their columns and marks) that were never read.
+    if (!NeverSaved(*groep)) {
+        ProcessingScope busy("Controleren van de vakken van de groep");
+        if (groep->Vakken().ObjectState() != opf::posClean) groep->Vakken().Read();
+        if (groep->Leden().ObjectState() != opf::posClean) groep->Leden().Read();
+    }
+    if (!groep->Vakken().Empty() || !groep->Leden().Empty()) {
+        prompts_.Message(MessageKind::Warning,
+                         "De groep " + groep->Omschrijving() +
+                             " heeft nog vakken of leerlingen en kan niet verwijderd worden.");
+        Changed();
+        return;
+    }
     if (!DeleteBronnen(*groep)) return;
     ShowGroep(nullptr);
     if (!NeverSaved(*groep)) {

@@ -11,12 +11,14 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/util/statusstack.h"
+#include "model/vak.h"
 #include "support/rest_fixture.h"
 
 namespace pupilstest {
 namespace {
 
 using gradesheet::LeerlingAction;
+using server::Json;
 
 class LeerlingSiteTest : public testsupport::RESTTest {
 protected:
@@ -93,6 +95,63 @@ TEST_F(LeerlingSiteTest, APupilTypedInIsSentBeforeItsMembershipWhichCarriesItsID
     EXPECT_FALSE(site->FindRecord("scorelongroep", groepId));
     EXPECT_TRUE(prompts.Messages().empty());
     EXPECT_EQ(form->Groep(), nullptr);
+}
+
+TEST_F(LeerlingSiteTest, AGroupWithSubjectsOnTheWebsiteIsNeverDeleted) {
+    const auto addGroep = [&](const char* naam) {
+        return site->AddRecord("scorelongroep",
+                               Json{{"ScorelonID", scorelonId}, {"Omschrijving", naam}});
+    };
+    const auto addVak = [&](std::int64_t groepId, const char* code) {
+        return site->AddRecord("scorelonvak",
+                               Json{{"GroepID", groepId}, {"Naam", code}, {"Code", code}});
+    };
+    const std::int64_t gelezen = addGroep("5A Wiskunde");
+    const std::int64_t ongelezen = addGroep("5B Frans");
+    const std::int64_t leeg = addGroep("6C Leeg");
+    const std::int64_t wis = addVak(gelezen, "WIS");
+    const std::int64_t fr = addVak(ongelezen, "FR");
+    // As opening the grade book does: groups without their subjects.
+    Scorelon().Groepen().Read();
+    const auto groepMet = [&](std::int64_t id) { return Scorelon().Groepen().FindByID(id); };
+    ASSERT_NE(groepMet(ongelezen), nullptr);
+    // One group's subjects were read by the grade sheet, the others not.
+    groepMet(gelezen)->Vakken().Read();
+    ASSERT_EQ(groepMet(gelezen)->Vakken().Count(), 1);
+    form = std::make_unique<gradesheet::LeerlingForm>(handmatig, prompts, dialogs);
+    form->FormShow();
+
+    for (const std::int64_t id : {gelezen, ongelezen}) {
+        SCOPED_TRACE(groepMet(id)->Omschrijving());
+        form->SelectGroep(groepMet(id));
+        ASSERT_EQ(form->Groep(), groepMet(id));
+        EXPECT_EQ(form->Groep()->Vakken().Count(), 1) << "the subjects are known when shown";
+        EXPECT_FALSE(form->Enabled(LeerlingAction::GRDelete));
+        form->Execute(LeerlingAction::GRDelete);
+        EXPECT_TRUE(site->FindRecord("scorelongroep", id));
+    }
+    EXPECT_TRUE(site->FindRecord("scorelonvak", wis));
+    EXPECT_TRUE(site->FindRecord("scorelonvak", fr));
+
+    // Subjects that cannot be read: the group is not shown, nothing is offered.
+    model::TGroep* empty = groepMet(leeg);
+    fakesite::Failure broken;
+    broken.method = "GET";
+    broken.pathContains = "/REST/scorelonvak";
+    site->Inject(broken);
+    EXPECT_THROW(form->SelectGroep(empty), std::exception);
+    EXPECT_EQ(form->Groep(), nullptr);
+    EXPECT_FALSE(form->Enabled(LeerlingAction::GRDelete));
+
+    // A group the website holds no subject of is offered and deleted.
+    form->SelectGroep(empty);
+    ASSERT_EQ(form->Groep(), empty);
+    ASSERT_TRUE(form->Enabled(LeerlingAction::GRDelete));
+    form->Execute(LeerlingAction::GRDelete);
+    EXPECT_FALSE(site->FindRecord("scorelongroep", leeg));
+    EXPECT_TRUE(site->FindRecord("scorelongroep", gelezen));
+    EXPECT_TRUE(site->FindRecord("scorelongroep", ongelezen));
+    EXPECT_TRUE(prompts.Messages().empty());
 }
 
 }  // namespace
