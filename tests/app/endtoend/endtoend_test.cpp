@@ -31,7 +31,7 @@ TEST_F(EndToEndTest, OpensTheDemoGradeBookChosenInTheSelection) {
     ASSERT_NE(model::GetScorelon(), nullptr);
     model::TScorelon& book = *model::GetScorelon();
     EXPECT_EQ(book.Name(), "Demo scorelonje");
-    EXPECT_EQ(book.Groepen().Count(), 3);
+    EXPECT_EQ(book.Groepen().Count(), 4);
     EXPECT_EQ(book.Leerlingen().Count(), 39);  // one pupil is in both classes
     EXPECT_EQ(book.Configuratie()->TypeBeoordelingen().Count(), 5);
     EXPECT_EQ(form->StatusText(), "Klaar om met scorelonje te werken.");
