@@ -16,8 +16,6 @@ namespace gradesheet {
 
 namespace {
 
-constexpr std::size_t kMaxFileName = 255;
-
 // The date as "yyyymmdd", the key columns are ordered by; an empty or
 // impossible date sorts first.
 std::string DateKey(const model::TBaseToets& toets) {
@@ -58,10 +56,6 @@ void PutMark(Sheet& sheet, int row, int column, const model::TBaseToets& toets,
 }
 
 }  // namespace
-
-void TExportPuntenBlad::SetFileName(const std::string& fileName) {
-    fileName_ = model::UTF8Left(fileName, kMaxFileName);
-}
 
 void TExportPuntenBlad::SetToetsen(const std::vector<model::TBaseToets*>& toetsen) {
     if (toetsen == toetsen_) return;
