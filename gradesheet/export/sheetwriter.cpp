@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "gradesheet/export/writerfailure.h"
 #include "opf/log.h"
 
 namespace gradesheet {
@@ -75,13 +76,13 @@ std::optional<mode_t> ExistingMode(const std::string& fileName, const fs::path& 
 
 // Makes the written file durable before it replaces the old one, so a full
 // disk shows now and not after the rename.
-void Flush(const std::string& fileName, const std::string& temporary) {
+void Flush(const std::string& temporary) {
     const int fd = ::open(temporary.c_str(), O_RDONLY);
-    if (fd < 0) Fail(fileName, std::string("openen: ") + std::strerror(errno));
+    if (fd < 0) WriterFailed(temporary, std::string("openen: ") + std::strerror(errno));
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
-    if (!synced) Fail(fileName, std::string("wegschrijven: ") + std::strerror(error));
+    if (!synced) WriterFailed(temporary, std::string("wegschrijven: ") + std::strerror(error));
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ void WriteSheetFile(const Sheet& sheet, const std::string& fileName, const Sheet
     };
     try {
         writer.Write(sheet, temporary);
-        Flush(fileName, temporary);
+        Flush(temporary);
     } catch (const EExport& e) {
         removeTemporary();
         throw EExport("Kon het bestand \"" + fileName + "\" niet schrijven. " + e.what());
