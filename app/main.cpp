@@ -11,6 +11,7 @@
 #include "app/core/databank.h"
 #include "app/core/exceptionhandler.h"
 #include "app/core/keyring.h"
+#include "app/core/numericlocale.h"
 #include "app/core/startup.h"
 #include "gradesheet/base/qtprompts.h"
 #include "model/settings/config.h"
@@ -41,6 +42,7 @@ app::WindowFacts CollectWindowFacts() {
 
 int main(int argc, char** argv) {
     app::ScorelonApplication application(argc, argv);
+    app::KeepNumericLocaleC();
     application.setApplicationName(app::kProductName);
     application.setApplicationDisplayName(app::kProductName);
 

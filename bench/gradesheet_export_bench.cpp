@@ -3,6 +3,10 @@
 // format, aim under 200 ms a file; then the same with 2 and 4 times the
 // pupils, to show how the time grows. The baseline of each format is its own
 // 30-pupil time, measured in the same run.
+// Then building the sheet alone for 300 and 600 pupils: it must be linear in
+// the pupils, so the 600-pupil time is about twice the 300-pupil time (aim:
+// under 2.5 times); the baseline is filling a sheet with as many plain cells,
+// measured in the same run, whose ratio shows what linear looks like here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,6 +98,51 @@ BENCHMARK(Export)
     ->Iterations(3)
     ->Repetitions(kRepetitions);
 
+/// Sheet-building times per class size, in ms; and the baseline's.
+std::map<int, std::vector<double>> gBuild;
+std::map<int, std::vector<double>> gPlain;
+constexpr int kLargeClass = 300;
+
+void BuildSheet(benchmark::State& state) {
+    const int pupils = static_cast<int>(state.range(0));
+    model::TGroep* groep = ClassOf(pupils);
+    std::vector<model::TBaseToets*> toetsen;
+    for (model::TBaseToets* toets : groep->Toetsen()) toetsen.push_back(toets);
+    gradesheet::TExportPuntenBlad blad;
+    blad.SetGroep(groep);
+    blad.SetToetsen(toetsen);
+    benchmark::DoNotOptimize(blad.BuildSheet());
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const gradesheet::Sheet sheet = blad.BuildSheet();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(sheet.RowCount());
+        gBuild[pupils].push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    // The baseline: as many cells, numbers and texts, without the model.
+    const int columns = static_cast<int>(toetsen.size());
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        gradesheet::Sheet plain;
+        for (int r = 0; r < pupils; ++r) {
+            plain.SetText(r + 4, 0, "Naam");
+            plain.SetText(r + 4, 1, "Voornaam");
+            for (int c = 0; c < columns; ++c) plain.SetNumber(r + 4, c + 2, r + c / 4.0);
+        }
+        benchmark::DoNotOptimize(plain.RowCount());
+        gPlain[pupils].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BuildSheet)
+    ->Arg(kLargeClass)
+    ->Arg(2 * kLargeClass)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(kRepetitions);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +164,17 @@ int main(int argc, char** argv) {
                 std::printf("%-8s %d pupils: %.1f ms, %.2f x the %d-pupil time\n", kFormats[f].name,
                             times * kBasePupils, ms, ms / base, kBasePupils);
         }
+    }
+    const double build = Median(gBuild[kLargeClass]);
+    const double plain = Median(gPlain[kLargeClass]);
+    if (build > 0 && plain > 0) {
+        const double buildRatio = Median(gBuild[2 * kLargeClass]) / build;
+        const double plainRatio = Median(gPlain[2 * kLargeClass]) / plain;
+        std::printf(
+            "building the sheet, %d pupils x 60 columns: %.1f ms; %d pupils: %.2f x "
+            "(baseline of plain cells: %.1f ms, %.2f x; aim under 2.5 x): %s\n",
+            kLargeClass, build, 2 * kLargeClass, buildRatio, plain, plainRatio,
+            buildRatio < 2.5 ? "aim met" : "aim NOT met");
     }
     model::SetScorelon(nullptr);
     return 0;

@@ -12,6 +12,8 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev
   # Tests only: read back the PDFs and spreadsheets the program writes.
   poppler-utils libfreexl-dev python3-openpyxl python3-odf python3-xlrd
+  # Tests only: the writers run under a Dutch desktop's locale (nl_BE.UTF-8).
+  locales
 )
 
 missing=()
@@ -21,12 +23,19 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+fi
+
+# The Dutch locale the tests run the writers under.
+if ! locale -a 2>/dev/null | grep -qix 'nl_BE.utf8'; then
+  echo "Generating the locale nl_BE.UTF-8"
+  $SUDO sed -i 's/^# *\(nl_BE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'nl_BE.UTF-8 UTF-8' /etc/locale.gen || echo 'nl_BE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
+fi

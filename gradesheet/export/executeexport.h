@@ -26,7 +26,11 @@ struct ExportChoice {
 
 /// Writes the export as chosen. Every failure (no column, no file name, a
 /// file that cannot be written) is told in Dutch through `prompts`; answers
-/// whether the file was written. Columns, group and rows are not owned.
+/// whether the file was written. Before an Excel 5 file would lose texts
+/// (characters outside its code page, texts over 255 characters) the
+/// teacher is told which and chooses Excel 8 or Excel 2007 (".xls" then
+/// becomes ".xlsx"), or cancels; nothing is written before the choice.
+/// Columns, group and rows are not owned.
 bool RunExport(Prompts& prompts, const ExportChoice& choice,
                const std::vector<model::TBaseToets*>& toetsen, model::TGroep* groep,
                const TDisplayLidList* leden);

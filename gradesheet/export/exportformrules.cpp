@@ -31,7 +31,7 @@ bool HasExtension(const std::string& fileName) {
 
 std::string ExportFileNameOf(const std::string& text) {
     if (text.empty()) return {};
-    std::string name = model::UTF8Left(text, 255);
+    std::string name = text;
     if (!HasExtension(name)) name += ".xls";
     return name;
 }

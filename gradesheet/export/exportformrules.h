@@ -9,9 +9,10 @@
 
 namespace gradesheet {
 
-/// The file name of the edit's text: cut to 255 characters, and ".xls"
-/// appended when the name has no extension. An empty text stays empty (the
-/// dialog refuses it).
+/// The file name of the edit's text, ".xls" appended when the name has no
+/// extension. A name is never cut: one too long for the file system is
+/// refused when it is written. An empty text stays empty (the dialog refuses
+/// it).
 std::string ExportFileNameOf(const std::string& text);
 
 /// The format after choosing `fileName`, compared without regard to case:

@@ -6,6 +6,7 @@
 #include "gradesheet/export/sheetwriter.h"
 #include "gradesheet/sheet/displayformat.h"
 #include "gradesheet/sheet/displaylid.h"
+#include "gradesheet/sheet/markreading.h"
 #include "model/leerling.h"
 #include "model/lid.h"
 #include "model/punt.h"
@@ -15,8 +16,6 @@
 namespace gradesheet {
 
 namespace {
-
-constexpr std::size_t kMaxFileName = 255;
 
 // The date as "yyyymmdd", the key columns are ordered by; an empty or
 // impossible date sorts first.
@@ -32,36 +31,25 @@ std::string DateKey(const model::TBaseToets& toets) {
     return key;
 }
 
-// Writes the mark of the pupil in the column, when there is anything to show.
-void PutMark(Sheet& sheet, int row, int column, const model::TBaseToets& toets,
-             const model::TLeerling& leerling) {
-    const model::TBasePunt* punt = model::TBasePunt::FindLive(toets, leerling);
-    if (!punt) return;
-    if (!punt->AfwezigheidsCode().empty()) {
-        sheet.SetText(row, column, punt->AfwezigheidsCode());
+// Writes the pupil's mark in the column as the print shows it (a calculated
+// column computed now), when there is anything to show.
+void PutMark(Sheet& sheet, int row, int column, const MarkReading& mark) {
+    if (!mark.afwezig.empty()) {
+        sheet.SetText(row, column, mark.afwezig);
         return;
     }
-    const model::TPuntValue* value = punt->Value();
-    if (!value) return;
-    switch (value->GetValueType()) {
-        case model::vtNumerical:
-            sheet.SetNumber(row, column, value->GetAsFloat().ToDouble());
+    if (!mark.hasValue) return;
+    switch (mark.type) {
+        case model::vtNumerical: sheet.SetNumber(row, column, mark.number.ToDouble()); break;
+        case model::vtCharacter:
+            if (!mark.text.empty()) sheet.SetText(row, column, mark.text);
             break;
-        case model::vtCharacter: {
-            const std::string text = value->GetAsString();
-            if (!text.empty()) sheet.SetText(row, column, text);
-            break;
-        }
         case model::vtUnknown: sheet.SetText(row, column, "?"); break;
         case model::vtSymbol: break;
     }
 }
 
 }  // namespace
-
-void TExportPuntenBlad::SetFileName(const std::string& fileName) {
-    fileName_ = model::UTF8Left(fileName, kMaxFileName);
-}
 
 void TExportPuntenBlad::SetToetsen(const std::vector<model::TBaseToets*>& toetsen) {
     if (toetsen == toetsen_) return;
@@ -141,8 +129,11 @@ Sheet TExportPuntenBlad::BuildSheet() const {
     }
 
     row = titleRow + 1;
+    // Every column's marks by pupil, found once: the sheet is linear in the
+    // pupils and marks.
+    const ColumnMarkIndex marks(opDatum_);
     for (const model::TLid* lid : Members()) {
-        const model::TLeerling* leerling = lid->Leerling();
+        model::TLeerling* leerling = lid->Leerling();
         column = 0;
         auto put = [&](TExportHeaderOption field, const std::string& text) {
             if (!options_.Has(field)) return;
@@ -157,7 +148,8 @@ Sheet TExportPuntenBlad::BuildSheet() const {
             lid->KlasNummer() == 0 ? std::string() : std::to_string(lid->KlasNummer()));
         if (leerling) {
             for (std::size_t j = 0; j < opDatum_.size(); ++j) {
-                PutMark(sheet, row, pupilColumns + static_cast<int>(j), *opDatum_[j], *leerling);
+                PutMark(sheet, row, pupilColumns + static_cast<int>(j),
+                        marks.Read(opDatum_[j], leerling));
             }
         }
         ++row;

@@ -23,8 +23,9 @@ public:
     TExportHeaderOptions HeaderOptions() const { return options_; }
     void SetHeaderOptions(TExportHeaderOptions options) { options_ = options; }
     const std::string& FileName() const { return fileName_; }
-    /// Keeps at most the first 255 characters.
-    void SetFileName(const std::string& fileName);
+    /// The whole name: a name too long for the file system is refused by
+    /// Export, never cut into another place.
+    void SetFileName(const std::string& fileName) { fileName_ = fileName; }
     TExportFormat Format() const { return format_; }
     void SetFormat(TExportFormat format) { format_ = format; }
 
@@ -40,7 +41,9 @@ public:
     void SetLeden(const TDisplayLidList* leden) { leden_ = leden; }
 
     /// The sheet as the options lay it out. Marks are looked up, never made;
-    /// a missing mark is an empty cell. Memberships that are being deleted
+    /// a missing mark is an empty cell; a calculated column shows what its
+    /// formula gives now, as the print does (ColumnMarkIndex). Linear in
+    /// the pupils and marks. Memberships that are being deleted
     /// are left out. Throws EExport when there is no test column.
     Sheet BuildSheet() const;
     /// Builds the sheet and writes it to FileName in Format, replacing the

@@ -9,6 +9,7 @@
 
 #include "gradesheet/export/sheetwriter.h"
 #include "gradesheet/export/writerfailure.h"
+#include "gradesheet/export/zipcheck.h"
 
 namespace gradesheet {
 
@@ -158,6 +159,7 @@ public:
             }
         }
         if (zip_close(archive) != 0) Abandon(archive, path);
+        CheckZipArchive(path, {"mimetype", "content.xml"});
     }
 
 private:

@@ -28,10 +28,13 @@ std::unique_ptr<SheetWriter> MakeXlsWriter(bool biff8);
 /// The writer of the format (efUnknown writes Excel 5).
 std::unique_ptr<SheetWriter> MakeSheetWriter(TExportFormat format);
 
-/// Writes the sheet into a new file beside `fileName` and then renames it
-/// over `fileName`, so a failed export leaves an existing file as it was and
-/// no half-written file behind. Throws EExport for an empty file name and
-/// whatever the writer or the rename could not do.
+/// Writes the sheet into a new file beside `fileName`, flushes it to the disk
+/// and then renames it over `fileName`, so a failed export leaves an
+/// existing file as it was and no half-written file behind. A replaced file
+/// keeps its mode; a new one gets the user's usual mode. Throws EExport (a
+/// Dutch text) for an empty file name, a name too long for the file system
+/// (never cut), a read-only file or a folder in the way, and whatever the
+/// writer or the rename could not do.
 void WriteSheetFile(const Sheet& sheet, const std::string& fileName, TExportFormat format);
 /// As above with a given writer.
 void WriteSheetFile(const Sheet& sheet, const std::string& fileName, const SheetWriter& writer);

@@ -29,8 +29,8 @@ public:
     TExportHeaderOptions GetHeaderOptions() const;
     void SetExportFormat(TExportFormat format);
     TExportFormat GetExportFormat() const;
-    /// The edit's text cut to 255 characters, ".xls" appended without an
-    /// extension; empty when the edit is empty.
+    /// The edit's whole text, ".xls" appended without an extension; empty
+    /// when the edit is empty.
     std::string GetExportFileName() const;
     /// Puts a file name into the edit (the format is left as it is).
     void SetExportFileName(const std::string& fileName);

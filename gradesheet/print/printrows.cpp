@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gradesheet/sheet/displayformat.h"
+#include "gradesheet/sheet/markreading.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
@@ -23,51 +24,14 @@ std::int64_t DivRound(std::int64_t value, std::int64_t divisor) {
     return value >= 0 ? (value + half) / divisor : -((-value + half) / divisor);
 }
 
-// What a print row shows of one pupil's mark in one column.
-struct PrintMark {
-    bool found = false;
-    bool hasValue = false;
-    bool numeric = false;
-    opf::Fixed number;
-    std::string text;
-    std::string afwezig;
-    std::string commentaar;
-};
-
-void TakeValue(PrintMark& mark, const model::TPuntValue* value) {
-    if (!value) return;
-    mark.hasValue = true;
-    mark.numeric = value->GetValueType() == model::vtNumerical;
-    if (mark.numeric) {
-        mark.number = value->GetAsFloat();
-    } else {
-        mark.text = value->GetAsString();
-    }
+// The pupil's mark in the column as printed (never making one).
+MarkReading LookUp(model::TBaseToets* toets, const model::TLid* lid) {
+    return ReadMark(toets, lid ? lid->Leerling() : nullptr);
 }
 
-// The pupil's live mark in the column, never making one. A calculated column
-// computes the value when the pupil has no mark object.
-PrintMark LookUp(model::TBaseToets* toets, const model::TLid* lid) {
-    PrintMark mark;
-    model::TLeerling* leerling = lid ? lid->Leerling() : nullptr;
-    if (!toets || !leerling) return mark;
-    if (const model::TBasePunt* punt = model::TBasePunt::FindLive(*toets, *leerling)) {
-        mark.found = true;
-        mark.afwezig = punt->AfwezigheidsCode();
-        mark.commentaar = punt->Commentaar();
-        // An entered mark's GetValue would make a value object: read what is there.
-        const bool berekend = dynamic_cast<const model::TBerekenPunt*>(punt) != nullptr;
-        TakeValue(mark, berekend ? punt->GetValue() : punt->Value());
-    } else if (toets->PuntBron() == model::pbBerekend) {
-        std::unique_ptr<model::TPuntValue> value;
-        if (toets->CalculatePunt(leerling, value)) TakeValue(mark, value.get());
-    }
-    return mark;
-}
-
-std::string ValueText(const PrintMark& mark, int decimals) {
+std::string ValueText(const MarkReading& mark, int decimals) {
     if (!mark.hasValue) return {};
-    return mark.numeric ? FormatPrintPunt(mark.number, decimals) : mark.text;
+    return mark.Numeric() ? FormatPrintPunt(mark.number, decimals) : mark.text;
 }
 
 std::string DayMonth(opf::DateTime date) {
@@ -140,7 +104,7 @@ std::string TDisplayPrintPunt::GetText(int index) const {
         case 5:
         case 6:
             if (!markTexts_) {
-                PrintMark mark = LookUp(toets_, lid_);
+                MarkReading mark = LookUp(toets_, lid_);
                 markTexts_ = {ValueText(mark, decimals_), std::move(mark.afwezig),
                               std::move(mark.commentaar)};
             }
@@ -198,7 +162,7 @@ std::string TDisplayPrintPunten::Beoordeling(int slot) const {
     if (slot < 1 || slot > kMaxPrintKolommen) return "Ongeldig veld";
     model::TBaseToets* toets = toetsen_[static_cast<std::size_t>(slot - 1)];
     if (!toets) return {};
-    const PrintMark mark = LookUp(toets, lid_);
+    const MarkReading mark = LookUp(toets, lid_);
     if (!mark.hasValue) return mark.afwezig;
     return ValueText(mark, decimals_);
 }
@@ -257,10 +221,11 @@ std::string BerekendGemiddelde(model::TBaseToets& toets) {
     opf::Fixed sum;
     std::int64_t count = 0;
     if (toets.Groep()) {
+        const ColumnMarkIndex marks({&toets});
         for (const model::TLid* lid : toets.Groep()->Leden()) {
             if (lid->Deleted()) continue;
-            const PrintMark mark = LookUp(&toets, lid);
-            if (!mark.hasValue || !mark.numeric) continue;
+            const MarkReading mark = marks.Read(&toets, lid->Leerling());
+            if (!mark.Numeric()) continue;
             sum += mark.number;
             ++count;
         }

@@ -3,6 +3,7 @@
 // the same unit, so measuring and drawing agree at every zoom and on every
 // device, whatever the screen's resolution.
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -123,6 +124,12 @@ void ExportPreparedPdf(const PreparedReport& report, const QString& path) {
             QStringLiteral("Kon het PDF-bestand \"%1\" niet schrijven: %2.").arg(path, cause));
     };
     if (report.pages.empty()) fail(QStringLiteral("het rapport heeft geen pagina's"));
+    // A file marked read-only is refused for every user, root included, as
+    // the spreadsheet export does.
+    const QFileInfo existing(path);
+    constexpr QFile::Permissions kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (existing.exists() && !(existing.permissions() & kWrite))
+        fail(QStringLiteral("het bestand is alleen-lezen"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
     {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "sqlconsole_fixture.h"
+#include "support/dutchlocale.h"
 #include "support/tempfolder.h"
 
 namespace sqltest {
@@ -67,6 +70,26 @@ TEST_F(SqlConsoleTest, ExportToAFolderThatIsNotThereIsReported) {
 
     ASSERT_EQ(prompts_.Messages().size(), 1u);
     EXPECT_NE(prompts_.Messages()[0].find("kon niet geschreven worden"), std::string::npos);
+}
+
+TEST_F(SqlConsoleTest, UnderADutchDesktopNumbersKeepTheirPoint) {
+    testsupport::DutchLocale dutch;
+    if (!dutch.Available()) GTEST_SKIP() << testsupport::DutchLocale::SkipReason();
+    ASSERT_TRUE(console_->Execute("SELECT 7.5 AS punt, 15.25 * 2 AS dubbel, 1.0 / 8 AS achtste"));
+    const auto file = folder_.File("nl.csv");
+    ASSERT_TRUE(console_->ExportCsv(file.string()));
+    // Read back by Python's own CSV reader, fields separated by ";".
+    const std::string command =
+        "python3 -c 'import csv,sys; [print(\"|\".join(r)) for r in "
+        "csv.reader(open(sys.argv[1], newline=\"\"), delimiter=\";\")]' '" +
+        file.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ASSERT_EQ(::pclose(pipe), 0) << out;
+    EXPECT_EQ(out, "punt|dubbel|achtste\n7.5|30.5|0.125\n");
 }
 
 }  // namespace

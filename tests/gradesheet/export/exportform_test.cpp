@@ -30,9 +30,10 @@ TEST(ExportFormRules, FileNameOfTheEdit) {
         {"/home/juf.d/punten", "/home/juf.d/punten.xls"},
         {"punten.ods", "punten.ods"},
         {"punten.txt", "punten.txt"},
-        {long300, std::string(255, 'a') + ".xls"},
+        // Never cut: a cut name would lose its extension or its folder.
+        {long300, long300 + ".xls"},
         {std::string(250, 'a') + ".xlsx", std::string(250, 'a') + ".xlsx"},
-        {std::string(300, 'a') + ".xlsx", std::string(255, 'a') + ".xls"},
+        {long300 + ".ods", long300 + ".ods"},
     };
     for (const auto& c : cases) EXPECT_EQ(ExportFileNameOf(c.text), c.expected) << c.text;
 }

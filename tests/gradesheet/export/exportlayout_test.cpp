@@ -177,12 +177,13 @@ TEST_F(ExportLayoutTest, NoColumnIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
-TEST(ExportFileName, IsCutTo255Characters) {
+TEST(ExportFileName, IsNeverCut) {
     TExportPuntenBlad blad;
-    std::string name;
+    std::string name = "/tmp/";
     for (int i = 0; i < 300; ++i) name += "é";
+    name += ".ods";
     blad.SetFileName(name);
-    EXPECT_EQ(blad.FileName(), name.substr(0, 510));
+    EXPECT_EQ(blad.FileName(), name);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QProcess>
 #include <QStringList>
+
 #include <filesystem>
+#include <optional>
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/print/printdatamodule.h"
@@ -16,9 +19,11 @@
 #include "model/ingavetoets.h"
 #include "model/punt.h"
 #include "model/scorelonstore.h"
+#include "model/util/decimalseparator.h"
 #include "model/util/statusstack.h"
 #include "model/vak.h"
 #include "support/demosite.h"
+#include "support/dutchlocale.h"
 #include "support/rest_fixture.h"
 #include "support/tempfolder.h"
 
@@ -150,6 +155,44 @@ TEST_F(PrintPdf, GroupList) {
     EXPECT_NE(aerts.find("12/08/2008"), std::string::npos) << aerts;
     EXPECT_NE(text.find("Wouters"), std::string::npos);
     EXPECT_NE(text.find("Pagina 1"), std::string::npos);
+}
+
+TEST_F(PrintPdf, UnderADutchDesktopMarksShowTheDesktopsComma) {
+    testsupport::DutchLocale dutch;
+    if (!dutch.Available()) GTEST_SKIP() << testsupport::DutchLocale::SkipReason();
+    const char previous = model::DecimalSeparator();
+    model::SetDecimalSeparator(',');  // as the program takes it from a Dutch desktop
+    Module().PrintToetsen(toetsen, true, 2);
+    model::SetDecimalSeparator(previous);
+    ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(prompts.Messages());
+    const std::string aerts = LineWith(texts[0], "Aerts Lotte");
+    EXPECT_NE(aerts.find("16,00"), std::string::npos) << aerts;
+    EXPECT_NE(aerts.find("37,00"), std::string::npos) << aerts;
+}
+
+TEST_F(PrintPdf, AReadOnlyFileIsRefusedAndAReplacedOneKeepsItsMode) {
+    std::optional<gradesheet::PreparedReport> prepared;
+    gradesheet::PrintHooks hooks;
+    hooks.programDir = PRINT_TEMPLATE_DIR;
+    hooks.showPreview = [&](const gradesheet::PreparedReport& report) { prepared = report; };
+    gradesheet::TScorelonPrintDataModule(prompts, std::move(hooks)).PrintGroep(*groep);
+    ASSERT_TRUE(prepared);
+
+    const std::string readOnly = pdfs.File("alleen-lezen.pdf").string();
+    testsupport::WriteFile(readOnly, "oud");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    EXPECT_THROW(gradesheet::ExportPreparedPdf(*prepared, QString::fromStdString(readOnly)),
+                 gradesheet::ReportError);
+    EXPECT_EQ(testsupport::ReadFile(readOnly), "oud");
+
+    const std::string grades = pdfs.File("punten640.pdf").string();
+    testsupport::WriteFile(grades, "oud");
+    ASSERT_EQ(::chmod(grades.c_str(), 0640), 0);
+    gradesheet::ExportPreparedPdf(*prepared, QString::fromStdString(grades));
+    struct stat info {};
+    ASSERT_EQ(::stat(grades.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_NE(PdfText(grades).find("Leerlingen van 5A Wiskunde"), std::string::npos);
 }
 
 }  // namespace
