@@ -160,7 +160,10 @@ QRect ScreenAreaFor(const QRect& frame, const std::vector<QRect>& areas) {
 }
 
 void PlaceOnScreen(QWidget& window) {
-    if (!window.isWindow()) return;
+    // A maximised, full-screen or minimised window is placed by the desktop.
+    if (!window.isWindow() ||
+        (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
     const QRect frame = window.frameGeometry();
     const QRect area = ScreenAreaFor(frame, AvailableScreenAreas());
     const QSize margins = frame.size() - window.size();
