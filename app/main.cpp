@@ -13,6 +13,7 @@
 #include "app/core/keyring.h"
 #include "app/core/numericlocale.h"
 #include "app/core/startup.h"
+#include "app/core/translations.h"
 #include "gradesheet/base/qtprompts.h"
 #include "model/settings/config.h"
 #include "opf/log.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     app::KeepNumericLocaleC();
     application.setApplicationName(app::kProductName);
     application.setApplicationDisplayName(app::kProductName);
+    app::LoadQtTranslations(application);
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -9,6 +9,8 @@ PACKAGES=(
   libcrypt-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev libcpp-httplib-dev
   qt6-base-dev qtkeychain-qt6-dev fonts-dejavu-core
+  # Qt's own dialogs in Dutch (qtbase_nl.qm).
+  qt6-translations-l10n
   libxlsxwriter-dev libzip-dev
   # Tests only: read back the PDFs and spreadsheets the program writes.
   poppler-utils libfreexl-dev python3-openpyxl python3-odf python3-xlrd

@@ -5,12 +5,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <exception>
+
+#include "gradesheet/base/prompts.h"
 
 namespace gradesheet {
 
@@ -24,6 +28,30 @@ QDate ToQDate(opf::DateTime date) {
         return {};
     }
 }
+
+namespace {
+
+/// The colour an unreadable text is marked with.
+constexpr QRgb kUnreadableColor = 0xFFC0C0;
+
+/// A two-digit year in the hundred years that end twenty years after
+/// thisYear.
+int FullYear(int twoDigits, int thisYear) {
+    const int last = thisYear + 20;
+    const int year = last / 100 * 100 + twoDigits;
+    return year > last ? year - 100 : year;
+}
+
+/// The text of the label that names edit, without its "&" key; empty when
+/// it has none.
+QString FieldName(const QWidget& form, const TDateEdit& edit) {
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        if (label->buddy() == &edit || label->buddy() == edit.LineEdit())
+            return label->text().remove(QLatin1Char('&')).trimmed();
+    return {};
+}
+
+}  // namespace
 
 opf::DateTime FromQDate(const QDate& date) {
     opf::DateTime result;
@@ -50,6 +78,7 @@ TDateEdit::TDateEdit(QWidget* parent) : QWidget(parent) {
 }
 
 void TDateEdit::SetDate(opf::DateTime date) {
+    MarkUnreadable(false);
     date_ = date;
     const QDate d = ToQDate(date);
     if (!d.isValid()) date_ = opf::DateTime();
@@ -62,23 +91,64 @@ QDate TDateEdit::CalendarStartDate(opf::DateTime date, const QDate& today) {
     return d;
 }
 
-std::optional<opf::DateTime> TDateEdit::ParseDateText(const QString& text) {
+std::optional<opf::DateTime> TDateEdit::ParseDateText(const QString& text, const QDate& today) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return opf::DateTime();
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})$"));
-    const QRegularExpressionMatch m = pattern.match(t);
+    static const QRegularExpression separated(
+        QStringLiteral("^([0-9]{1,2}) *[/.\\- ] *([0-9]{1,2}) *[/.\\- ] *([0-9]{4}|[0-9]{2})$"));
+    static const QRegularExpression digitsOnly(
+        QStringLiteral("^([0-9]{2})([0-9]{2})([0-9]{4}|[0-9]{2})$"));
+    QRegularExpressionMatch m = separated.match(t);
+    if (!m.hasMatch()) m = digitsOnly.match(t);
     if (!m.hasMatch()) return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) year = FullYear(year, today.year());
     opf::DateTime result;
-    if (!opf::DateTime::TryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(),
-                                      m.captured(1).toInt(), result)) {
+    if (!opf::DateTime::TryEncodeDate(year, m.captured(2).toInt(), m.captured(1).toInt(), result))
         return std::nullopt;
-    }
     return result;
+}
+
+std::optional<opf::DateTime> TDateEdit::ParseDateText(const QString& text) {
+    return ParseDateText(text, ToQDate(opf::Today()));
+}
+
+bool TDateEdit::HasUnreadableText() const { return !ParseDateText(edit_->text()).has_value(); }
+
+QString TDateEdit::UnreadableTextMessage() const {
+    if (!HasUnreadableText()) return {};
+    return QStringLiteral(
+               "\"%1\" is geen geldige datum. Typ dag, maand en jaar, bijvoorbeeld "
+               "01/12/2026, 1-12-26 of 01122026.")
+        .arg(edit_->text().trimmed());
+}
+
+void TDateEdit::FocusText(bool showMessage) {
+    edit_->setFocus();
+    edit_->selectAll();
+    MarkUnreadable(HasUnreadableText());
+    if (showMessage && marked_)
+        QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), UnreadableTextMessage(),
+                           edit_);
+}
+
+void TDateEdit::MarkUnreadable(bool unreadable) {
+    if (unreadable) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, QColor::fromRgb(kUnreadableColor));
+        edit_->setPalette(pal);
+        edit_->setToolTip(UnreadableTextMessage());
+    } else if (marked_) {
+        // Back to the palette of the edit around it.
+        edit_->setPalette(QPalette());
+        edit_->setToolTip({});
+    }
+    marked_ = unreadable;
 }
 
 void TDateEdit::TextEdited(const QString& text) {
     const std::optional<opf::DateTime> parsed = ParseDateText(text);
+    if (marked_ && parsed) MarkUnreadable(false);
     // A half-typed date changes nothing yet.
     if (!parsed || *parsed == date_) return;
     date_ = *parsed;
@@ -86,7 +156,13 @@ void TDateEdit::TextEdited(const QString& text) {
 }
 
 void TDateEdit::FinishEditing() {
-    // Shows the date kept in the fixed form; unreadable text is put back.
+    // A text that is no date stays as typed, marked, so that it is never lost
+    // without a word; nobody is told the field was left, so that no one puts
+    // the date kept back over it.
+    if (HasUnreadableText()) {
+        MarkUnreadable(true);
+        return;
+    }
     SetDate(date_);
     emit EditingFinished();
 }
@@ -115,6 +191,38 @@ void TDateEdit::OpenCalendar() {
     if (chosen == date_) return;
     SetDate(chosen);
     emit DateChanged();
+}
+
+std::vector<TDateEdit*> UnreadableDateEdits(const QWidget& form) {
+    std::vector<TDateEdit*> result;
+    for (TDateEdit* edit : form.findChildren<TDateEdit*>())
+        if (edit->isEnabled() && edit->HasUnreadableText()) result.push_back(edit);
+    return result;
+}
+
+std::string UnreadableDatesMessage(const QWidget& form) {
+    QStringList lines;
+    for (const TDateEdit* edit : UnreadableDateEdits(form)) {
+        const QString name = FieldName(form, *edit);
+        lines << (name.isEmpty() ? QString() : name + QStringLiteral(": ")) +
+                     edit->UnreadableTextMessage();
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+bool AcceptTypedDates(QWidget& form, Prompts& prompts) {
+    const std::vector<TDateEdit*> edits = UnreadableDateEdits(form);
+    if (edits.empty()) return true;
+    prompts.Message(MessageKind::Error, UnreadableDatesMessage(form));
+    edits.front()->FocusText(false);
+    return false;
+}
+
+bool RefuseUnreadableDates(QWidget& form) {
+    const std::vector<TDateEdit*> edits = UnreadableDateEdits(form);
+    if (edits.empty()) return false;
+    edits.front()->FocusText(true);
+    return true;
 }
 
 }  // namespace gradesheet

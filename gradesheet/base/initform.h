@@ -4,7 +4,10 @@
 // design resolution, and its placement restored from and kept in the
 // settings file "scorelon.ini".
 
+#include <QRect>
+#include <QSize>
 #include <string>
+#include <vector>
 
 #include "gradesheet/base/formstate.h"
 
@@ -29,11 +32,48 @@ std::string FormStateFileName();
 /// 1. Tool buttons get flat drawing; outside "TMainForm" they show only their
 ///    icon. 2. With DesignDPI at least 1 the window is scaled. 3. The stored
 ///    placement is restored (position, and size for a sizeable window); a
-///    window without one keeps its designed placement. 4. When the window is
-///    hidden or destroyed its placement is written back. 5. A non-empty
-///    caption goes through SetFormCaption.
+///    window without one keeps its designed placement. 4. Each time the
+///    window is about to be shown it is moved (and a sizeable one shrunk)
+///    inside the available area of its screen (PlaceOnScreen). 5. When the
+///    window is hidden or destroyed its placement is written back. 6. A
+///    non-empty caption goes through SetFormCaption. Installs the Return rule
+///    of dialogs (InstallReturnPressesDefault).
 void InitForm(QWidget& window, const std::string& caption = {});
 void InitForm(QWidget& window, const TFormNames& names, const std::string& caption = {});
+
+/// A window's outer rectangle moved inside area: first made no larger than
+/// the area (never below minimum), then moved the least distance that puts it
+/// inside; what is still larger than the area keeps the area's top-left edge
+/// in view, so the title bar can be reached.
+QRect FitIntoArea(const QRect& frame, const QRect& area, const QSize& minimum = {});
+
+/// The available areas of the screens (the desktop without task bars and
+/// docks): the override when one is set, else those of Qt's screens.
+std::vector<QRect> AvailableScreenAreas();
+/// Replaces the screens' available areas (tests); an empty list restores the
+/// real ones.
+void SetAvailableScreenAreasOverride(std::vector<QRect> areas);
+
+/// The area a window's outer rectangle belongs to: that of the screen under
+/// its centre, else the one it overlaps most, else the first; an empty
+/// rectangle when there are no screens.
+QRect ScreenAreaFor(const QRect& frame, const std::vector<QRect>& areas);
+
+/// Moves window inside the available area of its screen (multi-screen
+/// aware), shrinking a sizeable window that is larger than the area.
+void PlaceOnScreen(QWidget& window);
+
+/// Installs screen areas for the lifetime of the guard (tests).
+class ScopedScreenAreas {
+public:
+    explicit ScopedScreenAreas(std::vector<QRect> areas);
+    ~ScopedScreenAreas();
+    ScopedScreenAreas(const ScopedScreenAreas&) = delete;
+    ScopedScreenAreas& operator=(const ScopedScreenAreas&) = delete;
+
+private:
+    std::vector<QRect> previous_;
+};
 
 /// "[" + bookName + "] : " + text.
 std::string FormCaption(const std::string& bookName, const std::string& text);

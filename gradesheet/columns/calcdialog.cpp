@@ -274,6 +274,7 @@ void TBerekendeToetsForm::ShowNotice() {
 }
 
 void TBerekendeToetsForm::accept() {
+    if (!AcceptTypedDates(*this, prompts_)) return;
     try {
         mediator_->GuiToObject();
         if (!form_.Accept()) return;

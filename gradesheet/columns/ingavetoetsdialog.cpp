@@ -143,7 +143,7 @@ IngaveToetsDialog::IngaveToetsDialog(Prompts& prompts, QWidget* parent)
     addRow("Datum &Publicatie", dePublicatieDatum_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(OkCancelButtons(this));
+    layout->addWidget(OkCancelButtons(this, &prompts_));
 
     QWidget* order[] = {
         deDatum_,   eCode_,        eOmschrijving_, cbToets_,       cbSoortQuotering_,

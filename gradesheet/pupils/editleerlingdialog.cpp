@@ -77,7 +77,7 @@ EditLeerlingDialog::EditLeerlingDialog(Prompts& prompts, QWidget* parent)
     layout->addWidget(leerlingBox);
     layout->addWidget(lidBox_);
     layout->addStretch(1);
-    layout->addWidget(OkCancelButtons(this));
+    layout->addWidget(OkCancelButtons(this, &prompts_));
 
     leerlingMediator_ = new TModelMediator(this);
     auto geslacht = std::make_unique<TMediatorComboBoxView>();

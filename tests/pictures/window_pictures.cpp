@@ -26,9 +26,11 @@
 
 #include "app/core/databank.h"
 #include "app/core/startup.h"
+#include "app/core/translations.h"
 #include "app/windows/mainwindow.h"
 #include "app/windows/selectionwindow.h"
 #include "fakesite/fakesite.h"
+#include "gradesheet/base/initform.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/login/websitelogindialog.h"
 #include "model/scorelon.h"
@@ -66,6 +68,9 @@ void AddDemoBooks(fakesite::FakeSite& site, int year) {
 }
 
 int Run(const QString& folder, const std::string& dataFile) {
+    // Windows are placed as on a full-HD desktop, not squeezed into the
+    // offscreen platform's small screen.
+    const gradesheet::ScopedScreenAreas desktop({QRect(0, 0, 1920, 1050)});
     QTemporaryDir config;
     model::TEnvironment::SetConfigDirOverride(config.path().toStdString() + "/");
     fakesite::Options options;
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication application(argc, argv);
+    app::LoadQtTranslations(application);
     if (argc < 2) {
         std::cerr << "usage: window_pictures OUTPUT_FOLDER [DEMO_DATA_FILE] | --list\n";
         return 2;

@@ -14,25 +14,50 @@ namespace {
 
 opf::DateTime D(int y, int m, int d) { return opf::DateTime::EncodeDate(y, m, d); }
 
-TEST(DateEdit, ReadsDayMonthYearTexts) {
+TEST(DateEdit, ReadsDatesAsTeachersTypeThem) {
+    const QDate today(2026, 12, 15);
     struct Case {
         const char* text;
         std::optional<opf::DateTime> date;
     };
     const Case cases[] = {
+        // The forms teachers type.
+        {"01122026", D(2026, 12, 1)},
+        {"1-12-2026", D(2026, 12, 1)},
+        {"1/12/26", D(2026, 12, 1)},
+        {"01.12.2026", D(2026, 12, 1)},
         {"05/03/2026", D(2026, 3, 5)},
         {"5/3/2026", D(2026, 3, 5)},
+        {"1 12 2026", D(2026, 12, 1)},
+        {"011226", D(2026, 12, 1)},
         {" 29/02/2024 ", D(2024, 2, 29)},
+        // Empty: no date.
         {"", opf::DateTime()},
         {"   ", opf::DateTime()},
+        // Two-digit years: the hundred years up to twenty years after today.
+        {"1/9/46", D(2046, 9, 1)},
+        {"1/9/47", D(1947, 9, 1)},
+        {"14/3/99", D(1999, 3, 14)},
+        {"14/3/00", D(2000, 3, 14)},
+        {"140310", D(2010, 3, 14)},
+        // Impossible dates.
+        {"31022026", std::nullopt},
         {"29/02/2025", std::nullopt},  // no leap year
         {"31/04/2026", std::nullopt},
-        {"5/3/26", std::nullopt},
+        {"00/12/2026", std::nullopt},
+        {"1/13/26", std::nullopt},
+        // Unreadable texts.
+        {"1122026", std::nullopt},  // 1/12 or 11/2: ambiguous
+        {"0112202", std::nullopt},
         {"5/3", std::nullopt},
+        {"5/3/2", std::nullopt},
+        {"5/3/202", std::nullopt},
         {"2026-03-05", std::nullopt},
         {"aa/bb/cccc", std::nullopt},
+        {"1/12/2026x", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(TDateEdit::ParseDateText(c.text), c.date) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(TDateEdit::ParseDateText(c.text, today), c.date) << c.text;
 }
 
 TEST(DateEdit, CalendarStartsAtTheDateOrTodayBefore1950) {
@@ -68,15 +93,45 @@ TEST(DateEdit, TypingChangesTheDateOnlyWhenComplete) {
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST(DateEdit, LeavingPutsUnreadableTextBackToTheDateKept) {
+TEST(DateEdit, LeavingShowsATypedDateInTheFixedForm) {
+    TDateEdit edit;
+    edit.SetDate(D(2026, 3, 5));
+    QSignalSpy changed(&edit, &TDateEdit::DateChanged);
+    edit.LineEdit()->setText("01122026");
+    edit.LineEdit()->textEdited("01122026");
+    emit edit.LineEdit()->editingFinished();
+    EXPECT_EQ(edit.Date(), D(2026, 12, 1));
+    EXPECT_EQ(edit.LineEdit()->text(), "01/12/2026");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(edit.HasUnreadableText());
+    EXPECT_EQ(edit.UnreadableTextMessage(), "");
+}
+
+TEST(DateEdit, LeavingKeepsAnUnreadableTextMarkedWithItsMessage) {
     TDateEdit edit;
     edit.SetDate(D(2026, 3, 5));
     QSignalSpy finished(&edit, &TDateEdit::EditingFinished);
-    edit.LineEdit()->setText("31/02/2026");
-    edit.LineEdit()->textEdited("31/02/2026");
+    edit.LineEdit()->setText("31022026");
+    edit.LineEdit()->textEdited("31022026");
     emit edit.LineEdit()->editingFinished();
-    EXPECT_EQ(edit.LineEdit()->text(), "05/03/2026");
-    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(edit.LineEdit()->text(), "31022026");  // never put back silently
+    EXPECT_EQ(finished.count(), 0);                  // nobody puts the date kept back over it
+    EXPECT_TRUE(edit.HasUnreadableText());
+    const QString message =
+        "\"31022026\" is geen geldige datum. Typ dag, maand en jaar, bijvoorbeeld 01/12/2026, "
+        "1-12-26 of 01122026.";
+    EXPECT_EQ(edit.UnreadableTextMessage(), message);
+    EXPECT_EQ(edit.LineEdit()->toolTip(), message);
+    EXPECT_NE(edit.LineEdit()->palette().color(QPalette::Base),
+              edit.palette().color(QPalette::Base));
+
+    // Mending the text takes the mark away.
+    edit.LineEdit()->setText("28022026");
+    edit.LineEdit()->textEdited("28022026");
+    EXPECT_EQ(edit.Date(), D(2026, 2, 28));
+    EXPECT_EQ(edit.LineEdit()->toolTip(), "");
+    EXPECT_EQ(edit.LineEdit()->palette().color(QPalette::Base),
+              edit.palette().color(QPalette::Base));
 }
 
 TEST(DateEdit, ChoosingInTheCalendarSetsTheDate) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QDialog>
+#include <QEvent>
 #include <QToolButton>
 
 #include "gradesheet/base/dpiscale.h"
@@ -133,6 +134,86 @@ TEST_F(InitFormTest, DesignResolutionScalesTheWindow) {
     EXPECT_EQ(child->geometry(), QRect(15, 30, 90, 45));
     EXPECT_EQ(DesignScaleX(60), 90);
     EXPECT_EQ(DesignScaleY(30), 45);
+}
+
+TEST_F(InitFormTest, AStoredPositionBeyondTheScreenIsMovedOnScreenBeforeShowing) {
+    const QRect screen(0, 0, 1280, 770);
+    const ScopedScreenAreas screens({screen});
+    testsupport::WriteFile(folder.File("scorelon.ini"),
+                           "[TLeerlingForm]\nLeerlingForm_Left=1900\nLeerlingForm_Top=-40\n");
+    auto w = Window("LeerlingForm", false);
+    // Where the window stands when it appears (filters installed later run
+    // earlier, so this one sees the window after InitForm's).
+    QRect shownAt;
+    struct Watch : QObject {
+        QRect* at;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show) *at = static_cast<QWidget*>(o)->frameGeometry();
+            return false;
+        }
+    } watch;
+    watch.at = &shownAt;
+    w->installEventFilter(&watch);
+    InitForm(*w);
+    w->show();
+    EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y();
+    EXPECT_EQ(shownAt.right(), screen.right());  // moved no further than needed
+    EXPECT_EQ(shownAt.top(), screen.top());
+    EXPECT_EQ(w->frameGeometry(), shownAt);
+    EXPECT_EQ(w->size(), QSize(300, 200));  // a fixed dialog keeps its size
+}
+
+TEST_F(InitFormTest, AScreenSmallerThanTheDesignedSizeShrinksASizeableWindow) {
+    const QRect screen(0, 30, 1024, 570);
+    const ScopedScreenAreas screens({screen});
+    auto w = Window("PuntenForm", true);
+    w->resize(1200, 900);
+    InitForm(*w);
+    w->show();
+    EXPECT_EQ(w->frameGeometry(), screen);
+
+    // A fixed dialog cannot shrink: its top-left edge stays in view.
+    auto fixed = Window("IngaveToetsForm", false);
+    fixed->setFixedSize(1100, 700);
+    InitForm(*fixed);
+    fixed->move(-50, 400);
+    fixed->show();
+    EXPECT_EQ(fixed->frameGeometry().topLeft(), screen.topLeft());
+    EXPECT_EQ(fixed->size(), QSize(1100, 700));
+}
+
+TEST_F(InitFormTest, EachScreenKeepsTheWindowsPlacedOnIt) {
+    const QRect second(1920, 0, 1280, 994);
+    const ScopedScreenAreas screens({QRect(0, 0, 1920, 1050), second});
+    testsupport::WriteFile(folder.File("scorelon.ini"),
+                           "[TVakForm]\nVakForm_Left=2400\nVakForm_Top=100\n"
+                           "[TSelectForm]\nSelectForm_Left=3100\nSelectForm_Top=900\n");
+    auto onSecond = Window("VakForm", false);
+    InitForm(*onSecond);
+    onSecond->show();
+    EXPECT_EQ(onSecond->pos(), QPoint(2400, 100));  // inside: left alone
+
+    auto beyondSecond = Window("SelectForm", false);
+    InitForm(*beyondSecond);
+    beyondSecond->show();
+    EXPECT_EQ(beyondSecond->frameGeometry().bottomRight(), second.bottomRight());
+}
+
+TEST(ScreenPlacement, FitIntoAreaAndTheScreenAWindowBelongsTo) {
+    const QRect area(0, 0, 1000, 800);
+    EXPECT_EQ(FitIntoArea({100, 100, 300, 200}, area), QRect(100, 100, 300, 200));
+    EXPECT_EQ(FitIntoArea({900, 700, 300, 200}, area), QRect(700, 600, 300, 200));
+    EXPECT_EQ(FitIntoArea({-80, -10, 300, 200}, area), QRect(0, 0, 300, 200));
+    EXPECT_EQ(FitIntoArea({50, 50, 1200, 900}, area), QRect(0, 0, 1000, 800));
+    EXPECT_EQ(FitIntoArea({50, 50, 1200, 900}, area, {1100, 500}), QRect(0, 0, 1100, 800));
+    EXPECT_EQ(FitIntoArea({5, 5, 10, 10}, QRect()), QRect(5, 5, 10, 10));  // no screen
+
+    const std::vector<QRect> areas{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    EXPECT_EQ(ScreenAreaFor({2000, 10, 300, 200}, areas), areas[1]);
+    EXPECT_EQ(ScreenAreaFor({1700, 10, 300, 200}, areas), areas[0]);  // centre decides
+    EXPECT_EQ(ScreenAreaFor({3150, 10, 300, 200}, areas), areas[1]);  // overlaps most
+    EXPECT_EQ(ScreenAreaFor({9000, 9000, 300, 200}, areas), areas[0]);
+    EXPECT_EQ(ScreenAreaFor({0, 0, 1, 1}, {}), QRect());
 }
 
 TEST(DpiScale, ScalesOnlyWhenTheResolutionsDiffer) {
