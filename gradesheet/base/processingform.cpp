@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -14,7 +15,8 @@ namespace gradesheet {
 
 namespace {
 
-TStatusForm* g_processingForm = nullptr;
+// Cleared by itself when the window that opened the busy window frees it.
+QPointer<TStatusForm> g_processingForm;
 
 /// Lets the event loop paint and run timers, but keeps every key press and
 /// mouse click out, so no action starts again while the work goes on.
@@ -33,8 +35,8 @@ QLabel* MakeLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TStatusForm::TStatusForm(const QString& message)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+TStatusForm::TStatusForm(const QString& message, QWidget* opener)
+    : QWidget(opener, Qt::Window | Qt::FramelessWindowHint), opener_(opener) {
     setObjectName(QStringLiteral("ProcessingForm"));
     setFixedSize(400, 150);
     // Every other window refuses input while this one is shown.
@@ -69,7 +71,14 @@ TStatusForm::TStatusForm(const QString& message)
     model::SetOnStatus([this](const std::string& text) { ShowStatus(text); });
 }
 
-TStatusForm::~TStatusForm() { model::SetOnStatus(previousHook_); }
+TStatusForm::~TStatusForm() {
+    model::SetOnStatus(previousHook_);
+    // The window the teacher worked in gets the keyboard back.
+    if (opener_ && opener_->isVisible()) {
+        opener_->activateWindow();
+        opener_->raise();
+    }
+}
 
 QString TStatusForm::Message() const { return messageLabel_->text(); }
 
@@ -82,7 +91,9 @@ void TStatusForm::ShowStatus(const std::string& text) {
 
 TStatusForm* ShowProcessingForm(const std::string& message) {
     if (g_processingForm) return g_processingForm;
-    g_processingForm = new TStatusForm(QString::fromStdString(message));
+    QWidget* opener = QApplication::activeModalWidget();
+    if (!opener) opener = QApplication::activeWindow();
+    g_processingForm = new TStatusForm(QString::fromStdString(message), opener);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     g_processingForm->show();
     g_processingForm->repaint();

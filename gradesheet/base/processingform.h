@@ -5,6 +5,7 @@
 // every window, and ProcessingFormShown() tells the action-update handlers
 // to keep actions disabled.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -21,8 +22,10 @@ class TStatusForm : public QWidget {
     Q_OBJECT
 public:
     /// Takes over the status hook (OnStatus); the previous hook is kept and
-    /// put back when the window is destroyed.
-    explicit TStatusForm(const QString& message);
+    /// put back when the window is destroyed. `opener` (may be nullptr) is
+    /// the window the work was started from: the busy window stays on top of
+    /// it and gives it the keyboard back when it goes.
+    explicit TStatusForm(const QString& message, QWidget* opener = nullptr);
     ~TStatusForm() override;
 
     /// The message the window was opened with.
@@ -33,13 +36,15 @@ public:
 private:
     void ShowStatus(const std::string& text);
 
+    QPointer<QWidget> opener_;
     QLabel* messageLabel_;
     QLabel* statusLabel_;
     model::TStatusEvent previousHook_;
 };
 
-/// Shows the busy window with message; when one is shown already it is
-/// returned as it is (the message is not changed).
+/// Shows the busy window with message over the active window (the opener);
+/// when one is shown already it is returned as it is (the message is not
+/// changed).
 TStatusForm* ShowProcessingForm(const std::string& message);
 /// Frees the busy window when one is shown; the cursor and the status hook
 /// come back as they were.

@@ -18,6 +18,7 @@
 
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/base/dpiscale.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/columns/formulapicker.h"
@@ -229,13 +230,16 @@ void TBerekendeToetsForm::BuildControls() {
         .AddProperty("Omschrijving", periodeOmschrijving_);
 
     connect(addButton_, &QToolButton::clicked, this, [this] {
-        form_.AddFromPicker(pick_);
+        Guard(prompts_, "De kolommen konden niet aan de formule toegevoegd worden.",
+              [this] { form_.AddFromPicker(pick_); });
         ShowNotice();
         UpdateActions();
     });
     connect(deleteButton_, &QToolButton::clicked, this, [this] {
         QModelIndex current = grid_->currentIndex();
-        if (current.isValid()) form_.DeleteItem(current.row());
+        if (current.isValid())
+            Guard(prompts_, "De kolom kon niet uit de formule verwijderd worden.",
+                  [&] { form_.DeleteItem(current.row()); });
         ShowNotice();
         UpdateActions();
     });
@@ -275,19 +279,12 @@ void TBerekendeToetsForm::ShowNotice() {
 
 void TBerekendeToetsForm::accept() {
     if (!AcceptTypedDates(*this, prompts_)) return;
-    try {
+    bool accepted = false;
+    Guard(prompts_, "De berekende kolom kon niet bewaard worden.", [&] {
         mediator_->GuiToObject();
-        if (!form_.Accept()) return;
-    } catch (const model::EScorelon& e) {
-        // A rule of the column refused a value: its text is for the teacher.
-        prompts_.Message(MessageKind::Error, e.what());
-        return;
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Berekende kolom bewaren: ") + e.what());
-        prompts_.Message(MessageKind::Error, "De berekende kolom kon niet bewaard worden.");
-        return;
-    }
-    QDialog::accept();
+        accepted = form_.Accept();
+    });
+    if (accepted) QDialog::accept();
 }
 
 void TBerekendeToetsForm::reject() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "model/berekentoets.h"
 #include "model/scorelon.h"
@@ -146,6 +147,7 @@ bool BerekendeToetsForm::Accept() {
         return false;
     }
     toets_->SetDoorgestuurd(false);
+    ProcessingScope busy("Berekende kolom " + toets_->Code() + " bewaren");
     toets_->Save();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "model/groep.h"
 #include "opf/log.h"
@@ -41,7 +42,10 @@ model::TIngaveToets* CopyIngaveToets(const model::TIngaveToets& source, model::T
     copy->SetGewenst(source.Gewenst());
     copy->SetTypeBeoordeling(source.TypeBeoordeling());
     copy->SetCompetenties(source.Competenties());
-    copy->Save();
+    {
+        ProcessingScope busy("Kolom " + copy->Code() + " kopiëren");
+        copy->Save();
+    }
     model::TIngaveToets* added = copy.get();
     groep.Toetsen().Add(copy.release());
     return added;
@@ -51,6 +55,7 @@ CopyKolomForm::CopyKolomForm(std::vector<model::TIngaveToets*> toetsen)
     : toetsen_(std::move(toetsen)) {}
 
 void CopyKolomForm::BuildTree(const model::TScorelon& scorelon) {
+    ProcessingScope busy("Groepen en kolommen ophalen");
     for (model::TGroep* groep : scorelon.Groepen()) {
         if (groep->Vakken().ObjectState() != opf::posClean) groep->Vakken().Read();
         if (groep->Toetsen().ObjectState() != opf::posClean) groep->Toetsen().Read();

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/columns/columnviews.h"
@@ -83,7 +84,10 @@ void NieuwMaximumDialog::accept() {
     form_.nieuwMaximum = eNieuwMax_->value();
     const int chosen = teDoen_->checkedId();
     form_.teDoen = chosen < 0 ? TPuntenTeDoen::Behouden : static_cast<TPuntenTeDoen>(chosen);
-    if (form_.Accept(prompts_)) QDialog::accept();
+    bool accepted = false;
+    Guard(prompts_, "Het nieuwe maximum kon niet ingesteld worden.",
+          [&] { accepted = form_.Accept(prompts_); });
+    if (accepted) QDialog::accept();
 }
 
 // ---- the column
@@ -201,8 +205,12 @@ void IngaveToetsDialog::WijzigMaximum() {
 }
 
 void IngaveToetsDialog::accept() {
-    mediator_->GuiToObject();
-    if (form_.Accept(prompts_)) QDialog::accept();
+    bool accepted = false;
+    Guard(prompts_, "De beoordeling kon niet bewaard worden.", [&] {
+        mediator_->GuiToObject();
+        accepted = form_.Accept(prompts_);
+    });
+    if (accepted) QDialog::accept();
 }
 
 void IngaveToetsDialog::reject() {

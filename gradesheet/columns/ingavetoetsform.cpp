@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "gradesheet/base/failuretext.h"
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "model/groep.h"
 #include "model/punt.h"
+#include "model/undo/toetsmemento.h"
 #include "model/util/decimalseparator.h"
 #include "opf/exceptions.h"
 #include "opf/log.h"
@@ -39,6 +46,66 @@ std::string TweeDecimalen(opf::Fixed value) {
     std::string result = text;
     std::replace(result.begin(), result.end(), '.', model::DecimalSeparator());
     return result;
+}
+
+/// A mark as it was before the dialog changed it, to put it back.
+class PuntBackup {
+public:
+    explicit PuntBackup(model::TBasePunt& punt)
+        : punt_(&punt),
+          memento_(punt.CreateMemento()),
+          state_(punt.ObjectState()),
+          valueState_(punt.Value() ? punt.Value()->ObjectState() : opf::posClean) {}
+
+    /// The mark in memory as before (the website still holds that).
+    void Restore() {
+        punt_->RestoreMemento(*memento_);
+        punt_->SetObjectState(state_);
+        if (punt_->Value()) punt_->Value()->SetObjectState(valueState_);
+    }
+    /// Sends the old mark to the website again; answers whether it arrived.
+    /// When it did not, the mark keeps what the website holds (the new value).
+    bool TakeBack() {
+        auto nieuw = punt_->CreateMemento();
+        punt_->RestoreMemento(*memento_);
+        punt_->MarkDirty();
+        std::string fout;
+        if (TrySave(*punt_, fout)) return true;
+        punt_->RestoreMemento(*nieuw);
+        punt_->SetObjectState(opf::posClean);
+        if (punt_->Value()) punt_->Value()->SetObjectState(opf::posClean);
+        return false;
+    }
+
+    static bool TrySave(model::TBaseObject& object, std::string& fout) {
+        try {
+            object.Save();
+            return true;
+        } catch (const std::exception& e) {
+            // The model's own text on a line of its own; the website's raw reply
+            // only in the log.
+            fout = FailureText("", e);
+            return false;
+        }
+    }
+
+private:
+    model::TBasePunt* punt_;
+    std::unique_ptr<model::TBasePuntMemento> memento_;
+    opf::TPerObjectState state_;
+    opf::TPerObjectState valueState_;
+};
+
+bool TrySave(model::TBaseObject& object, std::string& fout) {
+    return PuntBackup::TrySave(object, fout);
+}
+
+/// Takes the saved marks back, last first; answers how many stay changed.
+int TakeBack(std::vector<PuntBackup>& bewaard) {
+    int blijven = 0;
+    for (auto it = bewaard.rbegin(); it != bewaard.rend(); ++it)
+        if (!it->TakeBack()) ++blijven;
+    return blijven;
 }
 
 std::string Replace(std::string text, const std::string& value) {
@@ -119,6 +186,7 @@ void IngaveToetsForm::SetToets(model::TIngaveToets* toets) {
     if (toets == toets_) return;
     toets_ = toets;
     memento_ = toets_ ? toets_->CreateMemento() : nullptr;
+    state_ = toets_ ? toets_->ObjectState() : opf::posEmpty;
     oudMaximum_ = toets_ ? toets_->Maximum() : opf::Fixed();
     nieuwMaximum_ = oudMaximum_;
     maximumChanged_ = false;
@@ -191,16 +259,67 @@ bool IngaveToetsForm::Accept(Prompts& prompts) {
         }
     }
 
-    // The column first: its marks refer to it on the website.
-    toets_->Save();
-    for (auto& [punt, value] : herberekend) {
-        NumeriekeWaarde(*punt)->SetValue(value);
-        punt->MarkDirty();
-        punt->Save();
-    }
-    for (model::TBasePunt* punt : gewist) {
-        punt->ClearValue();
-        punt->Save();
+    // Gone before any message is shown.
+    std::optional<ProcessingScope> busy;
+    busy.emplace("Beoordeling " + toets_->Code() + " bewaren");
+    if (!herberekend.empty()) {
+        // The recalculated marks first, the column last: until the column is
+        // saved the website keeps the old maximum, and a failure takes every
+        // mark saved so far back, so the website and the sheet both keep the
+        // old column and the old marks.
+        std::vector<PuntBackup> bewaard;
+        std::string fout;
+        bool gelukt = true;
+        for (auto& [punt, value] : herberekend) {
+            PuntBackup backup(*punt);
+            NumeriekeWaarde(*punt)->SetValue(value);
+            punt->MarkDirty();
+            gelukt = TrySave(*punt, fout);
+            if (!gelukt) {
+                backup.Restore();
+                break;
+            }
+            bewaard.push_back(std::move(backup));
+        }
+        if (gelukt) gelukt = TrySave(*toets_, fout);
+        if (!gelukt) {
+            const int blijven = TakeBack(bewaard);
+            std::string text =
+                "Het nieuwe maximum is niet bewaard en de punten zijn niet herberekend: de "
+                "website weigerde een wijziging. Er is niets gewijzigd.";
+            if (blijven > 0)
+                text +=
+                    "\nLet op: " + std::to_string(blijven) +
+                    " punt(en) konden niet teruggezet worden en staan herberekend op de website.";
+            busy.reset();
+            prompts.Message(MessageKind::Error, text + fout);
+            return false;
+        }
+    } else {
+        std::string fout;
+        if (!TrySave(*toets_, fout)) {
+            busy.reset();
+            prompts.Message(MessageKind::Error, "De beoordeling is niet bewaard." + fout);
+            return false;
+        }
+        // The column is saved with its new maximum; a mark that cannot be
+        // cleared keeps its value, here and on the website.
+        int nietGewist = 0;
+        for (model::TBasePunt* punt : gewist) {
+            PuntBackup backup(*punt);
+            punt->ClearValue();
+            std::string puntFout;
+            if (!TrySave(*punt, puntFout)) {
+                backup.Restore();
+                ++nietGewist;
+            }
+        }
+        busy.reset();
+        if (nietGewist > 0)
+            prompts.Message(MessageKind::Warning,
+                            "Het nieuwe maximum is bewaard, maar " + std::to_string(nietGewist) +
+                                " punt(en) konden niet gewist worden op de website en blijven "
+                                "staan.");
     }
     if (!herberekend.empty() || !gewist.empty()) {
         opf::LogDebug("Column " + toets_->Code() + ": " + std::to_string(herberekend.size()) +
@@ -211,7 +330,10 @@ bool IngaveToetsForm::Accept(Prompts& prompts) {
 }
 
 void IngaveToetsForm::Cancel() {
-    if (toets_ && memento_) toets_->RestoreMemento(*memento_);
+    if (toets_ && memento_) {
+        toets_->RestoreMemento(*memento_);
+        toets_->SetObjectState(state_);
+    }
     maximumChanged_ = false;
     teDoen_ = TPuntenTeDoen::Behouden;
     nieuwMaximum_ = oudMaximum_;

@@ -116,6 +116,9 @@ private:
 
     model::TIngaveToets* toets_ = nullptr;
     std::unique_ptr<model::TBaseToetsMemento> memento_;
+    /// The column's object state when it was set: Cancel puts it back, so a
+    /// column edited and cancelled waits for no save.
+    opf::TPerObjectState state_ = opf::posEmpty;
     bool accepted_ = false;
     bool maximumChanged_ = false;
     opf::Fixed oudMaximum_;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/views/modelmediator.h"
 
@@ -60,8 +61,12 @@ void VakDialog::SetVak(model::TVak* vak) {
 }
 
 void VakDialog::accept() {
-    if (mediator_) mediator_->GuiToObject();
-    if (form_.Accept(prompts_)) QDialog::accept();
+    bool accepted = false;
+    Guard(prompts_, "Het puntenblad kon niet bewaard worden.", [&] {
+        if (mediator_) mediator_->GuiToObject();
+        accepted = form_.Accept(prompts_);
+    });
+    if (accepted) QDialog::accept();
 }
 
 void VakDialog::reject() {

@@ -1,5 +1,6 @@
 #include "gradesheet/columns/vakform.h"
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 
 namespace gradesheet {
@@ -17,6 +18,7 @@ bool VakForm::Accept(Prompts& prompts) {
         prompts.Message(MessageKind::Error, "Kan het vak niet bewaren:\n" + errors.AsText());
         return false;
     }
+    ProcessingScope busy("Puntenblad bewaren");
     vak_->Save();
     return true;
 }

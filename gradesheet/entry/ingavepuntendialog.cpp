@@ -136,6 +136,11 @@ void IngavePuntenDialog::BuildControls() {
         UpdateActions();
     });
     table_->OnRefused = [this](const std::string& message) {
+        // OK tells it itself, before anything is saved.
+        if (committingOk_) {
+            refusedOnOk_ = message;
+            return;
+        }
         // Shown once the cell editor has closed, so the message box does not
         // take the focus from an editor that is still committing.
         QTimer::singleShot(0, this,
@@ -186,10 +191,22 @@ void IngavePuntenDialog::showEvent(QShowEvent* event) {
 
 void IngavePuntenDialog::accept() {
     if (finished_) return;
-    // A cell still being edited is finished first, as leaving it would.
-    static_cast<IngavePuntenView*>(grid_)->FinishEditing();
+    // A cell still being edited is committed first; a refused mark keeps the
+    // dialog open with its editor, and nothing is saved.
+    auto* view = static_cast<IngavePuntenView*>(grid_);
+    refusedOnOk_.clear();
+    committingOk_ = true;
+    view->CommitEditing();
+    committingOk_ = false;
+    if (!refusedOnOk_.empty()) {
+        prompts_.Message(MessageKind::Error, refusedOnOk_);
+        return;
+    }
+    view->FinishEditing();
     if (!form_.EditingDone()) return;
-    if (form_.HasChanges() && !form_.Accept()) return;
+    // Accept also drops the marks made and left empty when nothing changed.
+    const bool changes = form_.HasChanges();
+    if (!form_.Accept() && changes) return;
     finished_ = true;
     QDialog::accept();
 }

@@ -71,6 +71,10 @@ private:
     QLabel* gemiddelde_ = nullptr;
     QLabel* mediaan_ = nullptr;
     bool finished_ = false;
+    /// While OK commits the open cell: a refused mark is kept here instead of
+    /// being shown later.
+    bool committingOk_ = false;
+    std::string refusedOnOk_;
 };
 
 /// Opens the mark-entry dialog for the column modally and answers whether

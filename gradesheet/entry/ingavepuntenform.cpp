@@ -3,6 +3,8 @@
 #include <exception>
 #include <optional>
 
+#include "gradesheet/base/failuretext.h"
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/sheet/displayformat.h"
 #include "gradesheet/sheet/displaylid.h"
@@ -185,29 +187,50 @@ bool IngavePuntenForm::HasChanges() const {
 }
 
 bool IngavePuntenForm::Accept() {
-    if (!HasChanges()) return false;
+    // The open cell first: a refused mark keeps every mark unsaved.
+    if (grid_.HasPending() && !EditingDone()) return false;
+    if (!HasChanges()) {
+        DropUnsavedPunten();
+        return false;
+    }
+    std::optional<ProcessingScope> busy;
+    busy.emplace("Punten bewaren");
     for (TDisplayPuntenIngave* row : rows_) {
         if (!row->Changed()) continue;
         model::TBasePunt* punt = row->Punt();
         try {
             punt->Save();
         } catch (const std::exception& e) {
-            opf::LogError(std::string("Saving the marks failed: ") + e.what());
+            busy.reset();
             prompts_.Message(MessageKind::Error,
-                             "Niet alle punten konden bewaard worden op de website. De punten "
-                             "blijven ingevuld: probeer opnieuw met OK.");
+                             FailureText("Niet alle punten konden bewaard worden op de website. De "
+                                         "punten blijven ingevuld: probeer opnieuw met OK.",
+                                         e));
             return false;
         }
         saved_ = true;
         // What the website now holds is what Cancel goes back to.
         row->SetPunt(punt);
     }
+    DropUnsavedPunten();
     return true;
+}
+
+void IngavePuntenForm::DropUnsavedPunten() {
+    model::TScorelon* book = model::GetScorelon();
+    model::TGroep* groep = toets_.Groep();
+    for (TDisplayPuntenIngave* row : rows_) {
+        model::TBasePunt* punt = row->ReleaseMadePunt();
+        if (!punt) continue;
+        if (groep) groep->Punten().Remove(punt);
+        if (book) book->Punten().Remove(punt);
+    }
 }
 
 void IngavePuntenForm::Cancel() {
     grid_.DropPending();
     for (TDisplayPuntenIngave* row : rows_) row->RestorePunt();
+    DropUnsavedPunten();
 }
 
 }  // namespace gradesheet

@@ -87,20 +87,24 @@ public:
 
     /// Whether any row's mark is new, changed or to be deleted.
     bool HasChanges() const;
-    /// OK: with changes, saves the changed marks ("SavePunt" in remote
-    /// mode) and answers true; without changes saves nothing and answers
-    /// false. A failed save shows the error and answers false; the marks
-    /// saved so far stay saved (a later Cancel no longer undoes them) and the
-    /// others keep their edits, so OK can be tried again.
+    /// OK: the open cell is validated first (a refused mark is told and
+    /// nothing is saved; answers false). With changes, saves the changed marks ("SavePunt" in
+    /// remote mode) and answers true; without changes saves nothing and answers false. A failed
+    /// save shows the error and answers false; the marks saved so far stay saved (a later Cancel no
+    /// longer undoes them) and the others keep their edits, so OK can be tried again.
     bool Accept();
     /// Cancel, Escape and the window's close box: every row's mark gets
-    /// back what it had when the dialog opened.
+    /// back what it had when the dialog opened; marks the dialog made are
+    /// taken out of the grade book again.
     void Cancel();
     /// Whether marks were saved.
     bool Saved() const { return saved_; }
 
 private:
     void MakeRows();
+    /// Takes the marks the rows made and that hold nothing saved out of the
+    /// group's and the grade book's mark lists (and frees them).
+    void DropUnsavedPunten();
 
     model::TBaseToets& toets_;
     Prompts& prompts_;

@@ -174,8 +174,16 @@ std::string IngavePuntenGrid::ValidateMark(TDisplayPuntenIngave& row, const std:
                 return opf::Format("%s is geen correct punt: een punt kan niet negatief zijn.",
                                    typed.c_str());
             if (*number == row.PuntAsFloat()) return {};
-            if (toets_.Maximum() > opf::Fixed() && *number > toets_.Maximum())
+            // A cell opened and left as it was offered keeps every decimal.
+            if (!row.IsEmpty() && typed == model::PuntToStr(row.PuntAsFloat())) return {};
+            if (*number > toets_.Maximum()) {
+                if (toets_.Maximum() <= opf::Fixed())
+                    return opf::Format(
+                        "%s is meer dan het maximum. Stel eerst een maximum in voor deze kolom "
+                        "(Eigenschappen beoordeling wijzigen).",
+                        typed.c_str());
                 return opf::Format("%s is meer dan het maximum.", typed.c_str());
+            }
             row.SetPuntAsFloat(*number);
             return {};
         }

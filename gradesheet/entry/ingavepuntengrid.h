@@ -85,8 +85,10 @@ public:
     /// - mark: empty clears it; a numeric column reads "7,5" and "7.5" alike
     ///   and refuses text that is no number ("\"%s\" is geen correct punt."),
     ///   a negative number and a number above the column's maximum ("%s is
-    ///   meer dan het maximum."); the value the row already has changes
-    ///   nothing; a text column stores the text; a symbol column nothing.
+    ///   meer dan het maximum."; a maximum of 0 takes no number above 0); the
+    ///   value the row already has, or the text the editor was offered for
+    ///   it, changes nothing; a text column stores the text; a symbol column
+    ///   nothing.
     std::string ValidateTypedMark();
 
 private:

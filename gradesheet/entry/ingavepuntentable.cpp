@@ -195,10 +195,18 @@ IngavePuntenView::IngavePuntenView(QWidget* parent) : QTableView(parent) {
     setTabKeyNavigation(true);
 }
 
-void IngavePuntenView::FinishEditing() {
-    if (state() != QAbstractItemView::EditingState) return;
+QWidget* IngavePuntenView::OpenEditor() const {
+    if (state() != QAbstractItemView::EditingState) return nullptr;
     auto* delegate = qobject_cast<IngavePuntenDelegate*>(itemDelegate());
-    QWidget* editor = delegate ? delegate->CurrentEditor() : nullptr;
+    return delegate ? delegate->CurrentEditor() : nullptr;
+}
+
+void IngavePuntenView::CommitEditing() {
+    if (QWidget* editor = OpenEditor()) commitData(editor);
+}
+
+void IngavePuntenView::FinishEditing() {
+    QWidget* editor = OpenEditor();
     if (!editor) return;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -80,6 +80,8 @@ public:
 
     /// Commits and closes the cell editor that is open, if any.
     void FinishEditing();
+    /// Commits the open cell editor, if any, and leaves it open.
+    void CommitEditing();
 
     std::function<void(int row)> OnPaste;
 
@@ -89,6 +91,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    /// The cell editor that is open, or nullptr.
+    QWidget* OpenEditor() const;
     /// Moves the current cell one row down or up; false at the end.
     bool MoveRow(int step);
 };

@@ -306,6 +306,14 @@ void TDisplayPuntenIngave::Herbereken() {
     NotifyChanged();
 }
 
+model::TBasePunt* TDisplayPuntenIngave::ReleaseMadePunt() {
+    if (!punt_ || memento_ || punt_->ObjectState() != opf::posEmpty) return nullptr;
+    model::TBasePunt* punt = punt_;
+    Rewatch(*watch_, punt_, static_cast<model::TBasePunt*>(nullptr));
+    NotifyChanged();
+    return punt;
+}
+
 bool TDisplayPuntenIngave::Changed() const { return punt_ && punt_->SelfDirty(); }
 
 // Summary ---------------------------------------------------------------------

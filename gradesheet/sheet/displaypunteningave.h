@@ -49,6 +49,10 @@ public:
     void SetPunt(model::TBasePunt* punt);
     /// Whether the row holds a snapshot (it had a mark when it was given one).
     bool HasMemento() const { return memento_ != nullptr; }
+    /// When the row made its mark itself and the mark holds nothing that was
+    /// ever saved (object state empty), the row lets go of it and answers it;
+    /// otherwise nullptr. The caller takes the mark out of the grade book.
+    model::TBasePunt* ReleaseMadePunt();
 
     /// The pupil's surname, a blank and first name; empty without pupil.
     std::string LeerlingOmschrijving() const;

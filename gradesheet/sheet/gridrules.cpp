@@ -114,7 +114,11 @@ std::string PuntCellText(const model::TBasePunt* punt, model::TValueType valueTy
     if (punt->IsEmpty()) return punt->AfwezigheidsCode();
     if (valueType != model::vtNumerical && valueType != model::vtCharacter) return {};
     const model::TPuntValue* value = punt->GetValue();
-    return value ? value->GetAsString() : punt->AfwezigheidsCode();
+    if (!value) return punt->AfwezigheidsCode();
+    // Numbers as the header shows its maximum and average: at most two
+    // decimals, the user's separator.
+    if (value->GetValueType() == model::vtNumerical) return model::PuntToStr(value->GetAsFloat());
+    return value->GetAsString();
 }
 
 std::vector<GridLine> FocusLines(GridRect r, bool header, bool lastRow) {

@@ -56,8 +56,9 @@ TColor PuntCellColor(const model::TLid* lid, const model::TBaseToets* toets,
 std::string ColumnHeaderText(const model::TBaseToets& toets);
 
 /// The text of a mark cell: empty without mark; the absence code for a mark
-/// without value; the value as text for a numeric or character column;
-/// nothing for a symbol column.
+/// without value; a number as the header shows numbers (PuntToStr: at most
+/// two decimals, the user's decimal separator); a text as it stands; nothing
+/// for a symbol column.
 std::string PuntCellText(const model::TBasePunt* punt, model::TValueType valueType);
 
 /// A line of the current column's outline, in cell coordinates.

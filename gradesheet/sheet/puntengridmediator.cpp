@@ -210,7 +210,14 @@ int TPuntenGridMediator::IndexOfToets(const model::TBaseToets* toets) const {
 
 void TPuntenGridMediator::SelectToets(const model::TBaseToets* toets) {
     const int index = IndexOfToets(toets);
-    if (index >= 0) SetCurrentCell(index, currentRow_);
+    if (index >= 0) {
+        SetCurrentCell(index, currentRow_);
+    } else if (currentCol_ >= 0) {
+        // No column selected: no outline either.
+        const int old = currentCol_;
+        currentCol_ = -1;
+        RedrawCell(old, -1);
+    }
 }
 
 TDisplayLid* TPuntenGridMediator::SelectedLid() const {
@@ -260,6 +267,23 @@ void TPuntenGridMediator::RefreshPunt(const model::TBasePunt* punt) {
     for (const model::TBerekenToets* dependent : model::CollectDependentToetsen(*punt->Toets())) {
         refresh(dependent);
     }
+}
+
+void TPuntenGridMediator::RefreshAll() {
+    {
+        Quiet quiet(quiet_);
+        for (auto& column : columns_) {
+            if (auto* punten = dynamic_cast<TPuntColumnMediator*>(column.get())) {
+                punten->RefreshPunten();
+                punten->SetStale();
+            }
+            // Widened for longer texts; a width the teacher gave stays.
+            const int before = ColWidth(column->Col());
+            column->AutoWidth();
+            if (ColWidth(column->Col()) < before) SetColWidth(column->Col(), before);
+        }
+    }
+    LayoutChanged();
 }
 
 void TPuntenGridMediator::AddToetsColumn(int index, model::TBaseToets* toets) {

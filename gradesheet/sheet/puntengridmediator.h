@@ -93,7 +93,8 @@ public:
     model::TBaseToets* GetColumnToets(int index) const;
     model::TBaseToets* GetSelectedToets() const { return GetColumnToets(currentCol_); }
     int IndexOfToets(const model::TBaseToets* toets) const;
-    /// Makes the column's grid column current when it is shown.
+    /// Makes the column's grid column current when it is shown; otherwise
+    /// no column is current (and none is outlined).
     void SelectToets(const model::TBaseToets* toets);
     /// The pupil row of the current row, or nullptr.
     TDisplayLid* SelectedLid() const;
@@ -106,6 +107,10 @@ public:
     /// each shown calculated column that uses the column, the same pupil's
     /// cell and the header stale, and redraws them.
     void RefreshPunt(const model::TBasePunt* punt);
+    /// Every shown column's cells look their marks up again, every mark and
+    /// header text is built anew and the columns are sized to their texts:
+    /// the grid shows what the grade book holds now.
+    void RefreshAll();
 
     virtual void AddToetsColumn(int index, model::TBaseToets* toets);
     virtual void RemoveToetsColumn(model::TBaseToets* toets);

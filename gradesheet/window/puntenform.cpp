@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/version.h"
 #include "gradesheet/sheet/groepenwatch.h"
@@ -100,7 +101,10 @@ void PuntenForm::DisplayStatus(const std::string& text) {
 
 void PuntenForm::SelectGroep(model::TGroep* groep) {
     if (!groep || !groepen_.Contains(groep)) return;
-    ReadGroepDetails(*groep);
+    {
+        ProcessingScope busy("Gegevens van groep \"" + groep->Omschrijving() + "\" ophalen");
+        ReadGroepDetails(*groep);
+    }
     watch_->Swap(groepLeden_, &groep->Leden());
     watch_->Swap(groep_, groep);
     groep_ = groep;

@@ -1,10 +1,13 @@
 // The grade-sheet window's actions: subjects and columns made, edited and
 // deleted, marks entered, columns copied, and the filters.
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/configuratie.h"
@@ -13,6 +16,7 @@
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
+#include "opf/log.h"
 #include "opf/oid.h"
 
 namespace gradesheet {
@@ -34,27 +38,79 @@ void DropDeletedPunten(model::TGroep& groep) {
 
 /// Marks the column and its marks for deletion and saves the column, then
 /// its marks: the website deletes nothing along with a column, so marks left
-/// behind would stay there without their column. When the column's save
-/// fails, the column and its marks get their states back, so nothing is lost
-/// from the sheet, and the failure passes on; a mark whose deletion fails
-/// stays marked for the next save.
-void SaveDeletion(model::TBaseToets& toets, model::TGroep* groep) {
+/// behind would stay there without their column. Marks the website never had
+/// (computed marks only shown, new marks never saved) are dropped without a
+/// call. When the column's save fails, the column and its marks get their
+/// states back, so nothing is lost from the sheet, and the failure passes
+/// on. Answers whether every mark's deletion was saved; a mark whose deletion
+/// failed leaves the sheet with its column all the same.
+bool SaveDeletion(model::TBaseToets& toets, model::TGroep* groep) {
     std::vector<model::TBasePunt*> punten;
+    std::vector<model::TBasePunt*> nooitBewaard;
     if (groep)
-        for (model::TBasePunt* punt : groep->Punten())
-            if (punt->Toets() == &toets) punten.push_back(punt);
+        for (model::TBasePunt* punt : groep->Punten()) {
+            if (punt->Toets() != &toets) continue;
+            const opf::TPerObjectState state = punt->ObjectState();
+            if (state == opf::posEmpty || state == opf::posCreate)
+                nooitBewaard.push_back(punt);
+            else
+                punten.push_back(punt);
+        }
     std::vector<std::pair<opf::Object*, opf::TPerObjectState>> states{
         {&toets, toets.ObjectState()}};
     for (model::TBasePunt* punt : punten) states.emplace_back(punt, punt->ObjectState());
+    for (model::TBasePunt* punt : nooitBewaard) states.emplace_back(punt, punt->ObjectState());
     toets.MarkForDeletion();
     try {
+        ProcessingScope busy("Kolom " + toets.Code() + " verwijderen");
         toets.Save();
     } catch (...) {
         for (auto& [object, state] : states) object->SetObjectState(state);
         throw;
     }
-    for (model::TBasePunt* punt : punten)
-        if (punt->ObjectState() == opf::posDelete) punt->Save();
+    for (model::TBasePunt* punt : nooitBewaard) punt->SetObjectState(opf::posDeleted);
+    bool allSaved = true;
+    ProcessingScope busy("Punten van kolom " + toets.Code() + " verwijderen");
+    for (model::TBasePunt* punt : punten) {
+        if (punt->ObjectState() != opf::posDelete) continue;
+        try {
+            punt->Save();
+        } catch (const std::exception& e) {
+            // The column is gone: the mark cannot stay on the sheet without it.
+            opf::LogError(std::string("Deleting a mark of a deleted column failed: ") + e.what());
+            punt->SetObjectState(opf::posDeleted);
+            allSaved = false;
+        }
+    }
+    return allSaved;
+}
+
+/// The calculated columns that read the column (and the column itself when it
+/// is calculated) no longer match what was sent to the report: each becomes
+/// unsent and is saved, from the last one.
+void UnsendTotals(model::TBaseToets& toets) {
+    std::vector<model::TBerekenToets*> changed = model::CollectDependentToetsen(toets);
+    if (auto* bereken = dynamic_cast<model::TBerekenToets*>(&toets)) changed.push_back(bereken);
+    if (changed.empty()) return;
+    ProcessingScope busy("Totalen bijwerken");
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+        (*it)->SetDoorgestuurd(false);
+        (*it)->Save();
+    }
+}
+
+/// The values of the column's marks, to see afterwards whether any changed.
+std::vector<std::pair<const model::TBasePunt*, std::string>> PuntWaarden(
+    const model::TBaseToets& toets) {
+    std::vector<std::pair<const model::TBasePunt*, std::string>> waarden;
+    if (!toets.Groep()) return waarden;
+    for (const model::TBasePunt* punt : toets.Groep()->Punten()) {
+        if (punt->Toets() != &toets) continue;
+        const model::TPuntValue* value = punt->IsEmpty() ? nullptr : punt->GetValue();
+        waarden.emplace_back(punt, (punt->Deleted() ? "x" : "") + punt->AfwezigheidsCode() + "|" +
+                                       (value ? value->GetAsString() : std::string()));
+    }
+    return waarden;
 }
 
 /// Gives a new object a fresh OID and the create state.
@@ -126,13 +182,17 @@ void PuntenForm::AddVak() {
         groep->Vakken().Remove(vak);
         return;
     }
-    vak->Save();
+    {
+        ProcessingScope busy("Puntenblad bewaren");
+        vak->Save();
+    }
     SelectVak(vak);
 }
 
 void PuntenForm::EditVak() {
     model::TVak* vak = vak_;
     if (dialogs_.editVak(*vak) && vak_ == vak) {
+        ProcessingScope busy("Puntenblad bewaren");
         vak->Save();
         Changed();
     }
@@ -146,6 +206,7 @@ void PuntenForm::DeleteVak() {
         return;
     }
     model::TBronList& bronnen = vak->Bronnen();
+    ProcessingScope busy("Puntenblad verwijderen");
     {
         opf::UpdateBracket bracket(bronnen);
         if (bronnen.Empty()) bronnen.Read();
@@ -199,8 +260,12 @@ bool PuntenForm::EditToets(model::TBaseToets& toets) {
 
 void PuntenForm::EditSelectedToets() {
     model::TBaseToets* toets = selected_;
+    const auto before = PuntWaarden(*toets);
+    if (!EditToets(*toets)) return;
+    // A new maximum may have recalculated or cleared the marks.
+    if (selected_ == toets && PuntWaarden(*toets) != before) UnsendTotals(*toets);
     // A changed date moves the column; the list is built again.
-    if (EditToets(*toets)) Rebuild(selected_ == toets ? toets : nullptr);
+    Rebuild(selected_ == toets ? toets : nullptr);
 }
 
 void PuntenForm::DeleteToets() {
@@ -217,7 +282,7 @@ void PuntenForm::DeleteToets() {
                                        {"Nee, de kolom laten staan", "Ja, verwijder de kolom"}, 0);
     if (choice != 1) return;
     model::TGroep* groep = toets->Groep();
-    SaveDeletion(*toets, groep);
+    const bool puntenVerwijderd = SaveDeletion(*toets, groep);
     // The deletion is saved: the column leaves the sheet and is freed, and
     // so are its marks.
     vakToetsen_.Remove(toets);
@@ -226,6 +291,10 @@ void PuntenForm::DeleteToets() {
         if (toets->ObjectState() == opf::posDeleted) groep->Toetsen().Remove(toets);
     }
     Rebuild(nullptr);
+    if (!puntenVerwijderd)
+        prompts_.Message(MessageKind::Warning,
+                         "De kolom is verwijderd, maar niet al haar punten konden van de website "
+                         "verwijderd worden.");
 }
 
 void PuntenForm::IngavePunten() {
@@ -240,12 +309,7 @@ void PuntenForm::IngavePunten() {
     }
     // The calculated columns over this column now show other results than
     // the ones sent to the report.
-    std::vector<model::TBerekenToets*> changed = model::CollectDependentToetsen(*toets);
-    if (auto* bereken = dynamic_cast<model::TBerekenToets*>(toets)) changed.push_back(bereken);
-    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-        (*it)->SetDoorgestuurd(false);
-        (*it)->Save();
-    }
+    UnsendTotals(*toets);
     Changed();
 }
 

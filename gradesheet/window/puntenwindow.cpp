@@ -12,24 +12,36 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <utility>
 
 #include "gradesheet/base/dpiscale.h"
+#include "gradesheet/base/formstate.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/sheet/puntengridview.h"
+#include "model/configuratie.h"
 #include "model/groep.h"
+#include "model/scorelon.h"
 #include "model/settings/config.h"
+#include "model/settings/inifile.h"
 #include "model/toets.h"
 #include "model/vak.h"
 #include "opf/log.h"
+#include "opf/objectlist.h"
 
 namespace gradesheet {
 
 namespace {
 
 const char* const kCaption = "Ingave beoordelingen en resultaten";
+// The groups panel's keys in the window's section ("PuntenForm_PGroepen.Width").
+const char* const kPanelWidth = "_PGroepen.Width";
+const char* const kPanelVisible = "_PGroepen.Visible";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -80,6 +92,13 @@ const ActionLook kLooks[] = {
     {SheetAction::Exit, "Venster sluiten", "Sluiten", QStyle::SP_DialogCloseButton},
 };
 
+/// What the teacher reads when an action fails: the action's hint.
+std::string FailedText(SheetAction action) {
+    for (const ActionLook& look : kLooks)
+        if (look.action == action) return std::string("Dit is niet gelukt: \"") + look.hint + "\".";
+    return "Dit is niet gelukt.";
+}
+
 bool IsFilter(SheetAction action) {
     return action >= SheetAction::FilterTrimester1 && action <= SheetAction::FilterTypeBeoordeling;
 }
@@ -94,9 +113,39 @@ QToolButton* ButtonFor(QAction* action, Qt::ToolButtonStyle style, QWidget* pare
 
 }  // namespace
 
+/// Watches the grade book's colours (the colour table, the absence codes and
+/// the assessment types, each list and each entry): the cells' colours are
+/// taken when they are painted, so a change only needs a repaint.
+class PuntenWindow::ConfigWatch : public opf::Observer {
+public:
+    explicit ConfigWatch(std::function<void()> changed) : changed_(std::move(changed)) {
+        const model::TScorelon* book = model::GetScorelon();
+        const model::TConfiguratie* config = book ? book->Configuratie() : nullptr;
+        if (!config) return;
+        for (opf::ObjectList* list : std::initializer_list<opf::ObjectList*>{
+                 &config->Colors(), &config->AfwezigCodes(), &config->TypeBeoordelingen()}) {
+            list->AttachObserver(*this);
+            for (int i = 0; i < list->Count(); ++i) list->Items(i)->AttachObserver(*this);
+        }
+    }
+
+    void ObjectNotify(const opf::Notification& n) override {
+        if (n.operation == opf::noFree) return;
+        if (auto* list = dynamic_cast<opf::ObjectList*>(n.subject);
+            list && n.operation == opf::noAdded)
+            for (int i = n.first; i <= n.last && i < list->Count(); ++i)
+                list->Items(i)->AttachObserver(*this);
+        if (changed_) changed_();
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 PuntenWindow::PuntenWindow(Prompts& prompts, SheetDialogs dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), prompts_(prompts) {
-    setObjectName("TPuntenForm");
+    // Kept in "scorelon.ini" under the section TPuntenForm, keys PuntenForm_*.
+    setObjectName("PuntenForm");
     form_ = std::make_unique<PuntenForm>(*model::GetEnvironment(), prompts, std::move(dialogs));
     BuildActions();
 
@@ -131,19 +180,22 @@ PuntenWindow::PuntenWindow(Prompts& prompts, SheetDialogs dialogs, QWidget* pare
     mediator_.SetActive(true);
 
     form_->OnChanged = [this] { Refresh(); };
+    configWatch_ = std::make_unique<ConfigWatch>([this] { mediator_.Redraw(); });
+    // Painted at once; no click or key is handled in the middle of the work.
     form_->OnStatus = [this](const std::string& text) {
-        QApplication::processEvents();
         statusPanel_->setText(Q(text));
-        QApplication::processEvents();
+        statusPanel_->repaint();
     };
     // Room for the groups, the pupils and a dozen columns at least.
     setMinimumSize(DesignScaleX(880), DesignScaleY(520));
     resize(sizeHint());
     // The placement the teacher left, over the default size.
     InitForm(*this, kCaption);
+    LoadGroepPanel();
 }
 
 PuntenWindow::~PuntenWindow() {
+    configWatch_.reset();
     form_->OnChanged = nullptr;
     form_->OnStatus = nullptr;
     grid_->SetMediator(nullptr);
@@ -154,15 +206,17 @@ PuntenWindow::~PuntenWindow() {
 
 QSize PuntenWindow::sizeHint() const { return {DesignScaleX(1180), DesignScaleY(660)}; }
 
-template <class F>
-void PuntenWindow::Run(F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Puntenform: ") + e.what());
-        prompts_.Message(MessageKind::Error, e.what());
-        Refresh();
-    }
+void PuntenWindow::RunStep(const std::string& what, const std::function<void()>& step) {
+    // A dialog's edits reach the sheet once it is closed, not while it is open.
+    grid_->setUpdatesEnabled(false);
+    Guard(prompts_, what, step);
+    grid_->setUpdatesEnabled(true);
+    ShowBook();
+}
+
+void PuntenWindow::ShowBook() {
+    mediator_.RefreshAll();
+    Refresh();
 }
 
 void PuntenWindow::BuildActions() {
@@ -182,8 +236,7 @@ void PuntenWindow::BuildActions() {
                 const auto both = Qt::ShiftModifier | Qt::ControlModifier;
                 form_->SetPrintDesign((QApplication::keyboardModifiers() & both) == both);
             }
-            Run([&] { form_->Execute(which); });
-            Refresh();
+            RunStep(FailedText(which), [&] { form_->Execute(which); });
         });
         actions_[look.action] = action;
         addAction(action);
@@ -208,7 +261,8 @@ QWidget* PuntenWindow::BuildGroepPanel() {
         const int index = groepen_->indexOfTopLevelItem(item);
         if (index < 0 || index >= form_->Groepen().Count()) return;
         model::TGroep* groep = form_->Groepen().Items(index);
-        if (groep != form_->Groep()) Run([&] { form_->SelectGroep(groep); });
+        if (groep == form_->Groep()) return;
+        RunStep("De groep kon niet getoond worden.", [&] { form_->SelectGroep(groep); });
     });
     return panel;
 }
@@ -232,7 +286,8 @@ QWidget* PuntenWindow::BuildSheetPanel() {
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (refreshing_ || !form_->Vakken() || index < 0 || index >= form_->Vakken()->Count())
             return;
-        Run([&] { form_->SelectVak(form_->Vakken()->Items(index)); });
+        RunStep("Het puntenblad kon niet getoond worden.",
+                [&] { form_->SelectVak(form_->Vakken()->Items(index)); });
     });
     tabBar->addWidget(tabs_, 1);
     for (SheetAction action : {SheetAction::AddVak, SheetAction::EditVak, SheetAction::DeleteVak})
@@ -260,7 +315,7 @@ QWidget* PuntenWindow::BuildSheetPanel() {
     connect(grid_, &PuntenGridView::cellClicked, this, [select](int col, int) { select(col); });
     connect(grid_, &PuntenGridView::cellDoubleClicked, this, [this, select](int col, int) {
         select(col);
-        Run([&] {
+        RunStep(FailedText(SheetAction::IngavePunten), [&] {
             if (form_->CheckIngavePunten(true)) form_->Execute(SheetAction::IngavePunten);
         });
     });
@@ -286,6 +341,38 @@ QWidget* PuntenWindow::BuildButtonBar() {
     layout->addStretch(1);
     layout->addWidget(ButtonFor(actions_.at(SheetAction::Exit), Qt::ToolButtonTextUnderIcon, bar));
     return bar;
+}
+
+void PuntenWindow::LoadGroepPanel() {
+    const TFormNames names = DefaultFormNames(*this);
+    try {
+        const model::IniFile ini(FormStateFileName());
+        const int width = ini.ReadInteger(names.className, names.componentName + kPanelWidth, 0);
+        if (width > 0) {
+            QList<int> sizes = splitter_->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            splitter_->setSizes({width, std::max(1, total - width)});
+        }
+        groepPanel_->setVisible(
+            ini.ReadBool(names.className, names.componentName + kPanelVisible, true));
+    } catch (const std::exception& e) {
+        opf::LogWarning(std::string("Groups panel of the grade sheet not read: ") + e.what());
+    }
+}
+
+void PuntenWindow::StoreGroepPanel() {
+    const TFormNames names = DefaultFormNames(*this);
+    try {
+        model::IniFile ini(FormStateFileName());
+        if (groepPanel_->isVisible() || !shown_)
+            ini.WriteInteger(names.className, names.componentName + kPanelWidth,
+                             groepPanel_->width());
+        ini.WriteBool(names.className, names.componentName + kPanelVisible,
+                      groepPanel_->isVisible() || !shown_);
+        ini.UpdateFile();
+    } catch (const std::exception& e) {
+        opf::LogWarning(std::string("Groups panel of the grade sheet not written: ") + e.what());
+    }
 }
 
 void PuntenWindow::ToggleGroepen() {
@@ -353,17 +440,20 @@ void PuntenWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    if (!form_->Shown()) Run([&] { form_->FormShow(); });
+    if (!form_->Shown())
+        RunStep("Het puntenblad kon niet getoond worden.", [&] { form_->FormShow(); });
     Refresh();
 }
 
 void PuntenWindow::closeEvent(QCloseEvent* event) {
     bool close = true;
-    Run([&] { close = form_->CloseQuery(); });
-    if (close)
+    Guard(prompts_, "Het venster kon niet gesloten worden.", [&] { close = form_->CloseQuery(); });
+    if (close) {
+        StoreGroepPanel();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 }  // namespace gradesheet

@@ -6,8 +6,10 @@
 // status bar. It binds and shows; every rule lives in PuntenForm.
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/window/puntenform.h"
@@ -38,6 +40,9 @@ public:
     QAction* Action(SheetAction action) const { return actions_.at(action); }
     /// Shows what the form holds now.
     void Refresh();
+    /// Shows what the grade book holds now: every mark, header and width
+    /// of the grid built anew, then Refresh.
+    void ShowBook();
     /// Room for the groups, about fifteen columns and the buttons.
     QSize sizeHint() const override;
 
@@ -46,14 +51,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class ConfigWatch;
+
     void BuildActions();
     QWidget* BuildGroepPanel();
     QWidget* BuildSheetPanel();
     QWidget* BuildButtonBar();
     void ToggleGroepen();
-    /// Runs a step of the teacher's; a failure is shown in Dutch and logged.
-    template <class F>
-    void Run(F&& step);
+    /// The groups panel's width and visibility, kept in "scorelon.ini".
+    void LoadGroepPanel();
+    void StoreGroepPanel();
+    /// Runs a step of the teacher's through the error boundary (`what` is
+    /// told when it fails) with the grid held still, then shows the book.
+    void RunStep(const std::string& what, const std::function<void()>& step);
     std::string HeaderHint(int col, int row) const;
 
     Prompts& prompts_;
@@ -68,6 +78,7 @@ private:
     PuntenGridView* grid_ = nullptr;
     QLabel* versionPanel_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    std::unique_ptr<ConfigWatch> configWatch_;
     bool refreshing_ = false;
     bool shown_ = false;
 };

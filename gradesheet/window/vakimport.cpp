@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "model/groep.h"
 #include "model/settings/config.h"
@@ -14,13 +15,16 @@
 namespace gradesheet {
 
 void ImportVakken(model::TGroep& groep, server::TWebSiteComm& comm, Prompts& prompts) {
-    opf::LogDebug("Groep bronnen count voor read: " + std::to_string(groep.Bronnen().Count()));
-    if (groep.Bronnen().Empty()) groep.Bronnen().Read();
-    opf::LogDebug("Groep bronnen count  na  read: " + std::to_string(groep.Bronnen().Count()));
-    const std::unique_ptr<server::TGroepVakList> vakken =
-        comm.GetLeerlingGroepVakken(model::TEnvironment::CurrentSchooljaar(), groep);
-    const server::TVakImport result =
-        vakken ? server::ImportGroepVakken(groep, *vakken) : server::TVakImport{};
+    server::TVakImport result;
+    {
+        ProcessingScope busy("Vakken ophalen uit de administratie");
+        opf::LogDebug("Groep bronnen count voor read: " + std::to_string(groep.Bronnen().Count()));
+        if (groep.Bronnen().Empty()) groep.Bronnen().Read();
+        opf::LogDebug("Groep bronnen count  na  read: " + std::to_string(groep.Bronnen().Count()));
+        const std::unique_ptr<server::TGroepVakList> vakken =
+            comm.GetLeerlingGroepVakken(model::TEnvironment::CurrentSchooljaar(), groep);
+        if (vakken) result = server::ImportGroepVakken(groep, *vakken);
+    }
     if (result.ServerVakken == 0)
         prompts.Message(MessageKind::Information,
                         "Er zijn geen vakken gevonden voor deze groep leerlingen");

@@ -1,10 +1,21 @@
 // The grade-sheet window on a demo group with marks.
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
 #include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/entry/ingavepuntengrid.h"
 #include "gradesheet/sheet/puntengridview.h"
 #include "gradesheet/window/puntenwindow.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/groep.h"
+#include "model/ingavetoets.h"
 #include "model/toets.h"
 #include "model/util/statusstack.h"
 #include "pictures.h"
@@ -28,6 +39,50 @@ bool DrawPuntenblad(pictures::Context& context) {
     return pictures::Render(window, context, "puntenblad");
 }
 
+/// The sheet right after OK in mark entry: the marks typed into the real
+/// dialog for the first column of a group show at once, with their average.
+bool DrawNaIngave(pictures::Context& context) {
+    gradesheet::PuntenWindow window(context.prompts,
+                                    gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
+    window.show();
+    QApplication::processEvents();
+    gradesheet::PuntenForm& form = window.Form();
+    model::TGroep* groep = form.Groepen().Empty() ? nullptr : form.Groepen().Items(0);
+    if (groep) form.SelectGroep(groep);
+    gradesheet::PuntenGridView* grid = window.Grid();
+    int col = -1;
+    for (int c = gradesheet::TPuntenGridMediator::kFixedCols; c < grid->Mediator()->ColCount(); ++c)
+        if (dynamic_cast<model::TIngaveToets*>(grid->Mediator()->GetColumnToets(c))) col = c;
+    if (col < 0) return false;
+    emit grid->headerClicked(col);
+    const QStringList marks = {"7,5", "9,25", "14,375", "3", "12"};
+    QTimer::singleShot(0, [marks] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* view = dialog->findChild<QTableView*>("GPunten");
+        for (int row = 0; view && row < marks.size() && row < view->model()->rowCount(); ++row) {
+            view->setCurrentIndex(view->model()->index(row, gradesheet::IngavePuntenGrid::kPunt));
+            view->edit(view->currentIndex());
+            for (QLineEdit* edit : view->findChildren<QLineEdit*>()) {
+                if (!edit->isVisible()) continue;
+                // Typed, then Return as the teacher ends a cell.
+                edit->setText(marks[row]);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(edit, &enter);
+                break;
+            }
+            // The closed editor goes before the next cell is opened.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        if (auto* ok = dialog->findChild<QPushButton*>("ButOK")) ok->click();
+    });
+    window.Action(gradesheet::SheetAction::IngavePunten)->trigger();
+    model::SetStatus("Punten ingegeven.");
+    return pictures::Render(window, context, "puntenblad-na-ingave");
+}
+
 pictures::Registration registration{{"puntenblad"}, DrawPuntenblad};
+pictures::Registration naIngave{{"puntenblad-na-ingave"}, DrawNaIngave};
 
 }  // namespace

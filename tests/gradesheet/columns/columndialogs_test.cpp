@@ -96,8 +96,8 @@ TEST_F(ColumnDialogTest, ChangingTheMaximumThenOkSavesTheColumnAndTheRecalculate
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(punt->Value()->GetAsFloat(), opf::Fixed::Parse("7.5"));
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelontoets/" + toets->OID(),
-                                                     "PUT ScorelonPunt/" + punt->OID()}));
+    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT ScorelonPunt/" + punt->OID(),
+                                                     "PUT scorelontoets/" + toets->OID()}));
 }
 
 TEST_F(ColumnDialogTest, NewMaximumDialogOffersTheThreeTreatmentsAndRefusesKeepingTooLow) {

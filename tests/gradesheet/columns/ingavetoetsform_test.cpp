@@ -140,9 +140,9 @@ TEST_F(IngaveToetsFormTest, NewMaximumDialogStartsFromTheHighestNumericMark) {
     EXPECT_EQ(gradesheet::HoogstePunt(*toets), F("8"));
 }
 
-// Recalculating from 20 to 10 saves the column first and then each
-// recalculated mark at once; a mark without a number is neither changed nor sent.
-TEST_F(IngaveToetsFormTest, RecalculationSavesTheColumnAndThenTheScaledMarks) {
+// Recalculating from 20 to 10 saves each recalculated mark and then the
+// column; a mark without a number is neither changed nor sent.
+TEST_F(IngaveToetsFormTest, RecalculationSavesTheScaledMarksAndThenTheColumn) {
     ASSERT_TRUE(ChangeMaximum(10, TPuntenTeDoen::Herberekenen));
     EXPECT_EQ(toets->Maximum(), F("10"));
     ASSERT_TRUE(form.Accept(prompts));
@@ -151,8 +151,8 @@ TEST_F(IngaveToetsFormTest, RecalculationSavesTheColumnAndThenTheScaledMarks) {
     EXPECT_EQ(Value(p15), F("7.5"));
     EXPECT_EQ(Value(p8), F("4"));
     EXPECT_EQ(afwezig->Value(), nullptr);
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelontoets/" + toets->OID(),
-                                                     PuntCall(p15), PuntCall(p8)}));
+    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{PuntCall(p15), PuntCall(p8),
+                                                     "PUT scorelontoets/" + toets->OID()}));
     const auto stored = site->FindRecord("ScorelonPunt", p15->GetID());
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["Numeriek"], 7.5);
@@ -167,6 +167,89 @@ TEST_F(IngaveToetsFormTest, ASecondChangeRecalculatesFromTheOpenedMaximum) {
     ASSERT_TRUE(form.Accept(prompts));
     EXPECT_EQ(Value(p15), F("30"));
     EXPECT_EQ(Value(p8), F("16"));
+}
+
+// A save that fails at any step of a recalculation leaves the website and the
+// sheet agreeing: both keep the old maximum and the old marks, the teacher
+// reads in Dutch what did not happen, and OK can be tried again.
+TEST_F(IngaveToetsFormTest, AFailedSaveAtAnyStepOfARecalculationKeepsBothOld) {
+    auto websiteMark = [&](const model::TBasePunt* punt) {
+        return (*site->FindRecord("ScorelonPunt", punt->GetID()))["Numeriek"].get<double>();
+    };
+    auto websiteMaximum = [&] {
+        return (*site->FindRecord("scorelontoets", toets->GetID()))["Maximum"].get<double>();
+    };
+    // The saves in order: the first mark, the second mark, the column; the
+    // last round fails the second mark and the first mark's way back.
+    for (int failing = 0; failing < 4; ++failing) {
+        SCOPED_TRACE(failing);
+        gradesheet::ScriptedPrompts told;
+        IngaveToetsForm dialog;
+        dialog.SetToets(toets);
+        NieuwMaximumForm nieuwMax = dialog.NieuwMaximum();
+        nieuwMax.nieuwMaximum = 10;
+        nieuwMax.teDoen = TPuntenTeDoen::Herberekenen;
+        dialog.MaximumGewijzigd(nieuwMax);
+        fakesite::Failure failure;
+        failure.method = "PUT";
+        site->Inject(failure, failing == 3 ? 1 : failing, failing == 3 ? 2 : 1);
+        EXPECT_FALSE(dialog.Accept(told));
+        site->ClearFailures();
+        ASSERT_FALSE(told.Messages().empty());
+        EXPECT_EQ(told.Messages().back().rfind("Het nieuwe maximum is niet bewaard", 0), 0u)
+            << told.Messages().back();
+        EXPECT_EQ(websiteMaximum(), 20);
+        if (failing < 3) {
+            EXPECT_EQ(websiteMark(p15), 15);
+            EXPECT_EQ(Value(p15), F("15"));
+        } else {
+            // The way back failed too: the sheet shows what the website holds.
+            EXPECT_EQ(websiteMark(p15), 7.5);
+            EXPECT_EQ(Value(p15), F("7.5"));
+            EXPECT_NE(told.Messages().back().find("konden niet teruggezet worden"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(websiteMark(p8), 8);
+        EXPECT_EQ(Value(p8), F("8"));
+        dialog.Cancel();
+        EXPECT_EQ(toets->Maximum(), F("20"));
+        // Neither a mark nor the column waits to be sent.
+        site->ClearRequests();
+        model::SaveAllScorelonData();
+        EXPECT_EQ(CallsOn("ScorelonPunt"), std::vector<std::string>{});
+        EXPECT_EQ(CallsOn("scorelontoets"), std::vector<std::string>{});
+        if (failing == 3) {
+            p15->GetValue()->SetAsFloat(F("15"));
+            p15->MarkDirty();
+            p15->Save();
+        }
+    }
+    // Tried again without a failure, everything arrives.
+    ASSERT_TRUE(ChangeMaximum(10, TPuntenTeDoen::Herberekenen));
+    ASSERT_TRUE(form.Accept(prompts));
+    EXPECT_EQ(websiteMaximum(), 10);
+    EXPECT_EQ(websiteMark(p15), 7.5);
+    EXPECT_EQ(websiteMark(p8), 4);
+}
+
+// Clearing the marks under a new maximum: the column first; a mark whose
+// clearing fails keeps its value here and on the website, and the teacher
+// is told.
+TEST_F(IngaveToetsFormTest, AMarkThatCannotBeClearedKeepsItsValueOnBothSides) {
+    ASSERT_TRUE(ChangeMaximum(5, TPuntenTeDoen::Verwijderen));
+    fakesite::Failure failure;
+    failure.method = "PUT";
+    site->Inject(failure, 1);  // the first mark
+    ASSERT_TRUE(form.Accept(prompts));
+    EXPECT_EQ(prompts.Messages().back(),
+              "Het nieuwe maximum is bewaard, maar 1 punt(en) konden niet gewist worden op de "
+              "website en blijven staan.");
+    EXPECT_EQ((*site->FindRecord("ScorelonPunt", p15->GetID()))["Numeriek"], 15);
+    EXPECT_EQ(Value(p15), F("15"));
+    EXPECT_EQ(p8->Value(), nullptr);
+    site->ClearRequests();
+    model::SaveAllScorelonData();
+    EXPECT_EQ(CallsOn("ScorelonPunt"), std::vector<std::string>{});
 }
 
 TEST_F(IngaveToetsFormTest, DeletingClearsTheMarksAndSavesThemAfterTheColumn) {

@@ -147,6 +147,30 @@ TEST_F(IngavePuntenDialogTest, OkTakesTheCellStillBeingEdited) {
     EXPECT_EQ(recorder.Count("TIngavePuntSave"), 1);
 }
 
+TEST_F(IngavePuntenDialogTest, OkWithARefusedMarkInTheOpenCellSavesNothingAndStaysOpen) {
+    testsupport::GroupRecorder recorder(testsupport::UnknownGroups::DoNothing);
+    IngavePuntenDialog dialog(*toets, prompts);
+    dialog.show();
+    dialog.Grid()->setCurrentIndex(dialog.Grid()->model()->index(0, 3));
+    TypeInCell(*dialog.Grid(), "15");
+    dialog.Grid()->setCurrentIndex(dialog.Grid()->model()->index(1, 3));
+    TypeInCell(*dialog.Grid(), "25", false);
+    dialog.OkButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    // Told once, at OK, not again after it.
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"25 is meer dan het maximum."});
+    EXPECT_FALSE(dialog.Form().Saved());
+    EXPECT_EQ(recorder.Count("TIngavePuntSave"), 0);
+    // The teacher mends the mark in the cell still open; OK saves both.
+    TypeInCell(*dialog.Grid(), "18", false);
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Form().Saved());
+    EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(15));
+    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(18));
+}
+
 TEST_F(IngavePuntenDialogTest, ExecuteAnswersWhetherMarksWereSaved) {
     testsupport::GroupRecorder recorder(testsupport::UnknownGroups::DoNothing);
     struct Case {

@@ -273,6 +273,8 @@ TEST_F(IngavePuntenFormTest, CancelUndoesEveryEdit) {
     EXPECT_EQ(gone->ObjectState(), opf::posDelete);
     EXPECT_TRUE(form.HasChanges());
     model::TBasePunt* made = form.Rows().Items(1)->Punt();
+    ASSERT_NE(made, nullptr);
+    const int marks = toets->Groep()->Punten().Count();
 
     form.Cancel();
     EXPECT_FALSE(form.HasChanges());
@@ -280,9 +282,10 @@ TEST_F(IngavePuntenFormTest, CancelUndoesEveryEdit) {
     EXPECT_EQ(stored->ObjectState(), opf::posClean);
     EXPECT_EQ(gone->GetValue()->GetAsFloat(), Fixed(8));
     EXPECT_EQ(gone->ObjectState(), opf::posClean);
-    EXPECT_TRUE(made->IsEmpty());
-    EXPECT_EQ(made->Commentaar(), "");
-    EXPECT_EQ(made->ObjectState(), opf::posEmpty);
+    // The mark the dialog made is gone again: nothing that was not there.
+    EXPECT_EQ(form.Rows().Items(1)->Punt(), nullptr);
+    EXPECT_EQ(toets->Groep()->Punten().Count(), marks - 1);
+    EXPECT_TRUE(form.Rows().Items(1)->IsEmpty());
 }
 
 TEST_F(IngavePuntenFormTest, RecalculatingAHandEnteredMark) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "model/leerling.h"
 #include "model/lid.h"
 #include "model/puntlist.h"
+#include "model/scorelon.h"
 #include "model/scorelonstore.h"
+#include "model/util/decimalseparator.h"
 #include "model/vak.h"
 #include "support/fakeformula.h"
 #include "support/gradebook.h"
@@ -203,3 +206,144 @@ TEST_F(IngavePuntenSaveTest, AHandEnteredCalculatedMarkIsSentOnce) {
 }
 
 }  // namespace
+
+// What OK and Cancel commit, case by case: a column made for the case, the
+// edits, then OK or Cancel; what the dialog answers, says and sends, and how
+// many of the column's marks the grade book holds afterwards.
+TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
+    using Form = IngavePuntenForm;
+    auto type = [](Form& form, int row, const std::string& text) {
+        form.Grid().SetEditText(row, IngavePuntenGrid::kPunt, text);
+    };
+    struct Case {
+        const char* what;
+        int maximum;
+        /// A mark already on the website for the first pupil ("" for none).
+        std::string stored;
+        std::function<void(Form&)> edit;
+        bool ok;  // OK, else Cancel
+        bool saved;
+        std::string message;  // the last message, "" for none
+        std::vector<std::string> writes;
+        int marks;
+        std::string first;  // the first pupil's mark afterwards, as text
+    };
+    const std::vector<Case> cases = {
+        {"a refused mark in the open cell keeps every mark unsaved",
+         20,
+         "",
+         [&](Form& f) {
+             type(f, 0, "12");
+             f.EditingDone();
+             type(f, 1, "25");
+         },
+         true,
+         false,
+         "25 is meer dan het maximum.",
+         {},
+         1,
+         "12"},
+        {"cancel in a new column leaves no mark behind",
+         20,
+         "",
+         [&](Form& f) {
+             type(f, 0, "12");
+             f.EditingDone();
+             f.Grid().SetEditText(1, IngavePuntenGrid::kOpmerking, "later");
+             f.EditingDone();
+         },
+         false,
+         false,
+         "",
+         {},
+         0,
+         ""},
+        {"a mark typed and cleared again leaves no mark behind",
+         20,
+         "",
+         [&](Form& f) {
+             type(f, 0, "12");
+             f.EditingDone();
+             type(f, 0, "");
+             f.EditingDone();
+         },
+         true,
+         false,
+         "",
+         {},
+         0,
+         ""},
+        {"a cell opened and left keeps every decimal",
+         20,
+         "9.3333",
+         [&](Form& f) {
+             EXPECT_EQ(f.Grid().EditText(0, IngavePuntenGrid::kPunt),
+                       model::PuntToStr(opf::Fixed::Parse("9.3333")));
+             type(f, 0, f.Grid().EditText(0, IngavePuntenGrid::kPunt));
+             EXPECT_TRUE(f.EditingDone());
+         },
+         true,
+         false,
+         "",
+         {},
+         1,
+         "9.3333"},
+        {"a maximum of 0 takes no number",
+         0,
+         "",
+         [&](Form& f) {
+             type(f, 0, "5");
+             EXPECT_FALSE(f.EditingDone());
+         },
+         true,
+         false,
+         "5 is meer dan het maximum. Stel eerst een maximum in voor deze kolom (Eigenschappen "
+         "beoordeling wijzigen).",
+         {},
+         0,
+         ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* column = AddToets<model::TIngaveToets>("C" + std::to_string(++n));
+        column->SetValueType(model::vtNumerical);
+        column->SetMaximum(opf::Fixed(c.maximum));
+        if (!c.stored.empty()) {
+            model::TBasePunt* punt = testsupport::AddPunt(Scorelon(), leerlingen[0], *column, true);
+            punt->GetValue()->SetAsFloat(opf::Fixed::Parse(c.stored));
+            punt->Save();
+        }
+        const int bookMarks = Scorelon().Punten().Count();
+        site->ClearRequests();
+        gradesheet::ScriptedPrompts told;
+        bool saved = false;
+        {
+            Form form(*column, told);
+            c.edit(form);
+            if (c.ok) {
+                saved = form.Accept();
+                EXPECT_EQ(saved, form.Saved());
+            } else {
+                form.Cancel();
+            }
+        }
+        EXPECT_EQ(saved, c.saved);
+        const std::vector<std::string> messages = told.Messages();
+        EXPECT_EQ(messages.empty() ? std::string() : messages.back(), c.message);
+        EXPECT_EQ(MarkWrites(), c.writes);
+        int marks = 0;
+        std::string first;
+        for (model::TBasePunt* punt : groep->Punten()) {
+            if (punt->Toets() != column || punt->Deleted()) continue;
+            ++marks;
+            if (punt->Leerling() == leerlingen[0] && !punt->IsEmpty())
+                first = model::FixedToUserText(punt->GetValue()->GetAsFloat(), 4);
+        }
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(first, c.first);
+        if (c.marks == 0) {
+            EXPECT_EQ(Scorelon().Punten().Count(), bookMarks);
+        }
+    }
+}

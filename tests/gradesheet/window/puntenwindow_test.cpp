@@ -5,10 +5,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include "gradesheet/sheet/gridcells.h"
 #include "gradesheet/sheet/puntengridview.h"
 #include "gradesheet/window/puntenwindow.h"
+#include "model/configuratie.h"
+#include "model/lid.h"
+#include "model/punt.h"
 #include "puntenform_fixture.h"
 
 namespace windowtest {
@@ -72,6 +77,153 @@ TEST_F(PuntenWindowTest, CloseIsRefusedWhileTheTeacherKeepsUnsentTotalsOpen) {
     EXPECT_FALSE(window.close());
     prompts.AnswerChoose(0);  // "Venster sluiten"
     EXPECT_TRUE(window.close());
+}
+
+/// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+class PuntenWindowBookTest : public PuntenWindowTest {
+protected:
+    /// A pupil of the group.
+    model::TLeerling* Lid(const std::string& naam) {
+        model::TLeerling* leerling = AddLeerling(naam);
+        model::TLid* lid = book->Leden().AddNew(false);
+        lid->SetGroep(groep);
+        lid->SetLeerling(leerling);
+        return leerling;
+    }
+
+    /// The grid's text at the column and row, lines joined by "|".
+    static std::string Text(const gradesheet::PuntenWindow& window, int col, int row) {
+        gradesheet::TGridCellMediator* cell = window.Grid()->Mediator()->GetCell(col, row);
+        std::string text = cell ? cell->GetText() : "?";
+        for (char& c : text)
+            if (c == '\n') c = '|';
+        return text;
+    }
+};
+
+TEST_F(PuntenWindowBookTest, TheGridShowsWhatTheBookHoldsRightAfterEveryDialog) {
+    model::TIngaveToets* t1 = Dated("T1", 2024, 10, 4);
+    model::TLeerling* aerts = Lid("Aerts");
+    Lid("Bosmans");
+    const int col = gradesheet::TPuntenGridMediator::kFixedCols;
+    // The dialog enters marks the first time; the second time it changes
+    // one and is cancelled after the change reached the book (a partly
+    // failed save).
+    int round = 0;
+    gradesheet::PuntenWindow* open = nullptr;
+    dialogs.ingavePunten = [&](model::TBaseToets& toets) {
+        // The sheet behind an open dialog does not follow its edits.
+        EXPECT_FALSE(open->Grid()->updatesEnabled());
+        if (++round == 1) {
+            for (model::TLid* lid : groep->Leden()) {
+                model::TBasePunt* punt = AddPunt(lid->Leerling(), &toets, "");
+                punt->GetValue()->SetAsFloat(
+                    opf::Fixed::Parse(lid->Leerling() == aerts ? "12.5" : "9.25"));
+            }
+            return true;
+        }
+        for (model::TBasePunt* punt : groep->Punten())
+            if (punt->Leerling() == aerts) punt->GetValue()->SetAsFloat(opf::Fixed(15));
+        return false;
+    };
+    gradesheet::PuntenWindow window(prompts, dialogs);
+    open = &window;
+    window.show();
+    QApplication::processEvents();
+    emit window.Grid()->headerClicked(col);
+    ASSERT_EQ(window.Form().SelectedToets(), t1);
+    EXPECT_EQ(Text(window, col, 1), "");
+    const int width = window.Grid()->Mediator()->ColWidth(col);
+
+    window.Action(SheetAction::IngavePunten)->trigger();
+    EXPECT_EQ(Text(window, col, 1), "12.5");
+    EXPECT_EQ(Text(window, col, 2), "9.25");
+    EXPECT_EQ(Text(window, col, 0), "T1|20|10.88");
+    EXPECT_GE(window.Grid()->Mediator()->ColWidth(col), width);
+
+    window.Action(SheetAction::IngavePunten)->trigger();
+    EXPECT_EQ(Text(window, col, 1), "15");
+    EXPECT_EQ(Text(window, col, 0), "T1|20|12.13");
+    EXPECT_TRUE(window.Grid()->updatesEnabled());
+
+    // A colour of the configuration changed elsewhere repaints the sheet.
+    PaintCounter counter(window.Grid()->viewport());
+    QApplication::processEvents();
+    counter.paints = 0;
+    book->Configuratie()->SetKleurTekort(0x0000ff);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
+TEST_F(PuntenWindowBookTest, TheOutlinedColumnIsTheSelectedOne) {
+    Dated("T1", 2024, 10, 4);
+    Dated("T2", 2024, 10, 8);
+    gradesheet::PuntenWindow window(prompts, dialogs);
+    window.show();
+    QApplication::processEvents();
+    const gradesheet::TPuntenGridMediator& grid = *window.Grid()->Mediator();
+    emit window.Grid()->headerClicked(gradesheet::TPuntenGridMediator::kFixedCols + 1);
+    EXPECT_EQ(grid.GetSelectedToets(), window.Form().SelectedToets());
+    // A filter rebuilds the grid with no column selected: none is outlined.
+    window.Action(SheetAction::FilterTrimester1)->trigger();
+    EXPECT_EQ(window.Form().SelectedToets(), nullptr);
+    EXPECT_EQ(grid.GetSelectedToets(), nullptr);
+    EXPECT_LT(grid.CurrentCol(), gradesheet::TPuntenGridMediator::kFixedCols);
+}
+
+TEST_F(PuntenWindowBookTest, TheGroupsPanelIsShownOrHiddenAgainNextTime) {
+    auto panel = [](gradesheet::PuntenWindow& window) {
+        return window.findChild<QWidget*>("PGroepen");
+    };
+    auto click = [](gradesheet::PuntenWindow& window, const QString& tip) {
+        for (QToolButton* button : window.findChildren<QToolButton*>())
+            if (button->toolTip() == tip) button->click();
+    };
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide);
+        {
+            gradesheet::PuntenWindow window(prompts, dialogs);
+            window.show();
+            QApplication::processEvents();
+            click(window,
+                  hide ? "Lijst leerlingengroepen verbergen" : "Lijst leerlingengroepen tonen");
+            EXPECT_EQ(panel(window)->isVisible(), !hide);
+            EXPECT_TRUE(window.close());
+        }
+        gradesheet::PuntenWindow window(prompts, dialogs);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(panel(window)->isVisible(), !hide);
+        EXPECT_TRUE(window.close());
+    }
+}
+
+TEST_F(PuntenWindowBookTest, EveryToolButtonNamesItsActionInItsTooltip) {
+    gradesheet::PuntenWindow window(prompts, dialogs);
+    window.show();
+    QApplication::processEvents();
+    for (QToolButton* button : window.findChildren<QToolButton*>()) {
+        // The tab bar's own scroll buttons are Qt's.
+        if (qobject_cast<QTabBar*>(button->parentWidget())) continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->toolTip().isEmpty());
+        if (QAction* action = button->defaultAction()) {
+            EXPECT_EQ(button->toolTip(), action->toolTip());
+        }
+    }
+    EXPECT_EQ(window.Action(SheetAction::AddVak)->toolTip(), "Nieuw puntenblad toevoegen");
 }
 
 }  // namespace

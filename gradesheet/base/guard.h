@@ -1,0 +1,19 @@
+#pragma once
+
+// The one error boundary of the windows: every slot that runs a presenter
+// operation runs it through Guard, so no exception ever unwinds through Qt.
+
+#include <functional>
+#include <string>
+
+namespace gradesheet {
+
+class Prompts;
+
+/// Runs `step`. A failure is written to the log and told to the teacher as
+/// `what` (a Dutch sentence saying what did not happen), followed on a line
+/// of its own by the model's own text when the failure carries one; nothing
+/// escapes. Answers whether the step ran to its end.
+bool Guard(Prompts& prompts, const std::string& what, const std::function<void()>& step) noexcept;
+
+}  // namespace gradesheet
