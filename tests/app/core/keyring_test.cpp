@@ -109,7 +109,10 @@ struct CoreApplication {
 };
 
 // Runs only where the desktop's Secret Service answers on the session bus;
-// a build machine without one skips it with a message.
+// a build machine without one skips it with a message. To run it there:
+//   dbus-run-session -- sh -c 'echo -n pw | gnome-keyring-daemon --unlock \
+//       --components=secrets; app_core_tests --gtest_filter=QtKeychain*'
+// (with HOME pointing at a throw-away folder).
 TEST(QtKeychainSecretService, TheDesktopKeyringKeepsEveryKeyAndForgetsThemAll) {
     const char* bus = ::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (bus == nullptr || *bus == '\0') {
@@ -124,11 +127,15 @@ TEST(QtKeychainSecretService, TheDesktopKeyringKeepsEveryKeyAndForgetsThemAll) {
     };
     gradesheet::ScriptedPrompts prompts;
     {
-        auto probe = run(&prompts);
+        // A service that answers but cannot store (a locked keyring and no
+        // one to unlock it) counts as none.
+        auto probe = run(nullptr);
         probe->RemoveAll();  // what a failed earlier run may have left
+        probe->Set("scorelon-test-probe", "proef");
+        probe->Remove("scorelon-test-probe");
         if (!probe->KeyringAvailable()) {
-            GTEST_SKIP() << "No Secret Service answers on the session bus (" << bus
-                         << "): the desktop keyring is not tried here";
+            GTEST_SKIP() << "No Secret Service that keeps secrets answers on the session bus ("
+                         << bus << "): the desktop keyring is not tried here";
         }
     }
     const std::string piet = "scorelon:piet@https://school.example/";
