@@ -86,10 +86,11 @@ TEST_F(KeyringRoadsTest, TheKeyringHoldsOnlyAcceptedPasswordsOfTheUserOfNow) {
         for (const auto& [key, count] : keyring.writes)
             if (key != app::kKeyListKey) written += count;
         EXPECT_EQ(Users(), step.users);
-        if (!step.users.empty())
+        if (!step.users.empty()) {
             EXPECT_EQ(
                 keyring.items[model::TEnvironment::PasswordKey(step.users[0], site.BaseUrl())],
                 step.stored);
+        }
         EXPECT_EQ(written, step.writes);
         const std::string file = SettingsText();
         for (const char* password : {"geheim", "fout", "van-jan", "van-els", "nog-niet"})
