@@ -29,8 +29,7 @@ ConfiguratieForm::ConfiguratieForm(model::TEnvironment& settings, gradesheet::Pr
     : settings_(settings),
       prompts_(prompts),
       dialog_(std::move(dialog)),
-      environment_(std::make_unique<TDisplayEnvironment>(settings)),
-      passwordKey_(settings.SyncPasswordKey()) {}
+      environment_(std::make_unique<TDisplayEnvironment>(settings)) {}
 
 ConfiguratieForm::~ConfiguratieForm() = default;
 
@@ -179,14 +178,6 @@ void ConfiguratieForm::Finish() {
                       e.what());
         prompts_.Message(gradesheet::MessageKind::Error,
                          "De instellingen konden niet bewaard worden in \"scorelon.ini\".");
-        return;
-    }
-    model::SecretStore* store = settings_.GetSecretStore();
-    if (!store || passwordKey_ == settings_.SyncPasswordKey()) return;
-    try {
-        store->Remove(passwordKey_);
-    } catch (const std::exception& e) {
-        opf::LogWarning(std::string("Could not remove the previous website password: ") + e.what());
     }
 }
 

@@ -92,11 +92,11 @@ public:
     /// failing save passes on (the window stays open).
     CloseResult Close();
 
-    /// Writes the settings to "scorelon.ini" (the website password to the
-    /// settings' secret store); call once when the window goes away,
-    /// whatever way it closed. A password kept for a user or website the
-    /// settings no longer name is removed from the store. A failing write is
-    /// logged and told in Dutch; it never throws.
+    /// Writes the settings to "scorelon.ini"; call once when the window goes
+    /// away, whatever way it closed. A password kept for a user or website the
+    /// settings no longer name leaves the secret store; a password typed here
+    /// is kept only once the website accepted it (at the next login). A
+    /// failing write is logged and told in Dutch; it never throws.
     void Finish();
 
 private:
@@ -110,8 +110,6 @@ private:
     std::unique_ptr<TDisplayEnvironment> environment_;
     model::TConfiguratie* configuratie_ = nullptr;
     model::TCodeKleur* selected_[2] = {nullptr, nullptr};
-    /// The key the website password was kept under when the window opened.
-    std::string passwordKey_;
 };
 
 }  // namespace app

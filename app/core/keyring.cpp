@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
+#include <sstream>
 
 #include "gradesheet/base/prompts.h"
 #include "opf/log.h"
@@ -114,6 +116,33 @@ void KeyringSecretStore::TellOnce() {
     }
 }
 
+bool KeyringSecretStore::LoadKeyList() {
+    if (keyList_) return true;
+    std::string text;
+    switch (backend_->Read(kKeyListKey, text)) {
+        case KeyringBackend::Status::Ok: break;
+        case KeyringBackend::Status::NotFound: text.clear(); break;
+        case KeyringBackend::Status::Unavailable: MarkUnavailable(); return false;
+    }
+    keyList_.emplace();
+    std::istringstream lines(text);
+    for (std::string key; std::getline(lines, key);)
+        if (!key.empty()) keyList_->push_back(key);
+    return true;
+}
+
+bool KeyringSecretStore::WriteKeyList() {
+    std::string text;
+    for (const std::string& key : *keyList_) text += key + "\n";
+    const KeyringBackend::Status status =
+        text.empty() ? backend_->Remove(kKeyListKey) : backend_->Write(kKeyListKey, text);
+    if (status == KeyringBackend::Status::Unavailable) {
+        MarkUnavailable();
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> KeyringSecretStore::Get(const std::string& key) {
     if (available_ && backend_) {
         std::string value;
@@ -129,8 +158,14 @@ std::optional<std::string> KeyringSecretStore::Get(const std::string& key) {
 }
 
 void KeyringSecretStore::Set(const std::string& key, const std::string& value) {
-    if (available_ && backend_) {
-        if (backend_->Write(key, value) == KeyringBackend::Status::Ok) return;
+    if (available_ && backend_ && LoadKeyList()) {
+        // Listed first: a secret in the keyring is always one RemoveAll finds.
+        bool listed = std::find(keyList_->begin(), keyList_->end(), key) != keyList_->end();
+        if (!listed) {
+            keyList_->push_back(key);
+            listed = WriteKeyList();
+        }
+        if (listed && backend_->Write(key, value) == KeyringBackend::Status::Ok) return;
         MarkUnavailable();
     }
     TellOnce();
@@ -139,8 +174,29 @@ void KeyringSecretStore::Set(const std::string& key, const std::string& value) {
 
 void KeyringSecretStore::Remove(const std::string& key) {
     session_.erase(key);
-    if (available_ && backend_ && backend_->Remove(key) == KeyringBackend::Status::Unavailable)
+    if (!available_ || !backend_) return;
+    if (backend_->Remove(key) == KeyringBackend::Status::Unavailable) {
         MarkUnavailable();
+        return;
+    }
+    if (!LoadKeyList()) return;
+    const auto listed = std::find(keyList_->begin(), keyList_->end(), key);
+    if (listed == keyList_->end()) return;
+    keyList_->erase(listed);
+    WriteKeyList();
+}
+
+void KeyringSecretStore::RemoveAll() {
+    session_.clear();
+    if (!available_ || !backend_ || !LoadKeyList() || keyList_->empty()) return;
+    while (!keyList_->empty()) {
+        if (backend_->Remove(keyList_->back()) == KeyringBackend::Status::Unavailable) {
+            MarkUnavailable();
+            return;
+        }
+        keyList_->pop_back();
+    }
+    WriteKeyList();
 }
 
 }  // namespace app

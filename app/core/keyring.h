@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/settings/secretstore.h"
 
@@ -41,11 +42,19 @@ inline constexpr const char* kNoKeyringText =
     "Er is geen sleutelbos (keyring) van het bureaublad beschikbaar. Het wachtwoord van de "
     "website wordt alleen onthouden zolang het programma open is.";
 
-/// A secret store over a keyring backend. After the first Unavailable answer
-/// the keyring is no longer asked and the secrets live in memory until the
-/// program ends. The user is told once (kNoKeyringText, a warning through
-/// `prompts` when given), when a secret is first stored that way; reading at
-/// start-up asks nothing. Never throws.
+/// The keyring item, beside the secrets of the same service, that lists the
+/// keys of those secrets (one a line), so that every one can be found again.
+/// No secret's key may be this text.
+inline constexpr const char* kKeyListKey = "scorelon-keys";
+
+/// A secret store over a keyring backend (one service). Before a secret is
+/// written its key is added to the key list (kKeyListKey); Remove takes it
+/// off, and the list goes with its last key. RemoveAll removes every listed
+/// key and the list, so keys written by an earlier run go too. After the
+/// first Unavailable answer the keyring is no longer asked and the secrets
+/// live in memory until the program ends. The user is told once
+/// (kNoKeyringText, a warning through `prompts` when given), when a secret is
+/// first stored that way; reading at start-up asks nothing. Never throws.
 class KeyringSecretStore final : public model::SecretStore {
 public:
     KeyringSecretStore(std::unique_ptr<KeyringBackend> backend, gradesheet::Prompts* prompts);
@@ -53,6 +62,7 @@ public:
     std::optional<std::string> Get(const std::string& key) override;
     void Set(const std::string& key, const std::string& value) override;
     void Remove(const std::string& key) override;
+    void RemoveAll() override;
 
     /// False once the keyring failed to answer.
     bool KeyringAvailable() const { return available_; }
@@ -60,12 +70,17 @@ public:
 private:
     void MarkUnavailable();
     void TellOnce();
+    /// Reads the key list once; false when the keyring did not answer.
+    bool LoadKeyList();
+    /// Writes the key list, or removes it when empty; false when the keyring did not answer.
+    bool WriteKeyList();
 
     std::unique_ptr<KeyringBackend> backend_;
     gradesheet::Prompts* prompts_;
     bool available_ = true;
     bool told_ = false;
     std::map<std::string, std::string> session_;
+    std::optional<std::vector<std::string>> keyList_;
 };
 
 }  // namespace app

@@ -16,6 +16,43 @@ std::string FailureText(server::TConnectResult result) {
                                              : "Aanmeldgegevens zijn niet correct.";
 }
 
+/// What the login dialog and a connect change in the settings. When no login
+/// succeeds they are put back, so that a refused password is neither tried
+/// again later in the run nor kept by a later save.
+class LoginSettings {
+public:
+    explicit LoginSettings(const model::TEnvironment& settings)
+        : webSite_(settings.SyncWebSite()),
+          user_(settings.SyncUser()),
+          password_(settings.SyncPassword()),
+          adminUserName_(settings.AdminUserName()),
+          loginType_(settings.SyncLoginType()),
+          persistence_(settings.Persistence()),
+          userID_(settings.SyncUserID()),
+          savePassword_(settings.SaveSyncPassword()) {}
+
+    void PutBack(model::TEnvironment& settings) const {
+        settings.SetSyncWebSite(webSite_);
+        settings.SetSyncUser(user_);
+        settings.SetSyncPassword(password_);
+        settings.SetAdminUserName(adminUserName_);
+        settings.SetSyncLoginType(loginType_);
+        settings.SetPersistence(persistence_);
+        settings.SetSyncUserID(userID_);
+        settings.SetSaveSyncPassword(savePassword_);
+    }
+
+private:
+    std::string webSite_;
+    std::string user_;
+    std::string password_;
+    std::string adminUserName_;
+    model::TLoginType loginType_;
+    model::TPersistenceMode persistence_;
+    int userID_;
+    bool savePassword_;
+};
+
 /// Connects once; answers whether comm is logged in. A refusal asks whether to
 /// try again and sets stop when the user does not want to.
 bool Attempt(server::TWebSiteComm& comm, model::TEnvironment& settings, Prompts& prompts,
@@ -47,6 +84,7 @@ bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, 
                          const LoginDialogFn& dialog) {
     opf::LogDebug("Entering TryConnectToWebSite");
     bool showDialog = showAlways || !settings.HasSyncLogin();
+    const LoginSettings before(settings);
     bool connected = false;
     for (;;) {
         if (showDialog && !dialog(settings, reason)) break;
@@ -62,6 +100,7 @@ bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, 
         if (connected || stop) break;
         showDialog = true;
     }
+    if (!connected) before.PutBack(settings);
     opf::LogDebug(std::string("Exiting TryConnectToWebSite: ") + (connected ? "True" : "False"));
     return connected;
 }

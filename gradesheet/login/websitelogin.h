@@ -28,8 +28,11 @@ using LoginDialogFn = std::function<bool(model::TEnvironment& settings, const st
 /// unreachable website asks "Opnieuw proberen" / "Niet aanmelden"; an
 /// unexpected exception while connecting is shown and the next attempt
 /// follows. Answers whether comm is logged in; false after a cancelled
-/// dialog or "Niet aanmelden". Throws nothing of its own; an exception from
-/// the dialog or the prompts passes on.
+/// dialog or "Niet aanmelden", and the login settings (website, user,
+/// password, login type, keep-password, mode, user ID, admin name) are then
+/// as they were before the call: nothing the website refused is kept.
+/// Throws nothing of its own; an exception from the dialog or the prompts
+/// passes on.
 bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, bool showAlways,
                          model::TEnvironment& settings, Prompts& prompts,
                          const LoginDialogFn& dialog);

@@ -6,7 +6,7 @@
 
 #include "model/settings/configsettings.h"
 #include "model/settings/databank.h"
-#include "model/settings/secretstore.h"
+#include "model/settings/passwordkeeper.h"
 
 namespace model {
 
@@ -16,8 +16,9 @@ namespace model {
 /// definitions. Main thread only.
 ///
 /// The website password is never written to the settings file. When
-/// SaveSyncPassword is on it is kept in the SecretStore under
-/// SyncPasswordKey(); without a store it lives in memory only.
+/// SaveSyncPassword is on, a password the website accepted is kept in the
+/// SecretStore under SyncPasswordKey() (see PasswordKeeper); without a store
+/// it lives in memory only. With NoUserSave no password stays in the store.
 class TEnvironment : public TEnvironmentSettings {
 public:
     /// The built-in defaults; no file is read. The scrambling key is taken
@@ -56,8 +57,10 @@ public:
     void SetScrambleKey(std::string key) { scrambleKey_ = std::move(key); }
 
     /// The store of the website password; not owned, may be nullptr.
-    SecretStore* GetSecretStore() const { return secretStore_; }
-    void SetSecretStore(SecretStore* store) { secretStore_ = store; }
+    SecretStore* GetSecretStore() const { return passwords_.Store(); }
+    void SetSecretStore(SecretStore* store) { passwords_.SetStore(store); }
+    /// The website accepted the current login: the next save may keep its password.
+    void AcceptSyncLogin() { passwords_.Accept(SyncPasswordKey(), syncPassword_); }
     /// "scorelon:" + SyncUser + "@" + SyncWebSite: one password per user and
     /// website (a website address holds no "@", so the key is unambiguous).
     std::string SyncPasswordKey() const;
@@ -115,15 +118,14 @@ private:
     /// The home folder followed by ".scorelon" (no trailing "/").
     static std::string DefaultBoekenmap();
     void ReadPasswordFromIni(const IniFile& ini);
-    void WritePasswordToIni(IniFile& ini);
-    void StoreSecret(bool keep);
-    /// Removes the passwords kept under keys from the secret store.
-    void RemoveSecrets(const std::vector<std::string>& keys);
+    /// NoUserSave: every password goes, the keys of these users and websites too.
+    void ForgetPasswords(const std::vector<std::string>& users,
+                         const std::vector<std::string>& webSites);
 
     std::string syncPassword_;
     std::string scrambleKey_;
     std::string serverURL_;
-    SecretStore* secretStore_ = nullptr;
+    PasswordKeeper passwords_;
     bool newFile_ = false;
     /// An old password key was read from a settings file; the next write removes it.
     bool legacyPasswordRead_ = false;

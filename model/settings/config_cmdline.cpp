@@ -101,6 +101,7 @@ void TEnvironment::ParseCommandLine(const std::vector<std::string>& args) {
     // Deliberately not popped: the next status text replaces this one.
     PushStatus("Commandolijn parameters verwerken");
     const Options options(args);
+    const std::string userBefore = syncUser_;
 
     if (options.HasLong("nousersave")) {
         noUserSave_ = true;
@@ -112,6 +113,9 @@ void TEnvironment::ParseCommandLine(const std::vector<std::string>& args) {
         saveSyncPassword_ = false;
         syncPassword_.clear();
         syncUserID_ = -1;
+    }
+    if (noUserSave_) {
+        ForgetPasswords({userBefore}, {syncWebSite_});
     }
     if (auto file = options.NonEmpty('c', "config")) {
         ReadFromIni(*file);

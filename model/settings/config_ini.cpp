@@ -79,9 +79,13 @@ void TEnvironment::ReadFromIni(const std::string& fileName) {
     reportFontName_ = ini.ReadString(c, "ReportFontName", "Helvetica");
     defaultLoginType_ = StrToLoginType(ini.ReadString(c, "DefaultLoginType", "user"));
 
+    const std::string previousUser = syncUser_;
+    const std::string previousWebSite = syncWebSite_;
     syncWebSite_ = ini.ReadString(s, "WebSite", "");
 
     if (noUserSave_) {
+        ForgetPasswords({previousUser, ini.ReadString(s, "Username", "")},
+                        {previousWebSite, syncWebSite_});
         adminUserName_.clear();
         syncUser_.clear();
         saveSyncPassword_ = false;
@@ -138,62 +142,29 @@ void TEnvironment::ReadPasswordFromIni(const IniFile& ini) {
             legacyPasswordRead_ = true;
             if (!stored.empty()) {
                 syncPassword_ = UnscramblePassword(stored, scrambleKey_);
-                StoreSecret(true);
+                // It was kept before; the store takes it over.
+                AcceptSyncLogin();
+                passwords_.Update(SyncPasswordKey(), syncPassword_, true, "");
                 return;
             }
         }
     }
-    if (secretStore_ == nullptr) {
-        return;
-    }
-    try {
-        if (auto secret = secretStore_->Get(SyncPasswordKey())) {
-            syncPassword_ = *secret;
-        }
-    } catch (const std::exception& e) {
-        opf::LogWarning(std::string("Could not read the website password from the secret store: ") +
-                        e.what());
+    if (auto secret = passwords_.Read(SyncPasswordKey())) {
+        syncPassword_ = *secret;
     }
 }
 
-void TEnvironment::StoreSecret(bool keep) {
-    if (!keep || syncPassword_.empty()) {
-        RemoveSecrets({SyncPasswordKey()});
-        return;
-    }
-    if (secretStore_ == nullptr) {
-        return;
-    }
-    // The password is a convenience: a store that cannot be reached must not
-    // stop the settings from being read or written.
-    try {
-        secretStore_->Set(SyncPasswordKey(), syncPassword_);
-    } catch (const std::exception& e) {
-        opf::LogWarning(std::string("Could not update the website password in the secret store: ") +
-                        e.what());
-    }
-}
-
-void TEnvironment::RemoveSecrets(const std::vector<std::string>& keys) {
-    if (secretStore_ == nullptr) {
-        return;
-    }
-    for (const std::string& key : keys) {
-        try {
-            secretStore_->Remove(key);
-        } catch (const std::exception& e) {
-            opf::LogWarning(
-                std::string("Could not update the website password in the secret store: ") +
-                e.what());
+void TEnvironment::ForgetPasswords(const std::vector<std::string>& users,
+                                   const std::vector<std::string>& webSites) {
+    std::vector<std::string> keys;
+    for (const std::string& user : users) {
+        if (user.empty()) continue;
+        for (const std::string& webSite : webSites) {
+            const std::string key = PasswordKey(user, webSite);
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
         }
     }
-}
-
-void TEnvironment::WritePasswordToIni(IniFile& ini) {
-    StoreSecret(saveSyncPassword_);
-    if (!saveSyncPassword_ || legacyPasswordRead_) {
-        ini.DeleteKey(kSynchronization, kPasswordKey);
-    }
+    passwords_.ForgetAll(keys);
 }
 
 void TEnvironment::WriteToIni(const std::string& fileName) {
@@ -203,8 +174,8 @@ void TEnvironment::WriteToIni(const std::string& fileName) {
     const char* const s = kSynchronization;
     const char* const l = kLogging;
 
-    // Who the file named before this write: with NoUserSave on, the password
-    // kept for that user goes as well as the one for the user of this run.
+    // Who the file named before this write: the password kept for that user
+    // goes when this write names another user or website, or nobody.
     const std::string fileUser = ini.ReadString(s, "Username", "");
     const std::string fileWebSite = ini.ReadString(s, "WebSite", "");
 
@@ -233,17 +204,8 @@ void TEnvironment::WriteToIni(const std::string& fileName) {
             ini.WriteString(c, "AdminUserName", "");
         }
         ini.WriteString(s, "Username", "");
-        // Nothing of the user may outlive the write, the kept password least of all.
-        std::vector<std::string> keys;
-        for (const std::string& user : {syncUser_, fileUser}) {
-            for (const std::string& webSite : {syncWebSite_, fileWebSite}) {
-                const std::string key = PasswordKey(user, webSite);
-                if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-                    keys.push_back(key);
-                }
-            }
-        }
-        RemoveSecrets(keys);
+        // Nothing of any user may outlive the write, a kept password least of all.
+        ForgetPasswords({syncUser_, fileUser}, {syncWebSite_, fileWebSite});
         ini.DeleteKey(s, kPasswordKey);
         ini.WriteString(s, "Password", "");
         ini.WriteInteger(s, "UserID", -1);
@@ -254,7 +216,9 @@ void TEnvironment::WriteToIni(const std::string& fileName) {
         }
         ini.WriteString(s, "Username", syncUser_);
         ini.WriteBool(s, "SavePassword", saveSyncPassword_);
-        WritePasswordToIni(ini);
+        passwords_.Update(SyncPasswordKey(), syncPassword_, saveSyncPassword_,
+                          fileUser.empty() ? "" : PasswordKey(fileUser, fileWebSite));
+        if (!saveSyncPassword_ || legacyPasswordRead_) ini.DeleteKey(s, kPasswordKey);
         ini.WriteInteger(s, "UserID", syncUserID_);
         ini.WriteString(s, "LoginType", LoginTypeName(syncLoginType_));
     }

@@ -16,4 +16,6 @@ void MemorySecretStore::Set(const std::string& key, const std::string& value) {
 
 void MemorySecretStore::Remove(const std::string& key) { entries_.erase(key); }
 
+void MemorySecretStore::RemoveAll() { entries_.clear(); }
+
 }  // namespace model

@@ -7,8 +7,10 @@
 namespace model {
 
 /// A place for secrets (the website password) outside the settings file, such
-/// as the desktop's keyring. Keys are plain texts chosen by the caller.
-/// Implementations may throw opf::Exception when the store cannot be reached.
+/// as the desktop's keyring. Keys are plain texts chosen by the caller; every
+/// key this program stores is one the store can find again, so RemoveAll
+/// leaves nothing of the program behind. Implementations may throw
+/// opf::Exception when the store cannot be reached.
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
@@ -19,6 +21,8 @@ public:
     virtual void Set(const std::string& key, const std::string& value) = 0;
     /// Forgets the secret under key; nothing happens when there is none.
     virtual void Remove(const std::string& key) = 0;
+    /// Forgets every secret this program stored, in this run or an earlier one.
+    virtual void RemoveAll() = 0;
 };
 
 /// A store that lives in memory only; for tests and for runs that must not
@@ -28,6 +32,7 @@ public:
     std::optional<std::string> Get(const std::string& key) override;
     void Set(const std::string& key, const std::string& value) override;
     void Remove(const std::string& key) override;
+    void RemoveAll() override;
 
     /// Everything stored, by key.
     const std::map<std::string, std::string>& Entries() const { return entries_; }

@@ -74,7 +74,8 @@ void TWebSiteComm::OpenDumpFile(const std::string& fileName) {
 }
 
 TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
-    settings.Save();
+    // Nothing is saved here: the caller saves after an accepted login, so a
+    // mistyped password never replaces the one the settings keep.
     TConnectResult result = crConnectFailed;
     if (settings.SyncWebSite().empty()) {
         throw model::EScorelon("De website locatie is niet beschikbaar.");
@@ -106,6 +107,7 @@ TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
             if (settings.SyncUserID() > 0) {
                 result = crOK;
                 lastConnect_ = opf::Now();
+                settings.AcceptSyncLogin();
             }
         }
     } catch (const std::exception& error) {

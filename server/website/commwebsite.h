@@ -66,12 +66,12 @@ public:
 
     // Connection -----------------------------------------------------------
 
-    /// Saves the settings, checks them, gives the address to the web client,
-    /// opens the dump file (mode 0600, also when it already existed), loads the API description
-    /// and logs in. Throws model::EScorelon for a missing address, user name
-    /// or password (before any traffic) and "Kon niet aanmelden op de
-    /// Website\n\n" + the cause when the login call fails. Sets SyncUserID
-    /// and AdminUserName in the settings.
+    /// Checks the settings, gives the address to the web client, opens the dump
+    /// file (mode 0600), loads the API description and logs in. Throws
+    /// model::EScorelon for a missing address, user or password (before any
+    /// traffic) and "Kon niet aanmelden op de Website\n\n" + the cause when the
+    /// login call fails. Sets SyncUserID and AdminUserName; on crOK calls
+    /// AcceptSyncLogin. Saves nothing: the caller saves after crOK.
     TConnectResult ConnectWebSite(model::TEnvironment& settings);
     /// Authenticate, or ExternalAuthenticate with "office365" for that login type.
     bool Login(const model::TEnvironment& settings);

@@ -41,7 +41,7 @@ TEST_F(SettingsTest, TheDisplayObjectWritesTheSettingsThroughTheirOwnSetters) {
     }
 }
 
-TEST_F(SettingsTest, ThePasswordGoesToTheSecretStoreAndNeverToTheSettingsFile) {
+TEST_F(SettingsTest, ThePasswordNeverGoesToTheSettingsFileAndToTheStoreOnceTheWebsiteAcceptedIt) {
     for (const bool remember : {true, false}) {
         auto form = NewForm();
         app::TDisplayEnvironment& display = form->Environment();
@@ -51,13 +51,16 @@ TEST_F(SettingsTest, ThePasswordGoesToTheSecretStoreAndNeverToTheSettingsFile) {
         display.SetSaveSyncPassword(remember);
 
         form->Finish();
+        const std::string key =
+            model::TEnvironment::PasswordKey("docent", "https://school.example/");
+        EXPECT_EQ(store.Entries().count(key), 0u) << "not accepted by the website yet";
+        env->AcceptSyncLogin();
+        env->Save();
 
         const std::string text = SettingsText();
         EXPECT_NE(text.find("Username=docent"), std::string::npos) << text;
         EXPECT_EQ(text.find("Zeer-Geheim-42"), std::string::npos) << text;
         EXPECT_EQ(text.find("WebsitePassword"), std::string::npos) << text;
-        const std::string key =
-            model::TEnvironment::PasswordKey("docent", "https://school.example/");
         if (remember) {
             ASSERT_EQ(store.Entries().count(key), 1u);
             EXPECT_EQ(store.Entries().at(key), "Zeer-Geheim-42");
@@ -84,6 +87,7 @@ TEST_F(SettingsTest, APasswordKeptForAnotherUserIsForgottenWhenTheUserChanges) {
     env->SetSyncWebSite("https://school.example/");
     env->SetSyncUser("oud");
     env->SetSyncPassword("wachtwoord");
+    env->AcceptSyncLogin();
     env->Save();
     const std::string oldKey = env->SyncPasswordKey();
     ASSERT_EQ(store.Entries().count(oldKey), 1u);
@@ -92,8 +96,9 @@ TEST_F(SettingsTest, APasswordKeptForAnotherUserIsForgottenWhenTheUserChanges) {
     form->Environment().SetSyncUser("nieuw");
     form->Finish();
 
-    EXPECT_EQ(store.Entries().count(oldKey), 0u);
-    EXPECT_EQ(store.Entries().at(env->SyncPasswordKey()), "wachtwoord");
+    // The new user's password waits in memory for a login the website accepts.
+    EXPECT_TRUE(store.Entries().empty());
+    EXPECT_EQ(env->SyncPassword(), "wachtwoord");
 }
 
 TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsToldInDutch) {

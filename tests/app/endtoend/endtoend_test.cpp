@@ -158,6 +158,7 @@ TEST_F(EndToEndTest, BadInputIsToldInDutchAndKeepsTheSettings) {
         std::function<void()> arrange;
         std::string message;
     };
+    const std::string kListText = "Kan de lijst van scorelonjes niet ophalen van de website.";
     const std::vector<Case> cases = {
         {"wrong password", "", [this] { passwords = {"fout"}; },
          "Kan niet aanmelden op de website:\nAanmeldgegevens zijn niet correct."},
@@ -176,7 +177,7 @@ TEST_F(EndToEndTest, BadInputIsToldInDutchAndKeepsTheSettings) {
              garbage.pathContains = "/REST/scorelon";
              site.Inject(garbage, 0, 5);
          },
-         "Kan de lijst van scorelonjes niet ophalen van de website."},
+         kListText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,8 +192,11 @@ TEST_F(EndToEndTest, BadInputIsToldInDutchAndKeepsTheSettings) {
         EXPECT_NO_THROW(form->OpenScorelon(false));
         EXPECT_EQ(model::GetScorelon(), nullptr);
         EXPECT_EQ(app::CurrentDatabank(), nullptr);
-        ASSERT_EQ(prompts.Texts().size(), 2u);
-        EXPECT_EQ(prompts.Texts()[1], c.message);
+        // Before it, the missing keyring is told only when a login was
+        // accepted: a refused password is never kept.
+        ASSERT_FALSE(prompts.Texts().empty());
+        EXPECT_EQ(prompts.Texts().back(), c.message);
+        EXPECT_EQ(prompts.Texts().size(), c.message == kListText ? 2u : 1u);
         // Nothing is lost from the settings.
         const std::string settings = SettingsText();
         EXPECT_NE(settings.find("WebSite=" + (c.webSite.empty() ? site.BaseUrl() : c.webSite)),

@@ -5,8 +5,10 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "gradesheet/base/scriptedprompts.h"
+#include "support/recordingsecretstore.h"
 #include "support/website_fixture.h"
 
 namespace {
@@ -110,6 +112,38 @@ TEST_F(TryConnectTest, EscapeOnTheQuestionGivesUpToo) {
     env.SetSyncPassword("fout");
     prompts.AnswerChoose(-1);
     EXPECT_FALSE(Try());
+}
+
+TEST_F(TryConnectTest, OnlyAnAcceptedLoginIsKeptAndARefusedOneLeavesEverythingAsItWas) {
+    testsupport::RecordingSecretStore store;
+    env.SetSecretStore(&store);
+    const std::string key = env.SyncPasswordKey();
+    ASSERT_TRUE(Try());
+    EXPECT_EQ(store.items, (std::map<std::string, std::string>{{key, "geheim"}}));
+    EXPECT_EQ(store.writes.at(key), 1);
+
+    // Another user with a mistyped password, and the teacher gives up.
+    store.calls.clear();
+    const std::string fileBefore = testsupport::ReadFile(root.File("config/scorelon.ini"));
+    dialog.steps.push_back([](model::TEnvironment& settings) {
+        settings.SetSyncUser("jan");
+        settings.SetSyncPassword("fout");
+        settings.SetSaveSyncPassword(false);
+        return true;
+    });
+    prompts.AnswerChoose(1);
+    EXPECT_FALSE(Try(true));
+    EXPECT_TRUE(store.calls.empty());
+    EXPECT_EQ(store.items, (std::map<std::string, std::string>{{key, "geheim"}}));
+    EXPECT_EQ(testsupport::ReadFile(root.File("config/scorelon.ini")), fileBefore);
+    EXPECT_EQ(env.SyncUser(), "docent");
+    EXPECT_EQ(env.SyncPassword(), "geheim");
+    EXPECT_TRUE(env.SaveSyncPassword());
+    EXPECT_EQ(env.SyncUserID(), 7);
+    // A later save keeps what the website accepted.
+    env.Save();
+    EXPECT_EQ(store.items, (std::map<std::string, std::string>{{key, "geheim"}}));
+    env.SetSecretStore(nullptr);
 }
 
 TEST_F(TryConnectTest, UnreachableWebsiteSaysItCannotBeContacted) {

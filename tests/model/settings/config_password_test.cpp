@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "config_fixture.h"
 #include "model/settings/config.h"
 #include "opf/exceptions.h"
+#include "support/recordingsecretstore.h"
 
 namespace {
 
@@ -103,8 +105,10 @@ TEST_F(PasswordTest, WithoutAScrambleKeyTheOldKeyStaysUnreadAndAWarningIsLogged)
     env.Save();
     EXPECT_EQ(IniFile(IniPath()).ReadString("Synchronization", "WebsitePassword", ""), stored);
 
-    // The user types the password again: it goes to the store only.
+    // The user types the password again: once the website accepted it, it
+    // goes to the store only.
     env.SetSyncPassword("nieuw");
+    env.AcceptSyncLogin();
     env.Save();
     EXPECT_EQ(store_.Get(kStoreKey), "nieuw");
     EXPECT_EQ(IniText().find("nieuw"), std::string::npos);
@@ -116,6 +120,9 @@ TEST_F(PasswordTest, ThePasswordLivesInTheStoreAndNeverInTheFile) {
     TEnvironment& env = *envOwner;
     EXPECT_FALSE(env.HasSyncLogin());
     env.SetSyncPassword("Geheim123");
+    env.Save();
+    EXPECT_TRUE(store_.Entries().empty()) << "the website has not accepted it yet";
+    env.AcceptSyncLogin();
     env.Save();
     EXPECT_EQ(store_.Get(kStoreKey), "Geheim123");
     EXPECT_EQ(IniText().find("Geheim123"), std::string::npos);
@@ -151,21 +158,20 @@ TEST_F(PasswordTest, SavePasswordOffForgetsTheStoredPasswordAndTheOldKey) {
     EXPECT_EQ(env.SyncPassword(), "getypt");
 }
 
-TEST_F(PasswordTest, NoUserSaveForgetsThePasswordKeptForTheUser) {
+TEST_F(PasswordTest, NoUserSaveLeavesNoPasswordOfAnyUser) {
     struct Case {
         const char* name;
         const char* configuration;  // the section [Configuration]
         std::vector<std::string> args;
         bool switchUser;  // logs in as jan on https://ander before the save
-        std::map<std::string, std::string> left;
     };
     const std::string janKey = "scorelon:jan@https://ander";
     const std::string elsKey = "scorelon:els@https://school";
     const Case cases[] = {
-        {"set in the file", "NoUserSave=1\n", {}, false, {{janKey, "ook"}, {elsKey, "anders"}}},
-        {"--nousersave", "", {"--nousersave"}, false, {{janKey, "ook"}, {elsKey, "anders"}}},
-        {"--sharedinstall", "", {"--sharedinstall"}, false, {{janKey, "ook"}, {elsKey, "anders"}}},
-        {"another user logged in", "NoUserSave=1\n", {}, true, {{elsKey, "anders"}}},
+        {"set in the file", "NoUserSave=1\n", {}, false},
+        {"--nousersave", "", {"--nousersave"}, false},
+        {"--sharedinstall", "", {"--sharedinstall"}, false},
+        {"another user logged in", "NoUserSave=1\n", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,9 +188,10 @@ TEST_F(PasswordTest, NoUserSaveForgetsThePasswordKeptForTheUser) {
             env->SetSyncWebSite("https://ander");
             env->SetSyncUser("jan");
             env->SetSyncPassword("ook");
+            env->AcceptSyncLogin();
         }
         env->Save();
-        EXPECT_EQ(store_.Entries(), c.left);
+        EXPECT_TRUE(store_.Entries().empty());
         const std::string text = IniText();
         EXPECT_EQ(text.find("bewaard"), std::string::npos) << text;
         EXPECT_EQ(text.find("piet"), std::string::npos) << text;
@@ -194,12 +201,87 @@ TEST_F(PasswordTest, NoUserSaveForgetsThePasswordKeptForTheUser) {
     }
 }
 
+TEST_F(PasswordTest, AKeptPasswordIsOneTheWebsiteAcceptedWrittenOnceUnderTheKeyOfNow) {
+    // One run, step by step: what the settings do, then a save; the keys the
+    // store holds afterwards and the writes of that step.
+    testsupport::RecordingSecretStore store;
+    WriteUserIni("SavePassword=1\n");
+    store.items[kStoreKey] = "goed";
+    TEnvironment env;
+    env.SetSecretStore(&store);
+    env.Load();
+    ASSERT_EQ(env.SyncPassword(), "goed");
+    const std::string janKey = TEnvironment::PasswordKey("jan", "https://school");
+    const std::string janOtherSite = TEnvironment::PasswordKey("jan", "https://ander");
+    using Items = std::map<std::string, std::string>;
+    using Writes = std::map<std::string, int>;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        Items left;
+        Writes written;
+    };
+    const Step steps[] = {
+        {"accepted again, unchanged", [&] { env.AcceptSyncLogin(); }, {{kStoreKey, "goed"}}, {}},
+        {"saved three times",
+         [&] {
+             env.Save();
+             env.Save();
+         },
+         {{kStoreKey, "goed"}},
+         {}},
+        {"a password not accepted",
+         [&] { env.SetSyncPassword("fout"); },
+         {{kStoreKey, "goed"}},
+         {}},
+        {"a new password accepted",
+         [&] {
+             env.SetSyncPassword("nieuw");
+             env.AcceptSyncLogin();
+             env.Save();
+         },
+         {{kStoreKey, "nieuw"}},
+         {{kStoreKey, 1}}},
+        {"another user, not yet accepted",
+         [&] {
+             env.SetSyncUser("jan");
+             env.SetSyncPassword("van-jan");
+         },
+         {},
+         {}},
+        {"that user accepted",
+         [&] { env.AcceptSyncLogin(); },
+         {{janKey, "van-jan"}},
+         {{janKey, 1}}},
+        {"another website accepted",
+         [&] {
+             env.SetSyncWebSite("https://ander");
+             env.AcceptSyncLogin();
+         },
+         {{janOtherSite, "van-jan"}},
+         {{janOtherSite, 1}}},
+        {"keep-password off", [&] { env.SetSaveSyncPassword(false); }, {}, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        store.writes.clear();
+        step.act();
+        env.Save();
+        EXPECT_EQ(store.items, step.left);
+        EXPECT_EQ(store.writes, step.written);
+        for (const char* password : {"goed", "fout", "nieuw", "van-jan"})
+            EXPECT_EQ(IniText().find(password), std::string::npos) << password;
+    }
+    env.SetSecretStore(nullptr);
+}
+
 /// A keyring that is not reachable.
 class BrokenStore final : public SecretStore {
 public:
     std::optional<std::string> Get(const std::string&) override { Fail(); }
     void Set(const std::string&, const std::string&) override { Fail(); }
     void Remove(const std::string&) override { Fail(); }
+    void RemoveAll() override { Fail(); }
 
 private:
     [[noreturn]] static void Fail() { throw opf::Exception("keyring locked"); }

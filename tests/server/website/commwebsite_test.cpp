@@ -100,7 +100,7 @@ TEST_F(ConnectTest, AddressWithoutDocumentGetsAFinalSlash) {
     }
 }
 
-TEST_F(ConnectTest, MissingSettingsFailBeforeAnyTrafficButAfterSaving) {
+TEST_F(ConnectTest, MissingSettingsFailBeforeAnyTrafficAndSaveNothing) {
     auto [script, transport] = testsupport::MakeScript();
     TWebSiteComm comm(std::move(transport));
     env.SetSyncWebSite("https://school.example/");
@@ -109,7 +109,7 @@ TEST_F(ConnectTest, MissingSettingsFailBeforeAnyTrafficButAfterSaving) {
     EXPECT_THROW(comm.ConnectWebSite(env), model::EScorelon);
     EXPECT_TRUE(script->requests.empty());
     EXPECT_EQ(env.SyncUserID(), 12);
-    EXPECT_TRUE(fs::exists(root.File("config/scorelon.ini")));
+    EXPECT_FALSE(fs::exists(root.File("config/scorelon.ini")));
 }
 
 TEST_F(ConnectTest, LoginWithoutPositiveUserIDFails) {

@@ -48,7 +48,7 @@ TEST_F(WebsiteTest, LoginCarriesCookieAndCredentialsIntoRestCalls) {
     EXPECT_EQ(env.AdminUserName(), "Jan Peeters");
     EXPECT_EQ(comm->LastConnect(), opf::Now());
     EXPECT_EQ(comm->SchoolDataUser(), "docent");
-    EXPECT_TRUE(fs::exists(root.File("config/scorelon.ini"))) << "the settings were saved";
+    EXPECT_FALSE(fs::exists(root.File("config/scorelon.ini"))) << "the caller saves";
 
     site->ClearRequests();
     server::TServerScorelonList list;
