@@ -1,39 +1,31 @@
-# Shared precompiled headers. At -O0 most of a source's compile time goes to
-# parsing the standard library, Qt, GoogleTest and JSON headers, again for
-# every source. Each kind of target below reuses one precompiled header that
-# is built once per build folder (REUSE_FROM), instead of parsing those headers
-# per source or building a precompiled header of its own per target:
+# Shared precompiled headers. Each kind of target below reuses one precompiled
+# header that is built once per build folder (REUSE_FROM), instead of building
+# one of its own per target:
 #
-#   std     the standard library                    opf, model, localdb
-#   json    std + JSON                              server
-#   qt      std + Qt Core, Gui and Widgets          the window libraries, app/
-#   test    std + GoogleTest, gmock, JSON           tests without Qt, test_support
-#   qttest  qt + Qt Test + GoogleTest, gmock, JSON  tests with Qt
+#   std     a few standard headers                   opf, model, localdb
+#   json    std + JSON                               server
+#   test    GoogleTest and a few standard headers    test programs without Qt
+#   qttest  the same, built like the Qt programs     test programs with Qt
 #
-# Only headers from outside the project go in, so editing one of ours rebuilds
-# no precompiled header. A header is only used when its target is compiled
-# like the donor (GCC checks, and -Winvalid-pch says when it is not used), so
-# each kind's donor links what its users link; users may add definitions the
-# headers do not look at (SCORELON_*, QT_PRINTSUPPORT_LIB, ...).
+# GCC reads a precompiled header whole, so a large one (all of Qt Widgets, say)
+# costs about as much to load as the headers cost to parse: these hold only
+# what nearly every user includes, and only headers from outside the project,
+# so editing one of ours rebuilds no precompiled header. A header is only used
+# when its user is compiled like the donor (GCC checks, and -Winvalid-pch says
+# when it is not used): the test programs with Qt are compiled position
+# independent, hence a donor of their own. Users may add definitions that the
+# headers do not look at (SCORELON_*, QT_*).
 #
 # The header check (cmake/HeaderCheck.cmake) must see every missing include,
 # and it lets a library's own sources check most of its headers: with
 # SCORELON_CHECK_HEADERS on, libraries are compiled without a precompiled
-# header and only programs (tests, pictures) use one. The sanitizer build
-# uses them everywhere. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off.
+# header and only programs use one. The sanitizer build uses them everywhere.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off.
 #
 #   scorelon_use_pch(<target> <kind>)
 
-set(_SCORELON_PCH_STD <algorithm> <cstdint> <functional> <map> <memory> <optional> <set>
-                      <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>)
-set(_SCORELON_PCH_QT
-    <QAbstractItemModel> <QAbstractTableModel> <QAction> <QApplication> <QCheckBox> <QComboBox>
-    <QDialog> <QDialogButtonBox> <QDoubleSpinBox> <QFormLayout> <QGroupBox> <QHBoxLayout>
-    <QHeaderView> <QLabel> <QLineEdit> <QListWidget> <QObject> <QPainter> <QPointer>
-    <QPushButton> <QString> <QStringList> <QStyle> <QTabWidget> <QTableView> <QTimer>
-    <QToolButton> <QTreeView> <QTreeWidget> <QVBoxLayout> <QWidget>)
-set(_SCORELON_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
-set(_SCORELON_PCH_QTTEST <QSignalSpy> <QTest>)
+set(_SCORELON_PCH_STD <string> <vector> <memory> <functional>)
+set(_SCORELON_PCH_TEST <gtest/gtest.h> <string> <vector> <memory>)
 
 # One object library per kind whose only source is empty: what it builds is
 # its precompiled header.
@@ -52,21 +44,15 @@ function(_scorelon_pch_donor kind)
 endfunction()
 
 if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets)
-  _scorelon_pch_donor(std HEADERS ${_SCORELON_PCH_STD})
   find_package(nlohmann_json 3.10 REQUIRED)
+  _scorelon_pch_donor(std HEADERS ${_SCORELON_PCH_STD})
   _scorelon_pch_donor(json LINKS nlohmann_json::nlohmann_json HEADERS ${_SCORELON_PCH_STD}
                                                                   <nlohmann/json.hpp>)
-  _scorelon_pch_donor(qt LINKS Qt6::Widgets HEADERS ${_SCORELON_PCH_STD} ${_SCORELON_PCH_QT})
   if(SCORELON_BUILD_TESTS)
     find_package(GTest REQUIRED)
-    find_package(Qt6 REQUIRED COMPONENTS Test)
-    set(test_links GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
-    _scorelon_pch_donor(test LINKS ${test_links} HEADERS ${_SCORELON_PCH_STD}
-                                                         ${_SCORELON_PCH_TEST})
-    _scorelon_pch_donor(qttest LINKS Qt6::Widgets Qt6::Test ${test_links}
-                        HEADERS ${_SCORELON_PCH_STD} ${_SCORELON_PCH_QT} ${_SCORELON_PCH_TEST}
-                                ${_SCORELON_PCH_QTTEST})
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    _scorelon_pch_donor(test LINKS GTest::gtest HEADERS ${_SCORELON_PCH_TEST})
+    _scorelon_pch_donor(qttest LINKS GTest::gtest Qt6::Widgets HEADERS ${_SCORELON_PCH_TEST})
   endif()
 endif()
 
@@ -79,18 +65,10 @@ function(scorelon_use_pch target kind)
     return()
   endif()
   target_precompile_headers(${target} REUSE_FROM scorelon_pch_${kind})
-  # Should the header not be usable, the compiler reads the headers instead:
-  # give the target what the donor's headers need.
-  if(kind STREQUAL "qt" OR kind STREQUAL "qttest")
-    target_link_libraries(${target} PRIVATE Qt6::Widgets)
-  endif()
+  # Should the header not be usable, the compiler reads the headers instead.
   if(kind STREQUAL "json")
     target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
-  endif()
-  if(kind STREQUAL "test" OR kind STREQUAL "qttest")
-    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
-  endif()
-  if(kind STREQUAL "qttest")
-    target_link_libraries(${target} PRIVATE Qt6::Test)
+  elseif(kind STREQUAL "test" OR kind STREQUAL "qttest")
+    target_link_libraries(${target} PRIVATE GTest::gtest)
   endif()
 endfunction()

@@ -1,7 +1,6 @@
 # One library per folder of windows: every .cpp and .h of the folder (not its
 # sub-folders), moc on, the source root on the include path, its headers
-# checked on their own once the header check is defined, the shared
-# precompiled header with Qt (cmake/PrecompiledHeaders.cmake).
+# checked on their own once the header check is defined.
 #
 #   scorelon_window_library(<name> <folder> LINKS <target>...)
 #
@@ -24,7 +23,6 @@ function(scorelon_window_library name folder)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_LINKS})
   scorelon_warnings(${name})
-  scorelon_use_pch(${name} qt)
   # A deferred call reads its arguments when it runs: write the values in now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
                  scorelon_check_headers [[${name}]] FOLDERS [[${folder}]])")

@@ -47,8 +47,8 @@ summary() {
   local entry
   for entry in "${PHASES[@]}"; do
     local name="${entry%|*}" seconds="${entry##*|}"
-    if [ "$seconds" = "$entry" ]; then seconds="$(($(date +%s) - phase_start)) (stopped)"; fi
-    printf '  %-28s %s s\n' "$name" "$seconds"
+    if [ "$seconds" = "$entry" ]; then seconds="$(($(date +%s) - phase_start)) s (stopped)"; else seconds="$seconds s"; fi
+    printf '  %-28s %s\n' "$name" "$seconds"
   done
   printf '  %-28s %s s\n' "total" "$(($(date +%s) - start_all))"
   local passed=0 failed=0 run total bad
