@@ -1,10 +1,17 @@
-# Every header compiles on its own. For each header of a library a generated
-# source includes that header alone, twice (the second include finds out a
-# header without #pragma once), and an object library <library>_headers
-# compiles these sources with the library's own include folders, definitions
-# and options, in `all`. A header that only builds because its includers
-# happen to include something first fails here. Precompiled headers stay off
-# for these sources: they would hide exactly such a missing include.
+# Every header compiles on its own. A header that only builds because its
+# includers happen to include something first fails here. Each header is
+# compiled once, in the plain build (the sanitizer build leaves the check out):
+#
+# - a header whose own source (x.cpp beside x.h, in the same library)
+#   includes it first, before any other preprocessor line, is checked by that
+#   source: the library's sources are compiled without a precompiled header
+#   while the check is on (cmake/PrecompiledHeaders.cmake), which would hide
+#   exactly such a missing include; its "#pragma once" is checked as text.
+# - every other header gets a generated source that includes that header
+#   alone, twice (the second include finds out a header without #pragma once),
+#   and an object library <library>_headers compiles these sources with the
+#   library's own include folders, definitions and options, in `all`, without
+#   precompiled headers.
 #
 # Does nothing unless SCORELON_CHECK_HEADERS is on (see the root CMakeLists.txt).
 #
@@ -16,6 +23,21 @@
 # another library. BASE is the folder the headers are included from: the source
 # root by default ("model/toets.h"); "tests" for helpers included as
 # "support/yearbook.h". Call it after <library> is defined.
+
+# Sets <result> to whether <header>'s own source includes it (as <name>)
+# before any other preprocessor line, and the header has #pragma once.
+function(_scorelon_checked_by_own_source header name result)
+  set(own FALSE)
+  string(REGEX REPLACE "\\.(h|hpp)$" ".cpp" source ${header})
+  if(EXISTS ${source})
+    file(STRINGS ${source} first REGEX "^[ \t]*#" LIMIT_COUNT 1)
+    file(STRINGS ${header} once REGEX "^#pragma once" LIMIT_COUNT 1)
+    if(first STREQUAL "#include \"${name}\"" AND once)
+      set(own TRUE)
+    endif()
+  endif()
+  set(${result} ${own} PARENT_SCOPE)
+endfunction()
 
 function(scorelon_check_headers library)
   if(NOT SCORELON_CHECK_HEADERS)
@@ -49,6 +71,10 @@ function(scorelon_check_headers library)
       continue()
     endif()
     file(RELATIVE_PATH name ${base} ${header})
+    _scorelon_checked_by_own_source(${header} ${name} own)
+    if(own)
+      continue()
+    endif()
     set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${library}/${name}.cpp)
     # Written only when the text changes, so a new configure rebuilds nothing.
     file(CONFIGURE OUTPUT ${source}

@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache python3 clang-format-14
+  lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypt-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev libcpp-httplib-dev

@@ -1,36 +1,95 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the project twice (a plain build with
-# the benchmarks, and an AddressSanitizer + UBSan build) and runs every test in
-# both. The plain build's CTest summary is the last thing printed. Both builds
-# are unoptimised to keep CI quick; benchmarks are only compiled here (run them
-# from a Release build, see the README).
+# the header check and the benchmarks, and an AddressSanitizer + UBSan build)
+# and runs every test in both. Both builds are unoptimised to keep CI quick;
+# benchmarks are only compiled here (run them from a Release build, see the
+# README). At the end it prints how long each phase took, so that a slower
+# build or test run shows, and the tests of both runs counted in one line.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 JOBS="$(nproc)"
 
-"$ROOT/scripts/install-deps.sh"
-
 # Let ccache reuse objects across checkouts in other folders.
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_BUILD_BENCH=ON -DSCORELON_CHECK_HEADERS=ON >/dev/null
-cmake --build build/plain -j "$JOBS"
-
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_SANITIZE=ON >/dev/null
-cmake --build build/sanitize -j "$JOBS"
-
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp"
 
-echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-ctest --test-dir build/sanitize -j "$JOBS" --output-on-failure
+LOGS="$(mktemp -d)"
+PHASES=()
+phase_start=0
+start_all=$(date +%s)
 
-echo "== Tests =="
-ctest --test-dir build/plain -j "$JOBS" --output-on-failure
+begin() {
+  echo "== $1 =="
+  PHASES+=("$1")
+  phase_start=$(date +%s)
+}
+end() {
+  PHASES[${#PHASES[@]} - 1]="${PHASES[${#PHASES[@]} - 1]}|$(($(date +%s) - phase_start))"
+}
+
+# ctest's "N% tests passed, F tests failed out of T" of a run, as "T F".
+counts() {
+  sed -n 's/.* tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2 \1/p' "$1" | tail -n 1
+}
+
+summary() {
+  local status=$?
+  set +e
+  echo
+  echo "== Time per phase =="
+  local entry
+  for entry in "${PHASES[@]}"; do
+    local name="${entry%|*}" seconds="${entry##*|}"
+    if [ "$seconds" = "$entry" ]; then seconds="$(($(date +%s) - phase_start)) s (stopped)"; else seconds="$seconds s"; fi
+    printf '  %-28s %s\n' "$name" "$seconds"
+  done
+  printf '  %-28s %s s\n' "total" "$(($(date +%s) - start_all))"
+  local passed=0 failed=0 run total bad
+  for run in "$LOGS"/*.ctest; do
+    [ -f "$run" ] || continue
+    read -r total bad <<<"$(counts "$run")"
+    passed=$((passed + ${total:-0} - ${bad:-0}))
+    failed=$((failed + ${bad:-0}))
+  done
+  rm -rf "$LOGS"
+  echo "Tests: $passed passed, $failed failed"
+  exit "$status"
+}
+trap summary EXIT
+
+begin "packages"
+"$ROOT/scripts/install-deps.sh"
+end
+
+begin "plain build"
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_BUILD_BENCH=ON -DSCORELON_CHECK_HEADERS=ON >/dev/null
+cmake --build build/plain -j "$JOBS"
+end
+
+begin "sanitizer build"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$JOBS"
+end
+
+# Both runs go to the end; the command fails when either had a failing test.
+failures=0
+begin "tests under sanitizers"
+echo "(AddressSanitizer and UndefinedBehaviorSanitizer)"
+ctest --test-dir build/sanitize -j "$JOBS" --output-on-failure | tee "$LOGS/sanitize.ctest" ||
+  failures=1
+end
+
+begin "tests"
+ctest --test-dir build/plain -j "$JOBS" --output-on-failure | tee "$LOGS/plain.ctest" || failures=1
+end
+
+exit "$failures"
