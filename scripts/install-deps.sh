@@ -12,7 +12,19 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev
   # Tests only: read back the PDFs and spreadsheets the program writes.
   poppler-utils libfreexl-dev python3-openpyxl python3-odf python3-xlrd
+  # Tests only: the scenarios also run under a Dutch (Belgian) locale.
+  locales
 )
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# The Dutch locale the scenarios run under, generated when it is missing.
+ensure_dutch_locale() {
+  if locale -a 2>/dev/null | grep -qi '^nl_BE\.utf-\?8$'; then return 0; fi
+  $SUDO sed -i 's/^# *nl_BE.UTF-8 UTF-8/nl_BE.UTF-8 UTF-8/' /etc/locale.gen
+  $SUDO locale-gen
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,11 +34,11 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_dutch_locale
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+ensure_dutch_locale
