@@ -180,7 +180,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     app::Guarded([&] { canClose = form_->CloseQuery(); });
     Refresh();
     if (canClose) {
-        if (log_) log_->close();
+        // Freed with the main window's closing: the log's window writer,
+        // which feeds it, goes at the end of the run.
+        delete log_.data();
         event->accept();
     } else {
         event->ignore();

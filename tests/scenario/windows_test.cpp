@@ -89,7 +89,7 @@ TEST_F(ScenarioTest, ADialogGivesTheWindowInUseItsPlaceBack) {
 }
 
 TEST_F(ScenarioTest, TheMainWindowStaysWhileAnotherWindowIsOpenTheLogWindowNotCounted) {
-    for (const bool logToGUI : {false}) {
+    for (const bool logToGUI : {false, true}) {
         SCOPED_TRACE(logToGUI ? "with the log window" : "without the log window");
         std::filesystem::remove_all(root.File("config"));
         WriteSettings(DemoSettings() + "[Logging]\nEnabled=1\nToGUI=" + (logToGUI ? "1" : "0") +
