@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     app::ProgramSteps steps;
     steps.prompts = &prompts;
     steps.appStart = [&] {
-        app::AppStart(args, &keyring);
+        app::AppStart(args, &keyring, &prompts);
         app::GetExceptionHandler()->SetWindowFacts(CollectWindowFacts);
     };
     steps.registerAll = [] { app::RegisterAll(); };

@@ -90,6 +90,9 @@ PARTS = {
                           "GoogleTest Qt JSON"),
     "tests/app":         ("opf model/** server/** gradesheet/** app/** tests/app tests/support tests/fakesite",
                           "GoogleTest Qt JSON"),
+    # The scenarios: the assembled program on the fake website.
+    "tests/scenario":    ("opf model/** server/** gradesheet/** app/** tests/scenario tests/support tests/fakesite",
+                          "GoogleTest Qt JSON"),
     # The program that renders every window to a picture, with demo data.
     "tests/pictures":    ("opf model/** server/** gradesheet/** app/** tests/pictures tests/support tests/fakesite",
                           "Qt JSON"),

@@ -15,7 +15,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev
   # Tests only: read back the PDFs and spreadsheets the program writes.
   poppler-utils libfreexl-dev python3-openpyxl python3-odf python3-xlrd
-  # Tests only: the writers run under a Dutch desktop's locale (nl_BE.UTF-8).
+  # Tests only: the writers and the scenarios run under a Dutch desktop's locale (nl_BE.UTF-8).
   locales
 )
 

@@ -79,9 +79,17 @@ model::TDatabank* SelectDatabank(bool& force) {
 
 model::TDatabank* LoadDatabank(model::TDatabank& definition) {
     model::TEnvironment& settings = Settings();
+    // The status text is taken back when the reading ends: left on the stack
+    // it would show an opening long after it ended.
     model::PushStatus("Loading data...");
-    model::CreateScorelonObject(kConnectionName, "", settings.DBUsername(), settings.DBPassword(),
-                                definition.ID());
+    try {
+        model::CreateScorelonObject(kConnectionName, "", settings.DBUsername(),
+                                    settings.DBPassword(), definition.ID());
+    } catch (...) {
+        model::PopStatus();
+        throw;
+    }
+    model::PopStatus();
 
     model::TDatabank* current = &definition;
     if (!definition.Collection()) {

@@ -34,7 +34,8 @@ model::TDatabank* SelectDatabank(bool& force);
 /// becomes "_"), then `now` as "yyyymmddhhnn", then ".uqs".
 std::string NewDatabankFileName(const std::string& userName, opf::DateTime now);
 
-/// Opens the grade book of `definition` (its ID is the website's ID), makes
+/// Opens the grade book of `definition` (its ID is the website's ID) under
+/// the status text "Loading data..." (taken back when the reading ends), makes
 /// it the current grade book and the definition the current one, flags it
 /// Last and writes the list of definitions to "scorelon.ini". A definition
 /// that belongs to no list is not added twice: when the list already holds

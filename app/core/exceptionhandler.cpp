@@ -1,6 +1,7 @@
 #include "app/core/exceptionhandler.h"
 
 #include <cxxabi.h>
+#include <execinfo.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -101,6 +102,20 @@ void TExceptionHandler::SetProgramPath(const std::string& programPath) {
 
 void TExceptionHandler::SetReportDir(const std::string& dir) { reportDir_ = dir; }
 
+void TExceptionHandler::SetSettingsFile(const std::string& file) { settingsFile_ = file; }
+
+std::string SettingsFileRead(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-c" && i + 1 < args.size()) {
+            if (!args[i + 1].empty()) return args[i + 1];
+            ++i;
+        } else if (args[i].rfind("--config=", 0) == 0 && args[i].size() > 9) {
+            return args[i].substr(9);
+        }
+    }
+    return model::TEnvironment::ConfigFileName(false);
+}
+
 void TExceptionHandler::OnApplicationException(const std::exception& e) noexcept {
     try {
         LogException(Demangle(typeid(e).name()), e.what());
@@ -126,8 +141,36 @@ void TExceptionHandler::OnUnknownException() noexcept {
 void TExceptionHandler::LogException(const std::string& className, const std::string& message) {
     opf::LogError(opf::Format("Handled exception type \"%s\", message \"%s\"", className.c_str(),
                               message.c_str()));
-    // C++ exceptions carry no record of where they were thrown.
-    opf::LogError("Geen backtrace functie beschikbaar\"");
+    // A C++ exception keeps no record of where it was thrown: the stack of
+    // the thread where it is handled tells which event and handler failed.
+    const std::vector<std::string> frames = CurrentBacktrace(1);
+    if (frames.empty()) opf::LogError("Geen backtrace functie beschikbaar\"");
+    for (const std::string& frame : frames) opf::LogError("Backtrace: " + frame);
+}
+
+std::vector<std::string> CurrentBacktrace(int skip) {
+    constexpr int kMaxFrames = 64;
+    void* addresses[kMaxFrames];
+    const int count = ::backtrace(addresses, kMaxFrames);
+    char** symbols = ::backtrace_symbols(addresses, count);
+    std::vector<std::string> frames;
+    if (!symbols) return frames;
+    for (int i = skip + 1; i < count; ++i) {
+        // "module(mangled+0x1f) [0x...]": the name between "(" and "+" demangled.
+        std::string frame = symbols[i];
+        const std::size_t open = frame.find('(');
+        const std::size_t plus = frame.find('+', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+            const std::string mangled = frame.substr(open + 1, plus - open - 1);
+            int status = 0;
+            char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+            if (status == 0 && name) frame.replace(open + 1, mangled.size(), name);
+            std::free(name);
+        }
+        frames.push_back(frame);
+    }
+    std::free(symbols);
+    return frames;
 }
 
 void TExceptionHandler::LogProgramInfo() {
@@ -216,8 +259,9 @@ bool TExceptionHandler::RunCrashHandler(const model::TEnvironment& settings) {
     if (!dir.empty()) {
         fs::create_directories(dir, error);
         copy = (dir / "scorelon.ini").string();
-        if (!CopySettingsWithoutPasswords(model::TEnvironment::ConfigFileName(false), copy))
-            copy.clear();
+        const std::string read =
+            settingsFile_.empty() ? model::TEnvironment::ConfigFileName(false) : settingsFile_;
+        if (!CopySettingsWithoutPasswords(read, copy)) copy.clear();
     }
     const std::vector<std::string> arguments =
         ReportArguments(settings, LogFileName(), copy, dataFile);

@@ -56,6 +56,9 @@ public:
     /// Where the cleaned copy of the settings file goes (by default a new
     /// folder of its own, mode 0700, in the temporary folder).
     void SetReportDir(const std::string& dir);
+    /// The settings file that was read (SettingsFileRead); the reporter gets
+    /// a copy of it. Empty: the per-user "scorelon.ini".
+    void SetSettingsFile(const std::string& file);
 
     /// Logs the exception and, when the settings exist, SendErrorReport is on
     /// and more than MinReportInterval whole seconds passed since the last
@@ -64,8 +67,9 @@ public:
     /// The same for an exception that is no std::exception.
     void OnUnknownException() noexcept;
 
-    /// Logs "Handled exception type "...", message "..."" and the backtrace
-    /// line, at error severity.
+    /// Logs "Handled exception type "...", message "..."" and one line
+    /// "Backtrace: " per frame of the handling thread's stack (CurrentBacktrace),
+    /// at error severity.
     virtual void LogException(const std::string& className, const std::string& message);
     /// The program file, its version, size and date, the allowed environment
     /// variables and the window facts, at error severity.
@@ -97,6 +101,7 @@ private:
     std::function<WindowFacts()> windowFacts_;
     std::string programPath_;
     std::string reportDir_;
+    std::string settingsFile_;
     opf::DateTime lastReport_;
     int reportsStarted_ = 0;
 };
@@ -107,6 +112,15 @@ TExceptionHandler& InstallExceptionHandler();
 /// The process-wide handler, or nullptr.
 TExceptionHandler* GetExceptionHandler();
 void FreeExceptionHandler();
+
+/// The calling thread's stack, innermost frame first, without this function
+/// and the `skip` frames above it: glibc's backtrace, names demangled (the
+/// program exports its own names for this). Empty when none can be taken.
+std::vector<std::string> CurrentBacktrace(int skip = 0);
+
+/// The settings file a start with `args` reads last: the one named by
+/// "-c FILE" or "--config=FILE", else the per-user "scorelon.ini".
+std::string SettingsFileRead(const std::vector<std::string>& args);
 
 /// The version text of the program as built ("0.1.0.0"); empty when unknown.
 std::string ProgramVersion();

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string gLogFileName;
-opf::MemoryLogWriter* gGuiWriter = nullptr;
+WindowLogWriter* gGuiWriter = nullptr;
 bool gKeep = false;
 /// The writers SetupLogging attached; only these are detached at exit.
 std::vector<opf::LogWriter*> gAttached;
@@ -72,28 +72,61 @@ std::string ResolveLogFileName(const std::string& fileName, const std::string& p
     return (fs::path(userDataDir) / wanted.filename()).string();
 }
 
-void SetupLogging(bool verbose, bool toConsole, bool toFile, const std::string& fileName, int level,
-                  bool toGUI) {
+std::string SetupLogging(bool verbose, bool toConsole, bool toFile, const std::string& fileName,
+                         int level, bool toGUI) {
+    std::string unopened;
     if (toConsole) Attach(std::make_unique<opf::ConsoleLogWriter>());
     if (toFile) {
         char path[4096] = {};
         const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
         const std::string program = length > 0 ? std::string(path, length) : "scorelon";
         const std::string file = ResolveLogFileName(fileName, program, UserLogDir());
-        Attach(std::make_unique<opf::FileLogWriter>(file));
-        gLogFileName = file;
+        // A log is a diagnostic aid: a file that cannot be opened gives way to
+        // the per-user one, and when that fails too the program logs without.
+        std::vector<std::string> tries = {file};
+        const std::string fallback = (fs::path(UserLogDir()) / fs::path(file).filename()).string();
+        if (fallback != file) tries.push_back(fallback);
+        for (const std::string& candidate : tries) {
+            try {
+                Attach(std::make_unique<opf::FileLogWriter>(candidate));
+                gLogFileName = candidate;
+                break;
+            } catch (const std::exception& e) {
+                if (unopened.empty()) unopened = file;
+                opf::LogError(std::string("Cannot open the log file: ") + e.what());
+            }
+        }
     }
     opf::SetLogLevel(EffectiveLogLevel(verbose, level));
     if (toGUI) {
-        auto writer = std::make_unique<opf::MemoryLogWriter>();
+        auto writer = std::make_unique<WindowLogWriter>();
         gGuiWriter = writer.get();
         Attach(std::move(writer));
     }
+    return unopened;
+}
+
+void WindowLogWriter::Write(const opf::LogEvent& event) {
+    const std::string line = opf::FormatLogLine(event);
+    std::lock_guard lock(mutex_);
+    lines_.push_back(line);
+    if (lines_.size() > kMaxLines) lines_.pop_front();
+    if (listener_) listener_(line);
+}
+
+std::vector<std::string> WindowLogWriter::Lines() const {
+    std::lock_guard lock(mutex_);
+    return {lines_.begin(), lines_.end()};
+}
+
+void WindowLogWriter::SetListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
 }
 
 const std::string& LogFileName() { return gLogFileName; }
 
-opf::MemoryLogWriter* GuiLogWriter() { return gGuiWriter; }
+WindowLogWriter* GuiLogWriter() { return gGuiWriter; }
 
 void KeepLogFile(const std::string& reason) {
     gKeep = true;

@@ -3,14 +3,14 @@
 // The program's log: which writers are attached at start-up, where the log
 // file goes, and whether it is removed at exit.
 
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "opf/log.h"
-
-namespace opf {
-class MemoryLogWriter;
-}
 
 namespace app {
 
@@ -32,15 +32,37 @@ std::string UserLogDir();
 /// Attaches the log writers and sets the level: a console writer (standard
 /// error) with `toConsole`, a file writer with `toFile` (appending to the file
 /// that ResolveLogFileName gives), a writer that keeps the lines in memory
-/// for the log window with `toGUI`. Throws opf::Exception when no log file
-/// can be opened at all.
-void SetupLogging(bool verbose, bool toConsole, bool toFile, const std::string& fileName, int level,
-                  bool toGUI);
+/// for the log window with `toGUI` (WindowLogWriter). A log file that cannot
+/// be opened gives way to the file of the same name in UserLogDir(); when
+/// that fails too there is no file writer. Answers the file that could not
+/// be opened (empty when the file opened as asked, or without `toFile`).
+std::string SetupLogging(bool verbose, bool toConsole, bool toFile, const std::string& fileName,
+                         int level, bool toGUI);
+
+/// The window writer: keeps the last kMaxLines lines (FormatLogLine) for
+/// the log window and hands each new line to the listener, on the thread
+/// that logs (the window passes it to its own thread).
+class WindowLogWriter final : public opf::LogWriter {
+public:
+    static constexpr std::size_t kMaxLines = 5000;
+    using Listener = std::function<void(const std::string& line)>;
+
+    void Write(const opf::LogEvent& event) override;
+    /// The lines kept, oldest first.
+    std::vector<std::string> Lines() const;
+    /// Receives every later line; an empty function stops that.
+    void SetListener(Listener listener);
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::string> lines_;
+    Listener listener_;
+};
 
 /// The file the file writer of SetupLogging writes to; empty without one.
 const std::string& LogFileName();
 /// The lines kept for the log window; nullptr without the window writer.
-opf::MemoryLogWriter* GuiLogWriter();
+WindowLogWriter* GuiLogWriter();
 
 /// Asks that the log file stays at exit (a failed start-up or shut-down, a
 /// crash report started in this run); the reason is logged.

@@ -37,17 +37,47 @@ void Fail(const char* text, const std::string& message, gradesheet::Prompts* pro
 
 }  // namespace
 
+std::string LogFileWarning(const std::string& unopened, const std::string& used) {
+    std::string text = "Het logbestand \"" + unopened + "\" kan niet geopend worden.\n";
+    return text + (used.empty() ? std::string("Het programma werkt verder zonder logbestand.")
+                                : "Het logboek wordt bijgehouden in \"" + used + "\".");
+}
+
 std::string ProgramPath() {
     char path[4096] = {};
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "scorelon";
 }
 
-int RunProgram(const ProgramSteps& steps) {
-    model::InitStatusStack();
-    int exitCode = 0;
-    const char* failure = kStartFailedText;
+namespace {
+
+/// Runs `step`; a failure is handled with `text` and answers false.
+template <class Step>
+bool Protected(const char* text, gradesheet::Prompts* prompts, Step&& step) {
     try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        Fail(text, e.what(), prompts);
+    } catch (...) {
+        Fail(text, "onbekende fout", prompts);
+    }
+    return false;
+}
+
+/// The end of every run: the status stack freed, the log removed or kept.
+int FinishProgram(int exitCode) {
+    model::DoneStatusStack();
+    const model::TEnvironment* settings = model::GetEnvironment();
+    RemoveLogFile(settings && settings->Logging(), settings && settings->KeepLogs());
+    return exitCode;
+}
+
+}  // namespace
+
+bool BeginProgram(const ProgramSteps& steps) {
+    model::InitStatusStack();
+    const bool started = Protected(kStartFailedText, steps.prompts, [&] {
         if (steps.appStart) steps.appStart();
         if (steps.registerAll) steps.registerAll();
         LogPersistenceLayers();
@@ -55,32 +85,44 @@ int RunProgram(const ProgramSteps& steps) {
         const model::TEnvironment* settings = model::GetEnvironment();
         if (settings && settings->DesignDPI() != 0 && steps.adjustForDPI) steps.adjustForDPI();
         if (steps.createMainWindow) steps.createMainWindow();
-        failure = kRunFailedText;
-        if (steps.runEventLoop) exitCode = steps.runEventLoop();
-        failure = kShutdownFailedText;
-        if (steps.appShutdown) steps.appShutdown();
-    } catch (const std::exception& e) {
-        Fail(failure, e.what(), steps.prompts);
-        exitCode = 1;
-    } catch (...) {
-        Fail(failure, "onbekende fout", steps.prompts);
-        exitCode = 1;
-    }
-    model::DoneStatusStack();
-    const model::TEnvironment* settings = model::GetEnvironment();
-    RemoveLogFile(settings && settings->Logging(), settings && settings->KeepLogs());
-    return exitCode;
+    });
+    if (!started) FinishProgram(1);
+    return started;
 }
 
-void AppStart(const std::vector<std::string>& args, model::SecretStore* store) {
+int EndProgram(const ProgramSteps& steps, int exitCode) {
+    if (!Protected(kShutdownFailedText, steps.prompts, [&] {
+            if (steps.appShutdown) steps.appShutdown();
+        }))
+        exitCode = 1;
+    return FinishProgram(exitCode);
+}
+
+int RunProgram(const ProgramSteps& steps) {
+    if (!BeginProgram(steps)) return 1;
+    int exitCode = 0;
+    if (!Protected(kRunFailedText, steps.prompts, [&] {
+            if (steps.runEventLoop) exitCode = steps.runEventLoop();
+        }))
+        return FinishProgram(1);
+    return EndProgram(steps, exitCode);
+}
+
+void AppStart(const std::vector<std::string>& args, model::SecretStore* store,
+              gradesheet::Prompts* prompts) {
     // The model's own hooks first: the before-save rules and the formula engine.
     model::InitModel();
     model::TEnvironment& settings = model::CreateEnvironment(args, store);
     model::SetRemoteMode(settings.IsRemote());
-    if (settings.Logging())
-        SetupLogging(settings.Verbose(), settings.LogToConsole(), true, settings.LogFileName(),
-                     settings.LogLevel(), settings.LogToGUI());
-    InstallExceptionHandler();
+    if (settings.Logging()) {
+        const std::string unopened =
+            SetupLogging(settings.Verbose(), settings.LogToConsole(), true, settings.LogFileName(),
+                         settings.LogLevel(), settings.LogToGUI());
+        if (!unopened.empty() && prompts)
+            prompts->Message(gradesheet::MessageKind::Warning,
+                             LogFileWarning(unopened, LogFileName()));
+    }
+    InstallExceptionHandler().SetSettingsFile(SettingsFileRead(args));
 }
 
 void RegisterAll() {

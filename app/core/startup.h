@@ -54,12 +54,29 @@ inline constexpr const char* kShutdownFailedText =
 /// answer is 1. Otherwise the event loop's exit code.
 int RunProgram(const ProgramSteps& steps);
 
+/// RunProgram's first half: InitStatusStack, then, protected, appStart to
+/// createMainWindow. A failure is handled as RunProgram handles it, the end
+/// of the run included (status stack freed, log file removed or kept), and
+/// the answer is false; the event loop must then not run.
+bool BeginProgram(const ProgramSteps& steps);
+/// RunProgram's second half, after the event loop ended with `exitCode`:
+/// appShutdown (a failure shown as RunProgram shows it, answering 1), then
+/// DoneStatusStack and RemoveLogFile. Answers the exit code.
+int EndProgram(const ProgramSteps& steps, int exitCode);
+
 /// Initialises the model (InitModel), creates the settings (defaults,
 /// "scorelon.ini", command line `args`
 /// without the program name) with `store` as the secret store, sets the
 /// model's remote-mode flag once, attaches the loggers when Logging is on and
 /// installs the exception handler. Throws what reading the settings throws.
-void AppStart(const std::vector<std::string>& args, model::SecretStore* store);
+/// A log file that cannot be opened does not stop the start: `prompts` (when
+/// given) shows LogFileWarning once.
+void AppStart(const std::vector<std::string>& args, model::SecretStore* store,
+              gradesheet::Prompts* prompts = nullptr);
+
+/// The Dutch warning about the log file `unopened`; `used` is the file the
+/// log went to instead, empty when there is none.
+std::string LogFileWarning(const std::string& unopened, const std::string& used);
 
 /// "NullObject" as the default persistence layer (registered when missing),
 /// a 64-bit integer OID generator as the default, the REST visitors, then the

@@ -1,17 +1,25 @@
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 #include "app/config/configuratiewindow.h"
 #include "app/core/databank.h"
 #include "app/sql/sqlwindow.h"
+#include "app/windows/logwindow.h"
 #include "app/windows/mainwindow.h"
 #include "app/windows/selectionwindow.h"
 #include "app/windows/toetsconflictwindow.h"
 #include "gradesheet/base/processingform.h"
+#include "gradesheet/base/qtprompts.h"
 #include "gradesheet/login/websitelogindialog.h"
 #include "gradesheet/print/executeprint.h"
+#include "gradesheet/pupils/leerlingwindow.h"
 #include "gradesheet/pupils/showleerlingform.h"
 #include "gradesheet/synchro/synchronizeform.h"
+#include "gradesheet/window/puntenwindow.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/settings/config.h"
 #include "opf/persistence.h"
@@ -30,6 +38,7 @@ int CountOpenWindows() {
         const Qt::WindowType type = widget->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) continue;
         if (QString(widget->metaObject()->className()).toLower().startsWith("tfr")) continue;
+        if (qobject_cast<const LogWindow*>(widget)) continue;
         ++count;
     }
     return count;
@@ -43,6 +52,94 @@ void ConnectScorelonDatabase() {
     layers.ConnectDatabase("scorelon", "", "", "");
 }
 
+/// The program's main window (the first one made), or nullptr.
+QWidget* TheMainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<MainWindow*>(widget)) return widget;
+    return nullptr;
+}
+
+/// The windows the main window opens, each made on first use; the pointers
+/// clear themselves when a window is freed.
+struct BookWindows {
+    QPointer<gradesheet::PuntenWindow> sheet;
+    QPointer<gradesheet::LeerlingWindow> pupils;
+};
+
+/// Brings a window that exists in front again; false when it does not.
+bool ShowAgain(QWidget* window) {
+    if (!window) return false;
+    if (window->isMinimized()) {
+        window->showNormal();
+    } else {
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+/// Closes the window (it may refuse) and frees it at once, so that what it
+/// took over (the status display) is given back before the grade book
+/// closes; answers whether it is gone.
+bool CloseWindow(QWidget* window) {
+    if (!window) return true;
+    if (window->isVisible() && !window->close()) return false;
+    delete window;
+    return true;
+}
+
+/// The grade sheet's dialogs, made over the grade-sheet window once it
+/// exists, so that each dialog gives the sheet back its place when it closes.
+struct SheetDialogsOver {
+    gradesheet::Prompts* prompts = nullptr;
+    QPointer<QWidget> window;
+    std::optional<gradesheet::SheetDialogs> made;
+
+    /// Made again once the window exists (the window asks some hooks while
+    /// it is being made).
+    gradesheet::SheetDialogs& Get() {
+        if (!made || (!overWindow && window)) {
+            made = gradesheet::DefaultSheetDialogs(*prompts, window.data());
+            overWindow = window != nullptr;
+        }
+        return *made;
+    }
+    bool overWindow = false;
+};
+
+/// `hook` forwards to the same hook of the dialogs made over the window;
+/// a hook the build lacks stays empty.
+template <class R, class... A>
+void Forward(std::function<R(A...)>& hook, const std::shared_ptr<SheetDialogsOver>& over,
+             std::function<R(A...)> gradesheet::SheetDialogs::*member,
+             const gradesheet::SheetDialogs& probe) {
+    if (!(probe.*member)) return;
+    hook = [over, member](A... args) -> R {
+        return (over->Get().*member)(std::forward<A>(args)...);
+    };
+}
+
+gradesheet::SheetDialogs SheetDialogsOverWindow(const std::shared_ptr<SheetDialogsOver>& over) {
+    using gradesheet::SheetDialogs;
+    const SheetDialogs probe = gradesheet::DefaultSheetDialogs(*over->prompts, nullptr);
+    SheetDialogs dialogs;
+    Forward(dialogs.editVak, over, &SheetDialogs::editVak, probe);
+    Forward(dialogs.editIngaveToets, over, &SheetDialogs::editIngaveToets, probe);
+    Forward(dialogs.editBerekenToets, over, &SheetDialogs::editBerekenToets, probe);
+    Forward(dialogs.ingavePunten, over, &SheetDialogs::ingavePunten, probe);
+    Forward(dialogs.filterTypeBeoordeling, over, &SheetDialogs::filterTypeBeoordeling, probe);
+    Forward(dialogs.selectToetsen, over, &SheetDialogs::selectToetsen, probe);
+    Forward(dialogs.copyKolommen, over, &SheetDialogs::copyKolommen, probe);
+    Forward(dialogs.importToetsen, over, &SheetDialogs::importToetsen, probe);
+    Forward(dialogs.uploadPunten, over, &SheetDialogs::uploadPunten, probe);
+    Forward(dialogs.print, over, &SheetDialogs::print, probe);
+    Forward(dialogs.exportSheet, over, &SheetDialogs::exportSheet, probe);
+    Forward(dialogs.importVakken, over, &SheetDialogs::importVakken, probe);
+    Forward(dialogs.busyShown, over, &SheetDialogs::busyShown, probe);
+    return dialogs;
+}
+
 }  // namespace
 
 MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
@@ -52,9 +149,12 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     services.newComm = [] { return std::make_unique<server::TWebSiteComm>(); };
     services.sharedComm = []() -> server::TWebSiteComm& { return server::GetWebSiteComm(); };
     services.selectScorelon = [&prompts, login = services.loginDialog](bool showAll) {
-        return ExecuteSelectScorelon(*model::GetEnvironment(), showAll, prompts, login);
+        return ExecuteSelectScorelon(*model::GetEnvironment(), showAll, prompts, login,
+                                     gradesheet::WindowInUse(TheMainWindow()));
     };
     services.busyShown = [] { return gradesheet::ProcessingFormShown(); };
+    services.showBusy = [](const std::string& message) { gradesheet::ShowProcessingForm(message); };
+    services.hideBusy = [] { gradesheet::HideProcessingForm(); };
     services.openWindowCount = CountOpenWindows;
     services.selectDatabank = [](bool& force) { return SelectDatabank(force); };
     services.loadDatabank = [](model::TDatabank& definition) { return LoadDatabank(definition); };
@@ -63,22 +163,42 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     services.createDefaultConfiguratie = [] { CreateDefaultConfiguratie(); };
     services.connectDatabase = ConnectScorelonDatabase;
     services.synchronize = [&prompts](bool hasGroups) {
-        gradesheet::ExecuteSynchronize(QApplication::activeWindow(), prompts, hasGroups);
+        gradesheet::ExecuteSynchronize(gradesheet::WindowInUse(TheMainWindow()), prompts,
+                                       hasGroups);
     };
-    services.showGradeSheet = [&prompts] {
-        gradesheet::ShowPuntenForm(QApplication::activeWindow(), prompts);
+    auto windows = std::make_shared<BookWindows>();
+    services.showGradeSheet = [&prompts, windows] {
+        if (ShowAgain(windows->sheet)) return;
+        auto over = std::make_shared<SheetDialogsOver>();
+        over->prompts = &prompts;
+        windows->sheet =
+            gradesheet::ShowPuntenForm(TheMainWindow(), prompts, SheetDialogsOverWindow(over));
+        over->window = windows->sheet.data();
     };
-    services.showPupils = [&prompts] {
+    services.showPupils = [&prompts, windows] {
+        if (ShowAgain(windows->pupils)) return;
         gradesheet::LeerlingDialogs dialogs = gradesheet::DefaultLeerlingDialogs(prompts);
         dialogs.printGroep = [&prompts](model::TGroep& groep, bool design) {
-            gradesheet::ExecutePrintGroep(groep, design, prompts, QApplication::activeWindow());
+            gradesheet::ExecutePrintGroep(groep, design, prompts,
+                                          gradesheet::WindowInUse(TheMainWindow()));
         };
-        gradesheet::ShowLeerlingForm(QApplication::activeWindow(), prompts, std::move(dialogs));
+        windows->pupils =
+            gradesheet::ShowLeerlingForm(TheMainWindow(), prompts, std::move(dialogs));
     };
-    services.showConfig = [&prompts] { ShowConfiguratie(QApplication::activeWindow(), prompts); };
-    services.showSQL = [&prompts] { ShowSQLWindow(QApplication::activeWindow(), prompts); };
+    services.closeBookWindows = [windows] {
+        const bool sheetClosed = CloseWindow(windows->sheet);
+        const bool pupilsClosed = CloseWindow(windows->pupils);
+        return sheetClosed && pupilsClosed;
+    };
+    services.showConfig = [&prompts] {
+        ShowConfiguratie(gradesheet::WindowInUse(TheMainWindow()), prompts);
+    };
+    services.showSQL = [&prompts] {
+        ShowSQLWindow(gradesheet::WindowInUse(TheMainWindow()), prompts);
+    };
     services.resolveToetsConflicts = [&prompts](server::TToetsConflictList& conflicts) {
-        return ExecuteResolveToetsConflicts(conflicts, prompts, QApplication::activeWindow());
+        return ExecuteResolveToetsConflicts(conflicts, prompts,
+                                            gradesheet::WindowInUse(TheMainWindow()));
     };
     return services;
 }

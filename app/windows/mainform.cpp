@@ -171,8 +171,36 @@ void MainForm::CheckOpenScorelon() {
     model::TDatabank* definition =
         services_.selectDatabank ? services_.selectDatabank(force) : nullptr;
     opf::LogDebug(std::string("Have configured scorelon: ") + TrueFalse(definition != nullptr));
-    if (definition) GUIOpenScorelon(*definition, force);
+    if (definition && (settings_.IsLocal() || FindOnWebsite(*definition)))
+        GUIOpenScorelon(*definition, force);
     opf::LogDebug("Exiting TMainForm.CheckOpenScorelon");
+}
+
+bool MainForm::FindOnWebsite(model::TDatabank& definition) {
+    if (!LoginShared()) return false;
+    server::TServerScorelonList onWebsite;
+    std::vector<std::string> deleted;
+    try {
+        services_.sharedComm().GetScorelonList(onWebsite, deleted);
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Reading the website's grade books failed: ") + e.what());
+        prompts_.Message(MessageKind::Error, std::string(kCannotReadList) + "\nScorelonje \"" +
+                                                 definition.Name() + "\" is niet geopend.");
+        return false;
+    }
+    // The oldest grade book of that name and school year, as the website
+    // names them (letters compared without case, as a new name is checked).
+    std::int64_t found = 0;
+    for (const server::TServerScorelon* book : onWebsite) {
+        const std::int64_t id = book->OIDAsInt64();
+        if (id > 0 && book->Schooljaar() == definition.Schooljaar() &&
+            opf::SameText(book->Description(), definition.Name()) && (found == 0 || id < found))
+            found = id;
+    }
+    opf::LogDebug("Grade book \"" + definition.Name() + "\" on the website: " +
+                  (found > 0 ? std::to_string(found) : std::string("none, it is created")));
+    definition.SetID(found);
+    return true;
 }
 
 bool MainForm::LoginShared() {
@@ -186,7 +214,7 @@ bool MainForm::LoginShared() {
 }
 
 void MainForm::OpenScorelon(bool showAll) {
-    if (services_.currentDatabank && services_.currentDatabank()) CloseAndClear();
+    if (services_.currentDatabank && services_.currentDatabank() && !CloseAndClear()) return;
     if (settings_.IsRemote() && !LoginShared()) return;
 
     std::optional<ScorelonChoice> choice;
@@ -296,6 +324,9 @@ bool MainForm::CreateScorelonOnServer() {
 void MainForm::GUIOpenScorelon(model::TDatabank& definition, bool force) {
     opf::LogDebug(std::string("Entering TMainForm.GUIOpenScorelon (force: ") + TrueFalse(force) +
                   ")");
+    // The windows of the grade book open now go first; one that stays open
+    // keeps that grade book open.
+    if (services_.closeBookWindows && !services_.closeBookWindows()) return;
     opening_ = true;
     Changed();
     model::PushStatus("Scorelonje openen");
@@ -341,7 +372,13 @@ void MainForm::GUIOpenScorelon(model::TDatabank& definition, bool force) {
         throw;
     }
     finish();
-    DisplayStatus("Klaar om met scorelonje te werken.");
+    // What is happening now, wherever the status is shown.
+    constexpr const char* kReady = "Klaar om met scorelonje te werken.";
+    if (model::GetOnStatus()) {
+        model::SetStatus(kReady);
+    } else {
+        DisplayStatus(kReady);
+    }
     if (settings_.OpenPuntenDefault() && services_.showGradeSheet) services_.showGradeSheet();
     opf::LogDebug(std::string("Exiting TMainForm.GUIOpenScorelon (force: ") + TrueFalse(force) +
                   ")");
@@ -359,16 +396,27 @@ void MainForm::MaybeSynchronizeWithAdministration() {
             "Er zitten geen leerlingen en groepen in dit scorelonje\r\nWilt u leerlingen ophalen "
             "uit de ULVO Administratie toepassing?",
             {"&Ja, leerlingen ophalen.", "&Neen, niets ophalen."}, 0);
-        if (answer == 0) services_.synchronize(book->Groepen().Count() > 0);
+        if (answer == 0) {
+            if (services_.showBusy) services_.showBusy("Synchronisatie van scorelon");
+            try {
+                services_.synchronize(book->Groepen().Count() > 0);
+            } catch (...) {
+                if (services_.hideBusy) services_.hideBusy();
+                throw;
+            }
+            if (services_.hideBusy) services_.hideBusy();
+        }
     }
     opf::LogDebug("Exiting TMainForm.MaybeSynchronizeWithAdministration");
 }
 
-void MainForm::CloseAndClear() {
+bool MainForm::CloseAndClear() {
     opf::LogDebug("CloseScorelon - Persistence Mode: " +
                   model::PersistenceModeToStr(settings_.Persistence()));
+    if (services_.closeBookWindows && !services_.closeBookWindows()) return false;
     services_.closeDatabank();
     UpdateCaptions();
+    return true;
 }
 
 bool MainForm::CloseQuery() {
@@ -376,13 +424,14 @@ bool MainForm::CloseQuery() {
         simulatedCloseError = true;
         model::RaiseScorelonError("Some exception");
     }
+    // Any other window of the program keeps the main window open (the log
+    // window is not counted).
     const int open = services_.openWindowCount ? services_.openWindowCount() : 1;
-    if (!(open <= 1 || (open == 2 && settings_.LogToGUI()))) return false;
+    if (open > 1) return false;
     const model::TDatabank* current =
         services_.currentDatabank ? services_.currentDatabank() : nullptr;
     if (!current || current->AddedAtStart()) return true;
-    CloseAndClear();
-    return true;
+    return CloseAndClear();
 }
 
 void MainForm::DoResolveToetsConflict(server::TToetsConflictList& conflicts, bool& continueSync) {

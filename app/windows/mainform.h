@@ -71,12 +71,14 @@ public:
     /// create on the website stops with "Kan scorelonje niet aanmaken"; any
     /// failure closes the half-opened grade book and passes on.
     void GUIOpenScorelon(model::TDatabank& definition, bool force);
-    /// Whether the main window may close now; closes a grade book the user
-    /// opened (without saving). Throws EScorelon "Some exception" once per
+    /// Whether the main window may close now: never while another window of
+    /// the program is open (the log window not counted); closes a grade book
+    /// the user opened (without saving). Throws EScorelon "Some exception" once per
     /// run when SendErrorReport and SimulateErrorOnClose are both on.
     bool CloseQuery();
-    /// Closes the current grade book and refreshes the captions.
-    void CloseAndClear();
+    /// Closes the grade book's windows, then the grade book, and refreshes
+    /// the captions; false, nothing closed, when a window stayed open.
+    bool CloseAndClear();
     /// The test-column synchronisation's resolve callback: shows the
     /// conflicts and sets continueSync to whether the teacher confirmed with
     /// OK (false when no conflict window is part of this build).
@@ -85,6 +87,12 @@ public:
 private:
     void CheckNewConfig();
     void CheckOpenScorelon();
+    /// Remote mode: logs in and gives the definition the ID of the website's
+    /// grade book of its name and school year (the oldest, the lowest ID,
+    /// when the website lists several), or 0 when the website has none (the
+    /// opening then creates it). False, nothing to open, when the login was
+    /// refused or the list could not be read (said in Dutch).
+    bool FindOnWebsite(model::TDatabank& definition);
     void ShowWelcome();
     void UpdateCaptions();
     bool CreateScorelonOnServer();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/windows/selectionform.h"
 #include "gradesheet/login/websitelogin.h"
@@ -43,6 +44,9 @@ struct MainServices {
     std::function<std::optional<ScorelonChoice>(bool showAll)> selectScorelon;
     /// Whether the busy window is shown.
     std::function<bool()> busyShown;
+    /// Shows the busy window with the message; hides it.
+    std::function<void(const std::string& message)> showBusy;
+    std::function<void()> hideBusy;
     /// How many top-level windows are open, the main window included (the
     /// report engine's windows not counted).
     std::function<int()> openWindowCount;
@@ -66,8 +70,13 @@ struct MainServices {
 
     // Windows of later builds; empty until they exist.
     std::function<void(bool hasGroups)> synchronize;
+    /// Open the grade-sheet window, the groups and pupils window: made on
+    /// first use, brought in front again afterwards.
     std::function<void()> showGradeSheet;
     std::function<void()> showPupils;
+    /// Closes those windows before their grade book closes; false when one
+    /// of them refused to close.
+    std::function<bool()> closeBookWindows;
     std::function<void()> showConfig;
     std::function<void()> showSQL;
     /// Lets the teacher resolve the test-column conflicts; answers whether

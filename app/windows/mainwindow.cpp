@@ -12,8 +12,11 @@
 #include <QVBoxLayout>
 
 #include "app/core/application.h"
+#include "app/core/logsetup.h"
+#include "app/windows/logwindow.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/version.h"
+#include "model/settings/config.h"
 #include "model/util/statusstack.h"
 
 namespace app {
@@ -29,7 +32,9 @@ QIcon StandardIcon(const QWidget& window, QStyle::StandardPixmap pixmap) {
 }  // namespace
 
 MainWindow::MainWindow(model::TEnvironment& settings, MainServices services, QWidget* parent)
-    : QWidget(parent), form_(std::make_unique<MainForm>(settings, std::move(services))) {
+    : QWidget(parent),
+      form_(std::make_unique<MainForm>(settings, std::move(services))),
+      logToGUI_(settings.LogToGUI()) {
     setObjectName("MainForm");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -134,6 +139,8 @@ void MainWindow::BuildControls() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+LogWindow* MainWindow::Log() const { return log_.data(); }
+
 void MainWindow::Refresh() {
     setWindowTitle(Q(form_->WindowCaption()));
     scorelonLabel_->setText(Q(form_->ScorelonCaption()));
@@ -156,6 +163,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    if (logToGUI_ && GuiLogWriter()) {
+        log_ = new LogWindow(*GuiLogWriter(), this);
+        log_->show();
+    }
     // Once the window is on screen: the first-start question and the grade
     // book named by the settings.
     QTimer::singleShot(0, this, [this] {
@@ -169,6 +180,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     app::Guarded([&] { canClose = form_->CloseQuery(); });
     Refresh();
     if (canClose) {
+        // Freed with the main window's closing: the log's window writer,
+        // which feeds it, goes at the end of the run.
+        delete log_.data();
         event->accept();
     } else {
         event->ignore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -18,12 +19,16 @@ class TEnvironment;
 
 namespace app {
 
+class LogWindow;
+
 /// The program's main window: the open grade book, the welcome text, the
 /// buttons of the actions, the work mode and the status bar. Binds a
 /// MainForm and shows it; every rule lives there.
 ///
 /// main() creates it after the start-up with DefaultMainServices and shows
-/// it; the first show runs MainForm::FormShow once the window is on screen.
+/// it; the first show opens the log window (LogToGUI) and runs
+/// MainForm::FormShow once the window is on screen. It closes only when no
+/// other window of the program is open; the log window closes with it.
 /// The window takes over the status hook while it lives.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -37,6 +42,8 @@ public:
     QLabel* ScorelonLabel() const { return scorelonLabel_; }
     QLabel* UserLabel() const { return userLabel_; }
     QStatusBar* StatusBar() const { return statusBar_; }
+    /// The log window, opened with the main window when LogToGUI is on.
+    LogWindow* Log() const;
 
     /// Re-reads the texts and the actions' states from the form.
     void Refresh();
@@ -59,6 +66,8 @@ private:
     QLabel* status_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     bool shownOnce_ = false;
+    bool logToGUI_ = false;
+    QPointer<LogWindow> log_;
 };
 
 /// The services of the running program: Qt prompts and dialogs, the shared

@@ -1,6 +1,7 @@
 #include "gradesheet/base/qtprompts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +45,12 @@ QMessageBox::ButtonRole RoleOf(Button button) {
 
 }  // namespace
 
+QWidget* WindowInUse(QWidget* fallback) {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return fallback;
+}
+
 QString KindCaption(MessageKind kind) {
     switch (kind) {
         case MessageKind::Information: return QStringLiteral("Informatie");
@@ -79,7 +86,7 @@ Button EscapeAnswer(const std::vector<Button>& buttons) {
 }
 
 void QtPrompts::Message(MessageKind kind, const std::string& text) {
-    QMessageBox box(IconOf(kind), KindCaption(kind), Q(text), QMessageBox::NoButton, parent_);
+    QMessageBox box(IconOf(kind), KindCaption(kind), Q(text), QMessageBox::NoButton, Parent());
     QPushButton* ok = box.addButton(ButtonCaption(Button::Ok), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -88,7 +95,7 @@ void QtPrompts::Message(MessageKind kind, const std::string& text) {
 
 Button QtPrompts::Ask(MessageKind kind, const std::string& text, const std::vector<Button>& buttons,
                       Button defaultButton) {
-    QMessageBox box(IconOf(kind), KindCaption(kind), Q(text), QMessageBox::NoButton, parent_);
+    QMessageBox box(IconOf(kind), KindCaption(kind), Q(text), QMessageBox::NoButton, Parent());
     std::vector<std::pair<QAbstractButton*, Button>> made;
     for (Button b : buttons) {
         QPushButton* pb = box.addButton(ButtonCaption(b), RoleOf(b));
@@ -109,7 +116,7 @@ Button QtPrompts::Ask(MessageKind kind, const std::string& text, const std::vect
 int QtPrompts::Choose(MessageKind kind, const std::string& caption, const std::string& text,
                       const std::vector<std::string>& buttons, int defaultIndex) {
     QMessageBox box(IconOf(kind), caption.empty() ? KindCaption(kind) : Q(caption), Q(text),
-                    QMessageBox::NoButton, parent_);
+                    QMessageBox::NoButton, Parent());
     std::vector<QAbstractButton*> made;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         QPushButton* pb = box.addButton(Q(buttons[i]), QMessageBox::ActionRole);
@@ -128,7 +135,7 @@ int QtPrompts::Choose(MessageKind kind, const std::string& caption, const std::s
 
 std::optional<std::string> QtPrompts::Input(const std::string& caption, const std::string& label,
                                             const std::string& initial, bool secret) {
-    QInputDialog dialog(parent_);
+    QInputDialog dialog(Parent());
     dialog.setWindowTitle(Q(caption));
     dialog.setLabelText(Q(label));
     dialog.setTextValue(Q(initial));

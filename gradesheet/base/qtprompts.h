@@ -19,12 +19,20 @@ QString ButtonCaption(Button button);
 /// Cancel when offered, else No when offered, else the last button.
 Button EscapeAnswer(const std::vector<Button>& buttons);
 
+/// The window a dialog asked for now belongs to: the active modal dialog,
+/// else the active window, else `fallback` (may be nullptr). When the dialog
+/// closes, that window is active again.
+QWidget* WindowInUse(QWidget* fallback);
+
 class QtPrompts : public Prompts {
 public:
-    /// Dialogs are shown modal over parent (not owned; may be nullptr).
+    /// Dialogs are shown modal over the window in use (WindowInUse), parent
+    /// when none is active (not owned; may be nullptr).
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
 
     void SetParent(QWidget* parent) { parent_ = parent; }
+    /// The parent of the next dialog: WindowInUse(parent).
+    QWidget* Parent() const { return WindowInUse(parent_); }
 
     void Message(MessageKind kind, const std::string& text) override;
     Button Ask(MessageKind kind, const std::string& text, const std::vector<Button>& buttons,

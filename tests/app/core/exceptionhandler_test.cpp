@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "app/core/startup.h"
 #include "appcore_fixture.h"
 #include "model/scorelon.h"
 
@@ -70,7 +71,7 @@ TEST_F(ExceptionHandlerTest, WithoutReportsTheExceptionIsOnlyLogged) {
     EXPECT_TRUE(launches.empty());
     EXPECT_TRUE(log.Contains(
         opf::lsError, "Handled exception type \"std::invalid_argument\", message \"fout \"x\"\""));
-    EXPECT_TRUE(log.Contains(opf::lsError, "Geen backtrace functie beschikbaar\""));
+    EXPECT_TRUE(log.Contains(opf::lsError, "Backtrace: "));
     EXPECT_FALSE(app::LogFileKept());
 }
 
@@ -161,6 +162,65 @@ TEST_F(AppCoreTest, TheInstalledHandlerAsksForTheCurrentDefinition) {
     EXPECT_EQ(handler.GetDatabankFilename(), "");
     app::FreeExceptionHandler();
     EXPECT_EQ(app::GetExceptionHandler(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExceptionHandlerTest, TheLogHoldsTheStackWithItsNamesDemangled) {
+    Settings().SetSendErrorReport(false);
+    handler.OnApplicationException(std::runtime_error("kapot"));
+    std::vector<std::string> frames;
+    for (const std::string& line : log.Lines())
+        if (line.find("Backtrace: ") != std::string::npos) frames.push_back(line);
+    ASSERT_GE(frames.size(), 3u);
+    // The test runner's own frames, by their C++ names (exported by the
+    // program as the crash log needs them).
+    bool named = false;
+    for (const std::string& frame : frames) named |= frame.find("testing::") != std::string::npos;
+    EXPECT_TRUE(named) << frames.front();
+    EXPECT_FALSE(log.Contains(opf::lsError, "Geen backtrace functie beschikbaar"));
+}
+
+TEST_F(ExceptionHandlerTest, TheReporterGetsACopyOfTheSettingsFileThatWasRead) {
+    {
+        std::ofstream(model::TEnvironment::ConfigFileName(true))
+            << "[Synchronization]\nUsername=eigen\nPassword=a1\n";
+        std::ofstream(root.File("school.ini"))
+            << "[Synchronization]\nUsername=school\nPassword=b2\n";
+    }
+    const std::string school = root.File("school.ini").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string copied;
+    } cases[] = {
+        {{}, "[Synchronization]\nUsername=eigen\n"},
+        {{"-c", school}, "[Synchronization]\nUsername=school\n"},
+        {{"--config=" + school}, "[Synchronization]\nUsername=school\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no option" : c.args.front());
+        // As the start-up installs it: told which file was read.
+        app::AppStart(c.args, nullptr);
+        app::TExceptionHandler& installed = *app::GetExceptionHandler();
+        installed.SetProgramPath(root.File("bin/scorelon").string());
+        installed.SetReportDir(root.File("report").string());
+        launches.clear();
+        installed.SetLauncher(
+            [this](const std::string& program, const std::vector<std::string>& a) {
+                launches.push_back({program, a});
+                return true;
+            });
+        Settings().SetSendErrorReport(true);
+        installed.OnApplicationException(std::runtime_error("kapot"));
+        ASSERT_EQ(launches.size(), 1u);
+        const std::vector<std::string>& args = launches[0].arguments;
+        ASSERT_GE(args.size(), 4u);
+        EXPECT_EQ(args[2], "-c");
+        EXPECT_EQ(testsupport::ReadFile(args[3]), c.copied);
+        app::FreeExceptionHandler();
+    }
 }
 
 }  // namespace

@@ -97,3 +97,24 @@ TEST_F(LogFileTest, SetupAttachesTheAskedWritersAndExitDetachesOnlyThose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LogFileTest, TheWindowWriterKeepsTheLastLinesAndHandsOnEachNewOne) {
+    app::WindowLogWriter writer;
+    std::vector<std::string> heard;
+    writer.SetListener([&heard](const std::string& line) { heard.push_back(line); });
+    const std::size_t total = app::WindowLogWriter::kMaxLines + 10;
+    for (std::size_t i = 0; i < total; ++i)
+        writer.Write({opf::Now(), opf::lsNormal, "regel " + std::to_string(i)});
+    const std::vector<std::string> kept = writer.Lines();
+    ASSERT_EQ(kept.size(), app::WindowLogWriter::kMaxLines);
+    EXPECT_NE(kept.front().find("regel 10"), std::string::npos);
+    EXPECT_NE(kept.back().find("regel " + std::to_string(total - 1)), std::string::npos);
+    EXPECT_EQ(heard.size(), total);
+    writer.SetListener(nullptr);
+    writer.Write({opf::Now(), opf::lsNormal, "niet meer gehoord"});
+    EXPECT_EQ(heard.size(), total);
+}
+
+}  // namespace

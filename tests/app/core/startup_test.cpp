@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "app/core/exceptionhandler.h"
@@ -13,6 +17,7 @@
 #include "gradesheet/views/mediatormanager.h"
 #include "model/scorelon.h"
 #include "model/util/statusstack.h"
+#include "opf/log.h"
 #include "opf/oid.h"
 #include "opf/persistence.h"
 #include "opf/visitor.h"
@@ -169,6 +174,65 @@ TEST_F(AppCoreTest, ADamagedSettingsFileStopsTheStartWithItsMessage) {
     std::ifstream in(model::TEnvironment::ConfigFileName(false));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "[Configuration]\nDefaultLoginType=nonsense\n");
+}
+
+}  // namespace
+
+namespace {
+
+/// Points XDG_DATA_HOME (the per-user log folder) somewhere for one test.
+class DataHome {
+public:
+    explicit DataHome(const std::string& dir) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    ~DataHome() {
+        if (previous_) {
+            ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+TEST_F(AppCoreTest, ALogFileThatCannotBeOpenedDoesNotStopTheStart) {
+    // A folder stands where the log file should be; a file where the
+    // per-user folder should be made stops that one too.
+    fs::create_directories(root.File("logs/scorelon.log"));
+    std::ofstream(root.File("nodata")) << "not a folder";
+    const std::string wanted = root.File("logs/scorelon.log").string();
+    const struct {
+        const char* what;
+        std::string dataHome;
+        std::string used;
+    } cases[] = {
+        {"per-user file", root.File("data").string(),
+         root.File("data/scorelon/Log/scorelon.log").string()},
+        {"no file at all", root.File("nodata").string(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataHome home(c.dataHome);
+        app::ResetLogSetup();
+        testsupport::WriteFile(model::TEnvironment::ConfigFileName(true),
+                               "[Logging]\nEnabled=1\nFileName=" + wanted + "\n");
+        gradesheet::ScriptedPrompts prompts;
+        EXPECT_NO_THROW(app::AppStart({}, nullptr, &prompts));
+        EXPECT_EQ(app::LogFileName(), c.used);
+        EXPECT_EQ(prompts.Messages(),
+                  std::vector<std::string>{app::LogFileWarning(wanted, c.used)});
+        opf::LogError("the program goes on");
+        if (!c.used.empty()) {
+            EXPECT_NE(testsupport::ReadFile(c.used).find("the program goes on"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(app::LogFileWarning("/a/b.log", ""),
+              "Het logbestand \"/a/b.log\" kan niet geopend worden.\nHet programma werkt verder "
+              "zonder logbestand.");
 }
 
 }  // namespace

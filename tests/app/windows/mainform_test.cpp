@@ -92,6 +92,9 @@ TEST_F(MainFormTest, FirstStartAsksBeforeOpeningTheConfiguredBook) {
     env.SetSyncWebSite(site->BaseUrl());
     env.SetSyncUser(fakesite::Options{}.user);
     env.SetSyncPassword(fakesite::Options{}.password);
+    // The website's grade book of the name decides the ID, not the one kept.
+    const std::int64_t onWebsite =
+        site->AddRecord("scorelon", server::Json{{"Naam", "Werkboekje"}, {"Schooljaar", kYear}});
     configured = env.Databanken().AddDatabank("Werkboekje", kYear);
     configured->SetAddedAtStart(true);
     configured->SetID(12);
@@ -102,7 +105,8 @@ TEST_F(MainFormTest, FirstStartAsksBeforeOpeningTheConfiguredBook) {
 
     ASSERT_EQ(prompts.History().size(), 1u);
     EXPECT_EQ(prompts.History()[0].caption, "Eerste start scorelonje");
-    EXPECT_EQ(calls, std::vector<std::string>{"load Werkboekje 12"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"connect",
+                                               "load Werkboekje " + std::to_string(onWebsite)}));
     EXPECT_EQ(main.ScorelonCaption(), "Werkboekje (schooljaar: 2024)");
     EXPECT_EQ(main.StatusText(), "Klaar om met scorelonje te werken.");
     EXPECT_FALSE(main.Enabled(MainAction::New));
@@ -320,17 +324,29 @@ TEST_F(MainFormTest, NoActionStartsWhileAnotherRunsOrTheBusyWindowShows) {
 
 TEST_F(MainFormTest, AnEmptyBookOffersTheSynchronisationOnce) {
     std::vector<bool> synchronised;
-    services.synchronize = [&synchronised](bool hasGroups) { synchronised.push_back(hasGroups); };
+    std::vector<std::string> shown;
+    services.synchronize = [&](bool hasGroups) {
+        synchronised.push_back(hasGroups);
+        shown.push_back("synchronise");
+    };
+    services.showBusy = [&shown](const std::string& message) { shown.push_back(message); };
+    services.hideBusy = [&shown] { shown.push_back("hidden"); };
     struct Case {
         int answer;
         std::vector<bool> synchronised;
+        std::vector<std::string> shown;
     };
-    for (const Case& c : {Case{1, {}}, Case{0, {false}}}) {
+    for (const Case& c :
+         {Case{1, {}, {}},
+          Case{0, {false}, {"Synchronisatie van scorelon", "synchronise", "hidden"}}}) {
         synchronised.clear();
+        shown.clear();
         choice = app::ScorelonChoice{false, "Leeg", kYear, 33};
         prompts.AnswerChoose(c.answer);
         Form().OpenScorelon(false);
         EXPECT_EQ(synchronised, c.synchronised);
+        // The synchronisation runs under the busy window.
+        EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(prompts.Pending(), 0u);
         ASSERT_NE(model::GetScorelon(), nullptr);
     }
@@ -344,8 +360,10 @@ TEST_F(MainFormTest, CloseQueryCountsWindowsAndClosesOnlyWhatTheUserOpened) {
         bool logWindow;
         bool canClose;
     };
+    // The log window is not among the windows counted: with or without it,
+    // any other window keeps the main window open.
     for (const Case& c :
-         {Case{1, false, true}, Case{2, false, false}, Case{2, true, true}, Case{3, true, false}}) {
+         {Case{1, false, true}, Case{2, false, false}, Case{1, true, true}, Case{2, true, false}}) {
         windows = c.windows;
         env.SetLogToGUI(c.logWindow);
         EXPECT_EQ(Form().CloseQuery(), c.canClose) << c.windows << c.logWindow;

@@ -1,0 +1,164 @@
+// A teacher's morning through the assembled program: the grade book named on
+// the command line opens, the grade sheet is one window however often it is
+// asked for, a mark entered today is on the website, and tomorrow the same
+// grade book opens with the mark in it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/core/databank.h"
+#include "app/windows/mainwindow.h"
+#include "gradesheet/entry/ingavepuntendialog.h"
+#include "gradesheet/entry/ingavepuntengrid.h"
+#include "gradesheet/sheet/displaylid.h"
+#include "gradesheet/sheet/displaypunteningave.h"
+#include "gradesheet/sheet/puntengridmediator.h"
+#include "gradesheet/sheet/puntengridview.h"
+#include "gradesheet/window/puntenwindow.h"
+#include "model/groep.h"
+#include "model/leerling.h"
+#include "model/punt.h"
+#include "model/puntlist.h"
+#include "model/puntvalue.h"
+#include "model/scorelon.h"
+#include "model/toets.h"
+#include "scenario_fixture.h"
+#include "scenario_widgets.h"
+
+namespace scenario {
+namespace {
+
+constexpr const char* kGroep = "5A Wiskunde";
+constexpr const char* kToets = "T2";
+
+/// The pupil of the sheet's first row and the mark to enter (one that
+/// differs from the one the demo data holds).
+struct Entry {
+    std::string pupil;
+    std::int64_t pupilID = 0;
+    int mark = 0;
+};
+
+/// Types `mark` for `pupil` in the mark-entry dialog and confirms.
+void TypeMark(gradesheet::IngavePuntenDialog& dialog, const Entry& entry) {
+    QAbstractItemModel& table = *dialog.Grid()->model();
+    gradesheet::TDisplayPuntenIngaveList& rows = dialog.Form().Rows();
+    int row = -1;
+    for (int r = 0; r < rows.Count() && r < table.rowCount(); ++r)
+        if (rows.Items(r)->Leerling() && rows.Items(r)->Leerling()->GetID() == entry.pupilID)
+            row = r;
+    ASSERT_GE(row, 0) << entry.pupil << " is not in the mark-entry dialog";
+    const QModelIndex cell = table.index(row, gradesheet::IngavePuntenGrid::kPunt);
+    ASSERT_TRUE(table.setData(cell, QString::number(entry.mark), Qt::EditRole));
+    dialog.OkButton()->click();
+}
+
+/// Opens the grade sheet on the group with the main window's "Toetsen".
+gradesheet::PuntenWindow* OpenSheet(app::MainWindow& main) {
+    Trigger(main.Action(app::MainAction::Toetsen));
+    gradesheet::PuntenWindow* sheet = OpenWindow<gradesheet::PuntenWindow>();
+    if (!sheet) return nullptr;
+    SelectGroep(*sheet, kGroep);
+    return sheet;
+}
+
+TEST_P(LocaleScenarioTest, TheNamedGradeBookOpensEveryMorningWithYesterdaysMarks) {
+    WriteSettings(DemoSettings());
+    const std::vector<std::string> args = {"-d", kDemoBookName};
+
+    // Monday: the program starts on the demo grade book of the website.
+    passwords = {"demo"};
+    StartProgram(args);
+    ASSERT_TRUE(ProgramRunning()) << ::testing::PrintToString(prompts.Texts());
+    ASSERT_NE(app::CurrentDatabank(), nullptr);
+    EXPECT_EQ(app::CurrentDatabank()->ID(), kDemoBookID);
+    EXPECT_EQ(MainWindow().Form().ScorelonCaption(), "Demo scorelonje (schooljaar: 2024)");
+    EXPECT_EQ(WebsiteBooksNamed(kDemoBookName), 1);
+
+    // "Toetsen" twice: one grade sheet.
+    gradesheet::PuntenWindow* sheet = OpenSheet(MainWindow());
+    ASSERT_NE(sheet, nullptr);
+    Trigger(MainWindow().Action(app::MainAction::Toetsen));
+    EXPECT_EQ(OpenWindows<gradesheet::PuntenWindow>().size(), 1u);
+    sheet = OpenWindow<gradesheet::PuntenWindow>();
+    ASSERT_NE(sheet, nullptr);
+
+    const int col = ColumnOf(*sheet, kToets);
+    ASSERT_GE(col, 0);
+    Entry entry;
+    entry.pupil = CellText(*sheet, 2, 1);
+    entry.pupilID = sheet->Grid()->Mediator()->Leden()->Items(0)->Leerling()->GetID();
+    entry.mark = CellText(*sheet, col, 1) == "3" ? 4 : 3;
+    ClickCell(*sheet, col, 1);
+    AnswerModal<gradesheet::IngavePuntenDialog>(
+        [&entry](gradesheet::IngavePuntenDialog& dialog) { TypeMark(dialog, entry); });
+    Trigger(sheet->Action(gradesheet::SheetAction::IngavePunten));
+
+    Trigger(sheet->Action(gradesheet::SheetAction::Exit));
+    EXPECT_TRUE(OpenWindows<gradesheet::PuntenWindow>().empty());
+    EXPECT_EQ(StopProgram(), 0);
+
+    // Tuesday: the same grade book of the website, with the mark.
+    passwords = {"demo"};
+    StartProgram(args);
+    ASSERT_TRUE(ProgramRunning());
+    ASSERT_NE(app::CurrentDatabank(), nullptr);
+    EXPECT_EQ(app::CurrentDatabank()->ID(), kDemoBookID);
+    sheet = OpenSheet(MainWindow());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(CellText(*sheet, ColumnOf(*sheet, kToets), RowOf(*sheet, entry.pupil)),
+              std::to_string(entry.mark));
+    Trigger(sheet->Action(gradesheet::SheetAction::Exit));
+    EXPECT_EQ(StopProgram(), 0);
+
+    // What the website holds, read afresh: one such grade book, the mark in it.
+    EXPECT_EQ(WebsiteBooksNamed(kDemoBookName), 1);
+    ReadBack(kDemoBookID, [&](model::TScorelon& book) {
+        int found = 0;
+        for (model::TGroep* groep : book.Groepen()) {
+            if (groep->Omschrijving() != kGroep) continue;
+            for (model::TBasePunt* punt : groep->Punten()) {
+                if (!punt->Toets() || punt->Toets()->Code() != kToets || !punt->Leerling() ||
+                    punt->Leerling()->GetID() != entry.pupilID)
+                    continue;
+                ++found;
+                ASSERT_NE(punt->Value(), nullptr);
+                EXPECT_EQ(punt->Value()->GetAsFloat(), opf::Fixed(entry.mark));
+            }
+        }
+        EXPECT_EQ(found, 1);
+    });
+    EXPECT_EQ(loginDialogs, 2);
+}
+
+// The grid still shows the old mark after the mark-entry dialog saved a new
+// one (it shows the new one once the sheet is opened again): the grade
+// sheet's cells are not told of the change. To be enabled with that mend.
+TEST_P(LocaleScenarioTest, DISABLED_TheGridShowsAnEnteredMarkAtOnce) {
+    WriteSettings(DemoSettings());
+    passwords = {"demo"};
+    StartProgram({"-d", kDemoBookName});
+    gradesheet::PuntenWindow* sheet = OpenSheet(MainWindow());
+    ASSERT_NE(sheet, nullptr);
+    const int col = ColumnOf(*sheet, kToets);
+    ASSERT_GE(col, 0);
+    Entry entry;
+    entry.pupil = CellText(*sheet, 2, 1);
+    entry.pupilID = sheet->Grid()->Mediator()->Leden()->Items(0)->Leerling()->GetID();
+    entry.mark = CellText(*sheet, col, 1) == "3" ? 4 : 3;
+    ClickCell(*sheet, col, 1);
+    AnswerModal<gradesheet::IngavePuntenDialog>(
+        [&entry](gradesheet::IngavePuntenDialog& dialog) { TypeMark(dialog, entry); });
+    Trigger(sheet->Action(gradesheet::SheetAction::IngavePunten));
+    EXPECT_EQ(CellText(*sheet, col, RowOf(*sheet, entry.pupil)), std::to_string(entry.mark));
+    sheet->close();
+    EXPECT_EQ(StopProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleScenarioTest, ::testing::ValuesIn(ScenarioLocales()));
+
+}  // namespace
+}  // namespace scenario

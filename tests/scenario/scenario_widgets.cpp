@@ -1,0 +1,133 @@
+#include "scenario_widgets.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "gradesheet/sheet/gridcells.h"
+#include "gradesheet/sheet/puntengridmediator.h"
+#include "gradesheet/sheet/puntengridview.h"
+#include "gradesheet/window/puntenwindow.h"
+#include "model/toets.h"
+
+namespace scenario {
+
+void InEventLoop(const std::function<void()>& step) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        step();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        InEventLoop([] {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+std::vector<QPointer<QTimer>>& PendingAnswers() {
+    static std::vector<QPointer<QTimer>> pending;
+    return pending;
+}
+
+int VisibleWindowCount() {
+    int count = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isVisible() && type != Qt::Popup && type != Qt::ToolTip) ++count;
+    }
+    return count;
+}
+
+void CloseEveryWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+        widget->hide();
+        if (widget->testAttribute(Qt::WA_DeleteOnClose)) widget->deleteLater();
+    }
+    Settle();
+}
+
+void Trigger(QAction* action) {
+    if (!action) {
+        ADD_FAILURE() << "no such action";
+        return;
+    }
+    Settle();
+    InEventLoop([action] { action->trigger(); });
+    for (QPointer<QTimer>& timer : PendingAnswers()) {
+        if (!timer || !timer->isActive()) continue;
+        ADD_FAILURE() << "the expected dialog did not open";
+        delete timer.data();
+    }
+    PendingAnswers().clear();
+    Settle();
+}
+
+namespace {
+
+gradesheet::TPuntenGridMediator& Mediator(const gradesheet::PuntenWindow& window) {
+    return *window.Grid()->Mediator();
+}
+
+}  // namespace
+
+std::string CellText(const gradesheet::PuntenWindow& window, int col, int row) {
+    gradesheet::TPuntenGridMediator& grid = Mediator(window);
+    if (col < 0 || row < 0 || col >= grid.ColCount() || row >= grid.RowCount()) return {};
+    gradesheet::TGridCellMediator* cell = grid.GetCell(col, row);
+    return cell ? cell->GetText() : std::string();
+}
+
+int ColumnOf(const gradesheet::PuntenWindow& window, const std::string& code) {
+    gradesheet::TPuntenGridMediator& grid = Mediator(window);
+    for (int col = 0; col < grid.ColCount(); ++col)
+        if (const model::TBaseToets* toets = grid.GetColumnToets(col);
+            toets && toets->Code() == code)
+            return col;
+    return -1;
+}
+
+int RowOf(const gradesheet::PuntenWindow& window, const std::string& pupil) {
+    gradesheet::TPuntenGridMediator& grid = Mediator(window);
+    for (int row = 1; row < grid.RowCount(); ++row)
+        if (CellText(window, 2, row) == pupil) return row;
+    return -1;
+}
+
+void SelectGroep(gradesheet::PuntenWindow& window, const std::string& groep) {
+    QTreeWidget* list = window.GroepList();
+    const QList<QTreeWidgetItem*> items =
+        list->findItems(QString::fromStdString(groep), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << "no group " << groep << " in the list";
+    const QRect rect = list->visualItemRect(items.front());
+    InEventLoop([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center()); });
+    Settle();
+    ASSERT_EQ(list->currentItem(), items.front()) << "the group was not selected";
+}
+
+void ClickCell(gradesheet::PuntenWindow& window, int col, int row) {
+    gradesheet::PuntenGridView& grid = *window.Grid();
+    const QSize size = grid.viewport()->size();
+    for (int y = 1; y < size.height(); y += 3) {
+        for (int x = 1; x < size.width(); x += 3) {
+            int atCol = -1, atRow = -1;
+            if (grid.CellAt(QPoint(x, y), atCol, atRow) && atCol == col && atRow == row) {
+                InEventLoop([&] {
+                    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(x + 1, y + 1));
+                });
+                Settle();
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "cell " << col << "," << row << " is not visible";
+}
+
+}  // namespace scenario

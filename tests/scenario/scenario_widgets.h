@@ -1,0 +1,113 @@
+#pragma once
+
+// Driving the program's windows as a teacher does, offscreen: finding an
+// open window, clicking an action, answering the next modal dialog, and
+// reading and clicking the grade sheet's grid.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gradesheet {
+class PuntenWindow;
+}
+
+namespace scenario {
+
+/// Runs `step` inside an event loop, as the program runs every click: a
+/// window closed there is freed only once the step is over (Settle).
+void InEventLoop(const std::function<void()>& step);
+
+/// Lets the posted events run in an event loop, then frees the windows
+/// closed meanwhile.
+void Settle();
+
+/// The visible windows of class W (top-level, or windows with a parent).
+template <class W>
+std::vector<W*> OpenWindows() {
+    std::vector<W*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<W*>(widget); window && window->isVisible())
+            found.push_back(window);
+    return found;
+}
+
+/// The one visible window of class W; nullptr when none is open (a failure
+/// when several are).
+template <class W>
+W* OpenWindow() {
+    const std::vector<W*> found = OpenWindows<W>();
+    EXPECT_LE(found.size(), 1u) << "several windows of the class are open";
+    return found.empty() ? nullptr : found.front();
+}
+
+/// How many program windows are visible (popups and tool tips not counted).
+int VisibleWindowCount();
+
+/// Closes every window still open, as the end of the process would.
+void CloseEveryWindow();
+
+/// Triggers the action as a click on its button does, inside an event loop
+/// (a disabled action does nothing, as the button does), then Settle.
+void Trigger(QAction* action);
+
+/// Answers the next modal dialog of class D: once it is the active modal
+/// window (within `timeoutMs`), `answer` runs on it; a dialog `answer` left
+/// open is cancelled and fails the test. Call it before the click that opens
+/// the dialog. A dialog that does not come during the next Trigger fails the
+/// test.
+/// The answers waiting for their dialog (Trigger fails and drops those
+/// whose dialog did not open during its step).
+std::vector<QPointer<QTimer>>& PendingAnswers();
+
+template <class D>
+void AnswerModal(std::function<void(D&)> answer, int timeoutMs = 10000) {
+    auto* timer = new QTimer(qApp);
+    PendingAnswers().emplace_back(timer);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, answer, timeoutMs] {
+        *waited += timer->interval();
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (*waited < timeoutMs) return;
+            ADD_FAILURE() << "the expected dialog did not open";
+            timer->deleteLater();
+            timer->stop();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        answer(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog was left open; it is cancelled";
+            dialog->reject();
+        }
+    });
+    timer->start(10);
+}
+
+// The grade sheet -------------------------------------------------------------
+
+/// The text the grid shows in the cell (row 0 is the header, column 0 to 2
+/// class, number and pupil); empty outside the grid.
+std::string CellText(const gradesheet::PuntenWindow& window, int col, int row);
+/// The grid column of the test column whose header starts with `code`; -1
+/// when none is shown.
+int ColumnOf(const gradesheet::PuntenWindow& window, const std::string& code);
+/// The grid row of the pupil (the name column's text); -1 when not shown.
+int RowOf(const gradesheet::PuntenWindow& window, const std::string& pupil);
+/// Clicks the group in the window's list of groups; fails when it is missing.
+void SelectGroep(gradesheet::PuntenWindow& window, const std::string& groep);
+/// Clicks the cell with the mouse (scrolls nothing: it must be visible).
+void ClickCell(gradesheet::PuntenWindow& window, int col, int row);
+
+}  // namespace scenario
