@@ -134,10 +134,9 @@ TEST_P(LocaleScenarioTest, TheNamedGradeBookOpensEveryMorningWithYesterdaysMarks
     EXPECT_EQ(loginDialogs, 2);
 }
 
-// The grid still shows the old mark after the mark-entry dialog saved a new
-// one (it shows the new one once the sheet is opened again): the grade
-// sheet's cells are not told of the change. To be enabled with that mend.
-TEST_P(LocaleScenarioTest, DISABLED_TheGridShowsAnEnteredMarkAtOnce) {
+// The grid shows a mark the mark-entry dialog saved right after OK, through
+// the program's own main window and grade sheet.
+TEST_P(LocaleScenarioTest, TheGridShowsAnEnteredMarkAtOnce) {
     WriteSettings(DemoSettings());
     passwords = {"demo"};
     StartProgram({"-d", kDemoBookName});

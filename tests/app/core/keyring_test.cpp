@@ -110,9 +110,9 @@ struct CoreApplication {
 
 // Runs only where the desktop's Secret Service answers on the session bus;
 // a build machine without one skips it with a message. To run it there:
-//   dbus-run-session -- sh -c 'echo -n pw | gnome-keyring-daemon --unlock \
+//   dbus-run-session -- sh -c 'echo -n pw | gnome-keyring-daemon --unlock
 //       --components=secrets; app_core_tests --gtest_filter=QtKeychain*'
-// (with HOME pointing at a throw-away folder).
+// (the two lines as one command, with HOME pointing at a throw-away folder).
 TEST(QtKeychainSecretService, TheDesktopKeyringKeepsEveryKeyAndForgetsThemAll) {
     const char* bus = ::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (bus == nullptr || *bus == '\0') {
