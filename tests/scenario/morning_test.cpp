@@ -56,6 +56,21 @@ void TypeMark(gradesheet::IngavePuntenDialog& dialog, const Entry& entry) {
     dialog.OkButton()->click();
 }
 
+/// Enters, through the mark-entry dialog, a mark for the pupil of the
+/// sheet's first row in the test column, one that differs from the mark
+/// shown; `entry` tells which.
+void EnterMarkInFirstRow(gradesheet::PuntenWindow& sheet, Entry& entry) {
+    const int col = ColumnOf(sheet, kToets);
+    ASSERT_GE(col, 0);
+    entry.pupil = CellText(sheet, 2, 1);
+    entry.pupilID = sheet.Grid()->Mediator()->Leden()->Items(0)->Leerling()->GetID();
+    entry.mark = CellText(sheet, col, 1) == "3" ? 4 : 3;
+    ClickCell(sheet, col, 1);
+    AnswerModal<gradesheet::IngavePuntenDialog>(
+        [&entry](gradesheet::IngavePuntenDialog& dialog) { TypeMark(dialog, entry); });
+    Trigger(sheet.Action(gradesheet::SheetAction::IngavePunten));
+}
+
 /// Opens the grade sheet on the group with the main window's "Toetsen".
 gradesheet::PuntenWindow* OpenSheet(app::MainWindow& main) {
     Trigger(main.Action(app::MainAction::Toetsen));
@@ -86,16 +101,8 @@ TEST_P(LocaleScenarioTest, TheNamedGradeBookOpensEveryMorningWithYesterdaysMarks
     sheet = OpenWindow<gradesheet::PuntenWindow>();
     ASSERT_NE(sheet, nullptr);
 
-    const int col = ColumnOf(*sheet, kToets);
-    ASSERT_GE(col, 0);
     Entry entry;
-    entry.pupil = CellText(*sheet, 2, 1);
-    entry.pupilID = sheet->Grid()->Mediator()->Leden()->Items(0)->Leerling()->GetID();
-    entry.mark = CellText(*sheet, col, 1) == "3" ? 4 : 3;
-    ClickCell(*sheet, col, 1);
-    AnswerModal<gradesheet::IngavePuntenDialog>(
-        [&entry](gradesheet::IngavePuntenDialog& dialog) { TypeMark(dialog, entry); });
-    Trigger(sheet->Action(gradesheet::SheetAction::IngavePunten));
+    ASSERT_NO_FATAL_FAILURE(EnterMarkInFirstRow(*sheet, entry));
 
     Trigger(sheet->Action(gradesheet::SheetAction::Exit));
     EXPECT_TRUE(OpenWindows<gradesheet::PuntenWindow>().empty());
@@ -142,17 +149,10 @@ TEST_P(LocaleScenarioTest, TheGridShowsAnEnteredMarkAtOnce) {
     StartProgram({"-d", kDemoBookName});
     gradesheet::PuntenWindow* sheet = OpenSheet(MainWindow());
     ASSERT_NE(sheet, nullptr);
-    const int col = ColumnOf(*sheet, kToets);
-    ASSERT_GE(col, 0);
     Entry entry;
-    entry.pupil = CellText(*sheet, 2, 1);
-    entry.pupilID = sheet->Grid()->Mediator()->Leden()->Items(0)->Leerling()->GetID();
-    entry.mark = CellText(*sheet, col, 1) == "3" ? 4 : 3;
-    ClickCell(*sheet, col, 1);
-    AnswerModal<gradesheet::IngavePuntenDialog>(
-        [&entry](gradesheet::IngavePuntenDialog& dialog) { TypeMark(dialog, entry); });
-    Trigger(sheet->Action(gradesheet::SheetAction::IngavePunten));
-    EXPECT_EQ(CellText(*sheet, col, RowOf(*sheet, entry.pupil)), std::to_string(entry.mark));
+    ASSERT_NO_FATAL_FAILURE(EnterMarkInFirstRow(*sheet, entry));
+    EXPECT_EQ(CellText(*sheet, ColumnOf(*sheet, kToets), RowOf(*sheet, entry.pupil)),
+              std::to_string(entry.mark));
     sheet->close();
     EXPECT_EQ(StopProgram(), 0);
 }
