@@ -8,6 +8,7 @@
 #include "app/core/databank.h"
 #include "app/core/exceptionhandler.h"
 #include "app/core/logsetup.h"
+#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/views/mediatormanager.h"
 #include "model/scorelon.h"
@@ -18,6 +19,7 @@
 #include "opf/oid.h"
 #include "opf/persistence.h"
 #include "server/rest/restregistration.h"
+#include "server/web/httptransport.h"
 
 namespace app {
 
@@ -131,6 +133,8 @@ void RegisterAll() {
     layers.SetDefaultLayerName("NullObject");
     opf::SetDefaultOIDGenerator(std::make_unique<opf::TtiOIDGeneratorInt64>());
     server::RegisterRESTVisitors();
+    // A long transfer keeps the busy window painted.
+    server::SetTransferTick(gradesheet::RepaintProcessingForm);
     // The program's own edit views, then the general ones (the registry
     // fills itself in that order on first use).
     gradesheet::GetMediatorManager();

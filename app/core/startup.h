@@ -79,8 +79,9 @@ void AppStart(const std::vector<std::string>& args, model::SecretStore* store,
 std::string LogFileWarning(const std::string& unopened, const std::string& used);
 
 /// "NullObject" as the default persistence layer (registered when missing),
-/// a 64-bit integer OID generator as the default, the REST visitors, then the
-/// edit views of the windows (own before general ones).
+/// a 64-bit integer OID generator as the default, the REST visitors, the
+/// transport's tick that repaints the busy window during a long transfer,
+/// then the edit views of the windows (own before general ones).
 void RegisterAll();
 
 /// Logs "The following tiOPF Persistence Layers are available:" and one line

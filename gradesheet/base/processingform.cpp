@@ -111,6 +111,10 @@ void HideProcessingForm() {
 
 bool ProcessingFormShown() { return g_processingForm != nullptr; }
 
+void RepaintProcessingForm() {
+    if (g_processingForm) g_processingForm->repaint();
+}
+
 ProcessingScope::ProcessingScope(const std::string& message) : opened_(!ProcessingFormShown()) {
     ShowProcessingForm(message);
 }

@@ -51,6 +51,10 @@ TStatusForm* ShowProcessingForm(const std::string& message);
 void HideProcessingForm();
 /// True while the busy window exists.
 bool ProcessingFormShown();
+/// Paints the busy window at once, with its texts as they are, when one is
+/// shown; processes no event, so nothing else runs. The web transport calls
+/// it while a long request waits for the website.
+void RepaintProcessingForm();
 
 /// Shows the busy window for the lifetime of a scope; hides it at the end
 /// only when this scope opened it.

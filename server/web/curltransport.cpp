@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -77,6 +78,23 @@ bool FailsBeforeSending(CURLcode code) {
         case CURLE_SSL_CLIENTCERT: return true;
         default: return false;
     }
+}
+
+std::function<void()>& TransferTick() {
+    static std::function<void()> tick;
+    return tick;
+}
+
+/// The time of the last tick, kept per request by the transport.
+using TickClock = std::chrono::steady_clock;
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& last = *static_cast<TickClock::time_point*>(user);
+    const TickClock::time_point now = TickClock::now();
+    if (now - last < std::chrono::milliseconds(100)) return 0;
+    last = now;
+    if (const std::function<void()>& tick = TransferTick()) tick();
+    return 0;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -171,6 +189,12 @@ public:
         curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &response);
         ApplyMethod(request);
+        TickClock::time_point lastTick = TickClock::now();
+        if (TransferTick()) {
+            curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, OnProgress);
+            curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, &lastTick);
+            curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
+        }
         if (request.basicAuth) {
             curl_easy_setopt(handle_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
             curl_easy_setopt(handle_, CURLOPT_USERNAME, request.user.c_str());
@@ -302,6 +326,8 @@ private:
 };
 
 }  // namespace
+
+void SetTransferTick(std::function<void()> tick) { TransferTick() = std::move(tick); }
 
 std::unique_ptr<HttpTransport> CreateDefaultTransport() {
     return std::make_unique<CurlTransport>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,5 +85,12 @@ public:
 
 /// The production transport (libcurl with OpenSSL).
 std::unique_ptr<HttpTransport> CreateDefaultTransport();
+
+/// Called by the production transport on the sending thread while a request
+/// waits for the website, at most once per 100 ms, so that a busy window can
+/// repaint itself during a long transfer. It must send no request and touch
+/// no grade-book object. An empty function (the default) stops the calls.
+/// Set it on the main thread, before or between requests.
+void SetTransferTick(std::function<void()> tick);
 
 }  // namespace server

@@ -38,6 +38,31 @@ TEST_F(ProcessingFormTest, TakesOverTheStatusDisplayAndGivesItBack) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(ProcessingFormTest, ARepaintDuringATransferPaintsOnlyTheBusyWindow) {
+    RepaintProcessingForm();  // nothing shown: nothing happens
+
+    TStatusForm* form = ShowProcessingForm("Scorelonje openen");
+    PaintCounter counter;
+    form->installEventFilter(&counter);
+    bool posted = false;
+    QMetaObject::invokeMethod(
+        form, [&posted] { posted = true; }, Qt::QueuedConnection);
+    RepaintProcessingForm();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_FALSE(posted) << "no event of the queue runs in the middle of a transfer";
+    form->removeEventFilter(&counter);
+}
+
 TEST_F(ProcessingFormTest, ASecondShowKeepsTheFirstWindowAndMessage) {
     TStatusForm* first = ShowProcessingForm("Eerste");
     TStatusForm* second = ShowProcessingForm("Tweede");

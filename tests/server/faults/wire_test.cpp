@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fakesite/fakesite.h"
+#include "server/web/httptransport.h"
 #include "server/web/serverexceptions.h"
 #include "server/web/ulvowebclient.h"
 #include "support/logcapture.h"
@@ -103,6 +104,29 @@ TEST_F(WireTest, ATricklingReplyEndsAtTheOverallTimeOut) {
                  server::EUlvoWebUnconfirmed);
     EXPECT_TRUE(client.LastPostUnconfirmed());
     EXPECT_EQ(site.Records("scorelongroep").size(), 2u) << "stored all the same";
+}
+
+TEST_F(WireTest, ALongReplyTicksForTheBusyWindowAtMostTenTimesASecond) {
+    int ticks = 0;
+    server::SetTransferTick([&ticks] { ++ticks; });
+    site.SetRecords("scorelongroep", {Json{{"Omschrijving", "3A"}}});
+    fakesite::Failure trickle;
+    trickle.kind = Kind::Trickle;
+    trickle.delay = std::chrono::milliseconds(20);
+    site.Inject(trickle);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.RESTGetList("scorelongroep", "", "").size(), 1u);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_GE(ticks, 2) << "a reply of " << took.count() << " ms";
+    EXPECT_LE(ticks, took.count() / 100 + 1);
+
+    server::SetTransferTick(nullptr);
+    ticks = 0;
+    site.Inject(trickle);
+    client.RESTGetList("scorelongroep", "", "");
+    EXPECT_EQ(ticks, 0) << "no tick once it is taken away";
 }
 
 TEST_F(WireTest, IdsBeyondThirtyTwoBitsTravelBothWays) {
