@@ -10,9 +10,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
-#include <exception>
 
 #include "gradesheet/base/dpiscale.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/pupils/leerlingsave.h"
@@ -117,13 +117,7 @@ QSize LeerlingWindow::sizeHint() const { return {DesignScaleX(820), DesignScaleY
 
 template <class F>
 void LeerlingWindow::Run(F&& step) {
-    try {
-        step();
-    } catch (const model::EScorelon& e) {
-        prompts_.Message(MessageKind::Error, e.what());
-    } catch (const std::exception& e) {
-        ReportFailure(prompts_, "Deze handeling kon niet uitgevoerd worden.", e);
-    }
+    Guard(prompts_, "Deze handeling kon niet uitgevoerd worden.", step);
     Refresh();
 }
 

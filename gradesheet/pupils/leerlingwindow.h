@@ -52,7 +52,8 @@ private:
     QWidget* BuildLeerlingPanel();
     QWidget* BuildBottomPanel();
     void Trigger(LeerlingAction action);
-    /// Runs a step of the teacher's; a failure is shown in Dutch and logged.
+    /// Runs a step of the teacher's through the windows' one error boundary,
+    /// then shows the window's state.
     template <class F>
     void Run(F&& step);
 
