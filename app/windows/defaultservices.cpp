@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "app/config/configuratiewindow.h"
@@ -89,57 +89,6 @@ bool CloseWindow(QWidget* window) {
     return true;
 }
 
-/// The grade sheet's dialogs, made over the grade-sheet window once it
-/// exists, so that each dialog gives the sheet back its place when it closes.
-struct SheetDialogsOver {
-    gradesheet::Prompts* prompts = nullptr;
-    QPointer<QWidget> window;
-    std::optional<gradesheet::SheetDialogs> made;
-
-    /// Made again once the window exists (the window asks some hooks while
-    /// it is being made).
-    gradesheet::SheetDialogs& Get() {
-        if (!made || (!overWindow && window)) {
-            made = gradesheet::DefaultSheetDialogs(*prompts, window.data());
-            overWindow = window != nullptr;
-        }
-        return *made;
-    }
-    bool overWindow = false;
-};
-
-/// `hook` forwards to the same hook of the dialogs made over the window;
-/// a hook the build lacks stays empty.
-template <class R, class... A>
-void Forward(std::function<R(A...)>& hook, const std::shared_ptr<SheetDialogsOver>& over,
-             std::function<R(A...)> gradesheet::SheetDialogs::*member,
-             const gradesheet::SheetDialogs& probe) {
-    if (!(probe.*member)) return;
-    hook = [over, member](A... args) -> R {
-        return (over->Get().*member)(std::forward<A>(args)...);
-    };
-}
-
-gradesheet::SheetDialogs SheetDialogsOverWindow(const std::shared_ptr<SheetDialogsOver>& over) {
-    using gradesheet::SheetDialogs;
-    const SheetDialogs probe = gradesheet::DefaultSheetDialogs(*over->prompts, nullptr);
-    SheetDialogs dialogs;
-    Forward(dialogs.editVak, over, &SheetDialogs::editVak, probe);
-    Forward(dialogs.editIngaveToets, over, &SheetDialogs::editIngaveToets, probe);
-    Forward(dialogs.editBerekenToets, over, &SheetDialogs::editBerekenToets, probe);
-    Forward(dialogs.ingavePunten, over, &SheetDialogs::ingavePunten, probe);
-    Forward(dialogs.filterTypeBeoordeling, over, &SheetDialogs::filterTypeBeoordeling, probe);
-    Forward(dialogs.selectToetsen, over, &SheetDialogs::selectToetsen, probe);
-    Forward(dialogs.copyKolommen, over, &SheetDialogs::copyKolommen, probe);
-    Forward(dialogs.importToetsen, over, &SheetDialogs::importToetsen, probe);
-    Forward(dialogs.uploadPunten, over, &SheetDialogs::uploadPunten, probe);
-    Forward(dialogs.print, over, &SheetDialogs::print, probe);
-    Forward(dialogs.exportSheet, over, &SheetDialogs::exportSheet, probe);
-    Forward(dialogs.importVakken, over, &SheetDialogs::importVakken, probe);
-    Forward(dialogs.busyShown, over, &SheetDialogs::busyShown, probe);
-    return dialogs;
-}
-
 }  // namespace
 
 MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
@@ -169,11 +118,7 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     auto windows = std::make_shared<BookWindows>();
     services.showGradeSheet = [&prompts, windows] {
         if (ShowAgain(windows->sheet)) return;
-        auto over = std::make_shared<SheetDialogsOver>();
-        over->prompts = &prompts;
-        windows->sheet =
-            gradesheet::ShowPuntenForm(TheMainWindow(), prompts, SheetDialogsOverWindow(over));
-        over->window = windows->sheet.data();
+        windows->sheet = gradesheet::ShowPuntenForm(TheMainWindow(), prompts);
     };
     services.showPupils = [&prompts, windows] {
         if (ShowAgain(windows->pupils)) return;

@@ -1,5 +1,8 @@
 #include "gradesheet/window/showpuntenform.h"
 
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 
 #include "gradesheet/base/processingform.h"
@@ -23,68 +26,86 @@
 
 namespace gradesheet {
 
-SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent) {
+namespace {
+
+/// The dialogs over the window `parentOf` names when a dialog opens.
+SheetDialogs MakeSheetDialogs(Prompts& prompts, const std::function<QWidget*()>& parentOf) {
     Prompts* p = &prompts;
     SheetDialogs dialogs;
-    dialogs.editVak = [p, parent](model::TVak& vak) { return ExecuteVak(&vak, *p, parent); };
-    dialogs.editIngaveToets = [p, parent](model::TIngaveToets& toets) {
-        return ExecuteIngaveToets(&toets, *p, parent);
+    dialogs.editVak = [p, parentOf](model::TVak& vak) { return ExecuteVak(&vak, *p, parentOf()); };
+    dialogs.editIngaveToets = [p, parentOf](model::TIngaveToets& toets) {
+        return ExecuteIngaveToets(&toets, *p, parentOf());
     };
-    dialogs.editBerekenToets = [p, parent](model::TBerekenToets& toets,
-                                           model::TBaseToetsList& shown) {
-        return ExecuteBerekendeToets(toets, shown, *p, parent);
+    dialogs.editBerekenToets = [p, parentOf](model::TBerekenToets& toets,
+                                             model::TBaseToetsList& shown) {
+        return ExecuteBerekendeToets(toets, shown, *p, parentOf());
     };
-    dialogs.ingavePunten = [p, parent](model::TBaseToets& toets) {
-        return ExecuteIngavePunten(toets, *p, parent);
+    dialogs.ingavePunten = [p, parentOf](model::TBaseToets& toets) {
+        return ExecuteIngavePunten(toets, *p, parentOf());
     };
-    dialogs.filterTypeBeoordeling = [parent](model::TTypeBeoordelingList& types) {
-        return ExecuteFilterTypeBeoordeling(types, parent);
+    dialogs.filterTypeBeoordeling = [parentOf](model::TTypeBeoordelingList& types) {
+        return ExecuteFilterTypeBeoordeling(types, parentOf());
     };
-    dialogs.selectToetsen = [parent](model::TBaseToetsList& toetsen) {
+    dialogs.selectToetsen = [parentOf](model::TBaseToetsList& toetsen) {
         model::TBaseToetsList selected(false);
         std::vector<model::TBaseToets*> chosen;
-        if (ExecuteSelectTests(toetsen, selected, parent))
+        if (ExecuteSelectTests(toetsen, selected, parentOf()))
             for (model::TBaseToets* toets : selected) chosen.push_back(toets);
         return chosen;
     };
-    dialogs.copyKolommen = [p, parent](const std::vector<model::TBaseToets*>& toetsen) {
+    dialogs.copyKolommen = [p, parentOf](const std::vector<model::TBaseToets*>& toetsen) {
         model::TBaseToetsList list(false);
         for (model::TBaseToets* toets : toetsen) list.Add(toets);
-        ExecuteCopyKolom(list, *p, parent);
+        ExecuteCopyKolom(list, *p, parentOf());
     };
     // The window's own website connection for the subject import: a new one
     // per import, kept until the next one or until the window closes.
     auto comm = std::make_shared<std::unique_ptr<server::TWebSiteComm>>();
-    dialogs.importVakken = [p, parent, comm](model::TGroep& groep) {
+    dialogs.importVakken = [p, parentOf, comm](model::TGroep& groep) {
         comm->reset();
         auto fresh = std::make_unique<server::TWebSiteComm>();
         if (!TryConnectToWebSite(*fresh, "Ophalen vakken", false, *model::GetEnvironment(), *p,
-                                 QtLoginDialog(*p, parent)))
+                                 QtLoginDialog(*p, parentOf())))
             return false;
         *comm = std::move(fresh);
         ImportVakken(groep, **comm, *p);
         return true;
     };
-    dialogs.importToetsen = [p, parent](model::TGroep& groep, model::TVak& vak) {
-        return ExecuteSynchronizeToetsen(parent, *p, groep, vak);
+    dialogs.importToetsen = [p, parentOf](model::TGroep& groep, model::TVak& vak) {
+        return ExecuteSynchronizeToetsen(parentOf(), *p, groep, vak);
     };
-    dialogs.uploadPunten = [p, parent](model::TBerekenToets& toets) {
-        return ExecuteUploadPunten(toets, *p, parent);
+    dialogs.uploadPunten = [p, parentOf](model::TBerekenToets& toets) {
+        return ExecuteUploadPunten(toets, *p, parentOf());
     };
-    dialogs.exportSheet = [p, parent](model::TGroep& groep, model::TBaseToetsList& toetsen,
-                                      const TDisplayLidList& rows) {
+    dialogs.exportSheet = [p, parentOf](model::TGroep& groep, model::TBaseToetsList& toetsen,
+                                        const TDisplayLidList& rows) {
         std::vector<model::TBaseToets*> columns;
         for (model::TBaseToets* toets : toetsen) columns.push_back(toets);
-        ExecuteExport(parent, *p, columns, &groep, &rows);
+        ExecuteExport(parentOf(), *p, columns, &groep, &rows);
     };
-    dialogs.print = [p, parent](model::TBaseToetsList& shown, model::TBaseToets* selected,
-                                bool design) { ExecutePrint(shown, selected, design, *p, parent); };
+    dialogs.print = [p, parentOf](model::TBaseToetsList& shown, model::TBaseToets* selected,
+                                  bool design) {
+        ExecutePrint(shown, selected, design, *p, parentOf());
+    };
     dialogs.busyShown = [] { return ProcessingFormShown(); };
     return dialogs;
 }
 
+}  // namespace
+
+SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent) {
+    return MakeSheetDialogs(prompts, [parent] { return parent; });
+}
+
 PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts) {
-    return ShowPuntenForm(parent, prompts, DefaultSheetDialogs(prompts, parent));
+    // Each dialog opens over the grade sheet itself, once it exists, so that
+    // the sheet is the window in use again when the dialog closes.
+    auto sheet = std::make_shared<QPointer<QWidget>>();
+    SheetDialogs dialogs = MakeSheetDialogs(
+        prompts, [sheet, parent]() -> QWidget* { return *sheet ? sheet->data() : parent; });
+    PuntenWindow* window = ShowPuntenForm(parent, prompts, std::move(dialogs));
+    *sheet = window;
+    return window;
 }
 
 PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs) {

@@ -17,8 +17,9 @@ class PuntenWindow;
 /// this build (their hooks stay empty). prompts must outlive the dialogs.
 SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent);
 
-/// Opens the grade-sheet window over the current grade book, not modal; it
-/// frees itself when closed. prompts must outlive it. Answers the window.
+/// Opens the grade-sheet window over the current grade book, not modal, with
+/// the dialogs of this build opened over the grade sheet itself; it frees
+/// itself when closed. prompts must outlive it. Answers the window.
 PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts);
 /// As above with the given dialogs.
 PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs);
