@@ -2,11 +2,14 @@
 # includers happen to include something first fails here. Each header is
 # compiled once, in the plain build (the sanitizer build leaves the check out):
 #
-# - a header whose own source (x.cpp beside x.h, in the same library)
-#   includes it first, before any other preprocessor line, is checked by that
-#   source: the library's sources are compiled without a precompiled header
-#   while the check is on (cmake/PrecompiledHeaders.cmake), which would hide
-#   exactly such a missing include; its "#pragma once" is checked as text.
+# - without unity batches (cmake/UnityBuild.cmake), a header whose own source
+#   (x.cpp beside x.h, in the same library) includes it first, before any
+#   other preprocessor line, is checked by that source: the library's sources
+#   are then compiled without a precompiled header (cmake/PrecompiledHeaders.cmake),
+#   which would hide exactly such a missing include; its "#pragma once" is
+#   checked as text. In a batch other sources come first, so with unity
+#   batches every header is checked as below; a header alone costs a fraction
+#   of a source, so this is the quicker way there.
 # - every other header gets a generated source that includes that header
 #   alone, twice (the second include finds out a header without #pragma once),
 #   and an object library <library>_headers compiles these sources with the
@@ -71,9 +74,11 @@ function(scorelon_check_headers library)
       continue()
     endif()
     file(RELATIVE_PATH name ${base} ${header})
-    _scorelon_checked_by_own_source(${header} ${name} own)
-    if(own)
-      continue()
+    if(SCORELON_OWN_SOURCE_CHECK)
+      _scorelon_checked_by_own_source(${header} ${name} own)
+      if(own)
+        continue()
+      endif()
     endif()
     set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${library}/${name}.cpp)
     # Written only when the text changes, so a new configure rebuilds nothing.
@@ -87,7 +92,7 @@ function(scorelon_check_headers library)
 
   set(check ${library}_headers)
   add_library(${check} OBJECT ${sources})
-  set_target_properties(${check} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  set_target_properties(${check} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF)
   get_target_property(type ${library} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_link_libraries(${check} PRIVATE ${library})

@@ -16,10 +16,10 @@
 # independent, hence a donor of their own. Users may add definitions that the
 # headers do not look at (SCORELON_*, QT_*).
 #
-# The header check (cmake/HeaderCheck.cmake) must see every missing include,
-# and it lets a library's own sources check most of its headers: with
-# SCORELON_CHECK_HEADERS on, libraries are compiled without a precompiled
-# header and only programs use one. The sanitizer build uses them everywhere.
+# The header check (cmake/HeaderCheck.cmake) must see every missing include;
+# when it lets a library's own sources check most of its headers (a build
+# without unity batches), libraries are compiled without a precompiled header
+# and only programs use one. Otherwise they are used everywhere.
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off.
 #
 #   scorelon_use_pch(<target> <kind>)
@@ -61,7 +61,7 @@ function(scorelon_use_pch target kind)
     return()
   endif()
   get_target_property(type ${target} TYPE)
-  if(SCORELON_CHECK_HEADERS AND NOT type STREQUAL "EXECUTABLE")
+  if(SCORELON_OWN_SOURCE_CHECK AND NOT type STREQUAL "EXECUTABLE")
     return()
   endif()
   target_precompile_headers(${target} REUSE_FROM scorelon_pch_${kind})

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "opf/exceptions.h"
+#include "opf/text.h"
 
 namespace opf {
 
@@ -54,15 +55,7 @@ Wide DivideHalfEven(Wide numerator, Wide denominator) {
     return quotient;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 }  // namespace
 

@@ -35,6 +35,13 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+std::string_view TrimWhiteSpace(std::string_view text) {
+    constexpr std::string_view kWhite = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(kWhite);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
+}
+
 std::string AsciiLowerCase(std::string text) {
     for (char& c : text) c = AsciiLower(c);
     return text;

@@ -23,6 +23,10 @@ bool SameText(std::string_view a, std::string_view b);
 /// The text without the blanks and tabs around it (a view into `text`).
 std::string_view TrimBlanks(std::string_view text);
 
+/// The text without the white space around it: blanks, tabs, line ends, form
+/// feeds (a view into `text`).
+std::string_view TrimWhiteSpace(std::string_view text);
+
 /// Whether `text` starts with `prefix`, ASCII letters compared without regard
 /// to case.
 bool StartsWithText(std::string_view text, std::string_view prefix);

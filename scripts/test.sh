@@ -70,13 +70,14 @@ end
 
 begin "plain build"
 cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_BUILD_BENCH=ON -DSCORELON_CHECK_HEADERS=ON >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_UNITY_BUILD=ON -DSCORELON_BUILD_BENCH=ON \
+      -DSCORELON_CHECK_HEADERS=ON >/dev/null
 cmake --build build/plain -j "$JOBS"
 end
 
 begin "sanitizer build"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_SANITIZE=ON >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
 end
 

@@ -9,8 +9,6 @@ namespace app {
 
 namespace {
 
-int IndexOf(CodeTable table) { return table == CodeTable::TypeBeoordeling ? 0 : 1; }
-
 /// The entry as the teacher knows it, for messages.
 std::string EntryName(const model::TCodeKleur& entry) { return "\"" + entry.Code() + "\""; }
 

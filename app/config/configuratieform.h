@@ -28,6 +28,9 @@ enum class ConfigPage { Kleuren, TypeBeoordeling, Afwezigheid, Symbolen, Environ
 /// The code tables the window edits.
 enum class CodeTable { TypeBeoordeling, AfwezigCode };
 
+/// The table's place in the arrays kept per table (0 or 1).
+inline int IndexOf(CodeTable table) { return table == CodeTable::TypeBeoordeling ? 0 : 1; }
+
 /// What the close button decides.
 enum class CloseResult { Stay, Ok, Cancel };
 

@@ -29,8 +29,6 @@ namespace app {
 
 namespace {
 
-int IndexOf(CodeTable table) { return table == CodeTable::TypeBeoordeling ? 0 : 1; }
-
 /// A control bound to a property: object name, label or caption, property.
 struct BoundControl {
     const char* name;

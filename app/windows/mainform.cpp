@@ -31,12 +31,6 @@ constexpr const char* kListReason =
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 /// The error-on-close simulation of the crash report happens once per run.
 bool simulatedCloseError = false;
 
@@ -268,7 +262,7 @@ void MainForm::NewScorelon() {
         const std::optional<std::string> answer =
             prompts_.Input("Nieuw scorelon", "Geef de naam voor een nieuw scorelon:", "");
         if (!answer) return;
-        name = Trimmed(*answer);
+        name = std::string(opf::TrimWhiteSpace(*answer));
         if (name.empty()) continue;
         std::string refusal;
         if (settings_.Databanken().FindDatabank(name, year)) {

@@ -15,6 +15,7 @@
 #include "app/core/logsetup.h"
 #include "app/windows/logwindow.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/base/version.h"
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
@@ -23,7 +24,7 @@ namespace app {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using gradesheet::Q;
 
 QIcon StandardIcon(const QWidget& window, QStyle::StandardPixmap pixmap) {
     return window.style()->standardIcon(pixmap);

@@ -12,13 +12,6 @@ namespace {
 using gradesheet::Button;
 using gradesheet::MessageKind;
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 void BuildAvailableScorelonList(const model::TEnvironment& settings,
@@ -32,7 +25,7 @@ void BuildAvailableScorelonList(const model::TEnvironment& settings,
         item->SetOID(std::to_string(i));
         item->SetOwnerID(0);
         std::string description = definition.Name();
-        if (Trimmed(description).empty())
+        if (opf::TrimWhiteSpace(description).empty())
             description = "*" + std::to_string(definition.Schooljaar());
         item->SetDescription(description);
         item->SetSchooljaar(definition.Schooljaar());
@@ -98,7 +91,7 @@ server::TAvailableScorelon* SelectionForm::SelectedScorelon() const {
                                                                          : nullptr;
 }
 
-std::string SelectionForm::Name() const { return Trimmed(name_); }
+std::string SelectionForm::Name() const { return std::string(opf::TrimWhiteSpace(name_)); }
 
 void SelectionForm::Delete() {
     if (!DeleteEnabled()) return;

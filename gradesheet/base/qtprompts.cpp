@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "gradesheet/base/qtext.h"
+
 namespace gradesheet {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QMessageBox::Icon IconOf(MessageKind kind) {
     switch (kind) {

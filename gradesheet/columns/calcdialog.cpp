@@ -21,6 +21,7 @@
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/columns/formulapicker.h"
 #include "gradesheet/views/modelmediator.h"
 #include "gradesheet/views/objectlistmodel.h"
@@ -36,8 +37,6 @@
 namespace gradesheet {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kWeightColumn = 0;
 

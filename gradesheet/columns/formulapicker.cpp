@@ -10,6 +10,7 @@
 
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/views/objectlistmodel.h"
 #include "model/codetabel.h"
 #include "model/toets.h"
@@ -18,8 +19,6 @@
 namespace gradesheet {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // "dd/mm/yyyy" as a number that sorts by date; -1 for anything else.
 long DateKey(const std::string& text) {

@@ -11,17 +11,14 @@
 
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/entry/editmemo.h"
 #include "gradesheet/entry/ingavepuntentable.h"
 #include "model/toets.h"
 
 namespace gradesheet {
 
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
+namespace {}  // namespace
 
 IngavePuntenDialog::IngavePuntenDialog(model::TBaseToets& toets, Prompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts), form_(toets, prompts) {

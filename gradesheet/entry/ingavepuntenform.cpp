@@ -47,13 +47,6 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 IngavePuntenForm::IngavePuntenForm(model::TBaseToets& toets, Prompts& prompts)
@@ -145,7 +138,8 @@ void IngavePuntenForm::Standaard() {
     const std::optional<std::string> text =
         prompts_.Input("Standaard waarde", "Standaard waarde voor lege punten", "");
     if (!text) return;
-    const std::optional<opf::Fixed> value = model::TryUserTextToFixed(Trim(*text));
+    const std::optional<opf::Fixed> value =
+        model::TryUserTextToFixed(std::string(opf::TrimWhiteSpace(*text)));
     if (!value || *value < opf::Fixed() || *value > toets_.Maximum()) {
         prompts_.Message(MessageKind::Warning,
                          opf::Format("Standaardwaarde moet tussen %s en %s liggen...",
@@ -177,7 +171,8 @@ void IngavePuntenForm::EditOpmerking(int row, const std::function<bool(std::stri
 void IngavePuntenForm::Paste(int row, const std::string& text) {
     TDisplayPuntenIngave* r = grid_.Row(row);
     if (!r || text.empty()) return;
-    r->SetOpmerking(model::UTF8Left(Trim(text), IngavePuntenGrid::kMaxOpmerking));
+    r->SetOpmerking(
+        model::UTF8Left(std::string(opf::TrimWhiteSpace(text)), IngavePuntenGrid::kMaxOpmerking));
 }
 
 bool IngavePuntenForm::HasChanges() const {

@@ -15,13 +15,6 @@ namespace gradesheet {
 
 namespace {
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 /// The typed number with the user's decimal separator in place of the other.
 std::string ToUserSeparator(std::string text) {
     const char separator = model::DecimalSeparator();
@@ -136,7 +129,7 @@ void IngavePuntenGrid::DropPending() {
 
 std::string IngavePuntenGrid::ValidateTypedMark() {
     if (!HasPending()) return {};
-    const std::string text = Trim(pendingText_);
+    const std::string text = std::string(opf::TrimWhiteSpace(pendingText_));
     const int row = pendingRow_;
     const int column = pendingColumn_;
     DropPending();

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "gradesheet/base/qtext.h"
+
 namespace gradesheet {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 /// The mark editor: keys the column does not take never reach the text.
 class PuntEdit : public QLineEdit {

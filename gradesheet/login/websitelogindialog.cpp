@@ -11,15 +11,12 @@
 
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/qtext.h"
 #include "model/settings/config.h"
 
 namespace gradesheet {
 
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
+namespace {}  // namespace
 
 WebsiteLoginDialog::WebsiteLoginDialog(model::TEnvironment& settings, Prompts& prompts,
                                        QWidget* parent)

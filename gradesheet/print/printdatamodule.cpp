@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/print/objectdataset.h"
 #include "gradesheet/print/printrows.h"
 #include "gradesheet/print/printskeleton.h"
@@ -27,8 +28,6 @@
 namespace gradesheet {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string BareName(const std::string& name) {
     return QFileInfo(Q(name)).fileName().toStdString();

@@ -15,6 +15,7 @@
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/pupils/leerlingsave.h"
 #include "gradesheet/pupils/leerlingviews.h"
 #include "gradesheet/views/objectlistmodel.h"
@@ -24,8 +25,6 @@
 namespace gradesheet {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 /// An action's hint and standard icon.
 struct ActionLook {

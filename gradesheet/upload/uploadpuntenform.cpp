@@ -24,6 +24,7 @@
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/entry/editmemo.h"
 #include "gradesheet/login/websitelogindialog.h"
 #include "model/settings/config.h"
@@ -33,8 +34,6 @@ namespace gradesheet {
 namespace {
 
 constexpr int kCommentaarColumn = 4;
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 /// The comment cells: the text with a "..." button at the right that opens
 /// the comment editor.

@@ -23,6 +23,7 @@
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/qtext.h"
 #include "gradesheet/sheet/puntengridview.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
@@ -42,8 +43,6 @@ const char* const kCaption = "Ingave beoordelingen en resultaten";
 // The groups panel's keys in the window's section ("PuntenForm_PGroepen.Width").
 const char* const kPanelWidth = "_PGroepen.Width";
 const char* const kPanelVisible = "_PGroepen.Visible";
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 /// An action's hint, short caption and standard icon.
 struct ActionLook {

@@ -4,19 +4,11 @@
 #include <charconv>
 #include <utility>
 
+#include "opf/text.h"
+
 namespace model {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 /// A whole decimal 32-bit number with an optional sign, nothing else.
 std::int32_t ParseID(std::string_view part) {
@@ -223,7 +215,7 @@ void TIDList::SetCommaText(std::string_view text) {
         const std::size_t comma = text.find(',', start);
         const std::string_view part = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        Add(ParseID(TrimBlanks(part)));
+        Add(ParseID(opf::TrimWhiteSpace(part)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

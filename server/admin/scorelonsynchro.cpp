@@ -11,7 +11,7 @@ const std::vector<std::string> kLesgroepTypeNames{"ltLesverdeling", "ltRapport",
 const std::vector<std::string> kGeslachtNames{"gMan", "gVrouw"};
 
 template <class T>
-opf::ClassInfo ListInfo(const char* name) {
+opf::ClassInfo AdminListInfo(const char* name) {
     return opf::ClassInfo::Builder<T>(name, &model::TBaseObjectList::StaticClassInfo()).Build();
 }
 
@@ -125,31 +125,33 @@ const opf::ClassInfo& TPuntData::StaticClassInfo() {
 }
 
 const opf::ClassInfo& TBronDataList::StaticClassInfo() {
-    static const opf::ClassInfo info = ListInfo<TBronDataList>("TBronDataList");
+    static const opf::ClassInfo info = AdminListInfo<TBronDataList>("TBronDataList");
     return info;
 }
 const opf::ClassInfo& TBronLeerlingList::StaticClassInfo() {
-    static const opf::ClassInfo info = ListInfo<TBronLeerlingList>("TBronLeerlingList");
+    static const opf::ClassInfo info = AdminListInfo<TBronLeerlingList>("TBronLeerlingList");
     return info;
 }
 const opf::ClassInfo& TLesGroepList::StaticClassInfo() {
-    static const opf::ClassInfo info = ListInfo<TLesGroepList>("TLesGroepList");
+    static const opf::ClassInfo info = AdminListInfo<TLesGroepList>("TLesGroepList");
     return info;
 }
 const opf::ClassInfo& TGroepVakList::StaticClassInfo() {
-    static const opf::ClassInfo info = ListInfo<TGroepVakList>("TGroepVakList");
+    static const opf::ClassInfo info = AdminListInfo<TGroepVakList>("TGroepVakList");
     return info;
 }
 const opf::ClassInfo& TRapportPeriodeDataList::StaticClassInfo() {
-    static const opf::ClassInfo info = ListInfo<TRapportPeriodeDataList>("TRapportPeriodeDataList");
+    static const opf::ClassInfo info =
+        AdminListInfo<TRapportPeriodeDataList>("TRapportPeriodeDataList");
     return info;
 }
 const opf::ClassInfo& TVakOnderDeelDataList::StaticClassInfo() {
-    static const opf::ClassInfo info = ListInfo<TVakOnderDeelDataList>("TVakOnderDeelDataList");
+    static const opf::ClassInfo info =
+        AdminListInfo<TVakOnderDeelDataList>("TVakOnderDeelDataList");
     return info;
 }
 const opf::ClassInfo& TPuntDataList::StaticClassInfo() {
-    static const opf::ClassInfo info = ListInfo<TPuntDataList>("TPuntDataList");
+    static const opf::ClassInfo info = AdminListInfo<TPuntDataList>("TPuntDataList");
     return info;
 }
 

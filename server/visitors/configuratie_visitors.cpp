@@ -9,7 +9,7 @@ namespace server {
 namespace {
 
 // "Rowheight" with a small "h": the website's member for the row height.
-const TJSONFields& ReadFields() {
+const TJSONFields& ConfiguratieReadFields() {
     static const TJSONFields fields = {
         ReadField("LeerlingSort", "LeerlingSort", jkEnumOrdinal).Default(0),
         ReadField("Rowheight", "RowHeight", jkInteger).Default(20),
@@ -45,7 +45,7 @@ std::string TVisConfiguratie_Read::GetQuery() { return "ID=" + std::to_string(Ge
 void TVisConfiguratie_Read::JSONToObject(const Json& json) {
     opf::Object& configuratie = *GetVisitedObject();
     configuratie.SetOID(GradeBookOf(configuratie).OID());
-    ReadJSONFields(json, configuratie, ReadFields());
+    ReadJSONFields(json, configuratie, ConfiguratieReadFields());
     configuratie.SetObjectState(opf::posClean);
 }
 

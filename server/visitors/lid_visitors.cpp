@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t kFlagTonen = 1;
 constexpr std::int64_t kFlagVerbergen = 2;
 
-const TJSONFields& ReadFields() {
+const TJSONFields& LidReadFields() {
     static const TJSONFields fields = {
         ReadField("DatumIn", "Van", jkDateISO),
         ReadField("DatumUit", "Tot", jkDateISO),
@@ -75,7 +75,7 @@ void TVisLid_ReadList::JSONToObject(const Json& json) {
     model::TLid* lid = scorelon.Leden().FindOrAddByID(id);
     lid->SetGroep(groep);
     lid->SetLeerling(leerling);
-    ReadJSONFields(json, *lid, ReadFields());
+    ReadJSONFields(json, *lid, LidReadFields());
     const std::int64_t flags = GetInt64(json, "Flags", 0);
     lid->SetTonen((flags & kFlagTonen) != 0);
     lid->SetVerbergen((flags & kFlagVerbergen) != 0);

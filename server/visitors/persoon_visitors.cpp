@@ -9,7 +9,7 @@ namespace server {
 
 namespace {
 
-const TJSONFields& ReadFields() {
+const TJSONFields& PersoonReadFields() {
     static const TJSONFields fields = {
         ReadField("Naam", "Naam", jkText),
         ReadField("Voornaam", "Voornaam", jkText),
@@ -25,7 +25,7 @@ model::TGeslacht GeslachtOf(const Json& json) {
 }  // namespace
 
 void ReadPersoonJSON(const Json& json, model::TPersoon& persoon) {
-    ReadJSONFields(json, persoon, ReadFields());
+    ReadJSONFields(json, persoon, PersoonReadFields());
     persoon.SetGeslacht(GeslachtOf(json));
     persoon.SetGeboortedatum(GetISODate(json, "Geboortedatum"));
 }

@@ -41,7 +41,7 @@ const TJSONFields& IngaveReadFields() {
 }
 
 // The pattern with each "%d" replaced by the next value.
-std::string Format(std::string text, std::initializer_list<std::int64_t> values) {
+std::string FormatIDs(std::string text, std::initializer_list<std::int64_t> values) {
     std::size_t from = 0;
     for (std::int64_t value : values) {
         from = text.find("%d", from);
@@ -73,14 +73,16 @@ model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t g
                                std::int64_t vakId, model::TScorelon& scorelon) {
     model::TGroep* groep = scorelon.Groepen().FindByID(groepId);
     if (!groep)
-        model::RaiseScorelonError(Format("Toets remote groep ID (%d) bestaat niet", {groepId}));
+        model::RaiseScorelonError(FormatIDs("Toets remote groep ID (%d) bestaat niet", {groepId}));
     // The OID read 64 bits wide, as the reply's IDs are.
     if (groep->OIDAsInt64() != groepId) {
-        model::RaiseScorelonError(Format("Toets remote groep ID (%d) en groep ID (%d) verschillen",
-                                         {groepId, groep->OIDAsInt64()}));
+        model::RaiseScorelonError(
+            FormatIDs("Toets remote groep ID (%d) en groep ID (%d) verschillen",
+                      {groepId, groep->OIDAsInt64()}));
     }
     model::TVak* vak = groep->Vakken().FindByID(vakId);
-    if (!vak) model::RaiseScorelonError(Format("Toets remote vak ID (%d) bestaat niet", {vakId}));
+    if (!vak)
+        model::RaiseScorelonError(FormatIDs("Toets remote vak ID (%d) bestaat niet", {vakId}));
     const std::string bronType = GetString(json, "BronType", "");
     const std::string lower = opf::AsciiLowerCase(bronType);
     std::unique_ptr<model::TBaseToets> toets;

@@ -19,13 +19,10 @@ namespace {
 using gradebookread::FindOrAddRecord;
 using gradebookread::FinishRecord;
 using gradebookread::ReadResource;
+using gradebookread::ScorelonQuery;
 using opf::Format;
 
 constexpr const char* kParameter = "ScorelonParameter";
-
-std::string ScorelonQuery(std::int64_t scorelonID) {
-    return "Scorelon=" + std::to_string(scorelonID);
-}
 
 template <class List>
 void ReadCodeTable(TWebSiteComm& comm, List& list, std::int64_t scorelonID, const char* name,

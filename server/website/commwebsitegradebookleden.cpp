@@ -18,11 +18,8 @@ namespace {
 using gradebookread::FindOrAddRecord;
 using gradebookread::FinishRecord;
 using gradebookread::ReadResource;
+using gradebookread::ScorelonQuery;
 using opf::Format;
-
-std::string ScorelonQuery(std::int64_t scorelonID) {
-    return "Scorelon=" + std::to_string(scorelonID);
-}
 
 model::TGeslacht GeslachtVan(const std::string& text) {
     return !text.empty() && (text[0] == 'M' || text[0] == 'm') ? model::man : model::vrouw;

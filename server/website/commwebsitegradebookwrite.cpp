@@ -16,8 +16,8 @@ namespace server {
 
 namespace {
 
-constexpr const char* kParameter = "scorelonparameter";
-constexpr const char* kToets = "scorelontoets";
+constexpr const char* kParameterPost = "scorelonparameter";
+constexpr const char* kToetsPost = "scorelontoets";
 
 /// Logs the label with the JSON text (when there is a label) and posts; a
 /// record whose earlier POST may have been stored is looked up in the grade
@@ -171,34 +171,34 @@ Json ToetsToJSON(const model::TBaseToets& toets, std::int64_t scorelonID, bool c
 
 std::int64_t PostAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code,
                              std::int64_t scorelonID) {
-    return Post(comm, kParameter, CodeKleurToJSON(code, scorelonID),
+    return Post(comm, kParameterPost, CodeKleurToJSON(code, scorelonID),
                 "TWebSiteComm.PostAfwezigCode: ", scorelonID);
 }
 
 std::int64_t PostCodekleur(TWebSiteComm& comm, const model::TKleur& kleur,
                            std::int64_t scorelonID) {
-    return Post(comm, kParameter, CodeKleurToJSON(kleur, scorelonID),
+    return Post(comm, kParameterPost, CodeKleurToJSON(kleur, scorelonID),
                 "TWebSiteComm.PostCodekleur: ", scorelonID);
 }
 
 std::int64_t PostTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
                                  std::int64_t scorelonID) {
-    return Post(comm, kParameter, CodeKleurToJSON(type, scorelonID),
+    return Post(comm, kParameterPost, CodeKleurToJSON(type, scorelonID),
                 "TWebSiteComm.PostTypeBeoordeling: ", scorelonID);
 }
 
 void PutAfwezigCode(TWebSiteComm& comm, const model::TAfwezigCode& code, std::int64_t scorelonID) {
-    Put(comm, kParameter, code.GetID(), CodeKleurToJSON(code, scorelonID),
+    Put(comm, kParameterPost, code.GetID(), CodeKleurToJSON(code, scorelonID),
         "TWebSiteComm.PutAfwezigCode: ");
 }
 
 void PutCodekleur(TWebSiteComm& comm, const model::TKleur& kleur, std::int64_t scorelonID) {
-    Put(comm, kParameter, kleur.GetID(), CodeKleurToJSON(kleur, scorelonID), nullptr);
+    Put(comm, kParameterPost, kleur.GetID(), CodeKleurToJSON(kleur, scorelonID), nullptr);
 }
 
 void PutTypeBeoordeling(TWebSiteComm& comm, const model::TTypeBeoordeling& type,
                         std::int64_t scorelonID) {
-    Put(comm, kParameter, type.GetID(), CodeKleurToJSON(type, scorelonID),
+    Put(comm, kParameterPost, type.GetID(), CodeKleurToJSON(type, scorelonID),
         "TWebSiteComm.PutTypeBeoordeling: ");
 }
 
@@ -252,12 +252,12 @@ void PutPersoon(TWebSiteComm& comm, const model::TPersoon& persoon) {
 
 std::int64_t PostToets(TWebSiteComm& comm, const model::TBaseToets& toets,
                        std::int64_t scorelonID) {
-    return Post(comm, kToets, ToetsToJSON(toets, scorelonID, true),
+    return Post(comm, kToetsPost, ToetsToJSON(toets, scorelonID, true),
                 "TWebSiteComm.PostToets: ", scorelonID);
 }
 
 void PutToets(TWebSiteComm& comm, const model::TBaseToets& toets) {
-    Put(comm, kToets, toets.GetID(), ToetsToJSON(toets, 0, false), "TWebSiteComm.PutToets: ");
+    Put(comm, kToetsPost, toets.GetID(), ToetsToJSON(toets, 0, false), "TWebSiteComm.PutToets: ");
 }
 
 }  // namespace server

@@ -11,6 +11,11 @@
 /// What the direct reads of the grade book's resources share.
 namespace server::gradebookread {
 
+/// The query that selects one grade book's records of a resource.
+inline std::string ScorelonQuery(std::int64_t scorelonID) {
+    return "Scorelon=" + std::to_string(scorelonID);
+}
+
 /// Fetches the list and calls `map` with each element (which must be a JSON
 /// object), showing the read's progress; the status text is popped also when
 /// the fetch or a mapping fails.

@@ -12,6 +12,7 @@
 #include "opf/value.h"
 #include "support/sheet_fixture.h"
 #include "support/validation.h"
+#include "support/values.h"
 
 using namespace model;
 using testsupport::ErrorLines;
@@ -36,7 +37,7 @@ protected:
     TLeerling* jan = nullptr;
 };
 
-opf::Fixed F(const char* text) { return opf::Fixed::Parse(text); }
+using testsupport::F;
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {

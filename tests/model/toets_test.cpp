@@ -4,6 +4,7 @@
 
 #include "support/sheet_fixture.h"
 #include "support/validation.h"
+#include "support/values.h"
 
 using namespace model;
 using testsupport::ErrorLines;
@@ -13,7 +14,7 @@ namespace {
 
 class ToetsTest : public SheetFixture {};
 
-opf::Fixed F(const char* text) { return opf::Fixed::Parse(text); }
+using testsupport::F;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "support/sheet_fixture.h"
 #include "support/stateguard.h"
 #include "support/validation.h"
+#include "support/values.h"
 
 namespace {
 
@@ -279,12 +280,7 @@ TEST_F(FormuleTest, ExpressionVariablesReadTheirColumns) {
     EXPECT_TRUE(check.Variables().empty());
     EXPECT_EQ(check.Root(), nullptr);
 }
-
-std::string Repeat(const std::string& part, int times) {
-    std::string result;
-    for (int i = 0; i < times; ++i) result += part;
-    return result;
-}
+using testsupport::Repeat;
 
 // The road of a formula typed by a teacher or read from the website: stored
 // on a calculated column, checked, and computed for every pupil. None may

@@ -57,9 +57,9 @@ private:
     std::unique_ptr<Node> child_;
 };
 
-class Recorder : public Visitor {
+class WalkRecorder : public Visitor {
 public:
-    explicit Recorder(std::vector<Object*>& seen) : seen_(seen) {}
+    explicit WalkRecorder(std::vector<Object*>& seen) : seen_(seen) {}
     void Execute(Object& o) override {
         if (o.SelfDirty()) seen_.push_back(&o);
     }
@@ -70,7 +70,7 @@ private:
 
 std::vector<Object*> DirtyByWalk(Object& root) {
     std::vector<Object*> seen;
-    Recorder recorder(seen);
+    WalkRecorder recorder(seen);
     root.Iterate(recorder);
     return seen;
 }

@@ -70,7 +70,7 @@ bool DrawCalc(pictures::Context& context) {
     return ok;
 }
 
-pictures::Registration registration{
+pictures::Registration calcRegistration{
     {"berekende-toets", "berekende-toets-formule", "beoordelingen-kiezen"}, DrawCalc};
 
 }  // namespace

@@ -91,7 +91,7 @@ bool DrawColumns(pictures::Context& context) {
     return ok;
 }
 
-const pictures::Registration registration{
+const pictures::Registration columnsRegistration{
     {"toets-ingave", "nieuw-maximum", "vak", "filter", "kolommen-kiezen", "kopieer-toetsen"},
     DrawColumns};
 

@@ -50,7 +50,7 @@ bool DrawConfig(pictures::Context& context) {
     return ok;
 }
 
-const pictures::Registration registration{
+const pictures::Registration configRegistration{
     {"configuratie-kleuren", "configuratie-beoordelingen", "configuratie-afwezigheden",
      "configuratie-beoordelingen-gekozen", "configuratie-programma", "configuratie-zonder-scorelon",
      "configuratie-parameter"},

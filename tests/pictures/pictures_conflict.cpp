@@ -43,6 +43,6 @@ bool DrawConflict(pictures::Context& context) {
     return pictures::Render(window, context, "toets-conflict") && prompts.History().empty();
 }
 
-const pictures::Registration registration{{"toets-conflict"}, DrawConflict};
+const pictures::Registration conflictRegistration{{"toets-conflict"}, DrawConflict};
 
 }  // namespace

@@ -34,6 +34,6 @@ bool DrawPuntenIngave(pictures::Context& context) {
     return ok;
 }
 
-const pictures::Registration registration{{"punten-ingave"}, DrawPuntenIngave};
+const pictures::Registration entryRegistration{{"punten-ingave"}, DrawPuntenIngave};
 
 }  // namespace

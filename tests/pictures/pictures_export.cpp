@@ -15,6 +15,6 @@ bool DrawExport(pictures::Context& context) {
     return written;
 }
 
-const pictures::Registration registration{{"export"}, DrawExport};
+const pictures::Registration exportRegistration{{"export"}, DrawExport};
 
 }  // namespace

@@ -68,10 +68,10 @@ bool DrawPreview(pictures::Context& context) {
     return written;
 }
 
-const pictures::Registration registration{{"afdrukken", "afdrukvoorbeeld-toetsen"},
-                                          [](pictures::Context& context) {
-                                              const bool dialog = DrawDialog(context);
-                                              return DrawPreview(context) && dialog;
-                                          }};
+const pictures::Registration printRegistration{{"afdrukken", "afdrukvoorbeeld-toetsen"},
+                                               [](pictures::Context& context) {
+                                                   const bool dialog = DrawDialog(context);
+                                                   return DrawPreview(context) && dialog;
+                                               }};
 
 }  // namespace

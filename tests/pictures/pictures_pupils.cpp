@@ -51,7 +51,7 @@ bool DrawLeerlingen(pictures::Context& context) {
     return pictures::Render(uit, context, "leerling-uit-groep") && ok;
 }
 
-const pictures::Registration registration{{"leerlingen", "leerling-fiche", "leerling-uit-groep"},
-                                          DrawLeerlingen};
+const pictures::Registration pupilsRegistration{
+    {"leerlingen", "leerling-fiche", "leerling-uit-groep"}, DrawLeerlingen};
 
 }  // namespace

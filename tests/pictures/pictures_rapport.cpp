@@ -63,6 +63,6 @@ bool DrawRapportKolommen(pictures::Context& context) {
     return written;
 }
 
-pictures::Registration registration{{"rapport-kolommen"}, DrawRapportKolommen};
+pictures::Registration rapportRegistration{{"rapport-kolommen"}, DrawRapportKolommen};
 
 }  // namespace

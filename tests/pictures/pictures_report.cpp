@@ -75,7 +75,7 @@ gradesheet::ReportTemplate MarksList() {
     return t;
 }
 
-bool DrawPreview(pictures::Context& context) {
+bool DrawReportPreview(pictures::Context& context) {
     gradesheet::ReportTableDataset rows(
         {"KlasCode", "KlasNummer", "Naam", "Voornaam", "Beoordeling", "Commentaar"});
     const QStringList names{"Aerts",    "Claes", "De Smet", "Dubois",   "Goossens", "Jacobs",
@@ -109,6 +109,6 @@ bool DrawPreview(pictures::Context& context) {
     return written;
 }
 
-const pictures::Registration registration{{"afdrukvoorbeeld"}, DrawPreview};
+const pictures::Registration reportRegistration{{"afdrukvoorbeeld"}, DrawReportPreview};
 
 }  // namespace

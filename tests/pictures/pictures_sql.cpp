@@ -44,6 +44,6 @@ bool DrawSql(pictures::Context& context) {
     return written && prompts.History().empty();
 }
 
-const pictures::Registration registration{{"sql"}, DrawSql};
+const pictures::Registration sqlRegistration{{"sql"}, DrawSql};
 
 }  // namespace

@@ -37,7 +37,7 @@ bool DrawStandardDialogs(pictures::Context& context) {
     return ok;
 }
 
-const pictures::Registration registration{{"standaard-kleur", "standaard-map", "standaard-invoer"},
-                                          DrawStandardDialogs};
+const pictures::Registration standardRegistration{
+    {"standaard-kleur", "standaard-map", "standaard-invoer"}, DrawStandardDialogs};
 
 }  // namespace

@@ -74,7 +74,7 @@ void AddPupil(server::TBronLeerlingList& pupils, const model::TLeerling& leerlin
     pupil->SetVoornaam(leerling.Voornaam());
 }
 
-bool DrawLeerlingen(pictures::Context& context) {
+bool DrawSynchroLeerlingen(pictures::Context& context) {
     model::TScorelon* book = model::GetScorelon();
     if (!book) return false;
     auto bronnen = std::make_unique<server::TBronDataList>();
@@ -117,10 +117,10 @@ bool DrawLeerlingen(pictures::Context& context) {
     return pictures::Render(form, context, "synchronisatie-leerlingen");
 }
 
-const pictures::Registration registration{{"synchronisatie-groepen", "synchronisatie-leerlingen"},
-                                          [](pictures::Context& context) {
-                                              const bool groepen = DrawGroepen(context);
-                                              return DrawLeerlingen(context) && groepen;
-                                          }};
+const pictures::Registration synchroRegistration{
+    {"synchronisatie-groepen", "synchronisatie-leerlingen"}, [](pictures::Context& context) {
+        const bool groepen = DrawGroepen(context);
+        return DrawSynchroLeerlingen(context) && groepen;
+    }};
 
 }  // namespace

@@ -87,7 +87,7 @@ bool DrawUpload(pictures::Context& context) {
     return written;
 }
 
-pictures::Registration registration{{"punten-overbrengen-vakken", "punten-overbrengen-punten"},
-                                    DrawUpload};
+pictures::Registration uploadRegistration{
+    {"punten-overbrengen-vakken", "punten-overbrengen-punten"}, DrawUpload};
 
 }  // namespace

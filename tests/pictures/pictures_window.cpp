@@ -82,7 +82,7 @@ bool DrawNaIngave(pictures::Context& context) {
     return pictures::Render(window, context, "puntenblad-na-ingave");
 }
 
-pictures::Registration registration{{"puntenblad"}, DrawPuntenblad};
+pictures::Registration windowRegistration{{"puntenblad"}, DrawPuntenblad};
 pictures::Registration naIngave{{"puntenblad-na-ingave"}, DrawNaIngave};
 
 }  // namespace

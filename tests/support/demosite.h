@@ -12,6 +12,9 @@ namespace testsupport {
 /// The demo grade book's website ID in the demo data.
 inline constexpr std::int64_t kDemoBook = 1;
 
+/// The demo grade book's first group.
+inline constexpr const char* kDemoGroep = "5A Wiskunde";
+
 /// The site's options with the demo data; user and password "demo".
 inline fakesite::Options DemoSiteOptions() {
     fakesite::Options options;

@@ -5,6 +5,7 @@
 #include "columnsite_fixture.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "opf/exceptions.h"
+#include "support/values.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using gradesheet::NieuwMaximumForm;
 using gradesheet::TPuntenTeDoen;
 using opf::Fixed;
 
-Fixed F(const char* text) { return Fixed::Parse(text); }
+using testsupport::F;
 
 TEST(HerberekenPunt, ScalesOnExactCountsAndRoundsHalvesToEven) {
     struct Case {

@@ -40,7 +40,7 @@ using gradesheet::PuntenForm;
 using gradesheet::SheetAction;
 using testsupport::kDemoBook;
 
-constexpr const char* kGroep = "5A Wiskunde";
+using testsupport::kDemoGroep;
 
 using Cells = std::map<std::pair<int, int>, std::string>;
 
@@ -92,7 +92,7 @@ protected:
                                              gradesheet::DefaultSheetDialogs(prompts_, nullptr));
         form_->FormShow();
         for (model::TGroep* groep : form_->Groepen())
-            if (groep->Omschrijving() == kGroep) form_->SelectGroep(groep);
+            if (groep->Omschrijving() == kDemoGroep) form_->SelectGroep(groep);
         ASSERT_NE(form_->Groep(), nullptr);
     }
 

@@ -40,7 +40,7 @@ protected:
     testsupport::TempFolder folder{"export"};
 };
 
-struct FormatCase {
+struct WriterCase {
     TExportFormat format;
     const char* file;
     const char* reader;
@@ -48,7 +48,7 @@ struct FormatCase {
     bool wide;          // holds characters beyond Windows-1252
 };
 
-const FormatCase kFormats[] = {
+const WriterCase kWriterCases[] = {
     {gradesheet::efOOXML, "blad.xlsx", "xlsx", "", true},
     {gradesheet::efOpenOffice, "blad.ods", "ods", "", true},
     {gradesheet::efExcel8, "blad8.xls", "xls", "biff:80", true},
@@ -57,7 +57,7 @@ const FormatCase kFormats[] = {
 };
 
 TEST_F(SheetWriterTest, EachFormatReadsBackAsWritten) {
-    for (const FormatCase& c : kFormats) {
+    for (const WriterCase& c : kWriterCases) {
         const fs::path file = folder.File(c.file);
         const Sheet sheet = SampleSheet();
         gradesheet::WriteSheetFile(sheet, file.string(), c.format);
@@ -66,7 +66,7 @@ TEST_F(SheetWriterTest, EachFormatReadsBackAsWritten) {
 }
 
 TEST_F(SheetWriterTest, WideTextsAndLargeStringTablesReadBack) {
-    for (const FormatCase& c : kFormats) {
+    for (const WriterCase& c : kWriterCases) {
         if (!c.wide) continue;
         const fs::path file = folder.File(std::string("wide-") + c.file);
         const Sheet sheet = WideSheet();
@@ -84,7 +84,7 @@ TEST_F(SheetWriterTest, Excel5ReplacesWhatItsCodePageLacks) {
 }
 
 TEST_F(SheetWriterTest, AnEmptySheetIsAValidFile) {
-    for (const FormatCase& c : kFormats) {
+    for (const WriterCase& c : kWriterCases) {
         const fs::path file = folder.File(std::string("leeg-") + c.file);
         gradesheet::WriteSheetFile(Sheet(), file.string(), c.format);
         EXPECT_EQ(ReadBack(c.reader, file), Expected(Sheet(), c.first)) << c.file;

@@ -27,14 +27,14 @@ using gradesheet::EExport;
 using gradesheet::Sheet;
 using gradesheet::TExportFormat;
 
-struct FormatCase {
+struct TargetCase {
     TExportFormat format;
     const char* extension;
     const char* reader;
     const char* first;
 };
 
-const FormatCase kFormats[] = {
+const TargetCase kTargetCases[] = {
     {gradesheet::efOOXML, ".xlsx", "xlsx", ""},
     {gradesheet::efOpenOffice, ".ods", "ods", ""},
     {gradesheet::efExcel8, ".xls", "xls", "biff:80"},
@@ -99,7 +99,7 @@ protected:
 TEST_F(ExportTargets, ReadOnlyFilesAreRefusedAndModesKept) {
     if (exporttest::Python().empty()) GTEST_SKIP() << "python3 with openpyxl, odf, xlrd missing";
     const Sheet sheet = exporttest::SampleSheet();
-    for (const FormatCase& c : kFormats) {
+    for (const TargetCase& c : kTargetCases) {
         SCOPED_TRACE(std::string(c.reader) + c.first);
         const fs::path readOnly = folder_.File(std::string("alleen-lezen") + c.first + c.extension);
         testsupport::WriteFile(readOnly, kOld);
@@ -122,7 +122,7 @@ TEST_F(ExportTargets, ReadOnlyFilesAreRefusedAndModesKept) {
 
 TEST_F(ExportTargets, AFileSizeLimitKeepsTheOldFileAndIsTold) {
     const Sheet sheet = exporttest::WideSheet();
-    for (const FormatCase& c : kFormats) {
+    for (const TargetCase& c : kTargetCases) {
         SCOPED_TRACE(std::string(c.reader) + c.first);
         testsupport::TempFolder folder("export-full");
         const fs::path target = folder.File(std::string("punten") + c.extension);
@@ -141,7 +141,7 @@ TEST_F(ExportTargets, ANameTooLongForTheFileSystemIsRefusedNeverCut) {
     fs::create_directory(sub);
     std::string longName;
     for (int i = 0; i < 150; ++i) longName += "é";  // 300 bytes
-    for (const FormatCase& c : kFormats) {
+    for (const TargetCase& c : kTargetCases) {
         SCOPED_TRACE(std::string(c.reader) + c.first);
         const fs::path target = sub / (longName + c.extension);
         const std::string refusal = Refusal([&] {

@@ -31,7 +31,7 @@ using gradesheet::PuntenForm;
 using gradesheet::SheetAction;
 
 using testsupport::kDemoBook;
-constexpr const char* kGroep = "5A Wiskunde";
+using testsupport::kDemoGroep;
 
 class SheetEndToEnd : public testsupport::RESTTest {
 protected:
@@ -57,9 +57,9 @@ protected:
         form = std::make_unique<PuntenForm>(*model::GetEnvironment(), prompts, Dialogs());
         form->FormShow();
         for (model::TGroep* groep : form->Groepen())
-            if (groep->Omschrijving() == kGroep) form->SelectGroep(groep);
+            if (groep->Omschrijving() == kDemoGroep) form->SelectGroep(groep);
         ASSERT_NE(form->Groep(), nullptr);
-        ASSERT_EQ(form->Groep()->Omschrijving(), kGroep);
+        ASSERT_EQ(form->Groep()->Omschrijving(), kDemoGroep);
     }
 
     /// The dialogs as the teacher fills them in, each saving what it confirms.

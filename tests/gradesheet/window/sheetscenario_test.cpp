@@ -50,7 +50,7 @@ using gradesheet::PuntenWindow;
 using gradesheet::SheetAction;
 using gradesheet::TPuntenGridMediator;
 using testsupport::kDemoBook;
-constexpr const char* kGroep = "5A Wiskunde";
+using testsupport::kDemoGroep;
 
 /// The process's locale for one run: the C library's, Qt's and the marks'.
 struct Locale {
@@ -103,10 +103,10 @@ protected:
         QApplication::processEvents();
         QTreeWidget* groepen = window_->GroepList();
         for (int i = 0; i < groepen->topLevelItemCount(); ++i)
-            if (groepen->topLevelItem(i)->text(0) == kGroep)
+            if (groepen->topLevelItem(i)->text(0) == kDemoGroep)
                 groepen->setCurrentItem(groepen->topLevelItem(i));
         ASSERT_NE(window_->Form().Groep(), nullptr);
-        ASSERT_EQ(window_->Form().Groep()->Omschrijving(), kGroep);
+        ASSERT_EQ(window_->Form().Groep()->Omschrijving(), kDemoGroep);
     }
 
     const TPuntenGridMediator& Grid() const { return *window_->Grid()->Mediator(); }

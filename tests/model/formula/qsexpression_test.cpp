@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/formula/evaluationpass.h"
+#include "support/values.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using model::EParserError;
 using model::TExpression;
 using opf::Fixed;
 
-Fixed F(const char* text) { return Fixed::Parse(text); }
+using testsupport::F;
 
 // A variable with a fixed value or none (a pupil without a mark). Counts the
 // nodes alive so that tests can see every node freed exactly once.
@@ -280,12 +281,7 @@ TEST_F(ExpressionTest, DivisionByZeroIsAnExpressionError) {
         EXPECT_EQ(expression.GetValueOrZero(), Fixed());
     }
 }
-
-std::string Repeat(const std::string& part, int times) {
-    std::string result;
-    for (int i = 0; i < times; ++i) result += part;
-    return result;
-}
+using testsupport::Repeat;
 
 TEST_F(ExpressionTest, LengthAndDepthAreBoundedBeforeAnythingRecurses) {
     const std::string tooLong = "Formule is te lang (maximaal 512 karakters)";

@@ -11,37 +11,13 @@
 #include "opf/datetime.h"
 #include "opf/log.h"
 #include "support/logcapture.h"
+#include "support/scopedenv.h"
 #include "support/stateguard.h"
 #include "support/tempfolder.h"
 
 namespace configtest {
 
 namespace fs = std::filesystem;
-
-/// Sets or unsets an environment variable for the lifetime of the guard.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        Apply(value);
-    }
-    ~ScopedEnv() { Apply(old_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 /// Every test runs in a fresh folder: the configuration folder
 /// <tmp>/config/ (not yet made), the program folder <tmp>/prog/ with a folder
@@ -69,9 +45,9 @@ protected:
         return log_.Contains(opf::lsWarning, fragment);
     }
 
-    ScopedEnv scrambleKey_{"SCORELON_SCRAMBLE_KEY", std::nullopt};
-    ScopedEnv xdg_{"XDG_CONFIG_HOME", std::nullopt};
-    std::optional<ScopedEnv> home_;
+    testsupport::ScopedEnv scrambleKey_{"SCORELON_SCRAMBLE_KEY", nullptr};
+    testsupport::ScopedEnv xdg_{"XDG_CONFIG_HOME", nullptr};
+    std::optional<testsupport::ScopedEnv> home_;
     opf::FixedClock clock_{opf::DateTime::Encode(2021, 3, 15, 10)};
     opf::ScopedClock useClock_{clock_};
     testsupport::LogCapture log_{2};

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(PasswordTest, TheScrambleKeyComesFromTheEnvironment) {
-    configtest::ScopedEnv key("SCORELON_SCRAMBLE_KEY", "abcdefgh");
+    testsupport::ScopedEnv key("SCORELON_SCRAMBLE_KEY", "abcdefgh");
     TEnvironment env;
     EXPECT_EQ(env.ScrambleKey(), "abcdefgh");
     env.SetSyncPassword("geheim");

@@ -5,12 +5,13 @@
 #include "config_fixture.h"
 #include "model/util/statusstack.h"
 #include "opf/exceptions.h"
+#include "support/values.h"
 
 namespace {
 
 using namespace model;
 using configtest::ConfigTest;
-using configtest::ScopedEnv;
+using testsupport::ScopedEnv;
 
 TEST_F(ConfigTest, AFirstStartGivesTheDefaultsAndTheNewFileFlag) {
     TEnvironment env;
@@ -132,14 +133,7 @@ TEST_F(ConfigTest, WrittenSettingsReadBackAndTheRestOfTheFileStays) {
     EXPECT_EQ(read.Databanken().GetItem(0)->Filename(), "w.uqs");
 }
 
-/// Replaces every "\n" of text by eol.
-std::string WithLineEnd(const std::string& text, const std::string& eol) {
-    std::string result;
-    for (char c : text) {
-        result += c == '\n' ? eol : std::string(1, c);
-    }
-    return result;
-}
+using testsupport::WithLineEnd;
 
 /// Whether every CR and LF of text stands in a line end eol.
 bool EndsEveryLineWith(std::string text, const std::string& eol) {

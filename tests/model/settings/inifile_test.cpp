@@ -9,6 +9,7 @@
 
 #include "opf/exceptions.h"
 #include "support/tempfolder.h"
+#include "support/values.h"
 
 namespace {
 
@@ -131,14 +132,7 @@ TEST_F(IniFileTest, EditsKeepEveryOtherLineInPlace) {
     EXPECT_EQ(IniFile(path).ReadInteger("CONFIGURATION", "designdpi", 0), 96);
 }
 
-/// Replaces every "\n" of text by eol.
-std::string WithLineEnd(const std::string& text, const std::string& eol) {
-    std::string result;
-    for (char c : text) {
-        result += c == '\n' ? eol : std::string(1, c);
-    }
-    return result;
-}
+using testsupport::WithLineEnd;
 
 TEST_F(IniFileTest, EveryChangeSurvivesSaveAndLoadWhateverTheLineEnds) {
     struct Case {

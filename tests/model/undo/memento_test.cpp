@@ -10,13 +10,14 @@
 #include "model/undo/memento.h"
 #include "support/notificationcounter.h"
 #include "support/sheet_fixture.h"
+#include "support/values.h"
 
 using namespace model;
 using testsupport::SheetFixture;
 
 namespace {
 
-opf::Fixed F(const char* text) { return opf::Fixed::Parse(text); }
+using testsupport::F;
 opf::DateTime D(int year, int month, int day) {
     return opf::DateTime::EncodeDate(year, month, day);
 }

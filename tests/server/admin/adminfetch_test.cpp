@@ -13,13 +13,13 @@
 #include "server/admin/scorelonsynchro.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/schooldata.h"
+#include "support/values.h"
 #include "support/website_fixture.h"
 
 namespace {
 
 using server::Json;
-
-opf::DateTime Day(int y, int m, int d) { return opf::DateTime::Encode(y, m, d); }
+using testsupport::Day;
 
 class AdminFetchTest : public testsupport::ConnectedSiteTest {
 protected:

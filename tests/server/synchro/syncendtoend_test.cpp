@@ -25,12 +25,12 @@
 #include "server/synchro/synchroleerlingen.h"
 #include "server/website/commwebsite.h"
 #include "support/rest_fixture.h"
+#include "support/values.h"
 
 namespace {
 
 using server::Json;
-
-opf::DateTime Day(int y, int m, int d) { return opf::DateTime::Encode(y, m, d); }
+using testsupport::Day;
 
 /// What one opening of the window fetches from the administration; the plans
 /// only refer to these records, so they live as long as the plans.

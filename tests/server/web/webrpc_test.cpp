@@ -19,7 +19,7 @@ namespace {
 using server::Json;
 using server::TUlvoWebClient;
 
-const std::string kRouter =
+const std::string kRouterUrl =
     std::string(testsupport::ScriptedClientTest::kBase) + "bin/server.fcgi/RPC/ROUTER/";
 
 class RpcTest : public testsupport::ScriptedClientTest {
@@ -31,13 +31,13 @@ protected:
 TEST_F(RpcTest, EnvelopeCountsEveryCallAlsoFailedOnes) {
     script->Unsent();
     EXPECT_EQ(Failure([&] { client->CallRPC("ScorelonAPI", "Ping", Json::array({1})); }),
-              "Request to website \"" + kRouter + "\" failed.");
+              "Request to website \"" + kRouterUrl + "\" failed.");
     script->Reply(200, R"({"result":"pong"})");
     EXPECT_EQ(client->CallRPC("ScorelonAPI", "Ping", Json::array({1, "a"})), Json("pong"));
     EXPECT_EQ(client->RPCCounter(), 2);
     const server::HttpRequest& sent = script->Last();
     EXPECT_EQ(sent.method, "POST");
-    EXPECT_EQ(sent.url, kRouter);
+    EXPECT_EQ(sent.url, kRouterUrl);
     EXPECT_EQ(sent.body,
               R"({"action":"ScorelonAPI","method":"Ping","data":[1,"a"],"type":"rpc","tid":2})");
 }
@@ -68,7 +68,7 @@ TEST_F(RpcTest, RepliesAndTheirErrors) {
         script->Reply(c.status, c.reply);
         if (c.status != 200) {
             EXPECT_EQ(Failure([&] { client->CallRPC("A", "M", Json::array()); }),
-                      "Request to website \"" + kRouter + "\" failed.");
+                      "Request to website \"" + kRouterUrl + "\" failed.");
         } else if (c.error == nullptr) {
             EXPECT_EQ(client->CallRPC("A", "M", Json::array()), c.result) << c.reply;
         } else {

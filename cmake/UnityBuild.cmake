@@ -1,0 +1,32 @@
+# Unity builds. With SCORELON_UNITY_BUILD on, every target compiles its
+# sources in batches of SCORELON_UNITY_BATCH_SIZE files, one compiler run per
+# batch. Most of a source's compile time goes to the headers it shares with
+# its neighbours (Qt, GoogleTest, JSON, the standard library) and to the
+# inline functions of those headers, which every object file generates again;
+# a batch does that once. The test command (scripts/test.sh) turns it on for
+# both its builds; a build for editing may leave it off, so that a change
+# recompiles one source instead of its batch.
+#
+# The sources of one target may end up in one translation unit, in any
+# grouping: their file-local names (anonymous namespaces, static functions,
+# local classes at namespace scope) must differ. What several sources need
+# goes in a shared header (tests/support for the tests).
+#
+# In a batch a source's own header is no longer the first thing compiled, so
+# the header check (cmake/HeaderCheck.cmake) then compiles every header on its
+# own instead of letting the library's sources check theirs.
+
+option(SCORELON_UNITY_BUILD "Compile each target's sources in batches (cmake/UnityBuild.cmake)" OFF)
+set(SCORELON_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+
+if(SCORELON_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${SCORELON_UNITY_BATCH_SIZE})
+endif()
+
+# Whether the header check lets a library's own sources check its headers.
+if(SCORELON_CHECK_HEADERS AND NOT SCORELON_UNITY_BUILD)
+  set(SCORELON_OWN_SOURCE_CHECK ON)
+else()
+  set(SCORELON_OWN_SOURCE_CHECK OFF)
+endif()
