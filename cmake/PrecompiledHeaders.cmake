@@ -4,8 +4,9 @@
 #
 #   std     a few standard headers                   opf, model, localdb
 #   json    std + JSON                               server
+#   qt      std + the Qt Widgets headers most used   the window libraries
 #   test    GoogleTest and a few standard headers    test programs without Qt
-#   qttest  the same, built like the Qt programs     test programs with Qt
+#   qttest  test + the Qt headers of qt              test programs with Qt
 #
 # GCC reads a precompiled header whole, so a large one (all of Qt Widgets, say)
 # costs about as much to load as the headers cost to parse: these hold only
@@ -26,6 +27,9 @@
 
 set(_SCORELON_PCH_STD <string> <vector> <memory> <functional>)
 set(_SCORELON_PCH_TEST <gtest/gtest.h> <string> <vector> <memory>)
+set(_SCORELON_PCH_QT <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox>
+                     <QHBoxLayout> <QLabel> <QLineEdit> <QPushButton> <QTableView> <QTimer>
+                     <QTreeView> <QVBoxLayout>)
 
 # One object library per kind whose only source is empty: what it builds is
 # its precompiled header.
@@ -48,11 +52,13 @@ if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
   _scorelon_pch_donor(std HEADERS ${_SCORELON_PCH_STD})
   _scorelon_pch_donor(json LINKS nlohmann_json::nlohmann_json HEADERS ${_SCORELON_PCH_STD}
                                                                   <nlohmann/json.hpp>)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  _scorelon_pch_donor(qt LINKS Qt6::Widgets HEADERS ${_SCORELON_PCH_STD} ${_SCORELON_PCH_QT})
   if(SCORELON_BUILD_TESTS)
     find_package(GTest REQUIRED)
-    find_package(Qt6 REQUIRED COMPONENTS Widgets)
     _scorelon_pch_donor(test LINKS GTest::gtest HEADERS ${_SCORELON_PCH_TEST})
-    _scorelon_pch_donor(qttest LINKS GTest::gtest Qt6::Widgets HEADERS ${_SCORELON_PCH_TEST})
+    _scorelon_pch_donor(qttest LINKS GTest::gtest Qt6::Widgets HEADERS ${_SCORELON_PCH_TEST}
+                                                                        ${_SCORELON_PCH_QT})
   endif()
 endif()
 

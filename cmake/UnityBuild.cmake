@@ -22,6 +22,10 @@ set(SCORELON_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 if(SCORELON_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${SCORELON_UNITY_BATCH_SIZE})
+  # GCC takes the sources a batch includes for headers, and warns of a class
+  # with a member or base from an anonymous namespace as it would in a header;
+  # in a source that is right. Builds without batches keep the warning.
+  add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # Whether the header check lets a library's own sources check its headers.

@@ -23,6 +23,7 @@ function(scorelon_window_library name folder)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_LINKS})
   scorelon_warnings(${name})
+  scorelon_use_pch(${name} qt)
   # A deferred call reads its arguments when it runs: write the values in now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
                  scorelon_check_headers [[${name}]] FOLDERS [[${folder}]])")

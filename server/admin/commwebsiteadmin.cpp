@@ -8,6 +8,7 @@
 #include "model/bron.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
+#include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
 #include "server/web/urlutil.h"
 #include "server/website/adminmembers.h"

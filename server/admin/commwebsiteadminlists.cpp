@@ -14,6 +14,7 @@
 #include "opf/log.h"
 #include "opf/text.h"
 #include "server/admin/commwebsiteadmin.h"
+#include "server/web/jsonutil.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
 

@@ -8,6 +8,7 @@
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
 #include "server/admin/scorelonsynchro.h"
+#include "server/web/jsonutil.h"
 #include "server/website/commwebsite.h"
 
 namespace server {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/scorelon.h"
+#include "server/web/jsonutil.h"
 
 namespace server {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/web/jsonutil.h"
+#include "server/web/jsonfwd.h"
 
 namespace server {
 

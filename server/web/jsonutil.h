@@ -7,11 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace server {
+#include "server/web/jsonfwd.h"
 
-/// JSON values keep their members in the order they were added or read: the
-/// website's envelopes and the bodies we send have a fixed member order.
-using Json = nlohmann::ordered_json;
+namespace server {
 
 /// The deepest nesting a reply may have; deeper replies are refused as
 /// invalid JSON instead of exhausting the stack.

@@ -1,4 +1,5 @@
 #include "opf/exceptions.h"
+#include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
 #include "server/web/ulvowebclient.h"
 #include "server/web/urlutil.h"

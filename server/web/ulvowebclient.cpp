@@ -2,6 +2,7 @@
 
 #include "opf/exceptions.h"
 #include "opf/log.h"
+#include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
 
 namespace server {

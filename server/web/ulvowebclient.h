@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "opf/datetime.h"
-#include "server/web/jsonutil.h"
+#include "server/web/jsonfwd.h"
 #include "server/web/rpcarg.h"
 #include "server/web/serverapi.h"
 #include "server/web/webexchange.h"

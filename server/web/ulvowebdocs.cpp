@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "opf/exceptions.h"
+#include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
 #include "server/web/ulvowebclient.h"
 

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "opf/log.h"
+#include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
 #include "server/web/ulvowebclient.h"
 #include "server/web/urlutil.h"

@@ -8,7 +8,7 @@
 
 #include "opf/datetime.h"
 #include "server/web/httptransport.h"
-#include "server/web/jsonutil.h"
+#include "server/web/jsonfwd.h"
 
 namespace server {
 

@@ -7,6 +7,7 @@
 
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
+#include "server/web/jsonutil.h"
 
 namespace server::members {
 

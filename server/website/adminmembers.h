@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "opf/datetime.h"
-#include "server/web/jsonutil.h"
+#include "server/web/jsonfwd.h"
 
 /// The reading rules for the members of the administration's and the grade
 /// book's REST records. A member that is missing or of another JSON kind reads

@@ -14,6 +14,7 @@
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
+#include "server/web/jsonutil.h"
 #include "server/web/urlutil.h"
 #include "server/website/resendkeys.h"
 

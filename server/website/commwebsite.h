@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "opf/datetime.h"
-#include "server/web/jsonutil.h"
+#include "server/web/jsonfwd.h"
 #include "server/web/ulvowebclient.h"
 
 namespace model {

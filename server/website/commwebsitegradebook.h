@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/modelfwd.h"
-#include "server/web/jsonutil.h"
+#include "server/web/jsonfwd.h"
 
 /// The grade book's resources handled directly through a website operations
 /// object, beside the REST visitor groups that read and save the open grade

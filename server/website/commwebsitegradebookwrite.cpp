@@ -8,6 +8,7 @@
 #include "model/util/wautils.h"
 #include "opf/log.h"
 #include "opf/text.h"
+#include "server/web/jsonutil.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
 #include "server/website/commwebsitegradebook.h"

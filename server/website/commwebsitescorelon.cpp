@@ -4,6 +4,7 @@
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
 #include "opf/log.h"
+#include "server/web/jsonutil.h"
 #include "server/website/commwebsite.h"
 #include "server/website/websitelists.h"
 

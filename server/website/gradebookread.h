@@ -5,6 +5,7 @@
 
 #include "model/util/statusstack.h"
 #include "opf/object.h"
+#include "server/web/jsonutil.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
 

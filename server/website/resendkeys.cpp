@@ -6,6 +6,7 @@
 
 #include "opf/object.h"
 #include "opf/text.h"
+#include "server/web/jsonutil.h"
 #include "server/web/urlutil.h"
 #include "server/website/commwebsite.h"
 

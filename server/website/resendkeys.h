@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "opf/observer.h"
-#include "server/web/jsonutil.h"
+#include "server/web/jsonfwd.h"
 
 namespace opf {
 class Object;

@@ -12,6 +12,7 @@
 #include "model/toets.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
+#include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/adminmembers.h"
 #include "server/website/commwebsite.h"
