@@ -19,7 +19,7 @@
 #include "opf/log.h"
 #include "server/website/commwebsite.h"
 #ifdef SCORELON_HAVE_APP_WINDOWS
-#include "app/windows/mainwindow.h"
+#include "app/windows/mainform.h"
 #endif
 
 namespace {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     app::SetExceptionPrompts(&prompts);
     app::KeyringSecretStore keyring(app::MakeQtKeychainBackend(), &prompts);
 #ifdef SCORELON_HAVE_APP_WINDOWS
-    std::unique_ptr<app::MainWindow> mainWindow;
+    std::unique_ptr<app::TMainForm> mainWindow;
 #else
     std::unique_ptr<QWidget> mainWindow;
 #endif
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     steps.adjustForDPI = [] { opf::LogDebug("Windows are scaled from the setting DesignDPI"); };
     steps.createMainWindow = [&] {
 #ifdef SCORELON_HAVE_APP_WINDOWS
-        mainWindow = std::make_unique<app::MainWindow>(*model::GetEnvironment(),
-                                                       app::DefaultMainServices(prompts));
+        mainWindow = std::make_unique<app::TMainForm>(*model::GetEnvironment(),
+                                                      app::DefaultMainServices(prompts));
 #else
         mainWindow = std::make_unique<QWidget>();
         mainWindow->setWindowTitle(app::kProductName);

@@ -15,7 +15,7 @@
 
 #include "benchstats.h"
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/print/printdatamodule.h"
+#include "gradesheet/print/scorelonprintdatamodule.h"
 #include "gradesheet/report/report.h"
 #include "model/groep.h"
 #include "model/scorelon.h"

@@ -40,7 +40,7 @@
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/synchro/synchronizeform.h"
-#include "gradesheet/synchro/synchropresenter.h"
+#include "gradesheet/synchro/synchronizepresenter.h"
 #include "httpsbooksite.h"
 #include "model/baseopf.h"
 #include "model/groep.h"
@@ -57,7 +57,7 @@ namespace {
 using bench::Median;
 
 using Clock = std::chrono::steady_clock;
-using gradesheet::TSynchronizePresenter;
+using gradesheet::SynchronizePresenter;
 
 constexpr double kAimRatio = 1.5;
 
@@ -158,8 +158,8 @@ private:
         model::SetScorelon(std::move(book));
     }
 
-    std::unique_ptr<TSynchronizePresenter> NewPresenter() {
-        return std::make_unique<TSynchronizePresenter>(
+    std::unique_ptr<SynchronizePresenter> NewPresenter() {
+        return std::make_unique<SynchronizePresenter>(
             *model::GetEnvironment(), prompts_,
             [](model::TEnvironment&, const std::string&) { return false; });
     }
@@ -179,20 +179,20 @@ private:
     }
 
     /// Runs the group plan as the main button does, the pupils not yet.
-    void RunGroepen(TSynchronizePresenter& presenter) {
+    void RunGroepen(SynchronizePresenter& presenter) {
         prompts_.AnswerAsk(gradesheet::Button::No);
         presenter.Synchronize();
         Require(model::GetScorelon()->Groepen().Count() == counts_.proposals,
                 "the group plan did not make every group");
     }
 
-    void CheckGroepPage(TSynchronizePresenter& presenter) {
+    void CheckGroepPage(SynchronizePresenter& presenter) {
         Require(presenter.GroepTree().rowCount() == counts_.proposals,
                 "the group tree lacks proposals");
         Require(presenter.BronList().rowCount() == counts_.sources, "the source list is short");
     }
 
-    void CheckLeerlingPage(TSynchronizePresenter& presenter) {
+    void CheckLeerlingPage(SynchronizePresenter& presenter) {
         Require(presenter.LeerlingPlan() != nullptr, "no pupil plan");
         Require(presenter.LeerlingTree().rowCount() == counts_.proposals,
                 "the pupil tree lacks groups");

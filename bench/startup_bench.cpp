@@ -28,8 +28,8 @@
 #include "app/core/exceptionhandler.h"
 #include "app/core/logsetup.h"
 #include "app/core/startup.h"
-#include "app/windows/mainform.h"
-#include "app/windows/selectionform.h"
+#include "app/windows/mainpresenter.h"
+#include "app/windows/selectscorelonpresenter.h"
 #include "benchstats.h"
 #include "fakesite/certificates.h"
 #include "fakesite/fakesite.h"
@@ -168,7 +168,7 @@ void StartToReady() {
     services.newComm = [] { return std::make_unique<server::TWebSiteComm>(); };
     services.sharedComm = []() -> server::TWebSiteComm& { return server::GetWebSiteComm(); };
     services.selectScorelon = [&](bool) -> std::optional<app::ScorelonChoice> {
-        app::SelectionForm selection(
+        app::SelectScorelonPresenter selection(
             settings, prompts, [](server::TAvailableScorelonList& list) { list.Read(); }, nullptr);
         selection.Show();
         if (!selection.Validate()) return std::nullopt;
@@ -185,7 +185,7 @@ void StartToReady() {
         if (!opf::GPersistenceLayers().IsConnected("scorelon"))
             opf::GPersistenceLayers().ConnectDatabase("scorelon", "", "", "");
     };
-    app::MainForm form(settings, services);
+    app::MainPresenter form(settings, services);
     form.OnChanged = [] {};
     form.FormShow();
     form.OpenScorelon(false);

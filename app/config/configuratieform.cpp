@@ -1,182 +1,350 @@
 #include "app/config/configuratieform.h"
 
-#include "gradesheet/base/prompts.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/config/codetablemodel.h"
+#include "app/config/editparameterform.h"
+#include "app/core/application.h"
+#include "gradesheet/base/colorbutton.h"
+#include "gradesheet/base/dpiscale.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/views/modelmediator.h"
+#include "gradesheet/views/stockviews.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
-#include "opf/log.h"
 
 namespace app {
 
 namespace {
 
-/// The entry as the teacher knows it, for messages.
-std::string EntryName(const model::TCodeKleur& entry) { return "\"" + entry.Code() + "\""; }
+/// A control bound to a property: object name, label or caption, property.
+struct BoundControl {
+    const char* name;
+    const char* label;
+    const char* property;
+};
+constexpr BoundControl kBoundControls[] = {
+    {"CBNietInGroep", "Leerling niet in groep op datum", "KleurNietInGroep"},
+    {"CBPuntTekort", "Punt is een tekort", "KleurTekort"},
+    {"CBPuntTrim1", "Berekend punt", "KleurTrimester1"},
+    {"CBPuntRapport", "Punt voor op rapport", "KleurRapportPunt"},
+    {"CBPuntVergrendeld", "Punt is vergrendeld", "KleurVergrendeld"},
+    {"CBPuntTochIngegeven", "Berekend punt is aangepast", "KleurTochIngegeven"},
+    {"CBPuntDoorgestuurd", "Punt voor op rapport doorgestuurd naar Orn@t", "KleurDoorgestuurd"},
+};
 
-/// "%s" in text replaced by value.
-std::string Fill(const std::string& text, const std::string& value) {
-    std::string result = text;
-    const std::size_t at = result.find("%s");
-    if (at != std::string::npos) result.replace(at, 2, value);
-    return result;
+/// The settings' check boxes.
+constexpr BoundControl kSettingChecks[] = {
+    {"CBSaveSyncPassword", "Wachtwoord &onthouden", "SaveSyncPassword"},
+    {"CBCheckUpdates", "Automatisch &controleren op nieuwe versie", "CheckUpdates"},
+    {"CBShowNotSentOnChange", "Waarschuwen bij niet &doorgestuurde punten", "ShowNotSentOnChange"},
+    {"CBShowCalcToetsAantal", "Toestaan aantal toetsen &mee door te sturen", "ShowCalcToetsAantal"},
+    {"CBOpenPuntenDefault", "Dadelijk &toetsen tonen bij openen scorelon", "OpenPuntenDefault"},
+};
+
+const char* kTypeHints[3] = {"Toevoegen van een nieuw type beoordeling",
+                             "Type beoordeling bewerken", "Verwijderen van een type beoordeling"};
+const char* kAfwezigHints[3] = {"Nieuwe afwezigheidscode toevoegen", "Afwezigheidscode veranderen",
+                                "Afwezigheidscode verwijderen"};
+const char* kSymboolHints[3] = {"Nieuw symbool toevoegen", "Symbool bewerken",
+                                "Symbool verwijderen"};
+
+/// The page's buttons in a column beside its grid.
+QWidget* GridPage(QWidget* parent, QTableView* grid, QPushButton* buttons[3],
+                  const char* hints[3]) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(grid, 1);
+    auto* column = new QVBoxLayout;
+    const char* captions[3] = {"&Toevoegen", "&Bewerken", "&Verwijderen"};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = new QPushButton(captions[i], page);
+        buttons[i]->setToolTip(hints[i]);
+        buttons[i]->setAutoDefault(false);
+        column->addWidget(buttons[i]);
+    }
+    column->addStretch();
+    layout->addLayout(column);
+    return page;
+}
+
+QTableView* NewGrid(QWidget* parent, const char* name) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setMinimumSize(300, 200);
+    return grid;
 }
 
 }  // namespace
 
-ConfiguratieForm::ConfiguratieForm(model::TEnvironment& settings, gradesheet::Prompts& prompts,
-                                   EditParameterDialogFn dialog)
-    : settings_(settings),
-      prompts_(prompts),
-      dialog_(std::move(dialog)),
-      environment_(std::make_unique<TDisplayEnvironment>(settings)) {}
+TConfiguratieForm::TConfiguratieForm(ConfiguratiePresenter& form, QWidget* parent)
+    : QDialog(parent), form_(form) {
+    setObjectName("ConfiguratieForm");
+    setWindowTitle("Configuratie");
+    auto* layout = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("Pages");
+    pages_->addTab(BuildColours(), "Visuele opmaak");
+    pages_->addTab(BuildTable(CodeTable::TypeBeoordeling, kTypeHints), "Soorten beoordelingen");
+    pages_->addTab(BuildTable(CodeTable::AfwezigCode, kAfwezigHints), "Afwezigheidscodes");
+    pages_->addTab(BuildSymbols(), "Symbolen");
+    pages_->addTab(BuildEnvironment(), "Programma instellingen");
+    layout->addWidget(pages_);
 
-ConfiguratieForm::~ConfiguratieForm() = default;
+    auto* bottom = new QHBoxLayout;
+    close_ = new QPushButton("&Sluiten", this);
+    close_->setObjectName("BClose");
+    close_->setDefault(true);
+    bottom->addStretch();
+    bottom->addWidget(close_);
+    layout->addLayout(bottom);
+    connect(close_, &QPushButton::clicked, this, [this] { Guarded([this] { CloseClicked(); }); });
 
-void ConfiguratieForm::SetConfiguratie(model::TConfiguratie* configuratie) {
-    if (configuratie == configuratie_) return;
-    configuratie_ = configuratie;
-    selected_[0] = selected_[1] = nullptr;
+    gradesheet::InitForm(*this);
+    BindSettings();
+    Refresh();
 }
 
-bool ConfiguratieForm::PageVisible(ConfigPage page) const {
-    switch (page) {
-        case ConfigPage::Kleuren:
-        case ConfigPage::TypeBeoordeling:
-        case ConfigPage::Afwezigheid: return configuratie_ != nullptr;
-        case ConfigPage::Symbolen: return false;
-        case ConfigPage::Environment: return true;
+TConfiguratieForm::~TConfiguratieForm() = default;
+
+QWidget* TConfiguratieForm::BuildColours() {
+    auto* page = new QWidget(this);
+    auto* layout = new QHBoxLayout(page);
+
+    auto* kleuren = new QGroupBox("Kleuren", page);
+    auto* kleurenLayout = new QFormLayout(kleuren);
+    configMediator_ = new gradesheet::TModelMediator(this);
+    QWidget* previous = nullptr;
+    for (const BoundControl& row : kBoundControls) {
+        auto* button = new gradesheet::TColorButton(kleuren);
+        button->setObjectName(row.name);
+        kleurenLayout->addRow(row.label, button);
+        configMediator_->AddProperty(row.property, button);
+        if (previous) setTabOrder(previous, button);
+        previous = button;
     }
-    return false;
+    layout->addWidget(kleuren);
+
+    auto* andere = new QGroupBox("Andere", page);
+    auto* andereLayout = new QFormLayout(andere);
+    auto* rijhoogte = new QSpinBox(andere);
+    rijhoogte->setObjectName("ERijhoogte");
+    rijhoogte->setRange(12, 64);
+    auto* sortering = new QComboBox(andere);
+    sortering->setObjectName("CBSortering");
+    andereLayout->addRow("&Rij hoogte", rijhoogte);
+    andereLayout->addRow("S&ortering leerlingen", sortering);
+    auto sortView = std::make_unique<gradesheet::TMediatorComboBoxView>();
+    sortView->SetItemTexts({"Naam", "Klasnummer"});
+    configMediator_->AddProperty("RowHeight", rijhoogte)
+        .AddView("LeerlingSort", sortering, std::move(sortView));
+    setTabOrder(previous, rijhoogte);
+    setTabOrder(rijhoogte, sortering);
+    layout->addWidget(andere, 0, Qt::AlignTop);
+    return page;
 }
 
-ConfigPage ConfiguratieForm::ActivePage() const {
-    return configuratie_ ? ConfigPage::Kleuren : ConfigPage::Environment;
+QWidget* TConfiguratieForm::BuildTable(CodeTable table, const char* hints[3]) {
+    Table& t = tables_[IndexOf(table)];
+    t.grid =
+        NewGrid(this, table == CodeTable::TypeBeoordeling ? "GBeoordelingen" : "GAfwezigheden");
+    t.model = new CodeTableModel(this);
+    t.grid->setModel(t.model);
+    QPushButton* buttons[3];
+    QWidget* page = GridPage(this, t.grid, buttons, hints);
+    t.insert = buttons[0];
+    t.edit = buttons[1];
+    t.remove = buttons[2];
+    t.grid->setColumnWidth(0, gradesheet::DesignScaleX(60));
+    t.grid->setColumnWidth(1, gradesheet::DesignScaleX(150));
+
+    connect(t.insert, &QPushButton::clicked, this,
+            [this, table] { RunAction(table, [this, table] { form_.Insert(table); }); });
+    connect(t.edit, &QPushButton::clicked, this,
+            [this, table] { RunAction(table, [this, table] { form_.Edit(table); }); });
+    connect(t.remove, &QPushButton::clicked, this,
+            [this, table] { RunAction(table, [this, table] { form_.Delete(table); }); });
+    connect(t.grid, &QTableView::doubleClicked, this, [this, table] {
+        if (form_.EditEnabled(table)) RunAction(table, [this, table] { form_.Edit(table); });
+    });
+    connect(t.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, table](const QModelIndex& current) {
+                if (updating_) return;
+                form_.Select(table, tables_[IndexOf(table)].model->EntryAt(current.row()));
+                ShowButtons();
+            });
+    setTabOrder(t.grid, t.insert);
+    setTabOrder(t.insert, t.edit);
+    setTabOrder(t.edit, t.remove);
+    return page;
 }
 
-model::TCodeKleurList* ConfiguratieForm::Table(CodeTable table) const {
-    if (!configuratie_) return nullptr;
-    if (table == CodeTable::TypeBeoordeling) return &configuratie_->TypeBeoordelingen();
-    return &configuratie_->AfwezigCodes();
+QWidget* TConfiguratieForm::BuildSymbols() {
+    // Kept for its place among the pages; nothing creates symbols.
+    QPushButton* buttons[3];
+    QWidget* page = GridPage(this, NewGrid(this, "GSymbolen"), buttons, kSymboolHints);
+    for (QPushButton* button : buttons) button->setEnabled(false);
+    return page;
 }
 
-std::vector<model::TCodeKleur*> ConfiguratieForm::Entries(CodeTable table) const {
-    std::vector<model::TCodeKleur*> shown;
-    if (const model::TCodeKleurList* list = Table(table)) {
-        for (int i = 0; i < list->Count(); ++i) {
-            model::TCodeKleur* entry = list->Items(i);
-            if (!entry->Deleted()) shown.push_back(entry);
-        }
+QWidget* TConfiguratieForm::BuildEnvironment() {
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* fields = new QFormLayout;
+    auto* website = new QLineEdit(page);
+    website->setObjectName("ESyncWebsite");
+    website->setMinimumWidth(320);
+    auto* user = new QLineEdit(page);
+    user->setObjectName("ESyncUsername");
+    password_ = new QLineEdit(page);
+    password_->setObjectName("ESyncPassword");
+    password_->setEchoMode(QLineEdit::Password);
+    fields->addRow("&Website", website);
+    fields->addRow("&Gebruikersnaam", user);
+    fields->addRow("W&achtwoord", password_);
+    layout->addLayout(fields);
+
+    settingsMediator_ = new gradesheet::TModelMediator(this);
+    settingsMediator_->AddProperty("SyncWebsite", website)
+        .AddProperty("SyncUser", user)
+        .AddProperty("SyncPassword", password_);
+    QWidget* previous = password_;
+    setTabOrder(website, user);
+    setTabOrder(user, password_);
+    for (const BoundControl& row : kSettingChecks) {
+        auto* check = new QCheckBox(row.label, page);
+        check->setObjectName(row.name);
+        layout->addWidget(check);
+        settingsMediator_->AddProperty(row.property, check);
+        setTabOrder(previous, check);
+        previous = check;
     }
-    return shown;
+    layout->addStretch();
+    return page;
 }
 
-bool ConfiguratieForm::Contains(CodeTable table, const model::TCodeKleur* entry) const {
-    const model::TCodeKleurList* list = Table(table);
-    return entry && list && list->Contains(entry) && !entry->Deleted();
+void TConfiguratieForm::BindSettings() {
+    settingsMediator_->SetSubject(&form_.Environment());
+    settingsMediator_->SetActive(true);
 }
 
-model::TCodeKleur* ConfiguratieForm::Selected(CodeTable table) const {
-    model::TCodeKleur* entry = selected_[IndexOf(table)];
-    return Contains(table, entry) ? entry : nullptr;
+void TConfiguratieForm::BindConfiguratie() {
+    model::TConfiguratie* configuratie = form_.Configuratie();
+    if (configuratie == bound_) return;
+    bound_ = configuratie;
+    configMediator_->SetActive(false);
+    configMediator_->SetSubject(configuratie);
+    if (configuratie) configMediator_->SetActive(true);
+    for (CodeTable table : {CodeTable::TypeBeoordeling, CodeTable::AfwezigCode})
+        tables_[IndexOf(table)].model->SetList(form_.Table(table));
 }
 
-void ConfiguratieForm::Select(CodeTable table, model::TCodeKleur* entry) {
-    selected_[IndexOf(table)] = Contains(table, entry) ? entry : nullptr;
+void TConfiguratieForm::Refresh() {
+    BindConfiguratie();
+    const ConfigPage pages[] = {ConfigPage::Kleuren, ConfigPage::TypeBeoordeling,
+                                ConfigPage::Afwezigheid, ConfigPage::Symbolen,
+                                ConfigPage::Environment};
+    for (int i = 0; i < 5; ++i) pages_->setTabVisible(i, form_.PageVisible(pages[i]));
+    pages_->setCurrentIndex(static_cast<int>(form_.ActivePage()));
+    ShowButtons();
 }
 
-model::TCodeKleur* ConfiguratieForm::AddNew(CodeTable table) {
-    if (table == CodeTable::TypeBeoordeling) return configuratie_->TypeBeoordelingen().AddNew(true);
-    return configuratie_->AfwezigCodes().AddNew(true);
+QTableView* TConfiguratieForm::Grid(CodeTable table) const { return tables_[IndexOf(table)].grid; }
+QPushButton* TConfiguratieForm::InsertButton(CodeTable table) const {
+    return tables_[IndexOf(table)].insert;
+}
+QPushButton* TConfiguratieForm::EditButton(CodeTable table) const {
+    return tables_[IndexOf(table)].edit;
+}
+QPushButton* TConfiguratieForm::DeleteButton(CodeTable table) const {
+    return tables_[IndexOf(table)].remove;
 }
 
-void ConfiguratieForm::TellSaveFailed(const std::string& what, const std::exception& error) {
-    opf::LogError("Configuration window: " + what + ": " + error.what());
-    prompts_.Message(gradesheet::MessageKind::Error, what);
-}
-
-void ConfiguratieForm::Insert(CodeTable table) {
-    if (!InsertEnabled(table)) return;
-    model::TCodeKleur* entry = AddNew(table);
-    bool ok = false;
-    try {
-        ok = ExecuteEditParameter(*entry, prompts_, dialog_);
-    } catch (...) {
-        Table(table)->Remove(entry);
-        throw;
+void TConfiguratieForm::ShowButtons() {
+    for (CodeTable table : {CodeTable::TypeBeoordeling, CodeTable::AfwezigCode}) {
+        const Table& t = tables_[IndexOf(table)];
+        t.insert->setEnabled(form_.InsertEnabled(table));
+        t.edit->setEnabled(form_.EditEnabled(table));
+        t.remove->setEnabled(form_.DeleteEnabled(table));
     }
-    if (!ok) {
-        Table(table)->Remove(entry);
+}
+
+void TConfiguratieForm::RunAction(CodeTable table, const std::function<void()>& action) {
+    // Rows coming and going move the grid's current row; the selection
+    // afterwards is the form's (none after a delete).
+    updating_ = true;
+    Guarded(action);
+    tables_[IndexOf(table)].model->Refilter();
+    SelectInGrid(table);
+    updating_ = false;
+    ShowButtons();
+}
+
+void TConfiguratieForm::SelectInGrid(CodeTable table) {
+    const Table& t = tables_[IndexOf(table)];
+    const int row = t.model->RowOf(form_.Selected(table));
+    if (row < 0) {
+        t.grid->clearSelection();
+        t.grid->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
         return;
     }
-    Select(table, entry);
-    try {
-        SaveCodeKleur(*entry);
-    } catch (const std::exception& e) {
-        TellSaveFailed("Kan " + EntryName(*entry) +
-                           " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer "
-                           "de configuratie gesloten wordt.",
-                       e);
+    t.grid->selectRow(row);
+}
+
+void TConfiguratieForm::CloseClicked() {
+    // What is typed in the field that still has the focus counts too.
+    settingsMediator_->GuiToObject();
+    if (bound_) configMediator_->GuiToObject();
+    switch (form_.Close()) {
+        case CloseResult::Ok: accept(); break;
+        case CloseResult::Cancel: reject(); break;
+        case CloseResult::Stay: break;
     }
 }
 
-void ConfiguratieForm::Edit(CodeTable table) {
-    model::TCodeKleur* entry = Selected(table);
-    if (!entry || !ExecuteEditParameter(*entry, prompts_, dialog_)) return;
-    try {
-        SaveCodeKleur(*entry);
-    } catch (const std::exception& e) {
-        TellSaveFailed("Kan de wijziging van " + EntryName(*entry) +
-                           " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer "
-                           "de configuratie gesloten wordt.",
-                       e);
+void TConfiguratieForm::done(int result) {
+    if (!finished_) {
+        finished_ = true;
+        settingsMediator_->GuiToObject();
+        form_.Finish();
     }
+    QDialog::done(result);
 }
 
-void ConfiguratieForm::Delete(CodeTable table) {
-    model::TCodeKleur* entry = Selected(table);
-    if (!entry) return;
-    const opf::TPerObjectState before = entry->ObjectState();
-    try {
-        // An assessment type that a column uses refuses this step.
-        entry->SetObjectState(opf::posDelete);
-    } catch (const model::EScorelon& e) {
-        prompts_.Message(gradesheet::MessageKind::Warning, e.what());
-        return;
+void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts) {
+    model::TEnvironment* settings = model::GetEnvironment();
+    if (!settings) return;
+    model::TScorelon* book = model::GetScorelon();
+    model::TConfiguratie* configuratie = book ? book->Configuratie() : nullptr;
+    QWidget* dialogParent = parent;
+    ConfiguratiePresenter form(*settings, prompts, [&dialogParent](EditParameterPresenter& entry) {
+        return QtEditParameterDialog(dialogParent)(entry);
+    });
+    form.SetConfiguratie(configuratie);
+    {
+        TConfiguratieForm window(form, parent);
+        dialogParent = &window;
+        window.Refresh();
+        window.exec();
     }
-    // An entry the website never got needs no call.
-    if (before != opf::posCreate && before != opf::posEmpty) {
-        try {
-            SaveCodeKleur(*entry);
-        } catch (const std::exception& e) {
-            entry->SetObjectState(before);
-            TellSaveFailed("Kan " + EntryName(*entry) + " niet verwijderen op de website.", e);
-            return;
-        }
-    }
-    selected_[IndexOf(table)] = nullptr;
-    Table(table)->Remove(entry);
-}
-
-CloseResult ConfiguratieForm::Close() {
-    if (!configuratie_) return CloseResult::Cancel;
-    opf::ErrorList errors;
-    if (!configuratie_->IsValid(errors)) {
-        prompts_.Message(gradesheet::MessageKind::Warning,
-                         Fill(kConfiguratieInvalidText, errors.AsText()));
-        return CloseResult::Stay;
-    }
-    configuratie_->Save();
-    return CloseResult::Ok;
-}
-
-void ConfiguratieForm::Finish() {
-    try {
-        settings_.Save();
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Configuration window: the settings were not written: ") +
-                      e.what());
-        prompts_.Message(gradesheet::MessageKind::Error,
-                         "De instellingen konden niet bewaard worden in \"scorelon.ini\".");
-    }
+    if (configuratie) configuratie->SaveAllConfiguratie();
 }
 
 }  // namespace app

@@ -1,118 +1,95 @@
 #pragma once
 
-// The rules of the configuration window, without widgets: which pages show,
-// the two code tables with insert, edit and delete through the entry dialog,
-// the program settings through a display object, the check on closing and
-// the settings written when the window goes away.
+#include <QDialog>
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <functional>
 
-#include "app/config/displayenvironment.h"
-#include "app/config/editparameterform.h"
-#include "model/configuratie.h"
+#include "app/config/configuratiepresenter.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QWidget;
 
 namespace model {
 class TEnvironment;
 }
 namespace gradesheet {
 class Prompts;
-}
+class TColorButton;
+class TModelMediator;
+}  // namespace gradesheet
 
 namespace app {
 
-/// The window's pages, in their order.
-enum class ConfigPage { Kleuren, TypeBeoordeling, Afwezigheid, Symbolen, Environment };
+class CodeTableModel;
 
-/// The code tables the window edits.
-enum class CodeTable { TypeBeoordeling, AfwezigCode };
-
-/// The table's place in the arrays kept per table (0 or 1).
-inline int IndexOf(CodeTable table) { return table == CodeTable::TypeBeoordeling ? 0 : 1; }
-
-/// What the close button decides.
-enum class CloseResult { Stay, Ok, Cancel };
-
-/// The message shown when the configuration does not pass its check; "%s"
-/// stands for the error texts, one per line.
-inline constexpr const char* kConfiguratieInvalidText = "Kan de configuratie niet bewaren:\n%s";
-
-class ConfiguratieForm {
+/// The window "Configuratie": the grade book's colours, row height and
+/// pupil order, its assessment types and absence codes, and the program
+/// settings, on five pages (the symbols page stays hidden). Binds a
+/// ConfiguratiePresenter and shows it; every rule lives there. The close button
+/// closes only when the form says so; Escape closes with Cancel. The form's
+/// Finish runs when the window is hidden, whatever way it closed.
+class TConfiguratieForm : public QDialog {
+    Q_OBJECT
 public:
-    /// settings and prompts are not owned and must outlive the form. dialog
-    /// runs the entry dialog (see EditParameterDialogFn).
-    ConfiguratieForm(model::TEnvironment& settings, gradesheet::Prompts& prompts,
-                     EditParameterDialogFn dialog);
-    ~ConfiguratieForm();
+    /// form is not owned and must outlive the window.
+    explicit TConfiguratieForm(ConfiguratiePresenter& form, QWidget* parent = nullptr);
+    ~TConfiguratieForm() override;
 
-    /// The configuration shown (not owned), or nullptr when no grade book is
-    /// open. The window's code-table selections are cleared when it changes.
-    model::TConfiguratie* Configuratie() const { return configuratie_; }
-    void SetConfiguratie(model::TConfiguratie* configuratie);
+    /// Shows the form's configuration (SetConfiguratie first) and its pages.
+    void Refresh();
 
-    /// The pages of the grade book's own configuration show exactly when a
-    /// configuration is shown; "Symbolen" never; the program settings always.
-    bool PageVisible(ConfigPage page) const;
-    /// "Visuele opmaak" with a configuration, else "Programma instellingen".
-    ConfigPage ActivePage() const;
+    QTabWidget* Pages() const { return pages_; }
+    QTableView* Grid(CodeTable table) const;
+    QPushButton* InsertButton(CodeTable table) const;
+    QPushButton* EditButton(CodeTable table) const;
+    QPushButton* DeleteButton(CodeTable table) const;
+    QPushButton* CloseButton() const { return close_; }
+    QLineEdit* PasswordEdit() const { return password_; }
 
-    /// The settings as an object the edit views bind to (owned by the form).
-    TDisplayEnvironment& Environment() { return *environment_; }
-
-    /// The configuration's list of a table, or nullptr without configuration.
-    model::TCodeKleurList* Table(CodeTable table) const;
-    /// The rows a table's grid shows: its entries not marked for deletion.
-    std::vector<model::TCodeKleur*> Entries(CodeTable table) const;
-
-    /// The selected entry of a table, or nullptr; an entry that has left the
-    /// table counts as no selection.
-    model::TCodeKleur* Selected(CodeTable table) const;
-    void Select(CodeTable table, model::TCodeKleur* entry);
-
-    bool InsertEnabled(CodeTable table) const { return Table(table) != nullptr; }
-    bool EditEnabled(CodeTable table) const { return Selected(table) != nullptr; }
-    bool DeleteEnabled(CodeTable table) const { return Selected(table) != nullptr; }
-
-    /// Adds a new entry and runs the entry dialog on it. On OK the entry is
-    /// sent at once and becomes the selection; on Cancel it leaves the table.
-    /// A failing send is told in Dutch; the entry stays new and goes with the
-    /// configuration's save after the window.
-    void Insert(CodeTable table);
-    /// Runs the entry dialog on the selection; on OK the entry is sent at
-    /// once, on Cancel it is as it was.
-    void Edit(CodeTable table);
-    /// Deletes the selection on the website and takes it out of the table. An
-    /// entry never sent is only taken out. When the entry may not go (an
-    /// assessment type a column uses) or the website refuses, the teacher is
-    /// told in Dutch and the entry stays as it was.
-    void Delete(CodeTable table);
-
-    /// The close button: without a configuration the window closes with
-    /// Cancel. Otherwise the configuration is checked; a valid one saves
-    /// itself ("SaveConfiguratie") and the window closes with OK; an invalid
-    /// one shows kConfiguratieInvalidText and the window stays open. A
-    /// failing save passes on (the window stays open).
-    CloseResult Close();
-
-    /// Writes the settings to "scorelon.ini"; call once when the window goes
-    /// away, whatever way it closed. A password kept for a user or website the
-    /// settings no longer name leaves the secret store; a password typed here
-    /// is kept only once the website accepted it (at the next login). A
-    /// failing write is logged and told in Dutch; it never throws.
-    void Finish();
+    void done(int result) override;
 
 private:
-    model::TCodeKleur* AddNew(CodeTable table);
-    bool Contains(CodeTable table, const model::TCodeKleur* entry) const;
-    void TellSaveFailed(const std::string& what, const std::exception& error);
+    QWidget* BuildColours();
+    QWidget* BuildTable(CodeTable table, const char* hints[3]);
+    QWidget* BuildSymbols();
+    QWidget* BuildEnvironment();
+    void BindSettings();
+    void BindConfiguratie();
+    void ShowButtons();
+    /// Runs an insert, edit or delete of the form and shows its outcome.
+    void RunAction(CodeTable table, const std::function<void()>& action);
+    void SelectInGrid(CodeTable table);
+    void CloseClicked();
 
-    model::TEnvironment& settings_;
-    gradesheet::Prompts& prompts_;
-    EditParameterDialogFn dialog_;
-    std::unique_ptr<TDisplayEnvironment> environment_;
-    model::TConfiguratie* configuratie_ = nullptr;
-    model::TCodeKleur* selected_[2] = {nullptr, nullptr};
+    ConfiguratiePresenter& form_;
+    QTabWidget* pages_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    struct Table {
+        QTableView* grid = nullptr;
+        CodeTableModel* model = nullptr;
+        QPushButton* insert = nullptr;
+        QPushButton* edit = nullptr;
+        QPushButton* remove = nullptr;
+    } tables_[2];
+    gradesheet::TModelMediator* configMediator_ = nullptr;
+    gradesheet::TModelMediator* settingsMediator_ = nullptr;
+    model::TConfiguratie* bound_ = nullptr;
+    bool finished_ = false;
+    bool updating_ = false;
 };
+
+/// The configuration window as the main window opens it: over the settings
+/// object, with the open grade book's configuration when one is open, shown
+/// modally; afterwards, whatever the result, a grade book's configuration
+/// with its code tables is saved ("SaveAllConfiguratie"). A failing save
+/// passes on to the caller.
+void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts);
 
 }  // namespace app

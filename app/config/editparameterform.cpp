@@ -1,71 +1,80 @@
 #include "app/config/editparameterform.h"
 
-#include "gradesheet/base/prompts.h"
-#include "model/scorelon.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/colorbutton.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/views/modelmediator.h"
 
 namespace app {
 
-EditParameterForm::EditParameterForm(model::TCodeKleur& entry, gradesheet::Prompts& prompts)
-    : entry_(entry),
-      prompts_(prompts),
-      snapshot_(entry.CreateMemento()),
-      state_(entry.ObjectState()) {}
-
-EditParameterForm::~EditParameterForm() = default;
-
-bool EditParameterForm::Accept() {
-    opf::ErrorList errors;
-    if (entry_.IsValid(errors)) return true;
-    prompts_.Choose(gradesheet::MessageKind::Warning, kVerkeerdeGegevensCaption,
-                    kVerkeerdeGegevensText + errors.AsText(), {"&OK"}, 0);
-    return false;
+TEditParameterForm::TEditParameterForm(EditParameterPresenter& form, QWidget* parent)
+    : QDialog(parent), form_(form) {
+    setObjectName("EditParameterForm");
+    setWindowTitle("Bewerken parameter");
+    BuildControls();
+    gradesheet::InitForm(*this);
+    mediator_ = new gradesheet::TModelMediator(this);
+    mediator_->AddProperty("Code", code_)
+        .AddProperty("Omschrijving", omschrijving_)
+        .AddProperty("Kleur", kleur_);
+    mediator_->SetSubject(&form_.Entry());
+    mediator_->SetActive(true);
 }
 
-bool EditParameterForm::Finish(bool ok) {
-    if (ok) {
-        entry_.MarkDirty();
-    } else {
-        entry_.RestoreMemento(*snapshot_);
-        entry_.SetObjectState(state_);
-    }
-    return ok;
+TEditParameterForm::~TEditParameterForm() = default;
+
+void TEditParameterForm::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QFormLayout;
+    code_ = new QLineEdit(this);
+    code_->setObjectName("ECode");
+    code_->setMaxLength(model::TCodeKleur::MaxLength("Code"));
+    omschrijving_ = new QLineEdit(this);
+    omschrijving_->setObjectName("EOmschrijving");
+    omschrijving_->setMaxLength(model::TCodeKleur::MaxLength("Omschrijving"));
+    omschrijving_->setMinimumWidth(260);
+    kleur_ = new gradesheet::TColorButton(this);
+    kleur_->setObjectName("CBKleur");
+    kleur_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fields->addRow("&Code", code_);
+    fields->addRow("O&mschrijving", omschrijving_);
+    fields->addRow("&Kleur", kleur_);
+    layout->addLayout(fields);
+
+    auto* buttons = new QHBoxLayout;
+    ok_ = new QPushButton("&OK", this);
+    ok_->setDefault(true);
+    auto* cancel = new QPushButton("&Annuleren", this);
+    cancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(code_, omschrijving_);
+    setTabOrder(omschrijving_, kleur_);
+    setTabOrder(kleur_, ok_);
+    setTabOrder(ok_, cancel);
 }
 
-bool ExecuteEditParameter(model::TCodeKleur& entry, gradesheet::Prompts& prompts,
-                          const EditParameterDialogFn& dialog) {
-    EditParameterForm form(entry, prompts);
-    bool ok = false;
-    try {
-        ok = dialog(form);
-    } catch (...) {
-        form.Finish(false);
-        throw;
-    }
-    return form.Finish(ok);
+void TEditParameterForm::accept() {
+    // What is typed in the field that still has the focus counts too.
+    mediator_->GuiToObject();
+    if (form_.Accept()) QDialog::accept();
 }
 
-namespace {
-
-/// The save group of an entry's kind on the website.
-const char* SaveGroupOf(const model::TCodeKleur& entry) {
-    const std::string key = entry.TableKey();
-    if (key == model::TTypeBeoordeling::kTableKey) return "SaveTypeBeoordeling";
-    if (key == model::TAfwezigCode::kTableKey) return "SaveAfwezigCode";
-    return "SaveKleur";
-}
-
-}  // namespace
-
-void SaveCodeKleur(model::TCodeKleur& entry) {
-    if (!model::RemoteMode()) {
-        entry.Save();
-        return;
-    }
-    // As the entry's own save would: the grade book notes its use first.
-    if (entry.Dirty()) {
-        if (const model::BeforeSaveHook& hook = model::GetBeforeSaveHook()) hook(entry);
-    }
-    model::ExecuteVisitorGroup(SaveGroupOf(entry), entry);
+EditParameterDialogFn QtEditParameterDialog(QWidget* parent) {
+    return [parent](EditParameterPresenter& form) {
+        TEditParameterForm dialog(form, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
 }
 
 }  // namespace app

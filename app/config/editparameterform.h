@@ -1,71 +1,50 @@
 #pragma once
 
-// The rules of the small dialog that edits one code-table entry (code,
-// description, colour), without widgets, and the one way to run it.
+#include <QDialog>
 
-#include <functional>
-#include <memory>
-#include <string>
+#include "app/config/editparameterpresenter.h"
 
-#include "model/codetabel.h"
-#include "model/undo/memento.h"
+class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace gradesheet {
-class Prompts;
-}
+class TColorButton;
+class TModelMediator;
+}  // namespace gradesheet
 
 namespace app {
 
-/// The caption and text of the warning for an entry that does not pass its
-/// validity check; the check's texts follow the text.
-inline constexpr const char* kVerkeerdeGegevensCaption = "Verkeerde gegevens";
-inline constexpr const char* kVerkeerdeGegevensText =
-    "De ingebrachte gegevens zijn niet correct:\n";
-
-/// One use of the entry dialog. It takes a snapshot of the entry when made;
-/// the dialog edits the entry directly.
-class EditParameterForm {
+/// The dialog "Bewerken parameter": code, description and colour of one
+/// code-table entry, bound to the entry of an EditParameterPresenter. OK (the
+/// default, Enter) closes only when the form accepts; Annuleren and Escape
+/// close without a check.
+class TEditParameterForm : public QDialog {
+    Q_OBJECT
 public:
-    /// entry and prompts are not owned and must outlive the form.
-    EditParameterForm(model::TCodeKleur& entry, gradesheet::Prompts& prompts);
-    ~EditParameterForm();
+    /// form is not owned and must outlive the dialog.
+    explicit TEditParameterForm(EditParameterPresenter& form, QWidget* parent = nullptr);
+    ~TEditParameterForm() override;
 
-    model::TCodeKleur& Entry() const { return entry_; }
+    QLineEdit* CodeEdit() const { return code_; }
+    QLineEdit* OmschrijvingEdit() const { return omschrijving_; }
+    gradesheet::TColorButton* KleurButton() const { return kleur_; }
+    QPushButton* OkButton() const { return ok_; }
 
-    /// The OK button: answers true when the entry is valid (the dialog may
-    /// close with OK); otherwise shows the warning "Verkeerde gegevens" with
-    /// the entry's error texts and answers false.
-    bool Accept();
-
-    /// Ends the use: with ok the entry is marked changed; without it the
-    /// entry gets its code, description and colour back from the snapshot
-    /// and the state it had, so a cancelled dialog leaves nothing to save.
-    /// Answers ok.
-    bool Finish(bool ok);
+    void accept() override;
 
 private:
-    model::TCodeKleur& entry_;
-    gradesheet::Prompts& prompts_;
-    std::unique_ptr<model::TCodeKleurMemento> snapshot_;
-    opf::TPerObjectState state_;
+    void BuildControls();
+
+    EditParameterPresenter& form_;
+    QLineEdit* code_ = nullptr;
+    QLineEdit* omschrijving_ = nullptr;
+    gradesheet::TColorButton* kleur_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    gradesheet::TModelMediator* mediator_ = nullptr;
 };
 
-/// Shows the entry dialog for a form and answers whether it closed with OK.
-/// The dialog calls EditParameterForm::Accept on OK. The program passes
-/// the Qt dialog (QtEditParameterDialog); tests script it.
-using EditParameterDialogFn = std::function<bool(EditParameterForm& form)>;
-
-/// Runs the entry dialog on entry: snapshot, dialog, then Finish with its
-/// result. Answers true when the entry was confirmed with OK.
-bool ExecuteEditParameter(model::TCodeKleur& entry, gradesheet::Prompts& prompts,
-                          const EditParameterDialogFn& dialog);
-
-/// Sends one code-table entry at once. In remote mode the save group of the
-/// entry's own kind runs ("SaveTypeBeoordeling", "SaveAfwezigCode",
-/// "SaveKleur"), so a new entry is created, a changed one updated and one
-/// marked for deletion deleted on the website; in local mode the entry saves
-/// itself. Exceptions of the save reach the caller; the entry's state is then
-/// as it was.
-void SaveCodeKleur(model::TCodeKleur& entry);
+/// The entry dialog as the configuration window runs it: modal over parent.
+EditParameterDialogFn QtEditParameterDialog(QWidget* parent);
 
 }  // namespace app

@@ -5,21 +5,21 @@
 #include <memory>
 #include <utility>
 
-#include "app/config/configuratiewindow.h"
+#include "app/config/configuratieform.h"
 #include "app/core/databank.h"
-#include "app/sql/sqlwindow.h"
+#include "app/sql/sqlform.h"
 #include "app/windows/logwindow.h"
-#include "app/windows/mainwindow.h"
-#include "app/windows/selectionwindow.h"
-#include "app/windows/toetsconflictwindow.h"
-#include "gradesheet/base/processingform.h"
+#include "app/windows/mainform.h"
+#include "app/windows/resolvetoetsconflictform.h"
+#include "app/windows/selectscorelonform.h"
 #include "gradesheet/base/qtprompts.h"
-#include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/base/statusform.h"
+#include "gradesheet/login/websiteloginform.h"
 #include "gradesheet/print/executeprint.h"
-#include "gradesheet/pupils/leerlingwindow.h"
+#include "gradesheet/pupils/leerlingform.h"
 #include "gradesheet/pupils/showleerlingform.h"
 #include "gradesheet/synchro/synchronizeform.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/window/puntenform.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/settings/config.h"
 #include "opf/persistence.h"
@@ -55,15 +55,15 @@ void ConnectScorelonDatabase() {
 /// The program's main window (the first one made), or nullptr.
 QWidget* TheMainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<MainWindow*>(widget)) return widget;
+        if (qobject_cast<TMainForm*>(widget)) return widget;
     return nullptr;
 }
 
 /// The windows the main window opens, each made on first use; the pointers
 /// clear themselves when a window is freed.
 struct BookWindows {
-    QPointer<gradesheet::PuntenWindow> sheet;
-    QPointer<gradesheet::LeerlingWindow> pupils;
+    QPointer<gradesheet::TPuntenForm> sheet;
+    QPointer<gradesheet::TLeerlingForm> pupils;
 };
 
 /// Brings a window that exists in front again; false when it does not.

@@ -1,435 +1,193 @@
 #include "app/windows/mainform.h"
 
-#include <algorithm>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-#include "app/core/startup.h"
-#include "gradesheet/base/prompts.h"
-#include "model/groep.h"
-#include "model/leerling.h"
-#include "model/scorelon.h"
+#include "app/core/application.h"
+#include "app/core/logsetup.h"
+#include "app/windows/logwindow.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/base/qtext.h"
+#include "gradesheet/base/version.h"
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
-#include "opf/log.h"
-#include "opf/text.h"
-#include "server/website/commwebsite.h"
-#include "server/website/websitelists.h"
 
 namespace app {
 
 namespace {
 
-using gradesheet::MessageKind;
+using gradesheet::Q;
 
-constexpr const char* kNoScorelon = "(geen scorelonje open)";
-constexpr const char* kCannotCreate = "Kan scorelonje niet aanmaken";
-constexpr const char* kCannotReadList = "Kan de lijst van scorelonjes niet ophalen van de website.";
-constexpr const char* kOpenReason = "Scorelon openen";
-constexpr const char* kListReason =
-    "Om de lijst van scorelonjes op te halen, moet er worden aangemeld op de website.\nGelieve "
-    "de website, de naam van de databank op de client, uw gebruikersnaam en wachtwoord in te "
-    "vullen.";
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
-
-/// The error-on-close simulation of the crash report happens once per run.
-bool simulatedCloseError = false;
+QIcon StandardIcon(const QWidget& window, QStyle::StandardPixmap pixmap) {
+    return window.style()->standardIcon(pixmap);
+}
 
 }  // namespace
 
-MainForm::MainForm(model::TEnvironment& settings, MainServices services)
-    : settings_(settings),
-      services_(std::move(services)),
-      prompts_(*services_.prompts),
-      scorelonCaption_(kNoScorelon),
-      userCaption_("(geen gebruiker)") {}
-
-void MainForm::Changed() {
-    if (OnChanged) OnChanged();
+TMainForm::TMainForm(model::TEnvironment& settings, MainServices services, QWidget* parent)
+    : QWidget(parent),
+      form_(std::make_unique<MainPresenter>(settings, std::move(services))),
+      logToGUI_(settings.LogToGUI()) {
+    setObjectName("MainForm");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BuildControls();
+    gradesheet::InitForm(*this);
+    model::SetOnStatus([this](const std::string& text) {
+        form_->DisplayStatus(text);
+        // Shown at once; input waits until the work is done.
+        status_->repaint();
+    });
+    form_->OnChanged = [this] { Refresh(); };
+    Refresh();
 }
 
-std::string MainForm::WindowCaption() const {
-    return std::string(kProductName) + (settings_.IsLocal() ? " (lokaal)" : "");
+TMainForm::~TMainForm() {
+    form_->OnChanged = nullptr;
+    model::SetOnStatus(nullptr);
 }
 
-void MainForm::DisplayStatus(const std::string& text) {
-    opf::LogDebug("Displaying status : " + text);
-    status_ = text;
-    Changed();
-}
-
-bool MainForm::Online() const { return !settings_.IsLocal(); }
-
-std::string MainForm::WorkModeHint() const { return Online() ? "online modus" : "offline modus"; }
-
-bool MainForm::ScorelonActive() const {
-    const bool busy = services_.busyShown && services_.busyShown();
-    return services_.currentDatabank && services_.currentDatabank() && !busy;
-}
-
-bool MainForm::NotForced() const {
-    if (opening_) return false;
-    if (services_.busyShown && services_.busyShown()) return false;
-    const model::TDatabank* current =
-        services_.currentDatabank ? services_.currentDatabank() : nullptr;
-    return !(current && current->AddedAtStart());
-}
-
-bool MainForm::Enabled(MainAction action) const {
-    const bool busy = services_.busyShown && services_.busyShown();
-    switch (action) {
-        case MainAction::Leerlingen: return services_.showPupils && ScorelonActive();
-        case MainAction::Toetsen: return services_.showGradeSheet && ScorelonActive();
-        case MainAction::New:
-        case MainAction::Open: return NotForced();
-        case MainAction::Config: return services_.showConfig && !opening_ && !busy;
-        case MainAction::Close: return !busy;
-        case MainAction::SQL: return Visible(MainAction::SQL) && ScorelonActive();
-    }
-    return false;
-}
-
-bool MainForm::Visible(MainAction action) const {
-    if (action == MainAction::SQL) return sqlVisible_ && static_cast<bool>(services_.showSQL);
-    return true;
-}
-
-void MainForm::Execute(MainAction action) {
-    if (!Enabled(action)) return;
-    switch (action) {
-        case MainAction::Leerlingen: services_.showPupils(); break;
-        case MainAction::Toetsen: services_.showGradeSheet(); break;
-        case MainAction::New: NewScorelon(); break;
-        case MainAction::Open: OpenScorelon(false); break;
-        case MainAction::Config: services_.showConfig(); break;
-        case MainAction::SQL: services_.showSQL(); break;
-        case MainAction::Close: break;
-    }
-    Changed();
-}
-
-void MainForm::UpdateCaptions() {
-    const model::TDatabank* current =
-        services_.currentDatabank ? services_.currentDatabank() : nullptr;
-    scorelonCaption_ =
-        current ? opf::Format("%s (schooljaar: %d)", current->Name().c_str(), current->Schooljaar())
-                : kNoScorelon;
-    Changed();
-}
-
-void MainForm::ShowWelcome() {
-    const std::string& name = settings_.AdminUserName();
-    userCaption_ = "Welkom, " + (name.empty() ? std::string("Onbekende gebruiker") : name) + ".";
-    Changed();
-}
-
-void MainForm::FormShow() {
-    opf::LogDebug("Enter TMainForm.FormShow");
-    CheckNewConfig();
-    sqlVisible_ = settings_.AllowSQL() && settings_.IsLocal();
-    CheckOpenScorelon();
-    opf::LogDebug("Persistence Mode: " + model::PersistenceModeToStr(settings_.Persistence()));
-    Changed();
-    opf::LogDebug("Exit TMainForm.FormShow");
-}
-
-void MainForm::CheckNewConfig() {
-    opf::LogDebug("Entering TMainForm.CheckNewConfig");
-    opf::LogDebug(std::string("New config ? ") + (settings_.IsNewFile() ? "true" : "false"));
-    if (!settings_.IsNewFile()) {
-        opf::LogDebug("Exiting : New config ");
-        return;
-    }
-    const int answer = prompts_.Choose(
-        MessageKind::Confirmation, "Eerste start scorelonje",
-        "Dit is de eerste start van het scorelonje.\nWenst u de ULVO Administratie server "
-        "locatie op te halen van de leerkrachten website?\nDeze gegevens zijn nodig om de "
-        "leerlingen en punten te kunnen synchroniseren.",
-        {"&Download servergegevens van website", "&Geen servergegevens ophalen"}, 0);
-    if (answer == 0) {
-        opf::LogDebug("Persistence Mode ? " + model::PersistenceModeToStr(settings_.Persistence()));
-        if (settings_.IsLocal()) return;
-        std::unique_ptr<server::TWebSiteComm> comm = services_.newComm();
-        gradesheet::TryConnectToWebSite(
-            *comm,
-            "Het scorelon programma moet de servergegevens van de ULVO Administratie\nophalen van "
-            "de website.",
-            true, settings_, prompts_, services_.loginDialog);
-        ShowWelcome();
-    }
-    opf::LogDebug("Exiting TMainForm.CheckNewConfig");
-}
-
-void MainForm::CheckOpenScorelon() {
-    opf::LogDebug("Entering TMainForm.CheckOpenScorelon");
-    bool force = false;
-    model::TDatabank* definition =
-        services_.selectDatabank ? services_.selectDatabank(force) : nullptr;
-    opf::LogDebug(std::string("Have configured scorelon: ") + TrueFalse(definition != nullptr));
-    if (definition && (settings_.IsLocal() || FindOnWebsite(*definition)))
-        GUIOpenScorelon(*definition, force);
-    opf::LogDebug("Exiting TMainForm.CheckOpenScorelon");
-}
-
-bool MainForm::FindOnWebsite(model::TDatabank& definition) {
-    if (!LoginShared()) return false;
-    server::TServerScorelonList onWebsite;
-    std::vector<std::string> deleted;
-    try {
-        services_.sharedComm().GetScorelonList(onWebsite, deleted);
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Reading the website's grade books failed: ") + e.what());
-        prompts_.Message(MessageKind::Error, std::string(kCannotReadList) + "\nScorelonje \"" +
-                                                 definition.Name() + "\" is niet geopend.");
-        return false;
-    }
-    // The oldest grade book of that name and school year, as the website
-    // names them (letters compared without case, as a new name is checked).
-    std::int64_t found = 0;
-    for (const server::TServerScorelon* book : onWebsite) {
-        const std::int64_t id = book->OIDAsInt64();
-        if (id > 0 && book->Schooljaar() == definition.Schooljaar() &&
-            opf::SameText(book->Description(), definition.Name()) && (found == 0 || id < found))
-            found = id;
-    }
-    opf::LogDebug("Grade book \"" + definition.Name() + "\" on the website: " +
-                  (found > 0 ? std::to_string(found) : std::string("none, it is created")));
-    definition.SetID(found);
-    return true;
-}
-
-bool MainForm::LoginShared() {
-    if (!gradesheet::TryConnectToWebSite(services_.sharedComm(), kOpenReason, false, settings_,
-                                         prompts_, services_.loginDialog)) {
-        return false;
-    }
-    if (services_.connectDatabase) services_.connectDatabase();
-    ShowWelcome();
-    return true;
-}
-
-void MainForm::OpenScorelon(bool showAll) {
-    if (services_.currentDatabank && services_.currentDatabank() && !CloseAndClear()) return;
-    if (settings_.IsRemote() && !LoginShared()) return;
-
-    std::optional<ScorelonChoice> choice;
-    try {
-        choice = services_.selectScorelon(showAll);
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Reading the grade books on offer failed: ") + e.what());
-        prompts_.Message(MessageKind::Error, kCannotReadList);
-        return;
-    }
-    if (choice && !choice->isNew && choice->name.empty()) return;
-    ShowWelcome();
-    if (!choice) return;
-    model::TDatabank definition;
-    definition.SetName(choice->name);
-    definition.SetSchooljaar(choice->isNew ? model::TEnvironment::CurrentSchooljaar()
-                                           : choice->schooljaar);
-    if (!choice->isNew) definition.SetID(choice->id);
-    GUIOpenScorelon(definition, choice->isNew);
-}
-
-void MainForm::NewScorelon() {
-    if (!settings_.IsLocal() && !settings_.HasSyncLogin() &&
-        !services_.loginDialog(settings_, "Aanmaken nieuw scorelonje.")) {
-        prompts_.Message(MessageKind::Error, kCannotCreate);
-        return;
-    }
-
-    server::TServerScorelonList onWebsite;
-    std::vector<std::string> deleted;
-    if (settings_.IsRemote()) {
-        std::unique_ptr<server::TWebSiteComm> comm = services_.newComm();
-        if (gradesheet::TryConnectToWebSite(*comm, kListReason, false, settings_, prompts_,
-                                            services_.loginDialog)) {
-            // Without the list a new name cannot be checked against the
-            // website's grade books: better no grade book than a double one.
-            try {
-                comm->GetScorelonList(onWebsite, deleted);
-            } catch (const std::exception& e) {
-                opf::LogError(std::string("Reading the website's grade books failed: ") + e.what());
-                prompts_.Message(MessageKind::Error, kCannotReadList);
-                return;
-            }
-            ShowWelcome();
-        }
-    }
-
-    const int year = model::TEnvironment::CurrentSchooljaar();
-    std::string name;
-    for (;;) {
-        const std::optional<std::string> answer =
-            prompts_.Input("Nieuw scorelon", "Geef de naam voor een nieuw scorelon:", "");
-        if (!answer) return;
-        name = std::string(opf::TrimWhiteSpace(*answer));
-        if (name.empty()) continue;
-        std::string refusal;
-        if (settings_.Databanken().FindDatabank(name, year)) {
-            refusal = opf::Format(
-                "Er bestaat reeds een scorelonje met naam \"%s\" in schooljaar %d.\r\nGelieve "
-                "een andere naam te kiezen.",
-                name.c_str(), year);
-        } else if (onWebsite.IndexOfDescription(name) >= 0) {
-            refusal =
-                "\"" + name + "\" bestaat reeds op de server. Gelieve een andere naam te kiezen.";
-        } else if (std::find(deleted.begin(), deleted.end(), name) != deleted.end()) {
-            refusal = "\"" + name +
-                      "\" is reeds een verwijderde scorelon. Gelieve een andere naam te kiezen.";
-        }
-        if (refusal.empty()) break;
-        prompts_.Message(MessageKind::Warning, refusal);
-    }
-
-    model::TDatabank definition;
-    definition.SetName(name);
-    definition.SetSchooljaar(year);
-    if (settings_.IsRemote() && !LoginShared()) return;
-    GUIOpenScorelon(definition, true);
-}
-
-bool MainForm::CreateScorelonOnServer() {
-    model::TScorelon* book = model::GetScorelon();
-    if (!book) return false;
-    if (book->Leerlingen().Count() > 0) return true;
-    std::unique_ptr<server::TWebSiteComm> comm = services_.newComm();
-    if (!gradesheet::TryConnectToWebSite(
-            *comm, "Het scorelon programma moet een scorelonje overbrengen naar de server", false,
-            settings_, prompts_, services_.loginDialog)) {
-        opf::LogDebug("No website login: the grade book is not created");
-        return false;
-    }
-    ShowWelcome();
-    try {
-        const std::int64_t id = comm->PostScorelon(*book);
-        if (id <= 0) {
-            opf::LogError("The website answered no usable ID for the new grade book: " +
-                          std::to_string(id));
-            return false;
-        }
-        book->SetOID(std::to_string(id));
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Creating the grade book on the website failed: ") + e.what());
-        return false;
-    }
-    return true;
-}
-
-void MainForm::GUIOpenScorelon(model::TDatabank& definition, bool force) {
-    opf::LogDebug(std::string("Entering TMainForm.GUIOpenScorelon (force: ") + TrueFalse(force) +
-                  ")");
-    // The windows of the grade book open now go first; one that stays open
-    // keeps that grade book open.
-    if (services_.closeBookWindows && !services_.closeBookWindows()) return;
-    opening_ = true;
-    Changed();
-    model::PushStatus("Scorelonje openen");
-    auto finish = [this] {
-        opening_ = false;
-        model::PopStatus();
-        Changed();
-    };
-    try {
-        if (definition.ID() <= 0) {
-            auto book = std::make_unique<model::TScorelon>();
-            book->SetName(definition.Name());
-            model::SetScorelon(std::move(book));
-            if (settings_.IsRemote()) {
-                if (!CreateScorelonOnServer()) {
-                    model::SetScorelon(nullptr);
-                    finish();
-                    UpdateCaptions();
-                    prompts_.Message(MessageKind::Error, kCannotCreate);
-                    return;
+QToolButton* TMainForm::AddButton(MainAction action, const QString& caption, const QString&) {
+    auto* qaction = new QAction(caption, this);
+    actions_[action] = qaction;
+    connect(qaction, &QAction::triggered, this, [this, action] {
+        app::Guarded([this, action] {
+            if (action == MainAction::Close) {
+                close();
+            } else if (action == MainAction::Open) {
+                // Shift or Ctrl held: every school year is offered.
+                const Qt::KeyboardModifiers held = QApplication::keyboardModifiers();
+                if (form_->Enabled(MainAction::Open)) {
+                    form_->OpenScorelon(held & (Qt::ShiftModifier | Qt::ControlModifier));
                 }
-                definition.SetID(model::GetScorelon()->GetID());
+            } else {
+                form_->Execute(action);
             }
-            services_.loadDatabank(definition);
-            services_.createDefaultConfiguratie();
-        } else {
-            services_.loadDatabank(definition);
-        }
-        if (model::TScorelon* book = model::GetScorelon()) book->SetObjectState(opf::posClean);
-        UpdateCaptions();
-        MaybeSynchronizeWithAdministration();
-    } catch (...) {
-        // Never leave a half-opened grade book behind: what was read or
-        // created so far is closed without saving.
-        opf::LogError("Opening the grade book failed; it is closed again");
-        try {
-            services_.closeDatabank();
-        } catch (const std::exception& e) {
-            opf::LogError(std::string("Closing after the failed opening failed: ") + e.what());
-        }
-        finish();
-        UpdateCaptions();
-        throw;
+        });
+        Refresh();
+    });
+    auto* button = new QToolButton(this);
+    buttons_[action] = button;
+    button->setDefaultAction(qaction);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(32, 32));
+    button->setMinimumWidth(84);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void TMainForm::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    auto* image = new QLabel(this);
+    image->setPixmap(StandardIcon(*this, QStyle::SP_FileDialogDetailedView).pixmap(64, 64));
+    image->setAlignment(Qt::AlignCenter);
+    top->addWidget(image);
+    auto* texts = new QVBoxLayout;
+    scorelonLabel_ = new QLabel(this);
+    QFont big = scorelonLabel_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    scorelonLabel_->setFont(big);
+    userLabel_ = new QLabel(this);
+    texts->addWidget(scorelonLabel_);
+    texts->addWidget(userLabel_);
+    top->addLayout(texts, 1);
+    workMode_ = new QLabel(this);
+    top->addWidget(workMode_, 0, Qt::AlignTop);
+    layout->addLayout(top);
+
+    auto* buttons = new QHBoxLayout;
+    const std::pair<MainAction, const char*> order[] = {
+        {MainAction::New, "&Nieuw scorelonje"}, {MainAction::Open, "&Open scorelonje"},
+        {MainAction::Toetsen, "&Toetsen"},      {MainAction::Leerlingen, "&Leerlingen"},
+        {MainAction::Config, "&Configuratie"},  {MainAction::SQL, "S&QL"},
+        {MainAction::Close, "&Afsluiten"}};
+    const QStyle::StandardPixmap icons[] = {
+        QStyle::SP_FileIcon,         QStyle::SP_DialogOpenButton,   QStyle::SP_FileDialogListView,
+        QStyle::SP_DirHomeIcon,      QStyle::SP_FileDialogInfoView, QStyle::SP_ComputerIcon,
+        QStyle::SP_DialogCloseButton};
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        QToolButton* button = AddButton(order[i].first, order[i].second, {});
+        button->defaultAction()->setIcon(StandardIcon(*this, icons[i]));
+        buttons->addWidget(button);
+        if (previous) setTabOrder(previous, button);
+        previous = button;
     }
-    finish();
-    // What is happening now, wherever the status is shown.
-    constexpr const char* kReady = "Klaar om met scorelonje te werken.";
-    if (model::GetOnStatus()) {
-        model::SetStatus(kReady);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setSizeGripEnabled(false);
+    version_ = new QLabel(Q(gradesheet::GetVersionCaption()), this);
+    version_->setMinimumWidth(125);
+    status_ = new QLabel(this);
+    status_->setMinimumWidth(420);
+    statusBar_->addWidget(version_);
+    statusBar_->addWidget(status_, 1);
+    layout->addWidget(statusBar_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+LogWindow* TMainForm::Log() const { return log_.data(); }
+
+void TMainForm::Refresh() {
+    setWindowTitle(Q(form_->WindowCaption()));
+    scorelonLabel_->setText(Q(form_->ScorelonCaption()));
+    userLabel_->setText(Q(form_->UserCaption()));
+    status_->setText(Q(form_->StatusText()));
+    const bool online = form_->Online();
+    workMode_->setPixmap(
+        StandardIcon(*this, online ? QStyle::SP_DriveNetIcon : QStyle::SP_DriveHDIcon)
+            .pixmap(32, 32));
+    workMode_->setToolTip(Q(form_->WorkModeHint()));
+    for (auto& [action, qaction] : actions_) {
+        qaction->setEnabled(form_->Enabled(action));
+        qaction->setVisible(form_->Visible(action));
+        // A tool button does not follow its action's visibility by itself.
+        buttons_.at(action)->setVisible(form_->Visible(action));
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    if (logToGUI_ && GuiLogWriter()) {
+        log_ = new LogWindow(*GuiLogWriter(), this);
+        log_->show();
+    }
+    // Once the window is on screen: the first-start question and the grade
+    // book named by the settings.
+    QTimer::singleShot(0, this, [this] {
+        app::Guarded([this] { form_->FormShow(); });
+        Refresh();
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    app::Guarded([&] { canClose = form_->CloseQuery(); });
+    Refresh();
+    if (canClose) {
+        // Freed with the main window's closing: the log's window writer,
+        // which feeds it, goes at the end of the run.
+        delete log_.data();
+        event->accept();
     } else {
-        DisplayStatus(kReady);
+        event->ignore();
     }
-    if (settings_.OpenPuntenDefault() && services_.showGradeSheet) services_.showGradeSheet();
-    opf::LogDebug(std::string("Exiting TMainForm.GUIOpenScorelon (force: ") + TrueFalse(force) +
-                  ")");
-}
-
-void MainForm::MaybeSynchronizeWithAdministration() {
-    opf::LogDebug("Entering TMainForm.MaybeSynchronizeWithAdministration");
-    if (settings_.IsLocal()) return;
-    model::TScorelon* book = model::GetScorelon();
-    // The question is only asked when the synchronisation can follow.
-    if (services_.synchronize && book && book->Leerlingen().Count() == 0 &&
-        settings_.HasSyncLogin()) {
-        const int answer = prompts_.Choose(
-            MessageKind::Information, "Geen leerlingen in scorelon",
-            "Er zitten geen leerlingen en groepen in dit scorelonje\r\nWilt u leerlingen ophalen "
-            "uit de ULVO Administratie toepassing?",
-            {"&Ja, leerlingen ophalen.", "&Neen, niets ophalen."}, 0);
-        if (answer == 0) {
-            if (services_.showBusy) services_.showBusy("Synchronisatie van scorelon");
-            try {
-                services_.synchronize(book->Groepen().Count() > 0);
-            } catch (...) {
-                if (services_.hideBusy) services_.hideBusy();
-                throw;
-            }
-            if (services_.hideBusy) services_.hideBusy();
-        }
-    }
-    opf::LogDebug("Exiting TMainForm.MaybeSynchronizeWithAdministration");
-}
-
-bool MainForm::CloseAndClear() {
-    opf::LogDebug("CloseScorelon - Persistence Mode: " +
-                  model::PersistenceModeToStr(settings_.Persistence()));
-    if (services_.closeBookWindows && !services_.closeBookWindows()) return false;
-    services_.closeDatabank();
-    UpdateCaptions();
-    return true;
-}
-
-bool MainForm::CloseQuery() {
-    if (settings_.SendErrorReport() && settings_.SimulateErrorOnClose() && !simulatedCloseError) {
-        simulatedCloseError = true;
-        model::RaiseScorelonError("Some exception");
-    }
-    // Any other window of the program keeps the main window open (the log
-    // window is not counted).
-    const int open = services_.openWindowCount ? services_.openWindowCount() : 1;
-    if (open > 1) return false;
-    const model::TDatabank* current =
-        services_.currentDatabank ? services_.currentDatabank() : nullptr;
-    if (!current || current->AddedAtStart()) return true;
-    return CloseAndClear();
-}
-
-void MainForm::DoResolveToetsConflict(server::TToetsConflictList& conflicts, bool& continueSync) {
-    continueSync = services_.resolveToetsConflicts && services_.resolveToetsConflicts(conflicts);
 }
 
 }  // namespace app

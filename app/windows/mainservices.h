@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/windows/selectionform.h"
+#include "app/windows/selectscorelonpresenter.h"
 #include "gradesheet/login/websitelogin.h"
 
 namespace model {

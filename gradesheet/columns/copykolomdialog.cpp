@@ -12,14 +12,14 @@
 
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/views/selecttree.h"
+#include "gradesheet/views/selectvakkenmediator.h"
 #include "model/settings/config.h"
 
 namespace gradesheet {
 
 // ---- column chooser
 
-SelectTestsDialog::SelectTestsDialog(QWidget* parent) : QDialog(parent) {
+TSelectTestsForm::TSelectTestsForm(QWidget* parent) : QDialog(parent) {
     setObjectName("SelectTestsForm");
     clbToetsen_ = new QListWidget(this);
     clbToetsen_->setMinimumWidth(380);
@@ -47,12 +47,12 @@ SelectTestsDialog::SelectTestsDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Selecteer de beoordelingen om te kopieren"));
 }
 
-void SelectTestsDialog::SetToetsen(const model::TBaseToetsList* toetsen) {
+void TSelectTestsForm::SetToetsen(const model::TBaseToetsList* toetsen) {
     form_.SetToetsen(toetsen);
     Refill();
 }
 
-void SelectTestsDialog::Refill() {
+void TSelectTestsForm::Refill() {
     const QSignalBlocker block(clbToetsen_);
     clbToetsen_->clear();
     const std::vector<std::string> lines = form_.Lines();
@@ -63,13 +63,13 @@ void SelectTestsDialog::Refill() {
     }
 }
 
-void SelectTestsDialog::GetSelectedToetsen(model::TBaseToetsList& selected) const {
+void TSelectTestsForm::GetSelectedToetsen(model::TBaseToetsList& selected) const {
     form_.GetSelectedToetsen(selected);
 }
 
 // ---- copy dialog
 
-CopyKolomDialog::CopyKolomDialog(CopyKolomForm& form, QWidget* parent)
+TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent)
     : QDialog(parent), form_(form) {
     setObjectName("CopyKolomDialog");
     auto* heading = new QLabel(
@@ -109,13 +109,13 @@ CopyKolomDialog::CopyKolomDialog(CopyKolomForm& form, QWidget* parent)
     setWindowTitle(QStringLiteral("Kolom kopiëren"));
 }
 
-CopyKolomDialog::~CopyKolomDialog() { mediator_.reset(); }
+TCopyKolomDialog::~TCopyKolomDialog() { mediator_.reset(); }
 
 // ---- the copy action
 
 bool ExecuteSelectTests(const model::TBaseToetsList& toetsen, model::TBaseToetsList& selected,
                         QWidget* parent) {
-    SelectTestsDialog dialog(parent);
+    TSelectTestsForm dialog(parent);
     dialog.SetToetsen(&toetsen);
     if (dialog.exec() != QDialog::Accepted) return false;
     dialog.GetSelectedToetsen(selected);
@@ -130,9 +130,9 @@ bool ExecuteCopyKolom(const model::TBaseToetsList& toetsen, Prompts& prompts, QW
         if (auto* kolom = dynamic_cast<model::TIngaveToets*>(toets)) ingave.push_back(kolom);
     if (ingave.empty()) return false;
 
-    CopyKolomForm form(std::move(ingave));
+    CopyKolomPresenter form(std::move(ingave));
     form.BuildTree(*book);
-    CopyKolomDialog dialog(form, parent);
+    TCopyKolomDialog dialog(form, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     const model::TEnvironment* env = model::GetEnvironment();
     form.Copy(prompts, env ? env->SyncUserID() : 0);

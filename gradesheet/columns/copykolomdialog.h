@@ -2,14 +2,14 @@
 
 // The two steps of copying columns: the column chooser and the dialog in
 // which the teacher checks the group/subject combinations ("Kolom
-// kopiëren"). Both bind and show; the rules live in SelectTestsForm and
-// CopyKolomForm.
+// kopiëren"). Both bind and show; the rules live in SelectTestsPresenter and
+// CopyKolomPresenter.
 
 #include <QDialog>
 #include <memory>
 
-#include "gradesheet/columns/copykolomform.h"
-#include "gradesheet/columns/selecttoetsenform.h"
+#include "gradesheet/columns/copykolompresenter.h"
+#include "gradesheet/columns/selecttestspresenter.h"
 
 class QCheckBox;
 class QListWidget;
@@ -21,40 +21,40 @@ class Prompts;
 class TSelectVakkenMediator;
 
 /// "Selecteer de beoordelingen om te kopieren".
-class SelectTestsDialog : public QDialog {
+class TSelectTestsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit SelectTestsDialog(QWidget* parent = nullptr);
+    explicit TSelectTestsForm(QWidget* parent = nullptr);
 
     /// Fills the check list (nothing when the same list is set again).
     void SetToetsen(const model::TBaseToetsList* toetsen);
     /// Empties `selected` and adds the checked columns in list order.
     void GetSelectedToetsen(model::TBaseToetsList& selected) const;
-    SelectTestsForm& Form() { return form_; }
+    SelectTestsPresenter& Form() { return form_; }
 
     QListWidget* Toetsen() const { return clbToetsen_; }
     QCheckBox* SelectAllBox() const { return cbSelectAllNothing_; }
 
 private:
     void Refill();
-    SelectTestsForm form_;
+    SelectTestsPresenter form_;
     QListWidget* clbToetsen_;
     QCheckBox* cbSelectAllNothing_;
 };
 
 /// "Kolom kopiëren": the group/subject tree with check marks.
-class CopyKolomDialog : public QDialog {
+class TCopyKolomDialog : public QDialog {
     Q_OBJECT
 public:
     /// form: the tree shown (built, not owned).
-    explicit CopyKolomDialog(CopyKolomForm& form, QWidget* parent = nullptr);
-    ~CopyKolomDialog() override;
+    explicit TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent = nullptr);
+    ~TCopyKolomDialog() override;
 
     QTreeWidget* Tree() const { return tvToetsen_; }
     TSelectVakkenMediator& Mediator() const { return *mediator_; }
 
 private:
-    CopyKolomForm& form_;
+    CopyKolomPresenter& form_;
     QTreeWidget* tvToetsen_;
     std::unique_ptr<TSelectVakkenMediator> mediator_;
 };

@@ -1,342 +1,228 @@
 #include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/base/dialogbuttons.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
-#include <memory>
-#include <optional>
-#include <string>
-#include <utility>
 
-#include "gradesheet/base/failuretext.h"
-#include "gradesheet/base/processingform.h"
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/guard.h"
+#include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
-#include "model/groep.h"
-#include "model/punt.h"
-#include "model/undo/toetsmemento.h"
-#include "model/util/decimalseparator.h"
-#include "opf/exceptions.h"
-#include "opf/log.h"
+#include "gradesheet/columns/columnviews.h"
+#include "gradesheet/views/modelmediator.h"
+#include "gradesheet/views/stockviews.h"
+#include "model/configuratie.h"
 
 namespace gradesheet {
 
 namespace {
 
-// Products of two four-decimal counts need more than 64 bits.
-__extension__ typedef __int128 Wide;
-
-constexpr const char* kPuntBovenMaximum =
-    "Er zijn punten (%s) die hoger zijn dan het opgegeven maximum.\r\nGelieve een hoger maximum "
-    "te kiezen of te herberekenen of te verwijderen.";
-constexpr const char* kPuntGroterDanMaximum =
-    "Er is een punt bij dat groter is dan het nieuwe maximum";
-constexpr const char* kOudMaximumNul =
-    "De punten kunnen niet herberekend worden omdat het oude maximum 0 is.\nGelieve de punten "
-    "te behouden of te verwijderen.";
-
-/// The numeric value of a mark, or nullptr for a mark without one.
-model::TFloatPuntValue* NumeriekeWaarde(const model::TBasePunt& punt) {
-    return dynamic_cast<model::TFloatPuntValue*>(punt.Value());
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
 }
 
-/// A number as "%f" writes it: two decimals, the user's separator.
-std::string TweeDecimalen(opf::Fixed value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value.ToDouble());
-    std::string result = text;
-    std::replace(result.begin(), result.end(), '.', model::DecimalSeparator());
-    return result;
-}
-
-/// A mark as it was before the dialog changed it, to put it back.
-class PuntBackup {
-public:
-    explicit PuntBackup(model::TBasePunt& punt)
-        : punt_(&punt),
-          memento_(punt.CreateMemento()),
-          state_(punt.ObjectState()),
-          valueState_(punt.Value() ? punt.Value()->ObjectState() : opf::posClean) {}
-
-    /// The mark in memory as before (the website still holds that).
-    void Restore() {
-        punt_->RestoreMemento(*memento_);
-        punt_->SetObjectState(state_);
-        if (punt_->Value()) punt_->Value()->SetObjectState(valueState_);
-    }
-    /// Sends the old mark to the website again; answers whether it arrived.
-    /// When it did not, the mark keeps what the website holds (the new value).
-    bool TakeBack() {
-        auto nieuw = punt_->CreateMemento();
-        punt_->RestoreMemento(*memento_);
-        punt_->MarkDirty();
-        std::string fout;
-        if (TrySave(*punt_, fout)) return true;
-        punt_->RestoreMemento(*nieuw);
-        punt_->SetObjectState(opf::posClean);
-        if (punt_->Value()) punt_->Value()->SetObjectState(opf::posClean);
-        return false;
-    }
-
-    static bool TrySave(model::TBaseObject& object, std::string& fout) {
-        try {
-            object.Save();
-            return true;
-        } catch (const std::exception& e) {
-            // The model's own text on a line of its own; the website's raw reply
-            // only in the log.
-            fout = FailureText("", e);
-            return false;
-        }
-    }
-
-private:
-    model::TBasePunt* punt_;
-    std::unique_ptr<model::TBasePuntMemento> memento_;
-    opf::TPerObjectState state_;
-    opf::TPerObjectState valueState_;
-};
-
-bool TrySave(model::TBaseObject& object, std::string& fout) {
-    return PuntBackup::TrySave(object, fout);
-}
-
-/// Takes the saved marks back, last first; answers how many stay changed.
-int TakeBack(std::vector<PuntBackup>& bewaard) {
-    int blijven = 0;
-    for (auto it = bewaard.rbegin(); it != bewaard.rend(); ++it)
-        if (!it->TakeBack()) ++blijven;
-    return blijven;
-}
-
-std::string Replace(std::string text, const std::string& value) {
-    const auto at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, value);
-    return text;
+QDoubleSpinBox* MarkSpin(QWidget* parent, double maximum) {
+    auto* spin = new QDoubleSpinBox(parent);
+    spin->setDecimals(2);
+    spin->setRange(0, maximum);
+    spin->setSingleStep(1);
+    return spin;
 }
 
 }  // namespace
 
-std::vector<std::string> PuntenTeDoenItems() {
-    return {"Punten behouden", "Punten herberekenen", "Punten verwijderen"};
-}
-
-opf::Fixed HoogstePunt(const model::TIngaveToets& toets) {
-    opf::Fixed hoogste;
-    if (!toets.Groep()) return hoogste;
-    for (model::TBasePunt* punt : toets.Groep()->Punten()) {
-        if (punt->Toets() != &toets || punt->Deleted()) continue;
-        if (const model::TFloatPuntValue* value = NumeriekeWaarde(*punt))
-            hoogste = std::max(hoogste, value->Value());
-    }
-    return hoogste;
-}
-
-opf::Fixed HerberekenPunt(opf::Fixed value, opf::Fixed nieuwMaximum, opf::Fixed oudMaximum) {
-    if (oudMaximum.IsZero()) throw opf::EZeroDivide();
-    // raw(value) * raw(new) / raw(old) is the result in ten-thousandths.
-    Wide numerator = static_cast<Wide>(value.Raw()) * nieuwMaximum.Raw();
-    Wide denominator = oudMaximum.Raw();
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    Wide quotient = numerator / denominator;
-    Wide remainder = numerator % denominator;
-    if (remainder < 0) {
-        quotient -= 1;
-        remainder += denominator;
-    }
-    // Round the floor quotient: above half up, exactly half to even.
-    if (remainder * 2 > denominator || (remainder * 2 == denominator && (quotient & 1) != 0))
-        quotient += 1;
-    return opf::Fixed::FromRaw(static_cast<std::int64_t>(quotient));
-}
-
 // ---- new maximum
 
-NieuwMaximumForm::NieuwMaximumForm(opf::Fixed huidigMaximum, opf::Fixed hoogstePunt,
-                                   opf::Fixed oudMaximum)
-    : nieuwMaximum(huidigMaximum.ToDouble()),
-      huidigMaximum_(huidigMaximum),
-      hoogstePunt_(hoogstePunt),
-      oudMaximum_(oudMaximum) {}
+TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), form_(form), prompts_(prompts) {
+    setObjectName("NieuwMaximumForm");
+    auto* layout = new QVBoxLayout(this);
 
-double NieuwMaximumForm::VeldMaximum() const {
-    return std::max(static_cast<double>(kMaximum), huidigMaximum_.ToDouble());
+    auto* box = new QGroupBox(QStringLiteral("Wat moet er met de huidige punten gebeuren?"), this);
+    auto* boxLayout = new QVBoxLayout(box);
+    teDoen_ = new QButtonGroup(this);
+    const std::vector<std::string> items = PuntenTeDoenItems();
+    const char* captions[] = {"Punten &behouden", "Punten &herberekenen", "Punten &verwijderen"};
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        auto* radio = new QRadioButton(QString::fromUtf8(captions[i]), box);
+        teDoen_->addButton(radio, i);
+        boxLayout->addWidget(radio);
+    }
+    teDoen_->button(static_cast<int>(form_.teDoen))->setChecked(true);
+    layout->addWidget(box);
+
+    auto* row = new QHBoxLayout();
+    eNieuwMax_ = MarkSpin(this, form_.VeldMaximum());
+    eNieuwMax_->setValue(form_.nieuwMaximum);
+    row->addWidget(BuddyLabel(QStringLiteral("&Nieuw maximum"), eNieuwMax_, this));
+    row->addWidget(eNieuwMax_);
+    row->addStretch();
+    layout->addLayout(row);
+    layout->addWidget(OkCancelButtons(this));
+
+    setTabOrder(teDoen_->button(0), eNieuwMax_);
+    InitForm(*this);
+    setWindowTitle(QStringLiteral("Nieuw maximum"));
 }
 
-bool NieuwMaximumForm::Accept(Prompts& prompts) const {
-    const opf::Fixed nieuw = opf::Fixed::FromDouble(nieuwMaximum);
-    if (teDoen == TPuntenTeDoen::Behouden && hoogstePunt_ > opf::Fixed() && nieuw < hoogstePunt_) {
-        prompts.Message(MessageKind::Warning,
-                        Replace(kPuntBovenMaximum, TweeDecimalen(hoogstePunt_)));
-        return false;
-    }
-    if (teDoen == TPuntenTeDoen::Herberekenen && oudMaximum_.IsZero() &&
-        hoogstePunt_ > opf::Fixed()) {
-        prompts.Message(MessageKind::Warning, kOudMaximumNul);
-        return false;
-    }
-    return true;
+void TNieuwMaximumForm::accept() {
+    form_.nieuwMaximum = eNieuwMax_->value();
+    const int chosen = teDoen_->checkedId();
+    form_.teDoen = chosen < 0 ? TPuntenTeDoen::Behouden : static_cast<TPuntenTeDoen>(chosen);
+    bool accepted = false;
+    Guard(prompts_, "Het nieuwe maximum kon niet ingesteld worden.",
+          [&] { accepted = form_.Accept(prompts_); });
+    if (accepted) QDialog::accept();
 }
 
 // ---- the column
 
-void IngaveToetsForm::SetToets(model::TIngaveToets* toets) {
-    if (toets == toets_) return;
-    toets_ = toets;
-    memento_ = toets_ ? toets_->CreateMemento() : nullptr;
-    state_ = toets_ ? toets_->ObjectState() : opf::posEmpty;
-    oudMaximum_ = toets_ ? toets_->Maximum() : opf::Fixed();
-    nieuwMaximum_ = oudMaximum_;
-    maximumChanged_ = false;
-    teDoen_ = TPuntenTeDoen::Behouden;
-    accepted_ = false;
-}
-
-std::string IngaveToetsForm::Caption() const {
-    if (!toets_ || toets_->ObjectState() == opf::posCreate) return "Nieuwe beoordeling";
-    return "Beoordeling \"" + toets_->Code() + "\" bewerken";
-}
-
-NieuwMaximumForm IngaveToetsForm::NieuwMaximum() const {
-    if (!toets_) return NieuwMaximumForm(opf::Fixed(), opf::Fixed(), opf::Fixed());
-    return NieuwMaximumForm(toets_->Maximum(), HoogstePunt(*toets_), oudMaximum_);
-}
-
-void IngaveToetsForm::MaximumGewijzigd(const NieuwMaximumForm& form) {
-    if (!toets_) return;
-    maximumChanged_ = true;
-    nieuwMaximum_ = opf::Fixed::FromDouble(form.nieuwMaximum);
-    teDoen_ = form.teDoen;
-    toets_->SetMaximum(nieuwMaximum_);
-}
-
-std::vector<model::TBasePunt*> IngaveToetsForm::Punten() const {
-    std::vector<model::TBasePunt*> punten;
-    if (!toets_ || !toets_->Groep()) return punten;
-    for (model::TBasePunt* punt : toets_->Groep()->Punten())
-        if (punt->Toets() == toets_ && !punt->Deleted()) punten.push_back(punt);
-    return punten;
-}
-
-bool IngaveToetsForm::Accept(Prompts& prompts) {
-    if (!toets_) return false;
-    opf::ErrorList errors;
-    if (!toets_->IsValid(errors)) {
-        prompts.Message(MessageKind::Error, errors.AsText());
-        return false;
+TIngaveToetsForm::TIngaveToetsForm(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("IngaveToetsForm");
+    if (const model::TScorelon* book = model::GetScorelon()) {
+        const model::TTypeBeoordelingList& alle = book->Configuratie()->TypeBeoordelingen();
+        for (int i = 0; i < alle.Count(); ++i) types_.Add(alle.Items(i));
+        types_.Sort([](const opf::Object& a, const opf::Object& b) {
+            return static_cast<const model::TTypeBeoordeling&>(a).Omschrijving() <
+                   static_cast<const model::TTypeBeoordeling&>(b).Omschrijving();
+        });
     }
 
-    // Every refusal comes before the first save, so a refused OK changes
-    // nothing on the website.
-    const opf::Fixed nieuw = toets_->Maximum();
-    std::vector<std::pair<model::TBasePunt*, opf::Fixed>> herberekend;
-    std::vector<model::TBasePunt*> gewist;
-    if (maximumChanged_) {
-        for (model::TBasePunt* punt : Punten()) {
-            const model::TFloatPuntValue* value = NumeriekeWaarde(*punt);
-            switch (teDoen_) {
-                case TPuntenTeDoen::Behouden:
-                    if (value && value->Value() > nieuw) {
-                        prompts.Message(MessageKind::Error, kPuntGroterDanMaximum);
-                        return false;
-                    }
-                    break;
-                case TPuntenTeDoen::Herberekenen:
-                    if (!value || value->Value().IsZero()) break;
-                    if (oudMaximum_.IsZero()) {
-                        prompts.Message(MessageKind::Error, kOudMaximumNul);
-                        return false;
-                    }
-                    herberekend.emplace_back(punt,
-                                             HerberekenPunt(value->Value(), nieuw, oudMaximum_));
-                    break;
-                case TPuntenTeDoen::Verwijderen:
-                    if (!punt->IsEmpty()) gewist.push_back(punt);
-                    break;
-            }
-        }
-    }
+    deDatum_ = new TDateEdit(this);
+    eCode_ = new QLineEdit(this);
+    eCode_->setMaxLength(model::TBaseToets::MaxLength("Code"));
+    eOmschrijving_ = new QLineEdit(this);
+    eOmschrijving_->setMaxLength(model::TBaseToets::MaxLength("Omschrijving"));
+    eOmschrijving_->setMinimumWidth(320);
+    cbToets_ = new QComboBox(this);
+    cbSoortQuotering_ = new QComboBox(this);
+    seMaximum_ = MarkSpin(this, model::TBaseToets::kMaxMaximum);
+    bMaxWijzigen_ = new QPushButton(QStringLiteral("&Wijzigen"), this);
+    bMaxWijzigen_->setAutoDefault(false);
+    seGewenst_ = MarkSpin(this, model::TBaseToets::kMaxMaximum);
+    mCompetenties_ = new QPlainTextEdit(this);
+    mCompetenties_->setTabChangesFocus(true);
+    mCompetenties_->setFixedHeight(80);
+    dePublicatieDatum_ = new TDateEdit(this);
 
-    // Gone before any message is shown.
-    std::optional<ProcessingScope> busy;
-    busy.emplace("Beoordeling " + toets_->Code() + " bewaren");
-    if (!herberekend.empty()) {
-        // The recalculated marks first, the column last: until the column is
-        // saved the website keeps the old maximum, and a failure takes every
-        // mark saved so far back, so the website and the sheet both keep the
-        // old column and the old marks.
-        std::vector<PuntBackup> bewaard;
-        std::string fout;
-        bool gelukt = true;
-        for (auto& [punt, value] : herberekend) {
-            PuntBackup backup(*punt);
-            NumeriekeWaarde(*punt)->SetValue(value);
-            punt->MarkDirty();
-            gelukt = TrySave(*punt, fout);
-            if (!gelukt) {
-                backup.Restore();
-                break;
-            }
-            bewaard.push_back(std::move(backup));
+    auto* grid = new QGridLayout();
+    int r = 0;
+    auto addRow = [&](const char* text, QWidget* control, QWidget* extra = nullptr) {
+        grid->addWidget(BuddyLabel(QString::fromUtf8(text), control, this), r, 0);
+        if (extra || qobject_cast<QDoubleSpinBox*>(control)) {
+            auto* both = new QHBoxLayout();
+            both->addWidget(control);
+            if (extra) both->addWidget(extra);
+            both->addStretch();
+            grid->addLayout(both, r, 1);
+        } else {
+            grid->addWidget(control, r, 1);
         }
-        if (gelukt) gelukt = TrySave(*toets_, fout);
-        if (!gelukt) {
-            const int blijven = TakeBack(bewaard);
-            std::string text =
-                "Het nieuwe maximum is niet bewaard en de punten zijn niet herberekend: de "
-                "website weigerde een wijziging. Er is niets gewijzigd.";
-            if (blijven > 0)
-                text +=
-                    "\nLet op: " + std::to_string(blijven) +
-                    " punt(en) konden niet teruggezet worden en staan herberekend op de website.";
-            busy.reset();
-            prompts.Message(MessageKind::Error, text + fout);
-            return false;
-        }
-    } else {
-        std::string fout;
-        if (!TrySave(*toets_, fout)) {
-            busy.reset();
-            prompts.Message(MessageKind::Error, "De beoordeling is niet bewaard." + fout);
-            return false;
-        }
-        // The column is saved with its new maximum; a mark that cannot be
-        // cleared keeps its value, here and on the website.
-        int nietGewist = 0;
-        for (model::TBasePunt* punt : gewist) {
-            PuntBackup backup(*punt);
-            punt->ClearValue();
-            std::string puntFout;
-            if (!TrySave(*punt, puntFout)) {
-                backup.Restore();
-                ++nietGewist;
-            }
-        }
-        busy.reset();
-        if (nietGewist > 0)
-            prompts.Message(MessageKind::Warning,
-                            "Het nieuwe maximum is bewaard, maar " + std::to_string(nietGewist) +
-                                " punt(en) konden niet gewist worden op de website en blijven "
-                                "staan.");
-    }
-    if (!herberekend.empty() || !gewist.empty()) {
-        opf::LogDebug("Column " + toets_->Code() + ": " + std::to_string(herberekend.size()) +
-                      " marks recalculated, " + std::to_string(gewist.size()) + " cleared");
-    }
-    accepted_ = true;
-    return true;
+        ++r;
+    };
+    addRow("&Datum", deDatum_);
+    addRow("&Korte omschrijving", eCode_);
+    addRow("&Lange omschrijving", eOmschrijving_);
+    addRow("&Type beoordeling", cbToets_);
+    addRow("&Soort quotering", cbSoortQuotering_);
+    addRow("&Max. quotering", seMaximum_, bMaxWijzigen_);
+    addRow("&Gewenste quotering", seGewenst_);
+    addRow("&Competenties", mCompetenties_);
+    addRow("Datum &Publicatie", dePublicatieDatum_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(OkCancelButtons(this, &prompts_));
+
+    QWidget* order[] = {
+        deDatum_,   eCode_,        eOmschrijving_, cbToets_,       cbSoortQuotering_,
+        seMaximum_, bMaxWijzigen_, seGewenst_,     mCompetenties_, dePublicatieDatum_};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(bMaxWijzigen_, &QPushButton::clicked, this, &TIngaveToetsForm::WijzigMaximum);
+    ask_ = [this](NieuwMaximumPresenter& form) {
+        TNieuwMaximumForm dialog(form, prompts_, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+
+    mediator_ = new TModelMediator(this);
+    auto typeView = std::make_unique<TMediatorDynamicComboBoxView>();
+    typeView->SetListObject(&types_, "Omschrijving");
+    mediator_->AddProperty("Datum", deDatum_)
+        .AddProperty("Code", eCode_)
+        .AddProperty("Omschrijving", eOmschrijving_)
+        .AddView("TypeBeoordeling", cbToets_, std::move(typeView))
+        .AddProperty("ValueType", cbSoortQuotering_)
+        .AddView("Maximum", seMaximum_, std::make_unique<TMaxPuntSpinEditView>())
+        .AddProperty("Gewenst", seGewenst_)
+        .AddView("Competenties", mCompetenties_, std::make_unique<TMediatorMemoView>(), ouOnChange)
+        .AddProperty("PublicatieDatum", dePublicatieDatum_);
+
+    InitForm(*this);
+    setWindowTitle(QStringLiteral("Nieuwe beoordeling"));
 }
 
-void IngaveToetsForm::Cancel() {
-    if (toets_ && memento_) {
-        toets_->RestoreMemento(*memento_);
-        toets_->SetObjectState(state_);
-    }
-    maximumChanged_ = false;
-    teDoen_ = TPuntenTeDoen::Behouden;
-    nieuwMaximum_ = oudMaximum_;
+TIngaveToetsForm::~TIngaveToetsForm() {
+    // The views stop observing the column before the lists they show go.
+    mediator_->SetActive(false);
+    mediator_->SetSubject(nullptr);
+}
+
+void TIngaveToetsForm::SetToets(model::TIngaveToets* toets) {
+    if (toets == form_.Toets()) return;
+    form_.SetToets(toets);
+    setWindowTitle(QString::fromStdString(form_.Caption()));
+    // A maximum the website holds above the usual bound is shown as it is,
+    // never cut down by the field.
+    const double bound = model::TBaseToets::kMaxMaximum;
+    seMaximum_->setMaximum(toets ? std::max(bound, toets->Maximum().ToDouble()) : bound);
+    seGewenst_->setMaximum(toets ? std::max(bound, toets->Gewenst().ToDouble()) : bound);
+    mediator_->SetSubject(toets);
+    mediator_->SetActive(toets != nullptr);
+    bMaxWijzigen_->setEnabled(toets != nullptr);
+}
+
+void TIngaveToetsForm::WijzigMaximum() {
+    if (!form_.Toets()) return;
+    mediator_->GuiToObject();
+    NieuwMaximumPresenter nieuw = form_.NieuwMaximum();
+    if (ask_ && ask_(nieuw)) form_.MaximumGewijzigd(nieuw);
+}
+
+void TIngaveToetsForm::accept() {
+    bool accepted = false;
+    Guard(prompts_, "De beoordeling kon niet bewaard worden.", [&] {
+        mediator_->GuiToObject();
+        accepted = form_.Accept(prompts_);
+    });
+    if (accepted) QDialog::accept();
+}
+
+void TIngaveToetsForm::reject() {
+    form_.Cancel();
+    QDialog::reject();
+}
+
+bool ExecuteIngaveToets(model::TIngaveToets* toets, Prompts& prompts, QWidget* parent) {
+    TIngaveToetsForm dialog(prompts, parent);
+    dialog.SetToets(toets);
+    dialog.exec();
+    return dialog.Form().Accepted();
 }
 
 }  // namespace gradesheet

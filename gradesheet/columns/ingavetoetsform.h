@@ -1,129 +1,103 @@
 #pragma once
 
-// The rules of the entered-column dialog and of its new-maximum dialog,
-// without widgets: the caption, the undo snapshot, what the new maximum may
-// be, what happens to the marks present when the maximum changes, and what
-// is saved in which order on OK.
+// The entered-column dialog ("Nieuwe beoordeling") and the new-maximum
+// dialog: they bind the column's fields to their controls and show; the
+// rules live in IngaveToetsPresenter and NieuwMaximumPresenter.
 
+#include <QDialog>
+#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "model/ingavetoets.h"
-#include "model/undo/toetsmemento.h"
-#include "opf/fixed.h"
+#include "gradesheet/columns/ingavetoetspresenter.h"
+#include "model/codetabel.h"
+
+class QButtonGroup;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace gradesheet {
 
 class Prompts;
+class TDateEdit;
+class TModelMediator;
 
-/// What happens to the marks present when the maximum changes; the values
-/// are the item indexes of the new-maximum dialog.
-enum class TPuntenTeDoen { Behouden = 0, Herberekenen = 1, Verwijderen = 2 };
-
-/// The item texts of the new-maximum dialog, in index order.
-std::vector<std::string> PuntenTeDoenItems();
-
-/// The highest numeric mark of the column among the marks of its group that
-/// are not marked for deletion; 0 when there is none or without group.
-opf::Fixed HoogstePunt(const model::TIngaveToets& toets);
-
-/// A numeric mark on a new maximum: value x new / old, computed on the exact
-/// four-decimal counts and rounded once to four decimals, halves to even
-/// (15 of 20 is 7.5 of 10). Throws opf::EZeroDivide when `oudMaximum` is 0.
-opf::Fixed HerberekenPunt(opf::Fixed value, opf::Fixed nieuwMaximum, opf::Fixed oudMaximum);
-
-/// The values of the new-maximum dialog and its OK rule.
-class NieuwMaximumForm {
+/// "Nieuw maximum": what to do with the marks present and the new maximum.
+class TNieuwMaximumForm : public QDialog {
+    Q_OBJECT
 public:
-    /// The lowest and the usual highest value of the field.
-    static constexpr int kMinimum = 0;
-    static constexpr int kMaximum = model::TBaseToets::kMaxMaximum;
+    /// form: the values shown and written back on OK (not owned).
+    TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& prompts, QWidget* parent = nullptr);
 
-    /// huidigMaximum: the column dialog's present maximum (the field's first
-    /// value); hoogstePunt: the highest mark present; oudMaximum: the
-    /// maximum the column had when its dialog opened (the base of a
-    /// recalculation).
-    NieuwMaximumForm(opf::Fixed huidigMaximum, opf::Fixed hoogstePunt, opf::Fixed oudMaximum);
+    QDoubleSpinBox* NieuwMaxEdit() const { return eNieuwMax_; }
+    QButtonGroup* TeDoenGroup() const { return teDoen_; }
 
-    /// The field's highest value: 900, or the present maximum when that is
-    /// higher, so a present maximum is never cut down by the field.
-    double VeldMaximum() const;
-
-    /// OK: false (with the message, the dialog stays open) when the marks
-    /// are kept and some mark is above the new maximum, or when they are to
-    /// be recalculated from an old maximum of 0; true otherwise.
-    bool Accept(Prompts& prompts) const;
-
-    opf::Fixed HoogstePunt() const { return hoogstePunt_; }
-    opf::Fixed OudMaximum() const { return oudMaximum_; }
-
-    /// The typed value (as the field shows it) and the chosen treatment.
-    double nieuwMaximum = 0;
-    TPuntenTeDoen teDoen = TPuntenTeDoen::Behouden;
+    /// Copies the controls into the form; closes with OK when the form accepts.
+    void accept() override;
 
 private:
-    opf::Fixed huidigMaximum_;
-    opf::Fixed hoogstePunt_;
-    opf::Fixed oudMaximum_;
+    NieuwMaximumPresenter& form_;
+    Prompts& prompts_;
+    QButtonGroup* teDoen_;
+    QDoubleSpinBox* eNieuwMax_;
 };
 
-/// The column dialog's state and rules. The column's edits go straight into
-/// the column (through the dialog's bindings); Cancel undoes them.
-class IngaveToetsForm {
+/// The entered-column dialog. Its edits go straight into the column; OK
+/// validates and saves, Cancel (also Esc and the close box) undoes.
+class TIngaveToetsForm : public QDialog {
+    Q_OBJECT
 public:
-    IngaveToetsForm() = default;
-    explicit IngaveToetsForm(model::TIngaveToets* toets) { SetToets(toets); }
+    /// Asks the new maximum: true when the new-maximum dialog ended with OK
+    /// (the form then holds the answer).
+    using AskNieuwMaximum = std::function<bool(NieuwMaximumPresenter&)>;
 
-    /// Takes the undo snapshot and remembers the maximum as the old one;
-    /// nothing when the column is the one already set.
+    explicit TIngaveToetsForm(Prompts& prompts, QWidget* parent = nullptr);
+    ~TIngaveToetsForm() override;
+
+    /// Shows the column (nothing when it is the one shown).
     void SetToets(model::TIngaveToets* toets);
-    model::TIngaveToets* Toets() const { return toets_; }
+    IngaveToetsPresenter& Form() { return form_; }
+    /// Replaces the new-maximum dialog (tests).
+    void SetAskNieuwMaximum(AskNieuwMaximum ask) { ask_ = std::move(ask); }
 
-    /// "Nieuwe beoordeling" for a column not yet saved (posCreate), else
-    /// "Beoordeling "<code>" bewerken".
-    std::string Caption() const;
+    /// "&Wijzigen": asks the new maximum and applies it.
+    void WijzigMaximum();
+    void accept() override;
+    void reject() override;
 
-    /// The new-maximum dialog's values for the column as it stands.
-    NieuwMaximumForm NieuwMaximum() const;
-    /// After the new-maximum dialog's OK: remembers the new maximum (rounded
-    /// to four decimals, halves to even) and the treatment, and sets the
-    /// column's maximum at once. A second change replaces both; the old
-    /// maximum stays the one of the opened column.
-    void MaximumGewijzigd(const NieuwMaximumForm& form);
-
-    /// OK. Answers false, saving nothing, when the column is not valid (its
-    /// error texts in one message), when kept marks lie above the new maximum
-    /// ("Er is een punt bij dat groter is dan het nieuwe maximum") or when
-    /// marks are to be recalculated from an old maximum of 0. Otherwise saves
-    /// the column ("SaveToets") and then the marks the treatment changed
-    /// ("SavePunt", each at once: recalculated values, or cleared values with
-    /// "Punten verwijderen") and answers true. Only numeric values are
-    /// recalculated. Errors while saving pass to the caller.
-    bool Accept(Prompts& prompts);
-    /// Cancel: restores the column from its snapshot.
-    void Cancel();
-
-    bool Accepted() const { return accepted_; }
-    bool MaximumChanged() const { return maximumChanged_; }
-    opf::Fixed OudMaximum() const { return oudMaximum_; }
-    opf::Fixed NieuwMaximumWaarde() const { return nieuwMaximum_; }
-    TPuntenTeDoen TeDoen() const { return teDoen_; }
+    TDateEdit* DatumEdit() const { return deDatum_; }
+    QLineEdit* CodeEdit() const { return eCode_; }
+    QLineEdit* OmschrijvingEdit() const { return eOmschrijving_; }
+    QComboBox* ToetsCombo() const { return cbToets_; }
+    QComboBox* SoortQuoteringCombo() const { return cbSoortQuotering_; }
+    QDoubleSpinBox* MaximumEdit() const { return seMaximum_; }
+    QDoubleSpinBox* GewenstEdit() const { return seGewenst_; }
+    QPushButton* MaxWijzigenButton() const { return bMaxWijzigen_; }
 
 private:
-    /// The marks of the column in its group, those marked for deletion left out.
-    std::vector<model::TBasePunt*> Punten() const;
-
-    model::TIngaveToets* toets_ = nullptr;
-    std::unique_ptr<model::TBaseToetsMemento> memento_;
-    /// The column's object state when it was set: Cancel puts it back, so a
-    /// column edited and cancelled waits for no save.
-    opf::TPerObjectState state_ = opf::posEmpty;
-    bool accepted_ = false;
-    bool maximumChanged_ = false;
-    opf::Fixed oudMaximum_;
-    opf::Fixed nieuwMaximum_;
-    TPuntenTeDoen teDoen_ = TPuntenTeDoen::Behouden;
+    Prompts& prompts_;
+    IngaveToetsPresenter form_;
+    AskNieuwMaximum ask_;
+    /// The grade book's assessment types sorted by description (not owning).
+    model::TTypeBeoordelingList types_{false};
+    TModelMediator* mediator_;
+    TDateEdit* deDatum_;
+    QLineEdit* eCode_;
+    QLineEdit* eOmschrijving_;
+    QComboBox* cbToets_;
+    QComboBox* cbSoortQuotering_;
+    QDoubleSpinBox* seMaximum_;
+    QDoubleSpinBox* seGewenst_;
+    QPushButton* bMaxWijzigen_;
+    QPlainTextEdit* mCompetenties_;
+    TDateEdit* dePublicatieDatum_;
 };
+
+/// Shows the entered-column dialog for the column (new or existing) and
+/// answers whether it ended with OK, the column (and the marks a new maximum
+/// changed) saved.
+bool ExecuteIngaveToets(model::TIngaveToets* toets, Prompts& prompts, QWidget* parent = nullptr);
 
 }  // namespace gradesheet

@@ -1,37 +1,47 @@
 #pragma once
 
-// The rules of the subject dialog ("Eigenschappen puntenblad") without
-// widgets: the undo snapshot, OK validates and saves, Cancel undoes.
+// The subject dialog ("Eigenschappen puntenblad"): binds and shows; the
+// rules live in VakPresenter.
 
-#include <memory>
+#include <QDialog>
 
-#include "model/undo/memento.h"
-#include "model/vak.h"
+#include "gradesheet/columns/vakpresenter.h"
+
+class QLineEdit;
 
 namespace gradesheet {
 
 class Prompts;
+class TModelMediator;
 
-class VakForm {
+class TVakForm : public QDialog {
+    Q_OBJECT
 public:
-    VakForm() = default;
-    explicit VakForm(model::TVak* vak) { SetVak(vak); }
+    explicit TVakForm(Prompts& prompts, QWidget* parent = nullptr);
+    ~TVakForm() override;
 
-    /// Takes the undo snapshot; nothing when the subject is the one set.
+    /// Shows the subject (nothing when it is the one shown).
     void SetVak(model::TVak* vak);
-    model::TVak* Vak() const { return vak_; }
+    VakPresenter& Form() { return form_; }
 
-    /// OK: a valid subject is saved ("SaveVak") and true answered; otherwise
-    /// "Kan het vak niet bewaren:\n" with the error texts is shown and
-    /// nothing saved. Errors while saving pass to the caller.
-    bool Accept(Prompts& prompts);
-    /// Cancel: restores the subject, unless it is new (posCreate): the
-    /// caller takes a new subject away again.
-    void Cancel();
+    void accept() override;
+    void reject() override;
+
+    QLineEdit* CodeEdit() const { return eCode_; }
+    QLineEdit* NaamEdit() const { return eNaam_; }
+    QLineEdit* PubliekeNaamEdit() const { return ePubliekeNaam_; }
 
 private:
-    model::TVak* vak_ = nullptr;
-    std::unique_ptr<model::TVakMemento> memento_;
+    Prompts& prompts_;
+    VakPresenter form_;
+    TModelMediator* mediator_ = nullptr;
+    QLineEdit* eCode_;
+    QLineEdit* eNaam_;
+    QLineEdit* ePubliekeNaam_;
 };
+
+/// Shows the subject dialog; true when it ended with OK (the subject was
+/// valid and saved). Cancel undoes the edits of a saved subject.
+bool ExecuteVak(model::TVak* vak, Prompts& prompts, QWidget* parent = nullptr);
 
 }  // namespace gradesheet

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gradesheet/base/initform.h"
-#include "gradesheet/entry/ingavepuntengrid.h"
+#include "gradesheet/entry/mediatoringavepuntenpresenter.h"
 #include "model/util/wautils.h"
 
 namespace gradesheet {
@@ -26,9 +26,9 @@ private:
     void Limit() {
         const QString text = toPlainText();
         const std::string utf8 = text.toStdString();
-        if (model::UTF8Length(utf8) <= IngavePuntenGrid::kMaxOpmerking) return;
-        const QString cut =
-            QString::fromStdString(model::UTF8Left(utf8, IngavePuntenGrid::kMaxOpmerking));
+        if (model::UTF8Length(utf8) <= MediatorIngavePuntenPresenter::kMaxOpmerking) return;
+        const QString cut = QString::fromStdString(
+            model::UTF8Left(utf8, MediatorIngavePuntenPresenter::kMaxOpmerking));
         QSignalBlocker block(this);
         setPlainText(cut);
         moveCursor(QTextCursor::End);

@@ -1,231 +1,229 @@
 #include "gradesheet/entry/ingavepuntenform.h"
 
-#include <exception>
-#include <optional>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
-#include "gradesheet/base/failuretext.h"
-#include "gradesheet/base/processingform.h"
+#include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/sheet/displayformat.h"
-#include "gradesheet/sheet/displaylid.h"
-#include "model/berekentoets.h"
-#include "model/codetabel.h"
-#include "model/configuratie.h"
-#include "model/groep.h"
-#include "model/ingavetoets.h"
-#include "model/lid.h"
-#include "model/puntlist.h"
-#include "model/scorelon.h"
+#include "gradesheet/base/qtext.h"
+#include "gradesheet/entry/editmemo.h"
+#include "gradesheet/entry/mediatoringavepunten.h"
 #include "model/toets.h"
-#include "model/util/decimalseparator.h"
-#include "model/util/wautils.h"
-#include "opf/log.h"
-#include "opf/text.h"
 
 namespace gradesheet {
 
-namespace {
+namespace {}  // namespace
 
-/// The value with exactly `decimals` decimals and the user's separator, as
-/// the dialog's "%.1f" and "%f" texts show numbers.
-std::string FixedText(opf::Fixed value, int decimals) {
-    const char separator = model::DecimalSeparator();
-    std::string text = value.ToString(decimals, separator);
-    auto dot = text.find(separator);
-    if (dot == std::string::npos) {
-        text += separator;
-        dot = text.size() - 1;
+TIngavePuntenForm::TIngavePuntenForm(model::TBaseToets& toets, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), form_(toets, prompts) {
+    setObjectName(QStringLiteral("IngavePuntenForm"));
+    setWindowTitle(Q(IngavePuntenPresenter::Caption()));
+    BuildControls();
+    resize(722, 448);
+    InitForm(*this);
+}
+
+TIngavePuntenForm::~TIngavePuntenForm() {
+    // The view goes before its model.
+    delete grid_;
+    grid_ = nullptr;
+}
+
+void TIngavePuntenForm::BuildControls() {
+    auto* heading = new QWidget(this);
+    heading->setObjectName(QStringLiteral("PHoofding"));
+    heading->setFixedHeight(88);
+    auto* headingLayout = new QHBoxLayout(heading);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* toets = new QLabel(Q(form_.Heading()), heading);
+    toets->setObjectName(QStringLiteral("LToets"));
+    QFont font = toets->font();
+    font.setPixelSize(21);
+    toets->setFont(font);
+    texts->addWidget(toets);
+    for (const std::string& line :
+         {form_.TypeLine(), form_.PuntenLine(), form_.CompetentiesLine()}) {
+        auto* label = new QLabel(Q(line), heading);
+        label->setTextFormat(Qt::PlainText);
+        texts->addWidget(label);
     }
-    const std::size_t have = text.size() - dot - 1;
-    if (have < static_cast<std::size_t>(decimals)) text.append(decimals - have, '0');
-    return text;
-}
+    texts->addStretch();
+    headingLayout->addLayout(texts, 1);
+    default_ = new QPushButton(QStringLiteral("&Standaard"), heading);
+    default_->setObjectName(QStringLiteral("BDefault"));
+    default_->setAutoDefault(false);
+    default_->setToolTip(QStringLiteral("Standaard waarde voor lege punten"));
+    headingLayout->addWidget(default_, 0, Qt::AlignTop);
 
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    return text;
-}
+    auto* view = new IngavePuntenView(this);
+    view->setObjectName(QStringLiteral("GPunten"));
+    grid_ = view;
+    table_ = std::make_unique<TMediatorIngavePunten>(form_.Grid());
+    auto* delegate = new IngavePuntenDelegate(form_.Grid(), view);
+    view->setModel(table_.get());
+    view->setItemDelegate(delegate);
+    view->verticalHeader()->hide();
+    if (form_.RowHeight() > 0) view->verticalHeader()->setDefaultSectionSize(form_.RowHeight());
+    // The comment column takes the width that is left, as the window grows.
+    const auto columns = MediatorIngavePuntenPresenter::Columns(722);
+    for (int column = 0; column < MediatorIngavePuntenPresenter::kOpmerking; ++column)
+        view->setColumnWidth(column, columns[column].width);
+    view->horizontalHeader()->setStretchLastSection(true);
 
-}  // namespace
+    auto* buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("PKnoppen"));
+    buttons->setFixedHeight(48);
+    auto* buttonLayout = new QHBoxLayout(buttons);
+    auto* llGemiddelde = new QLabel(QStringLiteral("Gemiddelde: "), buttons);
+    gemiddelde_ = new QLabel(buttons);
+    gemiddelde_->setObjectName(QStringLiteral("LGemiddelde"));
+    auto* llMediaan = new QLabel(QStringLiteral("Mediaan: "), buttons);
+    mediaan_ = new QLabel(buttons);
+    mediaan_->setObjectName(QStringLiteral("LMediaan"));
+    for (QLabel* label : {llGemiddelde, gemiddelde_, llMediaan, mediaan_}) {
+        buttonLayout->addWidget(label);
+        label->setVisible(form_.ShowsSummary());
+    }
+    buttonLayout->addStretch();
+    herbereken_ = new QPushButton(QStringLiteral("Punt &herberekenen"), buttons);
+    herbereken_->setObjectName(QStringLiteral("ButHerberekenen"));
+    herbereken_->setAutoDefault(false);
+    herbereken_->setVisible(form_.ShowsHerberekenen());
+    cancel_ = new QPushButton(QStringLiteral("&Annuleren"), buttons);
+    cancel_->setObjectName(QStringLiteral("ButAnnuleren"));
+    cancel_->setAutoDefault(false);
+    ok_ = new QPushButton(QStringLiteral("&OK"), buttons);
+    ok_->setObjectName(QStringLiteral("ButOK"));
+    ok_->setDefault(true);
+    buttonLayout->addWidget(herbereken_);
+    buttonLayout->addWidget(cancel_);
+    buttonLayout->addWidget(ok_);
 
-IngavePuntenForm::IngavePuntenForm(model::TBaseToets& toets, Prompts& prompts)
-    : toets_(toets), prompts_(prompts), grid_(rows_, toets) {
-    MakeRows();
-}
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(heading);
+    layout->addWidget(view, 1);
+    layout->addWidget(buttons);
+    setTabOrder(view, ok_);
+    setTabOrder(ok_, cancel_);
+    setTabOrder(cancel_, herbereken_);
+    setTabOrder(herbereken_, default_);
 
-IngavePuntenForm::~IngavePuntenForm() {
-    if (summary_) summary_->SetRows(nullptr);
-}
-
-bool IngavePuntenForm::WasLidOp(const model::TLid& lid, opf::DateTime datum) {
-    const double dag = datum.DatePart().Days();
-    if (!lid.Van().IsEmpty() && lid.Van().DatePart().Days() > dag) return false;
-    if (!lid.Tot().IsEmpty() && lid.Tot().DatePart().Days() < dag) return false;
-    return true;
-}
-
-void IngavePuntenForm::MakeRows() {
-    if (toets_.ValueType() == model::vtNumerical)
-        summary_ = std::make_unique<TDisplayPuntenIngaveGemiddelde>();
-    model::TGroep* groep = toets_.Groep();
-    if (groep) {
-        opf::BulkLoad load(rows_);
-        for (const TSortedLid& entry : SortLeden(groep->Leden())) {
-            model::TLid* lid = entry.lid;
-            if (!lid->Leerling() || lid->Deleted() || !WasLidOp(*lid, toets_.Datum())) continue;
-            model::TBasePunt* punt = groep->Punten().FindOrCreatePunt(lid->Leerling(), &toets_);
-            rows_.Add(new TDisplayPuntenIngave(&toets_, lid, punt));
+    connect(ok_, &QPushButton::clicked, this, &TIngavePuntenForm::accept);
+    connect(cancel_, &QPushButton::clicked, this, &TIngavePuntenForm::reject);
+    connect(default_, &QPushButton::clicked, this, [this] {
+        form_.Standaard();
+        table_->Refresh();
+    });
+    connect(herbereken_, &QPushButton::clicked, this, [this] {
+        form_.Herberekenen(CurrentRow());
+        table_->Refresh();
+        UpdateActions();
+    });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        form_.Grid().DropPending();
+        UpdateActions();
+    });
+    table_->OnRefused = [this](const std::string& message) {
+        // OK tells it itself, before anything is saved.
+        if (committingOk_) {
+            refusedOnOk_ = message;
+            return;
         }
-    }
-    if (summary_) summary_->SetRows(&rows_);
+        // Shown once the cell editor has closed, so the message box does not
+        // take the focus from an editor that is still committing.
+        QTimer::singleShot(0, this,
+                           [this, message] { prompts_.Message(MessageKind::Error, message); });
+    };
+    connect(table_.get(), &QAbstractItemModel::dataChanged, this, [this] {
+        ShowSummary();
+        UpdateActions();
+    });
+    delegate->OnEditComment = [this](int row) { EditComment(row); };
+    view->OnPaste = [this](int) { PasteComment(); };
+    ShowSummary();
+    UpdateActions();
 }
 
-std::string IngavePuntenForm::Caption() { return "Ingave beoordeling"; }
-
-std::string IngavePuntenForm::Heading() const {
-    const char* format = dynamic_cast<const model::TBerekenToets*>(&toets_)
-                             ? "Aanpassing beoordeling voor: %s, %s, %s"
-                             : "Ingave beoordeling voor: %s, %s, %s";
-    return opf::Format(format, FormatDisplayDate(toets_.Datum()).c_str(), toets_.Code().c_str(),
-                       toets_.Omschrijving().c_str());
+void TIngavePuntenForm::ShowSummary() {
+    if (!form_.ShowsSummary()) return;
+    gemiddelde_->setText(Q(form_.GemiddeldeText()));
+    mediaan_->setText(Q(form_.MediaanText()));
 }
 
-std::string IngavePuntenForm::TypeLine() const {
-    if (const auto* berekend = dynamic_cast<const model::TBerekenToets*>(&toets_))
-        return "Formule: " + berekend->Formule();
-    const model::TTypeBeoordeling* type = toets_.TypeBeoordeling();
-    return "Type beoordeling: " + (type ? type->Omschrijving() : std::string());
+void TIngavePuntenForm::UpdateActions() {
+    herbereken_->setEnabled(form_.CanHerberekenen(CurrentRow()));
 }
 
-std::string IngavePuntenForm::PuntenLine() const {
-    std::string line = "Maximum: " + FixedText(toets_.Maximum(), 1);
-    if (const auto* ingave = dynamic_cast<const model::TIngaveToets*>(&toets_))
-        line += "  Gewenst: " + FixedText(ingave->Gewenst(), 1);
-    return line;
+int TIngavePuntenForm::CurrentRow() const {
+    const QModelIndex current = grid_ ? grid_->currentIndex() : QModelIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
-std::string IngavePuntenForm::CompetentiesLine() const {
-    const auto* ingave = dynamic_cast<const model::TIngaveToets*>(&toets_);
-    return ingave ? "Competenties: " + OneLine(ingave->Competenties()) : std::string();
+void TIngavePuntenForm::EditComment(int row) {
+    form_.EditOpmerking(row, [this](std::string& text) { return EditMemoText(text, this); });
+    table_->Refresh();
 }
 
-bool IngavePuntenForm::ShowsHerberekenen() const {
-    return dynamic_cast<const model::TBerekenToets*>(&toets_) != nullptr;
+void TIngavePuntenForm::PasteComment() {
+    const QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard) return;
+    form_.Paste(CurrentRow(), clipboard->text().toStdString());
+    table_->Refresh();
 }
 
-std::string IngavePuntenForm::GemiddeldeText() const {
-    return summary_ ? model::FixedToUserText(summary_->Gemiddelde(), 2) : std::string();
+void TIngavePuntenForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (table_->rowCount() > 0)
+        grid_->setCurrentIndex(table_->index(0, MediatorIngavePuntenPresenter::kPunt));
+    grid_->setFocus();
 }
 
-std::string IngavePuntenForm::MediaanText() const {
-    return summary_ ? model::FixedToUserText(summary_->Mediaan(), 2) : std::string();
-}
-
-int IngavePuntenForm::RowHeight() const {
-    const model::TScorelon* scorelon = model::GetScorelon();
-    return scorelon && scorelon->Configuratie() ? scorelon->Configuratie()->RowHeight() : 0;
-}
-
-bool IngavePuntenForm::EditingDone() {
-    const std::string message = grid_.ValidateTypedMark();
-    if (message.empty()) return true;
-    prompts_.Message(MessageKind::Error, message);
-    return false;
-}
-
-void IngavePuntenForm::Standaard() {
-    const std::optional<std::string> text =
-        prompts_.Input("Standaard waarde", "Standaard waarde voor lege punten", "");
-    if (!text) return;
-    const std::optional<opf::Fixed> value =
-        model::TryUserTextToFixed(std::string(opf::TrimWhiteSpace(*text)));
-    if (!value || *value < opf::Fixed() || *value > toets_.Maximum()) {
-        prompts_.Message(MessageKind::Warning,
-                         opf::Format("Standaardwaarde moet tussen %s en %s liggen...",
-                                     FixedText(opf::Fixed(), 2).c_str(),
-                                     FixedText(toets_.Maximum(), 2).c_str()));
+void TIngavePuntenForm::accept() {
+    if (finished_) return;
+    // A cell still being edited is committed first; a refused mark keeps the
+    // dialog open with its editor, and nothing is saved.
+    auto* view = static_cast<IngavePuntenView*>(grid_);
+    refusedOnOk_.clear();
+    committingOk_ = true;
+    view->CommitEditing();
+    committingOk_ = false;
+    if (!refusedOnOk_.empty()) {
+        prompts_.Message(MessageKind::Error, refusedOnOk_);
         return;
     }
-    for (TDisplayPuntenIngave* row : rows_)
-        if (row->IsEmpty() && row->Afwezigheid().empty()) row->SetPuntAsFloat(*value);
+    view->FinishEditing();
+    if (!form_.EditingDone()) return;
+    // Accept also drops the marks made and left empty when nothing changed.
+    const bool changes = form_.HasChanges();
+    if (!form_.Accept() && changes) return;
+    finished_ = true;
+    QDialog::accept();
 }
 
-bool IngavePuntenForm::CanHerberekenen(int row) const {
-    const TDisplayPuntenIngave* r = grid_.Row(row);
-    const auto* punt = r ? dynamic_cast<const model::TBerekenPunt*>(r->Punt()) : nullptr;
-    return punt && punt->TochIngegeven();
+void TIngavePuntenForm::reject() {
+    if (finished_) return;
+    form_.Cancel();
+    finished_ = true;
+    QDialog::reject();
 }
 
-void IngavePuntenForm::Herberekenen(int row) {
-    if (TDisplayPuntenIngave* r = grid_.Row(row)) r->Herbereken();
-}
+QSize TIngavePuntenForm::sizeHint() const { return {722, 448}; }
 
-void IngavePuntenForm::EditOpmerking(int row, const std::function<bool(std::string&)>& editor) {
-    TDisplayPuntenIngave* r = grid_.Row(row);
-    if (!r) return;
-    std::string text = r->Opmerking();
-    if (editor(text)) r->SetOpmerking(model::UTF8Left(text, IngavePuntenGrid::kMaxOpmerking));
-}
-
-void IngavePuntenForm::Paste(int row, const std::string& text) {
-    TDisplayPuntenIngave* r = grid_.Row(row);
-    if (!r || text.empty()) return;
-    r->SetOpmerking(
-        model::UTF8Left(std::string(opf::TrimWhiteSpace(text)), IngavePuntenGrid::kMaxOpmerking));
-}
-
-bool IngavePuntenForm::HasChanges() const {
-    for (const TDisplayPuntenIngave* row : rows_)
-        if (row->Changed()) return true;
-    return false;
-}
-
-bool IngavePuntenForm::Accept() {
-    // The open cell first: a refused mark keeps every mark unsaved.
-    if (grid_.HasPending() && !EditingDone()) return false;
-    if (!HasChanges()) {
-        DropUnsavedPunten();
-        return false;
-    }
-    std::optional<ProcessingScope> busy;
-    busy.emplace("Punten bewaren");
-    for (TDisplayPuntenIngave* row : rows_) {
-        if (!row->Changed()) continue;
-        model::TBasePunt* punt = row->Punt();
-        try {
-            punt->Save();
-        } catch (const std::exception& e) {
-            busy.reset();
-            prompts_.Message(MessageKind::Error,
-                             FailureText("Niet alle punten konden bewaard worden op de website. De "
-                                         "punten blijven ingevuld: probeer opnieuw met OK.",
-                                         e));
-            return false;
-        }
-        saved_ = true;
-        // What the website now holds is what Cancel goes back to.
-        row->SetPunt(punt);
-    }
-    DropUnsavedPunten();
-    return true;
-}
-
-void IngavePuntenForm::DropUnsavedPunten() {
-    model::TScorelon* book = model::GetScorelon();
-    model::TGroep* groep = toets_.Groep();
-    for (TDisplayPuntenIngave* row : rows_) {
-        model::TBasePunt* punt = row->ReleaseMadePunt();
-        if (!punt) continue;
-        if (groep) groep->Punten().Remove(punt);
-        if (book) book->Punten().Remove(punt);
-    }
-}
-
-void IngavePuntenForm::Cancel() {
-    grid_.DropPending();
-    for (TDisplayPuntenIngave* row : rows_) row->RestorePunt();
-    DropUnsavedPunten();
+bool ExecuteIngavePunten(model::TBaseToets& toets, Prompts& prompts, QWidget* parent) {
+    TIngavePuntenForm dialog(toets, prompts, parent);
+    dialog.exec();
+    const bool saved = dialog.Form().Saved();
+    if (saved) toets.SetSynchronisatieNodig(true);
+    return saved;
 }
 
 }  // namespace gradesheet

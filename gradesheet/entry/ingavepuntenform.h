@@ -1,117 +1,85 @@
 #pragma once
 
-// The rules of the mark-entry dialog, without widgets: which pupils get a
-// row, the heading texts, the default value for empty marks, recalculating
-// a calculated mark, the comment, and what OK saves and Cancel restores.
+#include <QDialog>
 
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "gradesheet/entry/ingavepuntengrid.h"
-#include "gradesheet/sheet/displaypunteningave.h"
+#include "gradesheet/entry/ingavepuntenpresenter.h"
 #include "model/modelfwd.h"
-#include "opf/datetime.h"
 
-namespace model {
-class TLid;
-}
+class QLabel;
+class QPushButton;
+class QTableView;
 
 namespace gradesheet {
 
+class TMediatorIngavePunten;
 class Prompts;
 
-/// The mark-entry dialog's state for one column of the current grade book.
+/// The dialog "Ingave beoordeling": a heading with the column's data and the
+/// "&Standaard" button, a grid with one row per pupil (class, number, pupil,
+/// mark, absence code, comment), average and median for a numeric column,
+/// "Punt herberekenen" for a calculated one, "&Annuleren" and "&OK".
 ///
-/// On creation it makes one row per pupil who was a member of the column's
-/// group on the column's date (start and end dates inclusive, zero dates
-/// open; hidden and deleted memberships left out), in the grade book's pupil
-/// order, each with the pupil's mark and its undo snapshot; a numeric column
-/// also gets the summary. The marks stay in the grade book; the rows, the
-/// summary and the grid rules are owned here. The teacher is asked and told
-/// things only through the Prompts given.
-class IngavePuntenForm {
+/// It only binds and shows an IngavePuntenPresenter: OK runs the form's Accept
+/// (the dialog stays open when saving fails), and Cancel, Escape and the
+/// close box its Cancel. The column and prompts
+/// are not owned and must outlive the dialog.
+class TIngavePuntenForm : public QDialog {
+    Q_OBJECT
 public:
-    IngavePuntenForm(model::TBaseToets& toets, Prompts& prompts);
-    ~IngavePuntenForm();
-    IngavePuntenForm(const IngavePuntenForm&) = delete;
-    IngavePuntenForm& operator=(const IngavePuntenForm&) = delete;
+    TIngavePuntenForm(model::TBaseToets& toets, Prompts& prompts, QWidget* parent = nullptr);
+    ~TIngavePuntenForm() override;
 
-    /// Whether the membership gets a row for a column of that date.
-    static bool WasLidOp(const model::TLid& lid, opf::DateTime datum);
+    IngavePuntenPresenter& Form() { return form_; }
+    QTableView* Grid() const { return grid_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QPushButton* DefaultButton() const { return default_; }
+    QPushButton* HerberekenButton() const { return herbereken_; }
+    QLabel* GemiddeldeLabel() const { return gemiddelde_; }
+    QLabel* MediaanLabel() const { return mediaan_; }
 
-    model::TBaseToets& Toets() const { return toets_; }
-    /// "Ingave beoordeling".
-    static std::string Caption();
-    /// "Ingave beoordeling voor: <date>, <code>, <description>" for an
-    /// entered column, "Aanpassing beoordeling voor: ..." for a calculated one.
-    std::string Heading() const;
-    /// "Type beoordeling: %s" or "Formule: %s".
-    std::string TypeLine() const;
-    /// "Maximum: %.1f  Gewenst: %.1f" or "Maximum: %.1f".
-    std::string PuntenLine() const;
-    /// "Competenties: %s" on one line; empty for a calculated column.
-    std::string CompetentiesLine() const;
-    /// The recalculate button is there for a calculated column only.
-    bool ShowsHerberekenen() const;
-    /// Average and median are shown for a numeric column only.
-    bool ShowsSummary() const { return summary_ != nullptr; }
-    /// The summary figures as the user reads them (two decimals at most).
-    std::string GemiddeldeText() const;
-    std::string MediaanText() const;
-    /// The grade book's row height (pixels), 0 when none is set.
-    int RowHeight() const;
+    /// Finishes the cell being edited, then OK's rules; closes when they pass
+    /// or when nothing changed.
+    void accept() override;
+    /// Cancel, Escape and the close box: the marks get their old values back.
+    void reject() override;
+    /// The designed size, so that laying the dialog out keeps it.
+    QSize sizeHint() const override;
 
-    TDisplayPuntenIngaveList& Rows() { return rows_; }
-    TDisplayPuntenIngaveGemiddelde* Summary() const { return summary_.get(); }
-    IngavePuntenGrid& Grid() { return grid_; }
-
-    /// Editing done in a cell: validates the pending edit; a refused mark is
-    /// shown as an error. Answers whether the edit was taken.
-    bool EditingDone();
-
-    /// "&Standaard": asks a value for the empty marks; a value from 0 to the
-    /// maximum fills every row without value (absent rows keep their code),
-    /// anything else (also text that is no number) gets "Standaardwaarde moet
-    /// tussen %f en %f liggen..." and changes nothing.
-    void Standaard();
-    /// Whether the row's mark is a calculated mark entered by hand.
-    bool CanHerberekenen(int row) const;
-    /// Lets the formula compute the row's mark again (flag off, recompute).
-    void Herberekenen(int row);
-    /// Edits the row's comment with `editor` (answers false on Cancel);
-    /// the text is stored only when confirmed.
-    void EditOpmerking(int row, const std::function<bool(std::string&)>& editor);
-    /// Pasting into the grid sets the selected row's comment.
-    void Paste(int row, const std::string& text);
-
-    /// Whether any row's mark is new, changed or to be deleted.
-    bool HasChanges() const;
-    /// OK: the open cell is validated first (a refused mark is told and
-    /// nothing is saved; answers false). With changes, saves the changed marks ("SavePunt" in
-    /// remote mode) and answers true; without changes saves nothing and answers false. A failed
-    /// save shows the error and answers false; the marks saved so far stay saved (a later Cancel no
-    /// longer undoes them) and the others keep their edits, so OK can be tried again.
-    bool Accept();
-    /// Cancel, Escape and the window's close box: every row's mark gets
-    /// back what it had when the dialog opened; marks the dialog made are
-    /// taken out of the grade book again.
-    void Cancel();
-    /// Whether marks were saved.
-    bool Saved() const { return saved_; }
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void MakeRows();
-    /// Takes the marks the rows made and that hold nothing saved out of the
-    /// group's and the grade book's mark lists (and frees them).
-    void DropUnsavedPunten();
+    void BuildControls();
+    void ShowSummary();
+    void UpdateActions();
+    void EditComment(int row);
+    void PasteComment();
+    int CurrentRow() const;
 
-    model::TBaseToets& toets_;
     Prompts& prompts_;
-    TDisplayPuntenIngaveList rows_{true};
-    std::unique_ptr<TDisplayPuntenIngaveGemiddelde> summary_;
-    IngavePuntenGrid grid_;
-    bool saved_ = false;
+    IngavePuntenPresenter form_;
+    std::unique_ptr<TMediatorIngavePunten> table_;
+    QTableView* grid_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* default_ = nullptr;
+    QPushButton* herbereken_ = nullptr;
+    QLabel* gemiddelde_ = nullptr;
+    QLabel* mediaan_ = nullptr;
+    bool finished_ = false;
+    /// While OK commits the open cell: a refused mark is kept here instead of
+    /// being shown later.
+    bool committingOk_ = false;
+    std::string refusedOnOk_;
 };
+
+/// Opens the mark-entry dialog for the column modally and answers whether
+/// marks were saved; when they were, the column's SynchronisatieNodig is set
+/// (in memory; the column itself is not saved here).
+bool ExecuteIngavePunten(model::TBaseToets& toets, Prompts& prompts, QWidget* parent = nullptr);
 
 }  // namespace gradesheet

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gradesheet/print/printdatamodule.h"
+#include "gradesheet/print/scorelonprintdatamodule.h"
 #include "model/groep.h"
 #include "model/toets.h"
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "gradesheet/print/prepareprint.h"
+#include "gradesheet/print/prepareprintpresenter.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,79 +1,137 @@
 #include "gradesheet/pupils/editleerlingform.h"
 
-#include <exception>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <memory>
 
-#include "gradesheet/base/prompts.h"
-#include "gradesheet/pupils/leerlingsave.h"
-#include "model/groep.h"
-#include "model/scorelon.h"
+#include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/dialogbuttons.h"
+#include "gradesheet/base/initform.h"
+#include "gradesheet/views/modelmediator.h"
+#include "gradesheet/views/stockviews.h"
 
 namespace gradesheet {
 
-EditLeerlingForm::~EditLeerlingForm() = default;
+namespace {
 
-void EditLeerlingForm::SetLid(model::TLid* lid) {
-    if (lid == lid_) return;
-    lid_ = lid;
-    leerling_ = lid ? lid->Leerling() : nullptr;
-    Snapshot();
+/// Adds a row whose label (with its "&" key) moves the focus to the control.
+void AddRow(QFormLayout* form, const char* text, QWidget* control) {
+    auto* label = new QLabel(QString::fromUtf8(text), control->parentWidget());
+    label->setBuddy(control);
+    form->addRow(label, control);
 }
 
-void EditLeerlingForm::Snapshot() {
-    lidMemento_ = lid_ ? lid_->CreateMemento() : nullptr;
-    lidState_ = lid_ ? lid_->ObjectState() : opf::posEmpty;
-    klasNummer_ = lid_ ? lid_->KlasNummer() : 0;
-    leerlingMemento_ = leerling_ ? leerling_->CreateMemento() : nullptr;
-    leerlingState_ = leerling_ ? leerling_->ObjectState() : opf::posEmpty;
+}  // namespace
+
+TEditLeerlingForm::TEditLeerlingForm(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("EditLeerlingForm");
+
+    auto* leerlingBox = new QGroupBox("Leerling gegevens", this);
+    leerlingBox->setObjectName("GBLeerling");
+    naam_ = new QLineEdit(leerlingBox);
+    naam_->setObjectName("ENaam");
+    naam_->setMinimumWidth(240);
+    voornaam_ = new QLineEdit(leerlingBox);
+    voornaam_->setObjectName("EVoornaam");
+    geslacht_ = new QComboBox(leerlingBox);
+    geslacht_->setObjectName("EGeslacht");
+    geboortedatum_ = new TDateEdit(leerlingBox);
+    geboortedatum_->setObjectName("EGeboortedatum");
+    stamboeknummer_ = new QLineEdit(leerlingBox);
+    stamboeknummer_->setObjectName("EStamboeknummer");
+    auto* leerlingForm = new QFormLayout(leerlingBox);
+    AddRow(leerlingForm, "&Naam", naam_);
+    AddRow(leerlingForm, "&Voornaam", voornaam_);
+    AddRow(leerlingForm, "&Geslacht", geslacht_);
+    AddRow(leerlingForm, "Geboorte&datum", geboortedatum_);
+    AddRow(leerlingForm, "&Stamboeknummer", stamboeknummer_);
+
+    lidBox_ = new QGroupBox("Lid van", this);
+    lidBox_->setObjectName("GBLid");
+    van_ = new TDateEdit(lidBox_);
+    van_->setObjectName("EVan");
+    tot_ = new TDateEdit(lidBox_);
+    tot_->setObjectName("ETot");
+    klas_ = new QLabel(lidBox_);
+    klas_->setObjectName("LKlas");
+    klasnummer_ = new QLineEdit(lidBox_);
+    klasnummer_->setObjectName("EKlasnummer");
+    // Kept for the membership's hidden flag, which the card does not offer.
+    verbergen_ = new QCheckBox("Leerling n&iet tonen", lidBox_);
+    verbergen_->setObjectName("CBVerbergen");
+    verbergen_->hide();
+    auto* lidForm = new QFormLayout(lidBox_);
+    AddRow(lidForm, "V&an", van_);
+    AddRow(lidForm, "&Tot", tot_);
+    AddRow(lidForm, "Klas", klas_);
+    AddRow(lidForm, "Klas&nummer", klasnummer_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(leerlingBox);
+    layout->addWidget(lidBox_);
+    layout->addStretch(1);
+    layout->addWidget(OkCancelButtons(this, &prompts_));
+
+    leerlingMediator_ = new TModelMediator(this);
+    auto geslacht = std::make_unique<TMediatorComboBoxView>();
+    geslacht->SetItemTexts({"Man", "Vrouw"});
+    leerlingMediator_->AddProperty("Naam", naam_)
+        .AddProperty("Voornaam", voornaam_)
+        .AddProperty("StamboekNummer", stamboeknummer_)
+        .AddView("Geslacht", geslacht_, std::move(geslacht))
+        .AddProperty("Geboortedatum", geboortedatum_);
+    lidMediator_ = new TModelMediator(this);
+    lidMediator_->AddProperty("Verbergen", verbergen_)
+        .AddProperty("Van", van_)
+        .AddProperty("Tot", tot_)
+        .AddProperty("KlasNummer", klasnummer_);
+
+    InitForm(*this);
+    setWindowTitle("Leerling fiche");
 }
 
-std::string EditLeerlingForm::LidCaption() const {
-    if (!lid_) return {};
-    return "Lid van " + (lid_->Groep() ? lid_->Groep()->Omschrijving() : std::string());
+TEditLeerlingForm::~TEditLeerlingForm() {
+    leerlingMediator_->SetSubject(nullptr);
+    lidMediator_->SetSubject(nullptr);
 }
 
-std::string EditLeerlingForm::KlasText() const { return lid_ ? lid_->Klas() : std::string(); }
-
-bool EditLeerlingForm::LeerlingFieldsEnabled() const {
-    return !model::RemoteMode() || (leerling_ && leerling_->ObjectState() == opf::posCreate);
+void TEditLeerlingForm::SetLid(model::TLid* lid) {
+    if (lid == form_.Lid()) return;
+    form_.SetLid(lid);
+    lidMediator_->SetSubject(lid);
+    lidMediator_->SetActive(lid != nullptr);
+    leerlingMediator_->SetSubject(form_.Leerling());
+    leerlingMediator_->SetActive(form_.Leerling() != nullptr);
+    lidBox_->setTitle(QString::fromStdString(form_.LidCaption()));
+    klas_->setText(QString::fromStdString(form_.KlasText()));
+    const bool editable = form_.LeerlingFieldsEnabled();
+    for (QWidget* control : std::initializer_list<QWidget*>{naam_, voornaam_, stamboeknummer_,
+                                                            geslacht_, geboortedatum_})
+        control->setEnabled(editable);
 }
 
-bool EditLeerlingForm::Accept(Prompts& prompts) {
-    if (!lid_ || !leerling_) return false;
-    opf::ErrorList leerlingErrors;
-    opf::ErrorList lidErrors;
-    leerling_->IsValid(leerlingErrors);
-    lid_->IsValid(lidErrors);
-    std::string errors = leerlingErrors.AsText();
-    if (!lidErrors.Empty()) errors += (errors.empty() ? "" : "\n") + lidErrors.AsText();
-    if (!errors.empty()) {
-        prompts.Message(MessageKind::Error, "Kan de leerling niet bewaren:\n" + errors);
-        return false;
-    }
-    try {
-        SaveLeerling(*leerling_);
-        leerlingMemento_ = leerling_->CreateMemento();
-        leerlingState_ = leerling_->ObjectState();
-        lid_->Save();
-    } catch (const std::exception& e) {
-        ReportFailure(prompts, "De leerling kon niet bewaard worden.", e);
-        return false;
-    }
-    lidMemento_ = lid_->CreateMemento();
-    lidState_ = lid_->ObjectState();
-    klasNummer_ = lid_->KlasNummer();
-    return true;
+void TEditLeerlingForm::accept() {
+    if (form_.LeerlingFieldsEnabled()) leerlingMediator_->GuiToObject();
+    lidMediator_->GuiToObject();
+    if (form_.Accept(prompts_)) QDialog::accept();
 }
 
-void EditLeerlingForm::Cancel() {
-    if (leerling_ && leerlingMemento_) {
-        leerling_->RestoreMemento(*leerlingMemento_);
-        leerling_->SetObjectState(leerlingState_);
-    }
-    if (lid_ && lidMemento_) {
-        lid_->RestoreMemento(*lidMemento_);
-        lid_->SetKlasNummer(klasNummer_);
-        lid_->SetObjectState(lidState_);
-    }
+void TEditLeerlingForm::reject() {
+    form_.Cancel();
+    QDialog::reject();
+}
+
+bool ExecuteEditLeerling(model::TLid& lid, Prompts& prompts, QWidget* parent) {
+    TEditLeerlingForm dialog(prompts, parent);
+    dialog.SetLid(&lid);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace gradesheet

@@ -1,65 +1,72 @@
 #pragma once
 
-// The rules of the pupil card ("Leerling fiche") without widgets: what may be
-// edited, the undo snapshots, OK validates and saves, Cancel undoes.
+// The pupil card ("Leerling fiche"): the pupil's data and the membership's
+// dates and class number. It binds and shows; the rules live in
+// EditLeerlingPresenter.
 
-#include <cstdint>
-#include <memory>
-#include <string>
+#include <QDialog>
 
-#include "model/leerling.h"
-#include "model/lid.h"
-#include "model/undo/memento.h"
+#include "gradesheet/pupils/editleerlingpresenter.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 
 namespace gradesheet {
 
 class Prompts;
+class TDateEdit;
+class TModelMediator;
 
-class EditLeerlingForm {
+class TEditLeerlingForm : public QDialog {
+    Q_OBJECT
 public:
-    EditLeerlingForm() = default;
-    ~EditLeerlingForm();
-    EditLeerlingForm(const EditLeerlingForm&) = delete;
-    EditLeerlingForm& operator=(const EditLeerlingForm&) = delete;
+    explicit TEditLeerlingForm(Prompts& prompts, QWidget* parent = nullptr);
+    ~TEditLeerlingForm() override;
 
-    /// Shows the membership and its pupil and takes the undo snapshots of
-    /// both (their fields and their states); nothing when it is the one set.
+    /// Shows the membership and its pupil (nothing when it is the one shown).
     void SetLid(model::TLid* lid);
-    model::TLid* Lid() const { return lid_; }
-    model::TLeerling* Leerling() const { return leerling_; }
+    EditLeerlingPresenter& Form() { return form_; }
 
-    /// "Lid van <the group's description>" (empty without membership).
-    std::string LidCaption() const;
-    /// The membership's class.
-    std::string KlasText() const;
-    /// Whether the pupil's name, first name, register number, gender and
-    /// birth date may be edited: not in remote mode, where the administration
-    /// owns them, unless the pupil is new (typed in here, nobody else fills
-    /// them in). The membership's fields may always be edited.
-    bool LeerlingFieldsEnabled() const;
+    /// Writes the controls into the objects, then lets the form check and save.
+    void accept() override;
+    /// Undoes what was changed in the dialog.
+    void reject() override;
 
-    /// OK: the pupil and then the membership are checked into one list of
-    /// errors; when there is any, "Kan de leerling niet bewaren:\n" with the
-    /// errors is shown and false answered. Otherwise the pupil is saved
-    /// first (SaveLeerling), so that the membership saved next carries the
-    /// pupil's ID. A save that fails is told in Dutch (the cause to the
-    /// log), false is answered and nothing is lost: what was saved stays
-    /// saved and becomes the state Cancel goes back to.
-    bool Accept(Prompts& prompts);
-    /// Cancel: both get their snapshot's fields and state back, the class
-    /// number (which the membership's snapshot leaves out) too.
-    void Cancel();
+    QLineEdit* NaamEdit() const { return naam_; }
+    QLineEdit* VoornaamEdit() const { return voornaam_; }
+    QComboBox* GeslachtEdit() const { return geslacht_; }
+    TDateEdit* GeboortedatumEdit() const { return geboortedatum_; }
+    QLineEdit* StamboeknummerEdit() const { return stamboeknummer_; }
+    TDateEdit* VanEdit() const { return van_; }
+    TDateEdit* TotEdit() const { return tot_; }
+    QLineEdit* KlasnummerEdit() const { return klasnummer_; }
+    QGroupBox* LidBox() const { return lidBox_; }
+    QLabel* KlasLabel() const { return klas_; }
 
 private:
-    void Snapshot();
-
-    model::TLid* lid_ = nullptr;
-    model::TLeerling* leerling_ = nullptr;
-    std::unique_ptr<model::TLidMemento> lidMemento_;
-    std::unique_ptr<model::TLeerlingMemento> leerlingMemento_;
-    std::int32_t klasNummer_ = 0;
-    opf::TPerObjectState lidState_ = opf::posEmpty;
-    opf::TPerObjectState leerlingState_ = opf::posEmpty;
+    Prompts& prompts_;
+    EditLeerlingPresenter form_;
+    TModelMediator* leerlingMediator_ = nullptr;
+    TModelMediator* lidMediator_ = nullptr;
+    QLineEdit* naam_;
+    QLineEdit* voornaam_;
+    QComboBox* geslacht_;
+    TDateEdit* geboortedatum_;
+    QLineEdit* stamboeknummer_;
+    QGroupBox* lidBox_;
+    TDateEdit* van_;
+    TDateEdit* tot_;
+    QLabel* klas_;
+    QLineEdit* klasnummer_;
+    QCheckBox* verbergen_;
 };
+
+/// Shows the pupil card for the membership; true when it ended with OK (the
+/// pupil and then the membership were valid and saved). Cancel undoes the
+/// edits.
+bool ExecuteEditLeerling(model::TLid& lid, Prompts& prompts, QWidget* parent = nullptr);
 
 }  // namespace gradesheet

@@ -1,123 +1,74 @@
 #pragma once
 
-// The rules of the groups and pupils window ("Beheer groepen en leerlingen"),
-// without widgets: the groups of the open grade book, the pupils of the
-// current group, the enabling of every action, and the actions on groups and
-// pupils. The window binds its widgets to this and calls its operations.
+// The groups and pupils window ("Beheer groepen en leerlingen"): the groups
+// on the left, the pupils of the current group on the right, each with its
+// buttons, and the hint and the close button at the bottom. It binds and
+// shows; every rule lives in LeerlingPresenter.
 
+#include <QWidget>
+#include <map>
 #include <memory>
-#include <string>
 
-#include "gradesheet/pupils/leerlingdialogs.h"
-#include "gradesheet/sheet/displaylid.h"
-#include "model/groep.h"
+#include "gradesheet/pupils/leerlingpresenter.h"
 
-namespace model {
-class TEnvironment;
-}
+class QAction;
+class QLabel;
+class QPushButton;
+class QTreeView;
 
 namespace gradesheet {
 
+class GroepDropView;
+class LeerlingDragModel;
 class Prompts;
+class TObjectListModel;
 
-/// The window's caption before the grade book's name is put in front.
-inline constexpr const char* kLeerlingFormCaption = "Beheer groepen en leerlingen";
-
-/// Whether the group's subjects are known: read from the website (their
-/// list clean), or the group is new and has none there.
-bool VakkenBekend(const model::TGroep& groep);
-
-/// The groups and pupils window's state and rules.
-///
-/// It watches the grade book's group list and the current group: a group
-/// added or freed elsewhere (a synchronisation, closing the grade book)
-/// brings the groups list up to date, and a freed current group stops being
-/// current, so it never holds a dangling pointer. A failed save is told to
-/// the teacher in Dutch (the cause goes to the log) and loses nothing: what
-/// could not be sent stays in the grade book, marked for the next save.
-class LeerlingForm {
+class TLeerlingForm : public QWidget {
+    Q_OBJECT
 public:
-    /// Fills the groups list from the current grade book (none: empty).
-    /// settings and prompts are not owned and must outlive the form.
-    LeerlingForm(model::TEnvironment& settings, Prompts& prompts, LeerlingDialogs dialogs);
-    ~LeerlingForm();
-    LeerlingForm(const LeerlingForm&) = delete;
-    LeerlingForm& operator=(const LeerlingForm&) = delete;
+    /// A top-level window over the current grade book; prompts must outlive it.
+    TLeerlingForm(Prompts& prompts, LeerlingDialogs dialogs, QWidget* parent = nullptr);
+    ~TLeerlingForm() override;
 
-    /// Called after the groups, the current group, its rows or the selection
-    /// changed: the window shows them again.
-    std::function<void()> OnChanged;
+    LeerlingPresenter& Form() { return *form_; }
+    GroepDropView* GroepList() const { return groepen_; }
+    QTreeView* LeerlingList() const { return leerlingen_; }
+    QLabel* LeerlingenLabel() const { return leerlingenLabel_; }
+    QPushButton* CloseButton() const { return close_; }
+    QAction* Action(LeerlingAction action) const { return actions_.at(action); }
+    /// Shows what the form holds now.
+    void Refresh();
+    QSize sizeHint() const override;
 
-    // Groups and pupils -----------------------------------------------------
-    /// Every group of the grade book not marked deleted, by description
-    /// without regard to case (a view).
-    const model::TGroepList& Groepen() const { return groepen_; }
-    model::TGroep* Groep() const { return groep_; }
-    /// Shows the group (one of Groepen(), or nullptr for none): its
-    /// memberships and subjects are read unless their lists are clean (the
-    /// delete is offered only for a group known to have neither), and one row is made
-    /// per membership not hidden, in the grade book's pupil order. Read
-    /// failures pass on; the form then shows no group.
-    void SelectGroep(model::TGroep* groep);
-    /// The pupil rows of the current group.
-    TDisplayLidList& Rows() { return rows_; }
-    const TDisplayLidList& Rows() const { return rows_; }
-    /// The selected row (one of Rows(), or nullptr).
-    TDisplayLid* SelectedRow() const;
-    void SelectRow(TDisplayLid* row);
-    /// "Leerlingen in groep <description>", or the request to pick a group.
-    std::string LeerlingenCaption() const;
-
-    // Actions ---------------------------------------------------------------
-    bool Enabled(LeerlingAction action) const;
-    /// Runs the action when it is enabled; otherwise nothing. `design` is
-    /// for LLPrint: the template opens in the designer.
-    void Execute(LeerlingAction action, bool design = false);
-
-    /// Whether the pupil may be dropped on the group: both given, the group
-    /// one of Groepen() and the pupil not yet a member of it.
-    bool CanDrop(const model::TLeerling* leerling, const model::TGroep* groep) const;
-    /// Makes the pupil a member of the group (no start date) and saves the
-    /// membership; false when CanDrop refuses.
-    bool Drop(model::TLeerling* leerling, model::TGroep* groep);
-
-    /// Takes the selected pupil out of the current group through the
-    /// leave-group dialog: on a date (its end date set) or completely (the
-    /// membership deleted on the website, its row removed and the
-    /// membership freed). Its action stays disabled in the window; the
-    /// operation stands on its own. False when nothing changed.
-    bool RemoveFromGroep();
-
-    // Window ----------------------------------------------------------------
-    /// When the window is shown: the first group is shown.
-    void FormShow();
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class Watch;
+    void BuildActions();
+    QWidget* BuildGroepPanel();
+    QWidget* BuildLeerlingPanel();
+    QWidget* BuildBottomPanel();
+    void Trigger(LeerlingAction action);
+    /// Runs a step of the teacher's through the windows' one error boundary,
+    /// then shows the window's state.
+    template <class F>
+    void Run(F&& step);
 
-    void FillGroepen();
-    void ShowGroep(model::TGroep* groep);
-    void Forget(const opf::Object* object);
-    void Changed();
-    bool Busy() const;
-
-    void AddGroep();
-    void EditGroep();
-    void DeleteGroep();
-    bool DeleteBronnen(model::TGroep& groep);
-    void AddLeerling();
-    void EditLeerling();
-    void Synchronize(bool startOnLeerlingen);
-    void Print(bool design);
-
-    model::TEnvironment& settings_;
     Prompts& prompts_;
-    LeerlingDialogs dialogs_;
-    std::unique_ptr<Watch> watch_;
-    model::TGroepList groepen_{false};
-    TDisplayLidList rows_;
-    model::TGroep* groep_ = nullptr;
-    TDisplayLid* selected_ = nullptr;
+    std::unique_ptr<LeerlingPresenter> form_;
+    std::map<LeerlingAction, QAction*> actions_;
+    TObjectListModel* groepModel_ = nullptr;
+    TObjectListModel* rowModel_ = nullptr;
+    LeerlingDragModel* dragModel_ = nullptr;
+    GroepDropView* groepen_ = nullptr;
+    QTreeView* leerlingen_ = nullptr;
+    QLabel* leerlingenLabel_ = nullptr;
+    QPushButton* close_ = nullptr;
+    bool refreshing_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace gradesheet

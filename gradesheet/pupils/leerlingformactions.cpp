@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/pupils/leerlingform.h"
+#include "gradesheet/base/statusform.h"
+#include "gradesheet/pupils/leerlingpresenter.h"
 #include "gradesheet/pupils/leerlingsave.h"
 #include "model/bron.h"
 #include "model/leerling.h"
@@ -42,7 +42,7 @@ void DiscardNieuweLeerling(model::TScorelon* book, model::TLeerling* leerling, m
 
 }  // namespace
 
-void LeerlingForm::Execute(LeerlingAction action, bool design) {
+void LeerlingPresenter::Execute(LeerlingAction action, bool design) {
     if (!Enabled(action)) return;
     switch (action) {
         case LeerlingAction::LLInsert: AddLeerling(); break;
@@ -59,7 +59,7 @@ void LeerlingForm::Execute(LeerlingAction action, bool design) {
 
 // Groups --------------------------------------------------------------------
 
-void LeerlingForm::AddGroep() {
+void LeerlingPresenter::AddGroep() {
     model::TScorelon* book = model::GetScorelon();
     if (!book) return;
     const std::optional<std::string> naam =
@@ -82,7 +82,7 @@ void LeerlingForm::AddGroep() {
     ShowGroep(groep);
 }
 
-void LeerlingForm::EditGroep() {
+void LeerlingPresenter::EditGroep() {
     model::TGroep* groep = groep_;
     const std::optional<std::string> typed = prompts_.Input(
         "Bewerken groep", "Geef de nieuwe naam voor de groep:", groep->Omschrijving());
@@ -108,7 +108,7 @@ void LeerlingForm::EditGroep() {
     Changed();
 }
 
-bool LeerlingForm::DeleteBronnen(model::TGroep& groep) {
+bool LeerlingPresenter::DeleteBronnen(model::TGroep& groep) {
     model::TBronList& bronnen = groep.Bronnen();
     std::vector<std::pair<opf::Object*, opf::TPerObjectState>> states;
     try {
@@ -128,7 +128,7 @@ bool LeerlingForm::DeleteBronnen(model::TGroep& groep) {
     return true;
 }
 
-void LeerlingForm::DeleteGroep() {
+void LeerlingPresenter::DeleteGroep() {
     model::TScorelon* book = model::GetScorelon();
     model::TGroep* groep = groep_;
     if (!book || !groep) return;
@@ -168,7 +168,7 @@ void LeerlingForm::DeleteGroep() {
 
 // Pupils --------------------------------------------------------------------
 
-void LeerlingForm::AddLeerling() {
+void LeerlingPresenter::AddLeerling() {
     model::TScorelon* book = model::GetScorelon();
     model::TGroep* groep = groep_;
     if (!book || !groep) return;
@@ -192,7 +192,7 @@ void LeerlingForm::AddLeerling() {
     Changed();
 }
 
-void LeerlingForm::EditLeerling() {
+void LeerlingPresenter::EditLeerling() {
     TDisplayLid* row = SelectedRow();
     if (!row || !row->Lid() || !row->Leerling()) return;
     model::TLid* lid = row->Lid();
@@ -205,12 +205,13 @@ void LeerlingForm::EditLeerling() {
     Changed();
 }
 
-bool LeerlingForm::CanDrop(const model::TLeerling* leerling, const model::TGroep* groep) const {
+bool LeerlingPresenter::CanDrop(const model::TLeerling* leerling,
+                                const model::TGroep* groep) const {
     return !Busy() && leerling && groep && groepen_.Contains(groep) &&
            !groep->Leden().FindByLeerling(leerling);
 }
 
-bool LeerlingForm::Drop(model::TLeerling* leerling, model::TGroep* groep) {
+bool LeerlingPresenter::Drop(model::TLeerling* leerling, model::TGroep* groep) {
     if (!CanDrop(leerling, groep)) return false;
     leerling->AddToGroep(groep, opf::DateTime());
     if (model::TLid* lid = leerling->Leden().FindByGroep(groep)) {
@@ -227,7 +228,7 @@ bool LeerlingForm::Drop(model::TLeerling* leerling, model::TGroep* groep) {
     return true;
 }
 
-bool LeerlingForm::RemoveFromGroep() {
+bool LeerlingPresenter::RemoveFromGroep() {
     TDisplayLid* row = SelectedRow();
     model::TGroep* groep = groep_;
     if (!row || !groep || !row->Lid() || !row->Leerling() || !dialogs_.leerlingUitGroep)
@@ -266,7 +267,7 @@ bool LeerlingForm::RemoveFromGroep() {
 
 // Synchronisation and print -------------------------------------------------
 
-void LeerlingForm::Synchronize(bool startOnLeerlingen) {
+void LeerlingPresenter::Synchronize(bool startOnLeerlingen) {
     if (settings_.IsLocal()) {
         prompts_.Message(MessageKind::Information,
                          "Synchronization is only allowed in Online Mode.");
@@ -281,7 +282,7 @@ void LeerlingForm::Synchronize(bool startOnLeerlingen) {
     Changed();
 }
 
-void LeerlingForm::Print(bool design) {
+void LeerlingPresenter::Print(bool design) {
     if (!groep_) {
         prompts_.Message(MessageKind::Information,
                          "Gelieve eerst een groep leerlingen te selecteren.");

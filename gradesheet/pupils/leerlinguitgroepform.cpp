@@ -14,23 +14,23 @@
 
 namespace gradesheet {
 
-LeerlingUitGroepForm::LeerlingUitGroepForm() : datum_(opf::Today()) {}
+LeerlingUitGroepPresenter::LeerlingUitGroepPresenter() : datum_(opf::Today()) {}
 
-void LeerlingUitGroepForm::SetLeerling(const model::TLeerling* leerling) {
+void LeerlingUitGroepPresenter::SetLeerling(const model::TLeerling* leerling) {
     leerlingText_ =
         leerling ? "Leerling " + leerling->Naam() + " " + leerling->Voornaam() : std::string();
 }
 
-void LeerlingUitGroepForm::SetGroep(const model::TGroep* groep) {
+void LeerlingUitGroepPresenter::SetGroep(const model::TGroep* groep) {
     groepText_ = groep ? "Groep " + groep->Omschrijving() : std::string();
 }
 
-std::string LeerlingUitGroepForm::Check() const {
+std::string LeerlingUitGroepPresenter::Check() const {
     if (opDatum_ && datum_.IsEmpty()) return "Geef de datum waarop de leerling de groep verlaat.";
     return {};
 }
 
-LeerlingUitGroepDialog::LeerlingUitGroepDialog(Prompts& prompts, QWidget* parent)
+TLeerlingUitGroepForm::TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts) {
     setObjectName("LeerlingUitGroepForm");
     auto* info = new QLabel("Wat moet er gebeuren:", this);
@@ -70,7 +70,7 @@ LeerlingUitGroepDialog::LeerlingUitGroepDialog(Prompts& prompts, QWidget* parent
     Refresh();
 }
 
-void LeerlingUitGroepDialog::Refresh() {
+void TLeerlingUitGroepForm::Refresh() {
     leerling_->setText(QString::fromStdString(form_.LeerlingText()));
     groep_->setText(QString::fromStdString(form_.GroepText()));
     const QSignalBlocker block(opDatum_);
@@ -80,7 +80,7 @@ void LeerlingUitGroepDialog::Refresh() {
     datum_->setEnabled(form_.DatumEnabled());
 }
 
-void LeerlingUitGroepDialog::accept() {
+void TLeerlingUitGroepForm::accept() {
     form_.SetDatum(datum_->Date());
     const std::string problem = form_.Check();
     if (!problem.empty()) {
@@ -93,7 +93,7 @@ void LeerlingUitGroepDialog::accept() {
 std::optional<UitGroepKeuze> ExecuteLeerlingUitGroep(model::TLeerling& leerling,
                                                      model::TGroep& groep, Prompts& prompts,
                                                      QWidget* parent) {
-    LeerlingUitGroepDialog dialog(prompts, parent);
+    TLeerlingUitGroepForm dialog(prompts, parent);
     dialog.Form().SetLeerling(&leerling);
     dialog.Form().SetGroep(&groep);
     dialog.Refresh();

@@ -18,10 +18,10 @@ namespace gradesheet {
 
 class TDateEdit;
 
-class LeerlingUitGroepForm {
+class LeerlingUitGroepPresenter {
 public:
     /// Completely out of the group; the date is today.
-    LeerlingUitGroepForm();
+    LeerlingUitGroepPresenter();
 
     /// "Leerling <Naam> <Voornaam>" (empty without pupil).
     void SetLeerling(const model::TLeerling* leerling);
@@ -51,12 +51,12 @@ private:
 
 class Prompts;
 
-class LeerlingUitGroepDialog : public QDialog {
+class TLeerlingUitGroepForm : public QDialog {
     Q_OBJECT
 public:
-    explicit LeerlingUitGroepDialog(Prompts& prompts, QWidget* parent = nullptr);
+    explicit TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent = nullptr);
 
-    LeerlingUitGroepForm& Form() { return form_; }
+    LeerlingUitGroepPresenter& Form() { return form_; }
     /// Shows what the form holds.
     void Refresh();
     void accept() override;
@@ -67,7 +67,7 @@ public:
 
 private:
     Prompts& prompts_;
-    LeerlingUitGroepForm form_;
+    LeerlingUitGroepPresenter form_;
     QLabel* leerling_;
     QLabel* groep_;
     QRadioButton* volledig_;

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-#include "gradesheet/base/processingform.h"
-#include "gradesheet/pupils/editleerlingdialog.h"
+#include "gradesheet/base/statusform.h"
+#include "gradesheet/pupils/editleerlingform.h"
+#include "gradesheet/pupils/leerlingform.h"
 #include "gradesheet/pupils/leerlinguitgroepform.h"
-#include "gradesheet/pupils/leerlingwindow.h"
 #include "gradesheet/synchro/synchronizeform.h"
 
 namespace gradesheet {
@@ -26,8 +26,8 @@ LeerlingDialogs DefaultLeerlingDialogs(Prompts& prompts) {
     return dialogs;
 }
 
-LeerlingWindow* ShowLeerlingForm(QWidget* parent, Prompts& prompts, LeerlingDialogs dialogs) {
-    auto* window = new LeerlingWindow(prompts, std::move(dialogs), parent);
+TLeerlingForm* ShowLeerlingForm(QWidget* parent, Prompts& prompts, LeerlingDialogs dialogs) {
+    auto* window = new TLeerlingForm(prompts, std::move(dialogs), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace gradesheet {
 
-class LeerlingWindow;
+class TLeerlingForm;
 class Prompts;
 
 /// The dialogs of this build behind the window's hooks: the pupil card, the
@@ -20,6 +20,6 @@ LeerlingDialogs DefaultLeerlingDialogs(Prompts& prompts);
 /// Opens the groups and pupils window over the current grade book, not
 /// modal; it frees itself when closed. prompts must outlive it. Answers the
 /// window.
-LeerlingWindow* ShowLeerlingForm(QWidget* parent, Prompts& prompts, LeerlingDialogs dialogs);
+TLeerlingForm* ShowLeerlingForm(QWidget* parent, Prompts& prompts, LeerlingDialogs dialogs);
 
 }  // namespace gradesheet

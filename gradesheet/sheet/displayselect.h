@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gradesheet/views/selecttree.h"
+#include "gradesheet/views/selectvakkenmediator.h"
 #include "model/baseopf.h"
 #include "model/groep.h"
 #include "model/vak.h"

@@ -14,7 +14,7 @@
 
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/initform.h"
-#include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/login/websiteloginform.h"
 #include "gradesheet/synchro/synchroviews.h"
 #include "model/settings/config.h"
 
@@ -46,7 +46,7 @@ void SetUpTree(QTreeView& tree, QAbstractItemModel& model, bool expand) {
 
 }  // namespace
 
-TSynchronizeForm::TSynchronizeForm(TSynchronizePresenter& presenter, QWidget* parent)
+TSynchronizeForm::TSynchronizeForm(SynchronizePresenter& presenter, QWidget* parent)
     : QDialog(parent), presenter_(presenter) {
     setObjectName("SynchronizeForm");
     setWindowTitle("Synchronisatie met administratie");
@@ -178,7 +178,7 @@ QWidget* TSynchronizeForm::MakeLeerlingPage() {
 }
 
 void TSynchronizeForm::UpdateFromPresenter() {
-    const int page = presenter_.CurrentPage() == TSynchronizePresenter::Page::Groepen ? 0 : 1;
+    const int page = presenter_.CurrentPage() == SynchronizePresenter::Page::Groepen ? 0 : 1;
     pages_->setTabEnabled(page, true);
     pages_->setCurrentIndex(page);
     // The stage decides the page: the other one is not chosen by hand.
@@ -211,7 +211,7 @@ void TSynchronizeForm::ShowStatus(const std::string& text) {
 void ExecuteSynchronize(QWidget* parent, Prompts& prompts, bool hasGroups) {
     model::TEnvironment* settings = model::GetEnvironment();
     if (!settings) return;
-    TSynchronizePresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent));
+    SynchronizePresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent));
     TSynchronizeForm form(presenter, parent);
     // The preparation fetches while the window is on screen.
     QTimer::singleShot(0, &form, [&presenter, hasGroups] { presenter.Start(hasGroups); });

@@ -3,12 +3,12 @@
 // The synchronisation window: the group page (the administration's sources
 // and the groups to create, with drag and drop) and the pupil page (the
 // sources with their pupils and the steps on the local groups). It only
-// shows and asks; the rules live in TSynchronizePresenter.
+// shows and asks; the rules live in SynchronizePresenter.
 
 #include <QDialog>
 #include <memory>
 
-#include "gradesheet/synchro/synchropresenter.h"
+#include "gradesheet/synchro/synchronizepresenter.h"
 #include "model/util/statusstack.h"
 
 class QLabel;
@@ -28,10 +28,10 @@ class TSynchronizeForm : public QDialog {
 public:
     /// Shows the presenter's models (not owned; it outlives the window) and
     /// takes over the status hook until the window is destroyed.
-    explicit TSynchronizeForm(TSynchronizePresenter& presenter, QWidget* parent = nullptr);
+    explicit TSynchronizeForm(SynchronizePresenter& presenter, QWidget* parent = nullptr);
     ~TSynchronizeForm() override;
 
-    TSynchronizePresenter& Presenter() { return presenter_; }
+    SynchronizePresenter& Presenter() { return presenter_; }
     QTabWidget& Pages() { return *pages_; }
     TDropTreeView& GroepTree() { return *groepTree_; }
     QTreeView& LeerlingTree() { return *leerlingTree_; }
@@ -46,7 +46,7 @@ private:
     void RenameClicked();
     void ShowStatus(const std::string& text);
 
-    TSynchronizePresenter& presenter_;
+    SynchronizePresenter& presenter_;
     model::TStatusEvent previousHook_;
     QTabWidget* pages_ = nullptr;
     TBronTableView* bronnen_ = nullptr;

@@ -26,7 +26,7 @@
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/qtext.h"
 #include "gradesheet/entry/editmemo.h"
-#include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/login/websiteloginform.h"
 #include "model/settings/config.h"
 
 namespace gradesheet {
@@ -104,7 +104,7 @@ private:
     std::array<QIcon, 4> icons_;
 };
 
-TUploadPuntenForm::TUploadPuntenForm(TUploadPuntenPresenter& presenter, QWidget* parent)
+TUploadPuntenForm::TUploadPuntenForm(UploadPuntenPresenter& presenter, QWidget* parent)
     : QDialog(parent), presenter_(presenter) {
     setObjectName("UploadPuntenForm");
     setWindowTitle("Punten overbrengen naar rapport");
@@ -201,7 +201,7 @@ void TUploadPuntenForm::UpdateFromPresenter() {
     // The designed texts stand until the presenter has its own.
     if (!presenter_.SelectLabel().empty()) selectLabel_->setText(Q(presenter_.SelectLabel()));
     if (!presenter_.PuntenLabel().empty()) puntenLabel_->setText(Q(presenter_.PuntenLabel()));
-    const int page = presenter_.CurrentPage() == TUploadPuntenPresenter::Page::Punten ? 1 : 0;
+    const int page = presenter_.CurrentPage() == UploadPuntenPresenter::Page::Punten ? 1 : 0;
     if (pages_->currentIndex() != page) {
         const QSignalBlocker block(pages_);
         pages_->setCurrentIndex(page);
@@ -210,8 +210,8 @@ void TUploadPuntenForm::UpdateFromPresenter() {
 }
 
 void TUploadPuntenForm::PageChosen(int index) {
-    const auto page = index == 1 ? TUploadPuntenPresenter::Page::Punten
-                                 : TUploadPuntenPresenter::Page::Vakonderdelen;
+    const auto page = index == 1 ? UploadPuntenPresenter::Page::Punten
+                                 : UploadPuntenPresenter::Page::Vakonderdelen;
     // A refused change puts the page back.
     if (!presenter_.RequestPage(page)) UpdateFromPresenter();
 }
@@ -243,7 +243,7 @@ void TUploadPuntenForm::EditComment(int row) {
 bool ExecuteUploadPunten(model::TBerekenToets& toets, Prompts& prompts, QWidget* parent) {
     model::TEnvironment* settings = model::GetEnvironment();
     if (!settings) return false;
-    TUploadPuntenPresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent));
+    UploadPuntenPresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent));
     if (!presenter.Prepare(&toets)) return false;
     TUploadPuntenForm form(presenter, parent);
     form.exec();

@@ -3,13 +3,13 @@
 // The report-mark upload window "Punten overbrengen naar rapport": a page to
 // choose the report subject part of every class, a page with the marks and
 // comments that will be sent, and the send button. It only shows and asks;
-// the rules live in TUploadPuntenPresenter.
+// the rules live in UploadPuntenPresenter.
 
 #include <QDialog>
 #include <functional>
 #include <string>
 
-#include "gradesheet/upload/uploadpunten.h"
+#include "gradesheet/upload/uploadpuntenpresenter.h"
 #include "gradesheet/views/objectlistmodel.h"
 
 class QCheckBox;
@@ -32,7 +32,7 @@ class TUploadPuntenForm : public QDialog {
 public:
     /// Shows the presenter's prepared upload (not owned; it outlives the
     /// window).
-    explicit TUploadPuntenForm(TUploadPuntenPresenter& presenter, QWidget* parent = nullptr);
+    explicit TUploadPuntenForm(UploadPuntenPresenter& presenter, QWidget* parent = nullptr);
     ~TUploadPuntenForm() override;
 
     QTabWidget& Pages() { return *pages_; }
@@ -63,7 +63,7 @@ private:
     void PageChosen(int index);
     void TreeDoubleClicked(const QModelIndex& index);
 
-    TUploadPuntenPresenter& presenter_;
+    UploadPuntenPresenter& presenter_;
     QTabWidget* pages_ = nullptr;
     QTreeView* tree_ = nullptr;
     TUploadIconProxy* icons_ = nullptr;

@@ -1,294 +1,459 @@
 #include "gradesheet/window/puntenform.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <utility>
 
-#include "gradesheet/base/processingform.h"
+#include "gradesheet/base/dpiscale.h"
+#include "gradesheet/base/formstate.h"
+#include "gradesheet/base/guard.h"
+#include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/base/version.h"
-#include "gradesheet/sheet/groepenwatch.h"
-#include "gradesheet/window/groepdetails.h"
+#include "gradesheet/base/qtext.h"
+#include "gradesheet/sheet/puntengridview.h"
+#include "model/configuratie.h"
+#include "model/groep.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
+#include "model/settings/inifile.h"
 #include "model/toets.h"
+#include "model/vak.h"
 #include "opf/log.h"
+#include "opf/objectlist.h"
 
 namespace gradesheet {
 
-/// Watches the grade book's group list, the current group (and its member
-/// list, the first thing a group frees), the current subject and the
-/// selected column.
-class PuntenForm::Watch : public GroepenWatch {
-public:
-    explicit Watch(PuntenForm& form)
-        : GroepenWatch([&form](const opf::Object* object) { form.Forget(object); },
-                       [&form] {
-                           form.FillGroepen();
-                           form.Changed();
-                       }) {}
+namespace {
+
+const char* const kCaption = "Ingave beoordelingen en resultaten";
+// The groups panel's keys in the window's section ("PuntenForm_PGroepen.Width").
+const char* const kPanelWidth = "_PGroepen.Width";
+const char* const kPanelVisible = "_PGroepen.Visible";
+
+/// An action's hint, short caption and standard icon.
+struct ActionLook {
+    SheetAction action;
+    const char* hint;
+    const char* text;
+    QStyle::StandardPixmap icon;
 };
 
-PuntenForm::PuntenForm(model::TEnvironment& settings, Prompts& prompts, SheetDialogs dialogs)
-    : settings_(settings),
-      prompts_(prompts),
-      dialogs_(std::move(dialogs)),
-      watch_(std::make_unique<Watch>(*this)) {
-    filter_.SetToetsen(&vakToetsen_);
-    if (model::TScorelon* book = model::GetScorelon()) {
-        watch_->bookGroepen = &book->Groepen();
-        book->Groepen().AttachObserver(*watch_);
-    }
-    FillGroepen();
+const ActionLook kLooks[] = {
+    {SheetAction::AddVak, "Nieuw puntenblad toevoegen", "+", QStyle::SP_FileDialogNewFolder},
+    {SheetAction::EditVak, "Eigenschappen puntenblad wijzigen", "...",
+     QStyle::SP_FileDialogDetailedView},
+    {SheetAction::DeleteVak, "Puntenblad verwijderen", "-", QStyle::SP_TrashIcon},
+    {SheetAction::AddIngaveToets, "Nieuwe beoordeling kolom aanmaken", "Nieuwe kolom",
+     QStyle::SP_FileIcon},
+    {SheetAction::AddTotaalToets, "Nieuw berekend totaal aanmaken", "Nieuw totaal",
+     QStyle::SP_FileDialogListView},
+    {SheetAction::EditToets, "Eigenschappen beoordeling wijzigen", "Eigenschappen",
+     QStyle::SP_FileDialogInfoView},
+    {SheetAction::IngavePunten, "Resultaten ingeven voor geselecteerde kolom", "Punten",
+     QStyle::SP_DialogApplyButton},
+    {SheetAction::DeleteToets, "Kolom verwijderen", "Verwijderen", QStyle::SP_DialogDiscardButton},
+    {SheetAction::CopyIngaveToets, "Beoordelingkolom kopieren naar andere groepen/vakken",
+     "Kopiëren", QStyle::SP_ArrowRight},
+    {SheetAction::ImportToetsen, "Kolommen aanmaken voor punten in het rapport", "Rapportkolommen",
+     QStyle::SP_BrowserReload},
+    {SheetAction::UploadPunten, "Resultaten overbrengen naar rapport in de administratie",
+     "Naar rapport", QStyle::SP_ArrowUp},
+    {SheetAction::Export, "Zichtbare punten exporteren naar rekenblad", "Exporteren",
+     QStyle::SP_DialogSaveButton},
+    {SheetAction::Print, "Resultaten afdrukken voor de geselecteerde kolom", "Afdrukken",
+     QStyle::SP_FileDialogContentsView},
+    {SheetAction::FilterTrimester1, "Beoordelingen van 1ste trimester weergeven", "T1",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterTrimester2, "Beoordelingen van 2de trimester weergeven", "T2",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterTrimester3, "Beoordelingen van 3de trimester weergeven", "T3",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterIngaveToets, "Alleen beoordelingen weergeven", "Beoordelingen",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterBerekenToets, "Alleen berekende resultaten weergeven", "Totalen",
+     QStyle::SP_CustomBase},
+    {SheetAction::FilterTypeBeoordeling, "Filter op type beoordeling instellen", "Type...",
+     QStyle::SP_CustomBase},
+    {SheetAction::Exit, "Venster sluiten", "Sluiten", QStyle::SP_DialogCloseButton},
+};
+
+/// What the teacher reads when an action fails: the action's hint.
+std::string FailedText(SheetAction action) {
+    for (const ActionLook& look : kLooks)
+        if (look.action == action) return std::string("Dit is niet gelukt: \"") + look.hint + "\".";
+    return "Dit is niet gelukt.";
 }
 
-PuntenForm::~PuntenForm() {
-    if (previousStatus_) model::SetOnStatus(*previousStatus_);
-    filter_.SetToetsen(nullptr);
+bool IsFilter(SheetAction action) {
+    return action >= SheetAction::FilterTrimester1 && action <= SheetAction::FilterTypeBeoordeling;
 }
 
-void PuntenForm::FillGroepen() { FillShownGroepen(groepen_, watch_->bookGroepen); }
-
-void PuntenForm::Forget(const opf::Object* object) {
-    if (object == watch_->bookGroepen) {
-        watch_->bookGroepen = nullptr;
-        return;
-    }
-    // A group frees its members first: either sign means the group is going.
-    const bool groepGoing = groep_ && (object == groep_ || object == groepLeden_);
-    if (groepGoing) {
-        groep_ = nullptr;
-        groepLeden_ = nullptr;
-        vak_ = nullptr;
-        selected_ = nullptr;
-        rows_.Clear();
-        vakToetsen_.Clear();
-        kolommen_.Clear();
-    } else if (object == vak_) {
-        vak_ = nullptr;
-        selected_ = nullptr;
-        vakToetsen_.Clear();
-        kolommen_.Clear();
-    } else if (object == selected_) {
-        selected_ = nullptr;
-    } else {
-        return;
-    }
-    Changed();
+QToolButton* ButtonFor(QAction* action, Qt::ToolButtonStyle style, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(style);
+    button->setAutoRaise(true);
+    return button;
 }
 
-void PuntenForm::Changed() {
-    if (OnChanged) OnChanged();
-}
+}  // namespace
 
-bool PuntenForm::Busy() const { return dialogs_.busyShown && dialogs_.busyShown(); }
-
-void PuntenForm::FormShow() {
-    if (!groepen_.Empty()) SelectGroep(groepen_.Items(0));
-    versionText_ = GetVersionCaption();
-    if (!previousStatus_) {
-        previousStatus_ = model::GetOnStatus();
-        model::SetOnStatus([this](const std::string& text) { DisplayStatus(text); });
-    }
-    Changed();
-}
-
-void PuntenForm::DisplayStatus(const std::string& text) {
-    opf::LogDebug("Puntenform Displaying status : " + text);
-    statusText_ = text;
-    if (OnStatus) OnStatus(text);
-}
-
-// Groups and subjects -------------------------------------------------------
-
-void PuntenForm::SelectGroep(model::TGroep* groep) {
-    if (!groep || !groepen_.Contains(groep)) return;
-    {
-        ProcessingScope busy("Gegevens van groep \"" + groep->Omschrijving() + "\" ophalen");
-        ReadGroepDetails(*groep);
-    }
-    watch_->Swap(groepLeden_, &groep->Leden());
-    watch_->Swap(groep_, groep);
-    groep_ = groep;
-    groepLeden_ = &groep->Leden();
-    ShowGroep();
-}
-
-void PuntenForm::ShowGroep() {
-    FillDisplayLeden(groep_->Leden(), rows_);
-    // The grid shows whatever happens below, also when a dialog throws.
-    struct Refresh {
-        PuntenForm& form;
-        ~Refresh() {
-            try {
-                form.Changed();
-            } catch (const std::exception& e) {
-                opf::LogError(std::string("Puntenform refresh: ") + e.what());
-            }
+/// Watches the grade book's colours (the colour table, the absence codes and
+/// the assessment types, each list and each entry): the cells' colours are
+/// taken when they are painted, so a change only needs a repaint.
+class TPuntenForm::ConfigWatch : public opf::Observer {
+public:
+    explicit ConfigWatch(std::function<void()> changed) : changed_(std::move(changed)) {
+        const model::TScorelon* book = model::GetScorelon();
+        const model::TConfiguratie* config = book ? book->Configuratie() : nullptr;
+        if (!config) return;
+        for (opf::ObjectList* list : std::initializer_list<opf::ObjectList*>{
+                 &config->Colors(), &config->AfwezigCodes(), &config->TypeBeoordelingen()}) {
+            list->AttachObserver(*this);
+            for (int i = 0; i < list->Count(); ++i) list->Items(i)->AttachObserver(*this);
         }
-    } refresh{*this};
-    if (!groep_->Vakken().Empty()) {
-        SelectVak(groep_->Vakken().Items(0));
-        return;
     }
-    SelectVak(nullptr);
-    AskForVak();
-}
 
-void PuntenForm::AskForVak() {
-    model::TGroep* groep = groep_;
-    const bool canImport = settings_.HasSyncLogin() && dialogs_.importVakken;
-    std::vector<std::string> buttons;
-    if (canImport) buttons.push_back("Importeer puntenbladen");
-    buttons.push_back("Maak een puntenblad aan");
-    buttons.push_back("Geen puntenblad aanmaken");
-    const std::string naam = groep->Omschrijving();
-    const std::string text =
-        canImport ? "Voor de groep \"" + naam +
-                        "\" werden nog geen puntenbladen aangemaakt.\nWenst u puntenbladen uit de "
-                        "administratie te importeren of\neen nieuw puntenblad aan te maken ?"
-                  : "Voor de groep \"" + naam +
-                        "\" werden nog geen puntenbladen aangemaakt.\nWenst u een nieuw puntenblad "
-                        "aan te maken ?";
-    const int choice = prompts_.Choose(MessageKind::Information, "Geen puntenblad beschikbaar",
-                                       text, buttons, canImport ? 1 : 0);
-    const int create = canImport ? 1 : 0;
-    if (canImport && choice == 0) {
-        if (settings_.IsLocal())
-            model::RaiseScorelonError("Kan geen vakken ophalen zonder verbinding met server");
-        if (dialogs_.importVakken(*groep) && groep_ == groep && !groep->Vakken().Empty())
-            SelectVak(groep->Vakken().Items(0));
-    } else if (choice == create && dialogs_.editVak) {
-        AddVak();
+    void ObjectNotify(const opf::Notification& n) override {
+        if (n.operation == opf::noFree) return;
+        if (auto* list = dynamic_cast<opf::ObjectList*>(n.subject);
+            list && n.operation == opf::noAdded)
+            for (int i = n.first; i <= n.last && i < list->Count(); ++i)
+                list->Items(i)->AttachObserver(*this);
+        if (changed_) changed_();
     }
+
+private:
+    std::function<void()> changed_;
+};
+
+TPuntenForm::TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), prompts_(prompts) {
+    // Kept in "scorelon.ini" under the section TPuntenForm, keys PuntenForm_*.
+    setObjectName("PuntenForm");
+    form_ =
+        std::make_unique<PuntenPresenter>(*model::GetEnvironment(), prompts, std::move(dialogs));
+    BuildActions();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    groepPanel_ = BuildGroepPanel();
+    splitter_->addWidget(groepPanel_);
+    splitter_->addWidget(BuildSheetPanel());
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({DesignScaleX(140), DesignScaleX(900)});
+    splitter_->setCollapsible(1, false);
+    body->addWidget(splitter_, 1);
+    body->addWidget(BuildButtonBar());
+    layout->addLayout(body, 1);
+
+    auto* status = new QStatusBar(this);
+    versionPanel_ = new QLabel(status);
+    versionPanel_->setMinimumWidth(DesignScaleX(125));
+    statusPanel_ = new QLabel(status);
+    statusPanel_->setMinimumWidth(DesignScaleX(535));
+    status->addWidget(versionPanel_);
+    status->addWidget(statusPanel_, 1);
+    layout->addWidget(status);
+
+    mediator_.SetLeden(&form_->Rows());
+    mediator_.SetToetsen(&form_->Kolommen());
+    grid_->SetMediator(&mediator_);
+    mediator_.SetActive(true);
+
+    form_->OnChanged = [this] { Refresh(); };
+    configWatch_ = std::make_unique<ConfigWatch>([this] { mediator_.Redraw(); });
+    // Painted at once; no click or key is handled in the middle of the work.
+    form_->OnStatus = [this](const std::string& text) {
+        statusPanel_->setText(Q(text));
+        statusPanel_->repaint();
+    };
+    // Room for the groups, the pupils and a dozen columns at least.
+    setMinimumSize(DesignScaleX(880), DesignScaleY(520));
+    resize(sizeHint());
+    // The placement the teacher left, over the default size.
+    InitForm(*this, kCaption);
+    LoadGroepPanel();
 }
 
-void PuntenForm::SelectVak(model::TVak* vak) {
-    if (vak && (!groep_ || !groep_->Vakken().Contains(vak))) return;
-    watch_->Swap(vak_, vak);
-    vak_ = vak;
-    FillVakToetsen();
-    Rebuild(nullptr);
+TPuntenForm::~TPuntenForm() {
+    configWatch_.reset();
+    form_->OnChanged = nullptr;
+    form_->OnStatus = nullptr;
+    grid_->SetMediator(nullptr);
+    mediator_.SetActive(false);
+    mediator_.SetLeden(nullptr);
+    mediator_.SetToetsen(nullptr);
 }
 
-void PuntenForm::FillVakToetsen() {
-    opf::BulkLoad bulk(vakToetsen_);
-    vakToetsen_.Clear();
-    if (!groep_ || !vak_) return;
-    for (model::TBaseToets* toets : groep_->Toetsen())
-        if (toets->Vak() == vak_ && !toets->Deleted()) vakToetsen_.Add(toets);
+QSize TPuntenForm::sizeHint() const { return {DesignScaleX(1180), DesignScaleY(660)}; }
+
+void TPuntenForm::RunStep(const std::string& what, const std::function<void()>& step) {
+    // A dialog's edits reach the sheet once it is closed, not while it is open.
+    grid_->setUpdatesEnabled(false);
+    Guard(prompts_, what, step);
+    grid_->setUpdatesEnabled(true);
+    ShowBook();
 }
 
-void PuntenForm::Rebuild(model::TBaseToets* keep) {
-    filter_.BuildList(kolommen_);
-    SelectToets(keep);
+void TPuntenForm::ShowBook() {
+    mediator_.RefreshAll();
+    Refresh();
 }
 
-void PuntenForm::SelectToets(model::TBaseToets* toets) {
-    if (toets && !kolommen_.Contains(toets)) toets = nullptr;
-    watch_->Swap(selected_, toets);
-    selected_ = toets;
-    Changed();
-}
-
-// Enabling ------------------------------------------------------------------
-
-bool PuntenForm::Enabled(SheetAction action) const {
-    const bool idle = !Busy();
-    const bool canFilter = groep_ && !groep_->Toetsen().Empty();
-    auto* bereken = dynamic_cast<model::TBerekenToets*>(selected_);
-    switch (action) {
-        case SheetAction::AddVak: return idle && groep_ && dialogs_.editVak;
-        case SheetAction::EditVak: return idle && vak_ && dialogs_.editVak;
-        case SheetAction::DeleteVak: return idle && vak_;
-        case SheetAction::AddIngaveToets: return idle && vak_ && dialogs_.editIngaveToets;
-        case SheetAction::AddTotaalToets: return idle && vak_ && dialogs_.editBerekenToets;
-        case SheetAction::DeleteToets: return idle && selected_;
-        case SheetAction::EditToets:
-            return idle && selected_ &&
-                   (bereken ? bool(dialogs_.editBerekenToets)
-                            : dynamic_cast<model::TIngaveToets*>(selected_) &&
-                                  bool(dialogs_.editIngaveToets));
-        case SheetAction::IngavePunten:
-            return idle && dialogs_.ingavePunten && CheckIngavePunten(false);
-        case SheetAction::CopyIngaveToets:
-            return idle && dynamic_cast<model::TIngaveToets*>(selected_) &&
-                   dialogs_.selectToetsen && dialogs_.copyKolommen;
-        case SheetAction::UploadPunten:
-            return idle && dialogs_.uploadPunten && settings_.HasSyncLogin() && bereken &&
-                   bereken->HasRapportPeriode();
-        case SheetAction::ImportToetsen:
-            return idle && dialogs_.importToetsen && groep_ && vak_ && settings_.HasSyncLogin();
-        case SheetAction::Export: return idle && selected_ && dialogs_.exportSheet;
-        case SheetAction::Print: return idle && selected_ && dialogs_.print;
-        case SheetAction::FilterTrimester1:
-        case SheetAction::FilterTrimester2:
-        case SheetAction::FilterTrimester3:
-        case SheetAction::FilterIngaveToets:
-        case SheetAction::FilterBerekenToets: return canFilter;
-        case SheetAction::FilterTypeBeoordeling: return canFilter && dialogs_.filterTypeBeoordeling;
-        case SheetAction::Exit: return idle;
-    }
-    return false;
-}
-
-bool PuntenForm::Checked(SheetAction action) const {
-    switch (action) {
-        case SheetAction::FilterTrimester1:
-            return filter_.Trimesters().Contains(model::tftTrimester1);
-        case SheetAction::FilterTrimester2:
-            return filter_.Trimesters().Contains(model::tftTrimester2);
-        case SheetAction::FilterTrimester3:
-            return filter_.Trimesters().Contains(model::tftTrimester3);
-        case SheetAction::FilterIngaveToets:
-            return filter_.PuntBronnen().Contains(model::pbIngegeven);
-        case SheetAction::FilterBerekenToets:
-            return filter_.PuntBronnen().Contains(model::pbBerekend);
-        case SheetAction::FilterTypeBeoordeling: return !filter_.TypeBeoordelingen().Empty();
-        default: return false;
+void TPuntenForm::BuildActions() {
+    for (const ActionLook& look : kLooks) {
+        auto* action = new QAction(Q(look.text), this);
+        action->setToolTip(Q(look.hint));
+        if (look.icon != QStyle::SP_CustomBase) action->setIcon(style()->standardIcon(look.icon));
+        action->setCheckable(IsFilter(look.action) &&
+                             look.action != SheetAction::FilterTypeBeoordeling);
+        const SheetAction which = look.action;
+        connect(action, &QAction::triggered, this, [this, which] {
+            if (which == SheetAction::Exit) {
+                close();
+                return;
+            }
+            if (which == SheetAction::Print) {
+                const auto both = Qt::ShiftModifier | Qt::ControlModifier;
+                form_->SetPrintDesign((QApplication::keyboardModifiers() & both) == both);
+            }
+            RunStep(FailedText(which), [&] { form_->Execute(which); });
+        });
+        actions_[look.action] = action;
+        addAction(action);
     }
 }
 
-bool PuntenForm::CheckIngavePunten(bool showMessage) const {
-    if (!selected_) return false;
-    if (dynamic_cast<const model::TIngaveToets*>(selected_)) return true;
-    std::string reason;
-    if (auto* bereken = dynamic_cast<const model::TBerekenToets*>(selected_)) {
-        if (!bereken->HasRapportPeriode())
-            reason = "Voor deze beoordeling kunnen geen punten aangepast worden.";
-        else if (bereken->Formule().empty())
-            reason =
-                "Er is nog geen formule toegekend aan deze beoordeling.\nVul de eigenschappen voor "
-                "deze kolom in via de knop 'Eigenschappen beoordeling wijzigen'.";
-        else if (bereken->Maximum() <= opf::Fixed(0))
-            reason =
-                "Er is geen maximum ingesteld voor deze beoordeling.\nVul de eigenschappen voor "
-                "deze kolom in via de knop 'Eigenschappen beoordeling wijzigen'.";
+QWidget* TPuntenForm::BuildGroepPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("PGroepen");
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 0, 4);
+    layout->addWidget(new QLabel("Groepen", panel));
+    groepen_ = new QTreeWidget(panel);
+    groepen_->setObjectName("LVGroepen");
+    groepen_->setHeaderLabels({"Groep"});
+    groepen_->setRootIsDecorated(false);
+    groepen_->header()->setStretchLastSection(true);
+    layout->addWidget(groepen_);
+    panel->setMinimumWidth(DesignScaleX(100));
+    connect(groepen_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (refreshing_ || !item) return;
+        const int index = groepen_->indexOfTopLevelItem(item);
+        if (index < 0 || index >= form_->Groepen().Count()) return;
+        model::TGroep* groep = form_->Groepen().Items(index);
+        if (groep == form_->Groep()) return;
+        RunStep("De groep kon niet getoond worden.", [&] { form_->SelectGroep(groep); });
+    });
+    return panel;
+}
+
+QWidget* TPuntenForm::BuildSheetPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("PLeerlingen");
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(2);
+
+    auto* tabBar = new QHBoxLayout;
+    showHide_ = new QToolButton(panel);
+    showHide_->setAutoRaise(true);
+    connect(showHide_, &QToolButton::clicked, this, [this] { ToggleGroepen(); });
+    tabBar->addWidget(showHide_);
+    tabs_ = new QTabBar(panel);
+    tabs_->setObjectName("TCVakken");
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (refreshing_ || !form_->Vakken() || index < 0 || index >= form_->Vakken()->Count())
+            return;
+        RunStep("Het puntenblad kon niet getoond worden.",
+                [&] { form_->SelectVak(form_->Vakken()->Items(index)); });
+    });
+    tabBar->addWidget(tabs_, 1);
+    for (SheetAction action : {SheetAction::AddVak, SheetAction::EditVak, SheetAction::DeleteVak})
+        tabBar->addWidget(ButtonFor(actions_.at(action), Qt::ToolButtonIconOnly, panel));
+    layout->addLayout(tabBar);
+
+    auto* filters = new QHBoxLayout;
+    filters->setSpacing(2);
+    filters->addWidget(new QLabel("Tonen:", panel));
+    for (SheetAction action : {SheetAction::FilterTrimester1, SheetAction::FilterTrimester2,
+                               SheetAction::FilterTrimester3, SheetAction::FilterIngaveToets,
+                               SheetAction::FilterBerekenToets, SheetAction::FilterTypeBeoordeling})
+        filters->addWidget(ButtonFor(actions_.at(action), Qt::ToolButtonTextOnly, panel));
+    filters->addStretch(1);
+    layout->addLayout(filters);
+
+    grid_ = new PuntenGridView(panel);
+    grid_->setObjectName("GPunten");
+    grid_->SetHintFunction([this](int col, int row) { return HeaderHint(col, row); });
+    auto select = [this](int col) {
+        model::TBaseToets* toets = mediator_.GetColumnToets(col);
+        if (toets != form_->SelectedToets()) form_->SelectToets(toets);
+    };
+    connect(grid_, &PuntenGridView::headerClicked, this, select);
+    connect(grid_, &PuntenGridView::cellClicked, this, [select](int col, int) { select(col); });
+    connect(grid_, &PuntenGridView::cellDoubleClicked, this, [this, select](int col, int) {
+        select(col);
+        RunStep(FailedText(SheetAction::IngavePunten), [&] {
+            if (form_->CheckIngavePunten(true)) form_->Execute(SheetAction::IngavePunten);
+        });
+    });
+    layout->addWidget(grid_, 1);
+    return panel;
+}
+
+QWidget* TPuntenForm::BuildButtonBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName("PButtons");
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setSpacing(2);
+    for (SheetAction action :
+         {SheetAction::AddIngaveToets, SheetAction::AddTotaalToets, SheetAction::EditToets,
+          SheetAction::IngavePunten, SheetAction::DeleteToets, SheetAction::CopyIngaveToets,
+          SheetAction::ImportToetsen, SheetAction::UploadPunten, SheetAction::Export,
+          SheetAction::Print}) {
+        QToolButton* button = ButtonFor(actions_.at(action), Qt::ToolButtonTextUnderIcon, bar);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    layout->addWidget(ButtonFor(actions_.at(SheetAction::Exit), Qt::ToolButtonTextUnderIcon, bar));
+    return bar;
+}
+
+void TPuntenForm::LoadGroepPanel() {
+    const TFormNames names = DefaultFormNames(*this);
+    try {
+        const model::IniFile ini(FormStateFileName());
+        const int width = ini.ReadInteger(names.className, names.componentName + kPanelWidth, 0);
+        if (width > 0) {
+            QList<int> sizes = splitter_->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            splitter_->setSizes({width, std::max(1, total - width)});
+        }
+        groepPanel_->setVisible(
+            ini.ReadBool(names.className, names.componentName + kPanelVisible, true));
+    } catch (const std::exception& e) {
+        opf::LogWarning(std::string("Groups panel of the grade sheet not read: ") + e.what());
+    }
+}
+
+void TPuntenForm::StoreGroepPanel() {
+    const TFormNames names = DefaultFormNames(*this);
+    try {
+        model::IniFile ini(FormStateFileName());
+        if (groepPanel_->isVisible() || !shown_)
+            ini.WriteInteger(names.className, names.componentName + kPanelWidth,
+                             groepPanel_->width());
+        ini.WriteBool(names.className, names.componentName + kPanelVisible,
+                      groepPanel_->isVisible() || !shown_);
+        ini.UpdateFile();
+    } catch (const std::exception& e) {
+        opf::LogWarning(std::string("Groups panel of the grade sheet not written: ") + e.what());
+    }
+}
+
+void TPuntenForm::ToggleGroepen() {
+    groepPanel_->setVisible(!groepPanel_->isVisible());
+    Refresh();
+}
+
+std::string TPuntenForm::HeaderHint(int col, int row) const {
+    if (row != 0 || col < TPuntenGridMediator::kFixedCols) return {};
+    const model::TBaseToets* toets = mediator_.GetColumnToets(col);
+    if (!toets) return {};
+    int y = 0, m = 0, d = 0;
+    toets->Datum().DecodeDate(y, m, d);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", d, m, y);
+    return toets->Omschrijving() + "\r\n" + date;
+}
+
+void TPuntenForm::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    const opf::ObjectList& groepen = form_->Groepen();
+    if (groepen_->topLevelItemCount() != groepen.Count()) groepen_->clear();
+    for (int i = 0; i < groepen.Count(); ++i) {
+        QTreeWidgetItem* item = groepen_->topLevelItem(i);
+        if (!item) item = new QTreeWidgetItem(groepen_);
+        item->setText(0, Q(form_->Groepen().Items(i)->Omschrijving()));
+        if (form_->Groepen().Items(i) == form_->Groep()) groepen_->setCurrentItem(item);
+    }
+
+    const model::TVakList* vakken = form_->Vakken();
+    const int vakCount = vakken ? vakken->Count() : 0;
+    while (tabs_->count() > vakCount) tabs_->removeTab(tabs_->count() - 1);
+    for (int i = 0; i < vakCount; ++i) {
+        const QString naam = Q(vakken->Items(i)->Naam().empty() ? vakken->Items(i)->Code()
+                                                                : vakken->Items(i)->Naam());
+        if (i < tabs_->count())
+            tabs_->setTabText(i, naam);
         else
-            return true;
-    } else {
-        reason = "Deze kolom toont geen beoordeling.";
+            tabs_->addTab(naam);
+        if (vakken->Items(i) == form_->Vak()) tabs_->setCurrentIndex(i);
     }
-    if (showMessage) prompts_.Message(MessageKind::Information, reason);
-    return false;
+
+    for (auto& [which, action] : actions_) {
+        action->setEnabled(form_->Enabled(which));
+        if (action->isCheckable()) action->setChecked(form_->Checked(which));
+    }
+    actions_.at(SheetAction::FilterTypeBeoordeling)
+        ->setText(form_->Checked(SheetAction::FilterTypeBeoordeling) ? "Type (aan)" : "Type...");
+
+    const bool visible = groepPanel_->isVisible() || !shown_;
+    showHide_->setToolTip(visible ? "Lijst leerlingengroepen verbergen"
+                                  : "Lijst leerlingengroepen tonen");
+    showHide_->setIcon(
+        style()->standardIcon(visible ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+
+    if (mediator_.GetSelectedToets() != form_->SelectedToets())
+        mediator_.SelectToets(form_->SelectedToets());
+    versionPanel_->setText(Q(form_->VersionText()));
+    statusPanel_->setText(Q(form_->StatusText()));
+    refreshing_ = false;
 }
 
-// Closing -------------------------------------------------------------------
+void TPuntenForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    if (!form_->Shown())
+        RunStep("Het puntenblad kon niet getoond worden.", [&] { form_->FormShow(); });
+    Refresh();
+}
 
-bool PuntenForm::CloseQuery() {
-    if (settings_.IsLocal() || !settings_.ShowNotSentOnChange()) return true;
-    std::string lines;
-    for (model::TBaseToets* toets : vakToetsen_) {
-        auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
-        if (!bereken || bereken->Formule().empty() || bereken->Doorgestuurd()) continue;
-        if (!lines.empty()) lines += "\n";
-        lines += bereken->Omschrijving() + " (" + bereken->Code() + ")";
+void TPuntenForm::closeEvent(QCloseEvent* event) {
+    bool close = true;
+    Guard(prompts_, "Het venster kon niet gesloten worden.", [&] { close = form_->CloseQuery(); });
+    if (close) {
+        StoreGroepPanel();
+        event->accept();
+    } else {
+        event->ignore();
     }
-    if (lines.empty()) return true;
-    const int choice = prompts_.Choose(
-        MessageKind::Warning, "Gewijzigde punten nog niet doorgestuurd.",
-        "Er zijn nog totalen die niet zijn doorgestuurd:\n" + lines +
-            "\nWilt U het venster sluiten zonder deze gewijzigde totalen door te sturen?",
-        {"Venster sluiten", "Venster nog niet sluiten."}, 1);
-    return choice == 0;
 }
 
 }  // namespace gradesheet

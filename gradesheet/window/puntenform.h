@@ -1,153 +1,86 @@
 #pragma once
 
-// The rules of the grade-sheet window, without widgets: the groups of the
-// open grade book, the subject tabs of the selected group, the columns of the
-// current subject through the filters, the enabling of every action, column
-// and subject create and delete, mark entry, the close question and the
-// status text. The window binds its widgets to this and calls its operations.
+// The grade-sheet window ("Ingave beoordelingen en resultaten"): the groups
+// on the left, a tab per subject with the subject buttons, the filter bar,
+// the grid of pupils by columns, the action buttons on the right and a
+// status bar. It binds and shows; every rule lives in PuntenPresenter.
 
+#include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "gradesheet/sheet/displaylid.h"
-#include "gradesheet/window/sheetdialogs.h"
-#include "model/buildtoetslist.h"
-#include "model/groep.h"
-#include "model/util/statusstack.h"
-#include "opf/objectlist.h"
+#include "gradesheet/sheet/puntengridmediator.h"
+#include "gradesheet/window/puntenpresenter.h"
 
-namespace model {
-class TEnvironment;
-}
+class QAction;
+class QLabel;
+class QSplitter;
+class QTabBar;
+class QToolButton;
+class QTreeWidget;
 
 namespace gradesheet {
 
 class Prompts;
+class PuntenGridView;
 
-/// The grade-sheet window's state and rules.
-///
-/// Every object it points at is watched: a group, subject or column freed
-/// elsewhere (by a synchronisation, another window or closing the grade
-/// book) drops out of its lists and stops being current, so it never holds a
-/// dangling pointer.
-class PuntenForm {
+class TPuntenForm : public QWidget {
+    Q_OBJECT
 public:
-    /// Fills the groups list from the current grade book (none: empty).
-    /// settings and prompts are not owned and must outlive the form.
-    PuntenForm(model::TEnvironment& settings, Prompts& prompts, SheetDialogs dialogs);
-    /// Puts back the status hook that FormShow replaced.
-    ~PuntenForm();
-    PuntenForm(const PuntenForm&) = delete;
-    PuntenForm& operator=(const PuntenForm&) = delete;
+    /// A top-level window over the current grade book; prompts must outlive it.
+    TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent = nullptr);
+    ~TPuntenForm() override;
 
-    /// Called after the group, the subjects, the columns, the rows or the
-    /// selection changed: the window shows them again.
-    std::function<void()> OnChanged;
-    /// Called with each status text while the form is the status display.
-    std::function<void(const std::string& text)> OnStatus;
+    PuntenPresenter& Form() { return *form_; }
+    PuntenGridView* Grid() const { return grid_; }
+    QTabBar* VakTabs() const { return tabs_; }
+    QTreeWidget* GroepList() const { return groepen_; }
+    QAction* Action(SheetAction action) const { return actions_.at(action); }
+    /// Shows what the form holds now.
+    void Refresh();
+    /// Shows what the grade book holds now: every mark, header and width
+    /// of the grid built anew, then Refresh.
+    void ShowBook();
+    /// Room for the groups, about fifteen columns and the buttons.
+    QSize sizeHint() const override;
 
-    // Groups, subjects, rows and columns ------------------------------------
-    /// Every group of the grade book, by description (a view).
-    const model::TGroepList& Groepen() const { return groepen_; }
-    model::TGroep* Groep() const { return groep_; }
-    /// Reads what the group still lacks, shows its pupils and subjects and
-    /// asks what to do when it has no subject. Exceptions of the reads and
-    /// dialogs pass on; the form stays consistent.
-    void SelectGroep(model::TGroep* groep);
-    /// The current group's subjects, or nullptr.
-    model::TVakList* Vakken() const { return groep_ ? &groep_->Vakken() : nullptr; }
-    model::TVak* Vak() const { return vak_; }
-    /// Makes the subject (of the current group, or nullptr) current.
-    void SelectVak(model::TVak* vak);
-    /// One row per membership of the current group, sorted as the grade
-    /// book's configuration says.
-    TDisplayLidList& Rows() { return rows_; }
-    /// Every column of the current subject not marked deleted, in the
-    /// group's order (a view).
-    model::TBaseToetsList& VakToetsen() { return vakToetsen_; }
-    /// The columns that pass the filters, by date and code: what the grid shows.
-    model::TBaseToetsList& Kolommen() { return kolommen_; }
-    /// The filter settings over the subject's columns.
-    model::TBuildToetsList& Filter() { return filter_; }
-    /// The grid's selected column, or nullptr.
-    model::TBaseToets* SelectedToets() const { return selected_; }
-    /// Selects a shown column (nullptr, or a column not shown: none).
-    void SelectToets(model::TBaseToets* toets);
-
-    // Actions ---------------------------------------------------------------
-    bool Enabled(SheetAction action) const;
-    /// Whether a filter action's filter is on (its button shows pressed).
-    bool Checked(SheetAction action) const;
-    /// Runs the action when it is enabled; otherwise nothing.
-    void Execute(SheetAction action);
-    /// Set when the print button is pressed with Shift and Ctrl held: the next
-    /// print opens the report's template for editing. Cleared by that print.
-    void SetPrintDesign(bool design) { printDesign_ = design; }
-    /// Whether the selected column may receive marks; shows why not when
-    /// `showMessage` (no column: no message).
-    bool CheckIngavePunten(bool showMessage) const;
-
-    // Window ----------------------------------------------------------------
-    /// When the window is shown: the first group is selected, and the form
-    /// becomes the status display.
-    void FormShow();
-    /// Whether FormShow ran.
-    bool Shown() const { return previousStatus_.has_value(); }
-    /// Whether the window may close now: asks when calculated columns of the
-    /// subject were changed and not sent to the report.
-    bool CloseQuery();
-    /// The status panel's texts: the version, and the last status.
-    const std::string& VersionText() const { return versionText_; }
-    const std::string& StatusText() const { return statusText_; }
-    void DisplayStatus(const std::string& text);
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    class Watch;
+    class ConfigWatch;
 
-    void FillGroepen();
-    void ShowGroep();
-    void AskForVak();
-    void FillVakToetsen();
-    void Rebuild(model::TBaseToets* keep);
-    void Changed();
-    bool Busy() const;
-    void Forget(const opf::Object* object);
+    void BuildActions();
+    QWidget* BuildGroepPanel();
+    QWidget* BuildSheetPanel();
+    QWidget* BuildButtonBar();
+    void ToggleGroepen();
+    /// The groups panel's width and visibility, kept in "scorelon.ini".
+    void LoadGroepPanel();
+    void StoreGroepPanel();
+    /// Runs a step of the teacher's through the error boundary (`what` is
+    /// told when it fails) with the grid held still, then shows the book.
+    void RunStep(const std::string& what, const std::function<void()>& step);
+    std::string HeaderHint(int col, int row) const;
 
-    void AddVak();
-    void EditVak();
-    void DeleteVak();
-    template <class T>
-    void AddToets();
-    bool EditToets(model::TBaseToets& toets);
-    void EditSelectedToets();
-    void DeleteToets();
-    void IngavePunten();
-    void CopyIngaveToets();
-    void ToggleTrimester(SheetAction action);
-    void TogglePuntBron(SheetAction action);
-    void FilterTypeBeoordeling();
-
-    model::TEnvironment& settings_;
     Prompts& prompts_;
-    SheetDialogs dialogs_;
-    std::unique_ptr<Watch> watch_;
-    model::TGroepList groepen_{false};
-    TDisplayLidList rows_;
-    model::TBaseToetsList vakToetsen_{false};
-    model::TPrintToetsList kolommen_;
-    model::TBuildToetsList filter_;
-    model::TGroep* groep_ = nullptr;
-    bool printDesign_ = false;
-    /// The current group's member list, kept apart: while the group is being
-    /// freed its list can no longer be reached through the group.
-    opf::Object* groepLeden_ = nullptr;
-    model::TVak* vak_ = nullptr;
-    model::TBaseToets* selected_ = nullptr;
-    std::string versionText_;
-    std::string statusText_;
-    std::optional<model::TStatusEvent> previousStatus_;
+    std::unique_ptr<PuntenPresenter> form_;
+    TPuntenGridMediator mediator_;
+    std::map<SheetAction, QAction*> actions_;
+    QSplitter* splitter_ = nullptr;
+    QWidget* groepPanel_ = nullptr;
+    QTreeWidget* groepen_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QToolButton* showHide_ = nullptr;
+    PuntenGridView* grid_ = nullptr;
+    QLabel* versionPanel_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    std::unique_ptr<ConfigWatch> configWatch_;
+    bool refreshing_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace gradesheet

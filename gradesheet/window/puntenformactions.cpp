@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/window/puntenform.h"
+#include "gradesheet/base/statusform.h"
+#include "gradesheet/window/puntenpresenter.h"
 #include "model/configuratie.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
@@ -121,7 +121,7 @@ void MakeNew(opf::Object& object) {
 
 }  // namespace
 
-void PuntenForm::Execute(SheetAction action) {
+void PuntenPresenter::Execute(SheetAction action) {
     if (!Enabled(action)) return;
     switch (action) {
         case SheetAction::AddVak: AddVak(); break;
@@ -164,7 +164,7 @@ void PuntenForm::Execute(SheetAction action) {
 
 // Subjects ------------------------------------------------------------------
 
-void PuntenForm::AddVak() {
+void PuntenPresenter::AddVak() {
     model::TGroep* groep = groep_;
     if (!groep) return;
     model::TVak* vak = groep->Vakken().AddNew(true);
@@ -189,7 +189,7 @@ void PuntenForm::AddVak() {
     SelectVak(vak);
 }
 
-void PuntenForm::EditVak() {
+void PuntenPresenter::EditVak() {
     model::TVak* vak = vak_;
     if (dialogs_.editVak(*vak) && vak_ == vak) {
         ProcessingScope busy("Puntenblad bewaren");
@@ -198,7 +198,7 @@ void PuntenForm::EditVak() {
     }
 }
 
-void PuntenForm::DeleteVak() {
+void PuntenPresenter::DeleteVak() {
     model::TVak* vak = vak_;
     if (!vakToetsen_.Empty()) {
         prompts_.Message(MessageKind::Warning,
@@ -227,7 +227,7 @@ void PuntenForm::DeleteVak() {
 // Columns -------------------------------------------------------------------
 
 template <class T>
-void PuntenForm::AddToets() {
+void PuntenPresenter::AddToets() {
     model::TGroep* groep = groep_;
     model::TVak* vak = vak_;
     auto toets = std::make_unique<T>();
@@ -250,7 +250,7 @@ void PuntenForm::AddToets() {
     Rebuild(added);
 }
 
-bool PuntenForm::EditToets(model::TBaseToets& toets) {
+bool PuntenPresenter::EditToets(model::TBaseToets& toets) {
     if (auto* bereken = dynamic_cast<model::TBerekenToets*>(&toets))
         return dialogs_.editBerekenToets(*bereken, kolommen_);
     if (auto* ingave = dynamic_cast<model::TIngaveToets*>(&toets))
@@ -258,7 +258,7 @@ bool PuntenForm::EditToets(model::TBaseToets& toets) {
     return false;
 }
 
-void PuntenForm::EditSelectedToets() {
+void PuntenPresenter::EditSelectedToets() {
     model::TBaseToets* toets = selected_;
     const auto before = PuntWaarden(*toets);
     if (!EditToets(*toets)) return;
@@ -268,7 +268,7 @@ void PuntenForm::EditSelectedToets() {
     Rebuild(selected_ == toets ? toets : nullptr);
 }
 
-void PuntenForm::DeleteToets() {
+void PuntenPresenter::DeleteToets() {
     model::TBaseToets* toets = selected_;
     std::string reason;
     if (!toets->CanDelete(reason)) {
@@ -297,7 +297,7 @@ void PuntenForm::DeleteToets() {
                          "verwijderd worden.");
 }
 
-void PuntenForm::IngavePunten() {
+void PuntenPresenter::IngavePunten() {
     if (!CheckIngavePunten(true)) return;
     model::TBaseToets* toets = selected_;
     if (!dialogs_.ingavePunten(*toets)) return;
@@ -313,14 +313,14 @@ void PuntenForm::IngavePunten() {
     Changed();
 }
 
-void PuntenForm::CopyIngaveToets() {
+void PuntenPresenter::CopyIngaveToets() {
     const std::vector<model::TBaseToets*> chosen = dialogs_.selectToetsen(vakToetsen_);
     if (!chosen.empty()) dialogs_.copyKolommen(chosen);
 }
 
 // Filters -------------------------------------------------------------------
 
-void PuntenForm::ToggleTrimester(SheetAction action) {
+void PuntenPresenter::ToggleTrimester(SheetAction action) {
     const model::TToetsFilterTrimester trimester =
         action == SheetAction::FilterTrimester1   ? model::tftTrimester1
         : action == SheetAction::FilterTrimester2 ? model::tftTrimester2
@@ -334,7 +334,7 @@ void PuntenForm::ToggleTrimester(SheetAction action) {
     Rebuild(nullptr);
 }
 
-void PuntenForm::TogglePuntBron(SheetAction action) {
+void PuntenPresenter::TogglePuntBron(SheetAction action) {
     const model::TPuntBron bron =
         action == SheetAction::FilterIngaveToets ? model::pbIngegeven : model::pbBerekend;
     model::TPuntBronnen set = filter_.PuntBronnen();
@@ -346,7 +346,7 @@ void PuntenForm::TogglePuntBron(SheetAction action) {
     Rebuild(nullptr);
 }
 
-void PuntenForm::FilterTypeBeoordeling() {
+void PuntenPresenter::FilterTypeBeoordeling() {
     if (dialogs_.filterTypeBeoordeling(filter_.TypeBeoordelingen())) Rebuild(selected_);
 }
 

@@ -5,20 +5,20 @@
 #include <functional>
 #include <memory>
 
-#include "gradesheet/base/processingform.h"
-#include "gradesheet/columns/calcdialog.h"
+#include "gradesheet/base/statusform.h"
+#include "gradesheet/columns/berekendetoetsform.h"
 #include "gradesheet/columns/copykolomdialog.h"
-#include "gradesheet/columns/ingavetoetsdialog.h"
-#include "gradesheet/columns/typefilterdialog.h"
-#include "gradesheet/columns/vakdialog.h"
-#include "gradesheet/entry/ingavepuntendialog.h"
+#include "gradesheet/columns/filtertypebeoordelingform.h"
+#include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/vakform.h"
+#include "gradesheet/entry/ingavepuntenform.h"
 #include "gradesheet/export/executeexport.h"
 #include "gradesheet/login/websitelogin.h"
-#include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/login/websiteloginform.h"
 #include "gradesheet/print/executeprint.h"
-#include "gradesheet/synchro/rapporttoetsenform.h"
+#include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/upload/uploadpuntenform.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/window/puntenform.h"
 #include "gradesheet/window/vakimport.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
@@ -97,19 +97,19 @@ SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent) {
     return MakeSheetDialogs(prompts, [parent] { return parent; });
 }
 
-PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts) {
+TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts) {
     // Each dialog opens over the grade sheet itself, once it exists, so that
     // the sheet is the window in use again when the dialog closes.
     auto sheet = std::make_shared<QPointer<QWidget>>();
     SheetDialogs dialogs = MakeSheetDialogs(
         prompts, [sheet, parent]() -> QWidget* { return *sheet ? sheet->data() : parent; });
-    PuntenWindow* window = ShowPuntenForm(parent, prompts, std::move(dialogs));
+    TPuntenForm* window = ShowPuntenForm(parent, prompts, std::move(dialogs));
     *sheet = window;
     return window;
 }
 
-PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs) {
-    auto* window = new PuntenWindow(prompts, std::move(dialogs), parent);
+TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs) {
+    auto* window = new TPuntenForm(prompts, std::move(dialogs), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

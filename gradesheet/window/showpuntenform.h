@@ -9,7 +9,7 @@ class QWidget;
 namespace gradesheet {
 
 class Prompts;
-class PuntenWindow;
+class TPuntenForm;
 
 /// The dialogs of this build behind the grade-sheet window's hooks: subject,
 /// column, calculated column, mark entry, type filter and copy dialogs, and
@@ -20,8 +20,8 @@ SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent);
 /// Opens the grade-sheet window over the current grade book, not modal, with
 /// the dialogs of this build opened over the grade sheet itself; it frees
 /// itself when closed. prompts must outlive it. Answers the window.
-PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts);
+TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts);
 /// As above with the given dialogs.
-PuntenWindow* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs);
+TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs);
 
 }  // namespace gradesheet

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/statusform.h"
 #include "model/groep.h"
 #include "model/settings/config.h"
 #include "opf/log.h"

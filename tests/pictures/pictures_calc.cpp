@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/columns/calcdialog.h"
-#include "gradesheet/columns/formulapicker.h"
+#include "gradesheet/columns/berekendetoetsform.h"
+#include "gradesheet/columns/selectbeoordelingenform.h"
 #include "model/berekentoets.h"
 #include "model/groep.h"
 #include "model/scorelon.h"

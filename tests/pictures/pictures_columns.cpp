@@ -7,9 +7,9 @@
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/columns/copykolomdialog.h"
-#include "gradesheet/columns/ingavetoetsdialog.h"
-#include "gradesheet/columns/typefilterdialog.h"
-#include "gradesheet/columns/vakdialog.h"
+#include "gradesheet/columns/filtertypebeoordelingform.h"
+#include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/vakform.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
@@ -42,19 +42,19 @@ bool DrawColumns(pictures::Context& context) {
     if (!sheet.toets) return false;
     bool ok = true;
     {
-        gradesheet::IngaveToetsDialog dialog(context.prompts);
+        gradesheet::TIngaveToetsForm dialog(context.prompts);
         dialog.SetToets(sheet.toets);
         ok = pictures::Render(dialog, context, "toets-ingave") && ok;
         dialog.Form().Cancel();
     }
     {
-        gradesheet::NieuwMaximumForm form(
+        gradesheet::NieuwMaximumPresenter form(
             sheet.toets->Maximum(), gradesheet::HoogstePunt(*sheet.toets), sheet.toets->Maximum());
-        gradesheet::NieuwMaximumDialog dialog(form, context.prompts);
+        gradesheet::TNieuwMaximumForm dialog(form, context.prompts);
         ok = pictures::Render(dialog, context, "nieuw-maximum") && ok;
     }
     {
-        gradesheet::VakDialog dialog(context.prompts);
+        gradesheet::TVakForm dialog(context.prompts);
         dialog.SetVak(sheet.vak);
         ok = pictures::Render(dialog, context, "vak") && ok;
         dialog.Form().Cancel();
@@ -63,14 +63,14 @@ bool DrawColumns(pictures::Context& context) {
         const model::TTypeBeoordelingList& alle = book->Configuratie()->TypeBeoordelingen();
         model::TTypeBeoordelingList filter(false);
         if (alle.Count() > 1) filter.Add(alle.Items(1));
-        gradesheet::FilterTypeBeoordelingForm form(alle, filter);
-        gradesheet::FilterTypeBeoordelingDialog dialog(form);
+        gradesheet::FilterTypeBeoordelingPresenter form(alle, filter);
+        gradesheet::TFilterTypeBeoordelingForm dialog(form);
         ok = pictures::Render(dialog, context, "filter") && ok;
     }
     model::TBaseToetsList shown(false);
     shown.AddToetsenVanVak(sheet.groep, sheet.vak);
     {
-        gradesheet::SelectTestsDialog dialog;
+        gradesheet::TSelectTestsForm dialog;
         dialog.SetToetsen(&shown);
         if (dialog.Toetsen()->count() > 0) dialog.Toetsen()->item(0)->setCheckState(Qt::Checked);
         ok = pictures::Render(dialog, context, "kolommen-kiezen") && ok;
@@ -80,9 +80,9 @@ bool DrawColumns(pictures::Context& context) {
     // chosen.
     model::TIngaveToets uniek;
     uniek.SetCode("PX1");
-    gradesheet::CopyKolomForm alleenUniek({&uniek});
+    gradesheet::CopyKolomPresenter alleenUniek({&uniek});
     alleenUniek.BuildTree(*book);
-    gradesheet::CopyKolomDialog dialog(alleenUniek);
+    gradesheet::TCopyKolomDialog dialog(alleenUniek);
     for (int g = 0; g < dialog.Tree()->topLevelItemCount(); ++g) {
         QTreeWidgetItem* item = dialog.Tree()->topLevelItem(g);
         if (g == 1 && item->childCount() > 0) dialog.Mediator().ToggleItem(item->child(0));

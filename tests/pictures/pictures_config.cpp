@@ -5,8 +5,8 @@
 #include <QTableView>
 
 #include "app/config/configuratieform.h"
-#include "app/config/configuratiewindow.h"
-#include "app/config/editparameterdialog.h"
+#include "app/config/configuratiepresenter.h"
+#include "app/config/editparameterform.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
@@ -16,12 +16,12 @@ namespace {
 
 bool DrawConfig(pictures::Context& context) {
     model::TConfiguratie* configuratie = model::GetScorelon()->Configuratie();
-    const app::EditParameterDialogFn noDialog = [](app::EditParameterForm&) { return false; };
+    const app::EditParameterDialogFn noDialog = [](app::EditParameterPresenter&) { return false; };
     bool ok = true;
     {
-        app::ConfiguratieForm form(context.env, context.prompts, noDialog);
+        app::ConfiguratiePresenter form(context.env, context.prompts, noDialog);
         form.SetConfiguratie(configuratie);
-        app::ConfiguratieWindow window(form);
+        app::TConfiguratieForm window(form);
         const char* names[] = {"configuratie-kleuren", "configuratie-beoordelingen",
                                "configuratie-afwezigheden"};
         for (int page = 0; page < 3; ++page) {
@@ -35,15 +35,15 @@ bool DrawConfig(pictures::Context& context) {
         ok = pictures::Render(window, context, "configuratie-programma") && ok;
     }
     {
-        app::ConfiguratieForm form(context.env, context.prompts, noDialog);
-        app::ConfiguratieWindow window(form);
+        app::ConfiguratiePresenter form(context.env, context.prompts, noDialog);
+        app::TConfiguratieForm window(form);
         ok = pictures::Render(window, context, "configuratie-zonder-scorelon") && ok;
     }
     {
         model::TCodeKleur* entry = configuratie->TypeBeoordelingen().FindByCode("GRTTS");
         if (!entry) return false;
-        app::EditParameterForm form(*entry, context.prompts);
-        app::EditParameterDialog dialog(form);
+        app::EditParameterPresenter form(*entry, context.prompts);
+        app::TEditParameterForm dialog(form);
         ok = pictures::Render(dialog, context, "configuratie-parameter") && ok;
         form.Finish(false);
     }

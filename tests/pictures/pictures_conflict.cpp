@@ -1,7 +1,7 @@
 // The test-conflict window on the second of two conflicts, with a new code
 // typed for the local column.
 
-#include "app/windows/toetsconflictwindow.h"
+#include "app/windows/resolvetoetsconflictform.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "model/groep.h"
 #include "model/toets.h"
@@ -37,7 +37,7 @@ bool DrawConflict(pictures::Context& context) {
     conflicts.GetItems(1)->SetNewCode("H3-oud");
 
     gradesheet::ScriptedPrompts prompts;
-    app::ToetsConflictWindow window(prompts);
+    app::TResolveToetsConflictForm window(prompts);
     window.SetConflicten(conflicts);
     window.Form().Next();
     return pictures::Render(window, context, "toets-conflict") && prompts.History().empty();

@@ -2,7 +2,7 @@
 // group, with the marks as the website holds them.
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/entry/ingavepuntendialog.h"
+#include "gradesheet/entry/ingavepuntenform.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
@@ -28,7 +28,7 @@ bool DrawPuntenIngave(pictures::Context& context) {
             break;
         }
     if (!toets) return false;
-    gradesheet::IngavePuntenDialog dialog(*toets, context.prompts);
+    gradesheet::TIngavePuntenForm dialog(*toets, context.prompts);
     const bool ok = pictures::Render(dialog, context, "punten-ingave");
     dialog.Form().Cancel();
     return ok;

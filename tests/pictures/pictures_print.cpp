@@ -7,8 +7,8 @@
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/print/prepareprintform.h"
-#include "gradesheet/print/printdatamodule.h"
-#include "gradesheet/report/reportpreview.h"
+#include "gradesheet/print/scorelonprintdatamodule.h"
+#include "gradesheet/report/afdrukform.h"
 #include "gradesheet/window/groepdetails.h"
 #include "model/groep.h"
 #include "model/scorelon.h"

@@ -4,9 +4,9 @@
 #include <QDialog>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/pupils/editleerlingdialog.h"
+#include "gradesheet/pupils/editleerlingform.h"
+#include "gradesheet/pupils/leerlingform.h"
 #include "gradesheet/pupils/leerlinguitgroepform.h"
-#include "gradesheet/pupils/leerlingwindow.h"
 #include "gradesheet/pupils/showleerlingform.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -17,8 +17,8 @@ namespace {
 bool DrawLeerlingen(pictures::Context& context) {
     gradesheet::LeerlingDialogs dialogs = gradesheet::DefaultLeerlingDialogs(context.prompts);
     dialogs.printGroep = [](model::TGroep&, bool) {};
-    gradesheet::LeerlingWindow window(context.prompts, std::move(dialogs));
-    gradesheet::LeerlingForm& form = window.Form();
+    gradesheet::TLeerlingForm window(context.prompts, std::move(dialogs));
+    gradesheet::LeerlingPresenter& form = window.Form();
     window.show();  // shows the first group
     // The group with the most pupils.
     model::TGroep* best = nullptr;
@@ -38,12 +38,12 @@ bool DrawLeerlingen(pictures::Context& context) {
     gradesheet::TDisplayLid* row = form.SelectedRow();
     if (!row || !row->Lid() || !best) return false;
     {
-        gradesheet::EditLeerlingDialog card(context.prompts);
+        gradesheet::TEditLeerlingForm card(context.prompts);
         card.SetLid(row->Lid());
         ok = pictures::Render(card, context, "leerling-fiche") && ok;
         card.Form().Cancel();
     }
-    gradesheet::LeerlingUitGroepDialog uit(context.prompts);
+    gradesheet::TLeerlingUitGroepForm uit(context.prompts);
     uit.Form().SetLeerling(row->Leerling());
     uit.Form().SetGroep(best);
     uit.Form().SetOpDatum(true);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/synchro/rapporttoetsen.h"
-#include "gradesheet/synchro/rapporttoetsenform.h"
+#include "gradesheet/synchro/synchronizetoetsenform.h"
+#include "gradesheet/synchro/synchronizetoetsenpresenter.h"
 #include "model/bron.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
@@ -52,7 +52,7 @@ bool DrawRapportKolommen(pictures::Context& context) {
         std::vector<std::unique_ptr<server::TRapportPeriodeDataList>> periodes;
         for (int i = 0; i < groep.Bronnen().Count(); ++i)
             periodes.push_back(groep.Bronnen().GetItems(i) == klas ? Trimesters() : nullptr);
-        gradesheet::TSynchronizeToetsenPresenter presenter(context.env, context.prompts);
+        gradesheet::SynchronizeToetsenPresenter presenter(context.env, context.prompts);
         if (presenter.TakePeriodes(groep, *groep.Vakken().GetItems(0), std::move(periodes))) {
             gradesheet::TSynchronizeToetsenForm form(presenter);
             written = pictures::Render(form, context, "rapport-kolommen");

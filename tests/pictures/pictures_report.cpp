@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
+#include "gradesheet/report/afdrukform.h"
 #include "gradesheet/report/report.h"
-#include "gradesheet/report/reportpreview.h"
 #include "pictures.h"
 
 namespace {

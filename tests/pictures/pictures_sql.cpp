@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/sql/sqlconnection.h"
-#include "app/sql/sqlconsole.h"
-#include "app/sql/sqlwindow.h"
+#include "app/sql/sqlform.h"
+#include "app/sql/sqlpresenter.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "opf/sqlite.h"
 #include "pictures.h"
@@ -35,8 +35,8 @@ bool DrawSql(pictures::Context& context) {
     }
     const auto connection = app::MakeLayerConnection(database);
     gradesheet::ScriptedPrompts prompts;
-    app::SqlConsole console(*connection, prompts);
-    app::SqlWindow window(console);
+    app::SQLPresenter console(*connection, prompts);
+    app::TSQLForm window(console);
     window.Memo().setPlainText("SELECT * FROM leerling ORDER BY klas, klasnummer");
     window.Execute();
     const bool written = pictures::Render(window, context, "sql");

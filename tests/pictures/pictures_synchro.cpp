@@ -49,7 +49,7 @@ bool DrawGroepen(pictures::Context& context) {
     Fill(*klassen->Bronnen().AddNew(), 9101, server::bdtKlas, "6A", "6 Wetenschappen-Wiskunde");
     Fill(*klassen->Bronnen().AddNew(), 9102, server::bdtKlas, "6B", "6 Economie-Wiskunde");
 
-    gradesheet::TSynchronizePresenter presenter(context.env, context.prompts, NoDialog());
+    gradesheet::SynchronizePresenter presenter(context.env, context.prompts, NoDialog());
     gradesheet::TSynchronizeForm form(presenter);
     presenter.TakeGroepData(std::move(bronnen), std::move(lesGroepen));
     // A group made by hand with a source dragged onto it.
@@ -103,7 +103,7 @@ bool DrawSynchroLeerlingen(pictures::Context& context) {
             leerlingen.push_back(std::move(pupils));
         }
     }
-    gradesheet::TSynchronizePresenter presenter(context.env, context.prompts, NoDialog());
+    gradesheet::SynchronizePresenter presenter(context.env, context.prompts, NoDialog());
     gradesheet::TSynchronizeForm form(presenter);
     try {
         presenter.TakeLeerlingData(std::move(bronnen), std::move(leerlingen));

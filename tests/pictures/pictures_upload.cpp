@@ -69,14 +69,14 @@ bool DrawUpload(pictures::Context& context) {
                          .release());
         klassen->Add(Klas("5B", 12, {{"WIS", "Wiskunde"}, {"FR", "Frans"}, {"ECO", "Economie"}}, 64)
                          .release());
-        gradesheet::TUploadPuntenPresenter presenter(context.env, context.prompts, {});
+        gradesheet::UploadPuntenPresenter presenter(context.env, context.prompts, {});
         if (presenter.TakeKlassen(*toets, std::move(klassen))) {
             presenter.Klassen()->Items(0)->Items(0)->SetSelected(true);
             gradesheet::TUploadPuntenForm form(presenter);
             written = pictures::Render(form, context, "punten-overbrengen-vakken");
             presenter.Klassen()->Items(1)->Items(0)->SetSelected(true);
             presenter.SetSendToetsAantal(true);
-            written = presenter.RequestPage(gradesheet::TUploadPuntenPresenter::Page::Punten) &&
+            written = presenter.RequestPage(gradesheet::UploadPuntenPresenter::Page::Punten) &&
                       pictures::Render(form, context, "punten-overbrengen-punten") && written;
         }
     }

@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/entry/ingavepuntengrid.h"
+#include "gradesheet/entry/mediatoringavepuntenpresenter.h"
 #include "gradesheet/sheet/puntengridview.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/window/puntenform.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
@@ -23,10 +23,10 @@
 namespace {
 
 bool DrawPuntenblad(pictures::Context& context) {
-    gradesheet::PuntenWindow window(context.prompts,
-                                    gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
+    gradesheet::TPuntenForm window(context.prompts,
+                                   gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
     window.Form().FormShow();
-    gradesheet::PuntenForm& form = window.Form();
+    gradesheet::PuntenPresenter& form = window.Form();
     // The group with the most columns: a sheet in the middle of the year.
     model::TGroep* best = nullptr;
     for (model::TGroep* groep : form.Groepen()) {
@@ -42,11 +42,11 @@ bool DrawPuntenblad(pictures::Context& context) {
 /// The sheet right after OK in mark entry: the marks typed into the real
 /// dialog for the first column of a group show at once, with their average.
 bool DrawNaIngave(pictures::Context& context) {
-    gradesheet::PuntenWindow window(context.prompts,
-                                    gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
+    gradesheet::TPuntenForm window(context.prompts,
+                                   gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
     window.show();
     QApplication::processEvents();
-    gradesheet::PuntenForm& form = window.Form();
+    gradesheet::PuntenPresenter& form = window.Form();
     model::TGroep* groep = form.Groepen().Empty() ? nullptr : form.Groepen().Items(0);
     if (groep) form.SelectGroep(groep);
     gradesheet::PuntenGridView* grid = window.Grid();
@@ -61,7 +61,8 @@ bool DrawNaIngave(pictures::Context& context) {
         if (!dialog) return;
         auto* view = dialog->findChild<QTableView*>("GPunten");
         for (int row = 0; view && row < marks.size() && row < view->model()->rowCount(); ++row) {
-            view->setCurrentIndex(view->model()->index(row, gradesheet::IngavePuntenGrid::kPunt));
+            view->setCurrentIndex(
+                view->model()->index(row, gradesheet::MediatorIngavePuntenPresenter::kPunt));
             view->edit(view->currentIndex());
             for (QLineEdit* edit : view->findChildren<QLineEdit*>()) {
                 if (!edit->isVisible()) continue;

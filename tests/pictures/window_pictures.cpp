@@ -27,12 +27,12 @@
 #include "app/core/databank.h"
 #include "app/core/startup.h"
 #include "app/core/translations.h"
-#include "app/windows/mainwindow.h"
-#include "app/windows/selectionwindow.h"
+#include "app/windows/mainform.h"
+#include "app/windows/selectscorelonform.h"
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/login/websitelogindialog.h"
+#include "gradesheet/login/websiteloginform.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
@@ -95,15 +95,15 @@ int Run(const QString& folder, const std::string& dataFile) {
     gradesheet::ScriptedPrompts prompts;
     bool ok = true;
     {
-        gradesheet::WebsiteLoginDialog login(env, prompts);
+        gradesheet::TWebsiteLoginForm login(env, prompts);
         login.SetReason("Scorelon openen");
         ok = Render(login, folder, "login") && ok;
     }
     {
-        app::SelectionForm form(
+        app::SelectScorelonPresenter form(
             env, prompts, [](server::TAvailableScorelonList& list) { list.Read(); },
             [](std::int64_t) { return true; });
-        app::SelectionWindow selection(form);
+        app::TSelectScorelonForm selection(form);
         selection.Prepare();
         ok = Render(selection, folder, "selection") && ok;
         selection.ToonAlleBox()->setChecked(true);
@@ -115,7 +115,7 @@ int Run(const QString& folder, const std::string& dataFile) {
         services.selectScorelon = [year](bool) {
             return app::ScorelonChoice{false, "Demo scorelonje", year, 1};
         };
-        app::MainWindow main(env, services);
+        app::TMainForm main(env, services);
         ok = Render(main, folder, "main-empty") && ok;
         main.Form().OpenScorelon(false);
         main.Refresh();

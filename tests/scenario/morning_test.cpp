@@ -10,14 +10,14 @@
 #include <QTableView>
 
 #include "app/core/databank.h"
-#include "app/windows/mainwindow.h"
-#include "gradesheet/entry/ingavepuntendialog.h"
-#include "gradesheet/entry/ingavepuntengrid.h"
+#include "app/windows/mainform.h"
+#include "gradesheet/entry/ingavepuntenform.h"
+#include "gradesheet/entry/mediatoringavepuntenpresenter.h"
 #include "gradesheet/sheet/displaylid.h"
 #include "gradesheet/sheet/displaypunteningave.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/window/puntenform.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
@@ -43,7 +43,7 @@ struct Entry {
 };
 
 /// Types `mark` for `pupil` in the mark-entry dialog and confirms.
-void TypeMark(gradesheet::IngavePuntenDialog& dialog, const Entry& entry) {
+void TypeMark(gradesheet::TIngavePuntenForm& dialog, const Entry& entry) {
     QAbstractItemModel& table = *dialog.Grid()->model();
     gradesheet::TDisplayPuntenIngaveList& rows = dialog.Form().Rows();
     int row = -1;
@@ -51,7 +51,7 @@ void TypeMark(gradesheet::IngavePuntenDialog& dialog, const Entry& entry) {
         if (rows.Items(r)->Leerling() && rows.Items(r)->Leerling()->GetID() == entry.pupilID)
             row = r;
     ASSERT_GE(row, 0) << entry.pupil << " is not in the mark-entry dialog";
-    const QModelIndex cell = table.index(row, gradesheet::IngavePuntenGrid::kPunt);
+    const QModelIndex cell = table.index(row, gradesheet::MediatorIngavePuntenPresenter::kPunt);
     ASSERT_TRUE(table.setData(cell, QString::number(entry.mark), Qt::EditRole));
     dialog.OkButton()->click();
 }
@@ -59,22 +59,22 @@ void TypeMark(gradesheet::IngavePuntenDialog& dialog, const Entry& entry) {
 /// Enters, through the mark-entry dialog, a mark for the pupil of the
 /// sheet's first row in the test column, one that differs from the mark
 /// shown; `entry` tells which.
-void EnterMarkInFirstRow(gradesheet::PuntenWindow& sheet, Entry& entry) {
+void EnterMarkInFirstRow(gradesheet::TPuntenForm& sheet, Entry& entry) {
     const int col = ColumnOf(sheet, kToets);
     ASSERT_GE(col, 0);
     entry.pupil = CellText(sheet, 2, 1);
     entry.pupilID = sheet.Grid()->Mediator()->Leden()->Items(0)->Leerling()->GetID();
     entry.mark = CellText(sheet, col, 1) == "3" ? 4 : 3;
     ClickCell(sheet, col, 1);
-    AnswerModal<gradesheet::IngavePuntenDialog>(
-        [&entry](gradesheet::IngavePuntenDialog& dialog) { TypeMark(dialog, entry); });
+    AnswerModal<gradesheet::TIngavePuntenForm>(
+        [&entry](gradesheet::TIngavePuntenForm& dialog) { TypeMark(dialog, entry); });
     Trigger(sheet.Action(gradesheet::SheetAction::IngavePunten));
 }
 
 /// Opens the grade sheet on the group with the main window's "Toetsen".
-gradesheet::PuntenWindow* OpenSheet(app::MainWindow& main) {
+gradesheet::TPuntenForm* OpenSheet(app::TMainForm& main) {
     Trigger(main.Action(app::MainAction::Toetsen));
-    gradesheet::PuntenWindow* sheet = OpenWindow<gradesheet::PuntenWindow>();
+    gradesheet::TPuntenForm* sheet = OpenWindow<gradesheet::TPuntenForm>();
     if (!sheet) return nullptr;
     SelectGroep(*sheet, kGroep);
     return sheet;
@@ -90,22 +90,22 @@ TEST_P(LocaleScenarioTest, TheNamedGradeBookOpensEveryMorningWithYesterdaysMarks
     ASSERT_TRUE(ProgramRunning()) << ::testing::PrintToString(prompts.Texts());
     ASSERT_NE(app::CurrentDatabank(), nullptr);
     EXPECT_EQ(app::CurrentDatabank()->ID(), kDemoBookID);
-    EXPECT_EQ(MainWindow().Form().ScorelonCaption(), "Demo scorelonje (schooljaar: 2024)");
+    EXPECT_EQ(MainForm().Form().ScorelonCaption(), "Demo scorelonje (schooljaar: 2024)");
     EXPECT_EQ(WebsiteBooksNamed(kDemoBookName), 1);
 
     // "Toetsen" twice: one grade sheet.
-    gradesheet::PuntenWindow* sheet = OpenSheet(MainWindow());
+    gradesheet::TPuntenForm* sheet = OpenSheet(MainForm());
     ASSERT_NE(sheet, nullptr);
-    Trigger(MainWindow().Action(app::MainAction::Toetsen));
-    EXPECT_EQ(OpenWindows<gradesheet::PuntenWindow>().size(), 1u);
-    sheet = OpenWindow<gradesheet::PuntenWindow>();
+    Trigger(MainForm().Action(app::MainAction::Toetsen));
+    EXPECT_EQ(OpenWindows<gradesheet::TPuntenForm>().size(), 1u);
+    sheet = OpenWindow<gradesheet::TPuntenForm>();
     ASSERT_NE(sheet, nullptr);
 
     Entry entry;
     ASSERT_NO_FATAL_FAILURE(EnterMarkInFirstRow(*sheet, entry));
 
     Trigger(sheet->Action(gradesheet::SheetAction::Exit));
-    EXPECT_TRUE(OpenWindows<gradesheet::PuntenWindow>().empty());
+    EXPECT_TRUE(OpenWindows<gradesheet::TPuntenForm>().empty());
     EXPECT_EQ(StopProgram(), 0);
 
     // Tuesday: the same grade book of the website, with the mark.
@@ -114,7 +114,7 @@ TEST_P(LocaleScenarioTest, TheNamedGradeBookOpensEveryMorningWithYesterdaysMarks
     ASSERT_TRUE(ProgramRunning());
     ASSERT_NE(app::CurrentDatabank(), nullptr);
     EXPECT_EQ(app::CurrentDatabank()->ID(), kDemoBookID);
-    sheet = OpenSheet(MainWindow());
+    sheet = OpenSheet(MainForm());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(CellText(*sheet, ColumnOf(*sheet, kToets), RowOf(*sheet, entry.pupil)),
               std::to_string(entry.mark));
@@ -147,7 +147,7 @@ TEST_P(LocaleScenarioTest, TheGridShowsAnEnteredMarkAtOnce) {
     WriteSettings(DemoSettings());
     passwords = {"demo"};
     StartProgram({"-d", kDemoBookName});
-    gradesheet::PuntenWindow* sheet = OpenSheet(MainWindow());
+    gradesheet::TPuntenForm* sheet = OpenSheet(MainForm());
     ASSERT_NE(sheet, nullptr);
     Entry entry;
     ASSERT_NO_FATAL_FAILURE(EnterMarkInFirstRow(*sheet, entry));

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/core/databank.h"
-#include "app/windows/mainwindow.h"
+#include "app/windows/mainform.h"
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
 

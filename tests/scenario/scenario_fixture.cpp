@@ -17,8 +17,8 @@
 #include "app/core/keyring.h"
 #include "app/core/logsetup.h"
 #include "app/core/startup.h"
-#include "app/windows/mainwindow.h"
-#include "app/windows/selectionform.h"
+#include "app/windows/mainform.h"
+#include "app/windows/selectscorelonpresenter.h"
 #include "model/groep.h"
 #include "model/lid.h"
 #include "model/puntlist.h"
@@ -81,7 +81,7 @@ app::MainServices ScenarioTest::Services() {
         return true;
     };
     services.selectScorelon = [this](bool showAll) -> std::optional<app::ScorelonChoice> {
-        app::SelectionForm selection(
+        app::SelectScorelonPresenter selection(
             *model::GetEnvironment(), prompts,
             [](server::TAvailableScorelonList& list) { list.Read(); }, nullptr);
         selection.SetToonAlle(showAll);
@@ -111,7 +111,7 @@ void ScenarioTest::StartProgram(const std::vector<std::string>& args) {
     };
     steps.registerAll = [] { app::RegisterAll(); };
     steps.createMainWindow = [this] {
-        mainWindow_ = std::make_unique<app::MainWindow>(*model::GetEnvironment(), Services());
+        mainWindow_ = std::make_unique<app::TMainForm>(*model::GetEnvironment(), Services());
         mainWindow_->show();
     };
     if (!app::BeginProgram(steps)) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The scenario harness: the real program, assembled as main() assembles it
-// (AppStart with the command line, RegisterAll, the real MainWindow with the
+// (AppStart with the command line, RegisterAll, the real TMainForm with the
 // program's own services and windows), on the in-process fake school website
 // with the demo data. Only the person at the keyboard is scripted: `prompts`
 // answers messages and questions, `passwords` the login dialog, `choose` /
@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "app/core/keyring.h"
+#include "app/windows/mainform.h"
 #include "app/windows/mainservices.h"
-#include "app/windows/mainwindow.h"
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "opf/datetime.h"
@@ -78,7 +78,7 @@ protected:
     /// settings folder.
     int RestartProgram(const std::vector<std::string>& args = {});
     bool ProgramRunning() const { return mainWindow_ != nullptr; }
-    app::MainWindow& MainWindow() const { return *mainWindow_; }
+    app::TMainForm& MainForm() const { return *mainWindow_; }
     /// Clicks the main window's action (its button), then lets the events run.
     void Click(app::MainAction action);
 
@@ -123,7 +123,7 @@ private:
     void FreeProgram();
 
     std::unique_ptr<app::KeyringSecretStore> keyring_;
-    std::unique_ptr<app::MainWindow> mainWindow_;
+    std::unique_ptr<app::TMainForm> mainWindow_;
 };
 
 /// The scenario under each process locale of the parameter ("C",

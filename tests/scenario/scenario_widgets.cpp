@@ -9,7 +9,7 @@
 #include "gradesheet/sheet/gridcells.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/window/puntenform.h"
 #include "model/toets.h"
 
 namespace scenario {
@@ -72,20 +72,20 @@ void Trigger(QAction* action) {
 
 namespace {
 
-gradesheet::TPuntenGridMediator& Mediator(const gradesheet::PuntenWindow& window) {
+gradesheet::TPuntenGridMediator& Mediator(const gradesheet::TPuntenForm& window) {
     return *window.Grid()->Mediator();
 }
 
 }  // namespace
 
-std::string CellText(const gradesheet::PuntenWindow& window, int col, int row) {
+std::string CellText(const gradesheet::TPuntenForm& window, int col, int row) {
     gradesheet::TPuntenGridMediator& grid = Mediator(window);
     if (col < 0 || row < 0 || col >= grid.ColCount() || row >= grid.RowCount()) return {};
     gradesheet::TGridCellMediator* cell = grid.GetCell(col, row);
     return cell ? cell->GetText() : std::string();
 }
 
-int ColumnOf(const gradesheet::PuntenWindow& window, const std::string& code) {
+int ColumnOf(const gradesheet::TPuntenForm& window, const std::string& code) {
     gradesheet::TPuntenGridMediator& grid = Mediator(window);
     for (int col = 0; col < grid.ColCount(); ++col)
         if (const model::TBaseToets* toets = grid.GetColumnToets(col);
@@ -94,14 +94,14 @@ int ColumnOf(const gradesheet::PuntenWindow& window, const std::string& code) {
     return -1;
 }
 
-int RowOf(const gradesheet::PuntenWindow& window, const std::string& pupil) {
+int RowOf(const gradesheet::TPuntenForm& window, const std::string& pupil) {
     gradesheet::TPuntenGridMediator& grid = Mediator(window);
     for (int row = 1; row < grid.RowCount(); ++row)
         if (CellText(window, 2, row) == pupil) return row;
     return -1;
 }
 
-void SelectGroep(gradesheet::PuntenWindow& window, const std::string& groep) {
+void SelectGroep(gradesheet::TPuntenForm& window, const std::string& groep) {
     QTreeWidget* list = window.GroepList();
     const QList<QTreeWidgetItem*> items =
         list->findItems(QString::fromStdString(groep), Qt::MatchExactly);
@@ -112,7 +112,7 @@ void SelectGroep(gradesheet::PuntenWindow& window, const std::string& groep) {
     ASSERT_EQ(list->currentItem(), items.front()) << "the group was not selected";
 }
 
-void ClickCell(gradesheet::PuntenWindow& window, int col, int row) {
+void ClickCell(gradesheet::TPuntenForm& window, int col, int row) {
     gradesheet::PuntenGridView& grid = *window.Grid();
     const QSize size = grid.viewport()->size();
     for (int y = 1; y < size.height(); y += 3) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace gradesheet {
-class PuntenWindow;
+class TPuntenForm;
 }
 
 namespace scenario {
@@ -99,15 +99,15 @@ void AnswerModal(std::function<void(D&)> answer, int timeoutMs = 10000) {
 
 /// The text the grid shows in the cell (row 0 is the header, column 0 to 2
 /// class, number and pupil); empty outside the grid.
-std::string CellText(const gradesheet::PuntenWindow& window, int col, int row);
+std::string CellText(const gradesheet::TPuntenForm& window, int col, int row);
 /// The grid column of the test column whose header starts with `code`; -1
 /// when none is shown.
-int ColumnOf(const gradesheet::PuntenWindow& window, const std::string& code);
+int ColumnOf(const gradesheet::TPuntenForm& window, const std::string& code);
 /// The grid row of the pupil (the name column's text); -1 when not shown.
-int RowOf(const gradesheet::PuntenWindow& window, const std::string& pupil);
+int RowOf(const gradesheet::TPuntenForm& window, const std::string& pupil);
 /// Clicks the group in the window's list of groups; fails when it is missing.
-void SelectGroep(gradesheet::PuntenWindow& window, const std::string& groep);
+void SelectGroep(gradesheet::TPuntenForm& window, const std::string& groep);
 /// Clicks the cell with the mouse (scrolls nothing: it must be visible).
-void ClickCell(gradesheet::PuntenWindow& window, int col, int row);
+void ClickCell(gradesheet::TPuntenForm& window, int col, int row);
 
 }  // namespace scenario

@@ -11,19 +11,19 @@
 
 #include "app/core/databank.h"
 #include "app/windows/logwindow.h"
-#include "app/windows/mainwindow.h"
+#include "app/windows/mainform.h"
 #include "gradesheet/base/qtprompts.h"
-#include "gradesheet/entry/ingavepuntendialog.h"
-#include "gradesheet/pupils/leerlingwindow.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/entry/ingavepuntenform.h"
+#include "gradesheet/pupils/leerlingform.h"
+#include "gradesheet/window/puntenform.h"
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
 
 namespace scenario {
 namespace {
 
-using gradesheet::LeerlingWindow;
-using gradesheet::PuntenWindow;
+using gradesheet::TLeerlingForm;
+using gradesheet::TPuntenForm;
 
 TEST_F(ScenarioTest, EachActionHasOneWindowAndClosingTheBookClosesThem) {
     WriteSettings(DemoSettings());
@@ -36,21 +36,21 @@ TEST_F(ScenarioTest, EachActionHasOneWindowAndClosingTheBookClosesThem) {
         Click(app::MainAction::Toetsen);
         Click(app::MainAction::Leerlingen);
     }
-    EXPECT_EQ(OpenWindows<PuntenWindow>().size(), 1u);
-    EXPECT_EQ(OpenWindows<LeerlingWindow>().size(), 1u);
+    EXPECT_EQ(OpenWindows<TPuntenForm>().size(), 1u);
+    EXPECT_EQ(OpenWindows<TLeerlingForm>().size(), 1u);
 
     // A window closed by the teacher is made again on the next click.
-    OpenWindow<LeerlingWindow>()->close();
+    OpenWindow<TLeerlingForm>()->close();
     Settle();
-    EXPECT_TRUE(OpenWindows<LeerlingWindow>().empty());
+    EXPECT_TRUE(OpenWindows<TLeerlingForm>().empty());
     Click(app::MainAction::Leerlingen);
-    EXPECT_EQ(OpenWindows<LeerlingWindow>().size(), 1u);
+    EXPECT_EQ(OpenWindows<TLeerlingForm>().size(), 1u);
 
     // Opening a grade book again closes the windows of the one open.
     Click(app::MainAction::Open);
     EXPECT_NE(app::CurrentDatabank(), nullptr);
-    EXPECT_TRUE(OpenWindows<PuntenWindow>().empty());
-    EXPECT_TRUE(OpenWindows<LeerlingWindow>().empty());
+    EXPECT_TRUE(OpenWindows<TPuntenForm>().empty());
+    EXPECT_TRUE(OpenWindows<TLeerlingForm>().empty());
     EXPECT_EQ(StopProgram(), 0);
 }
 
@@ -59,7 +59,7 @@ TEST_F(ScenarioTest, ADialogGivesTheWindowInUseItsPlaceBack) {
     passwords = {"demo"};
     StartProgram({"-d", kDemoBookName});
     Click(app::MainAction::Toetsen);
-    PuntenWindow* sheet = OpenWindow<PuntenWindow>();
+    TPuntenForm* sheet = OpenWindow<TPuntenForm>();
     ASSERT_NE(sheet, nullptr);
     SelectGroep(*sheet, "5A Wiskunde");
     sheet->activateWindow();
@@ -71,10 +71,10 @@ TEST_F(ScenarioTest, ADialogGivesTheWindowInUseItsPlaceBack) {
     // the program's own prompts asked meanwhile belongs to the dialog, not
     // to the main window they fall back on.
     ClickCell(*sheet, ColumnOf(*sheet, "T2"), 1);
-    gradesheet::QtPrompts qtPrompts(&MainWindow());
+    gradesheet::QtPrompts qtPrompts(&MainForm());
     QWidget* parent = nullptr;
     QWidget* promptParent = nullptr;
-    AnswerModal<gradesheet::IngavePuntenDialog>([&](gradesheet::IngavePuntenDialog& dialog) {
+    AnswerModal<gradesheet::TIngavePuntenForm>([&](gradesheet::TIngavePuntenForm& dialog) {
         parent = dialog.parentWidget();
         promptParent = qtPrompts.Parent();
         EXPECT_EQ(promptParent, &dialog);
@@ -104,7 +104,7 @@ TEST_F(ScenarioTest, TheMainWindowStaysWhileAnotherWindowIsOpenTheLogWindowNotCo
         }
 
         Click(app::MainAction::Toetsen);
-        PuntenWindow* sheet = OpenWindow<PuntenWindow>();
+        TPuntenForm* sheet = OpenWindow<TPuntenForm>();
         ASSERT_NE(sheet, nullptr);
         SelectGroep(*sheet, "5A Wiskunde");
         const std::string pupil = CellText(*sheet, 2, 1);
@@ -112,7 +112,7 @@ TEST_F(ScenarioTest, TheMainWindowStaysWhileAnotherWindowIsOpenTheLogWindowNotCo
 
         // Refused: the sheet and its grade book stay.
         Click(app::MainAction::Close);
-        EXPECT_TRUE(MainWindow().isVisible());
+        EXPECT_TRUE(MainForm().isVisible());
         EXPECT_NE(app::CurrentDatabank(), nullptr);
         EXPECT_EQ(CellText(*sheet, 2, 1), pupil);
 
@@ -121,7 +121,7 @@ TEST_F(ScenarioTest, TheMainWindowStaysWhileAnotherWindowIsOpenTheLogWindowNotCo
         sheet->close();
         Settle();
         Click(app::MainAction::Close);
-        EXPECT_FALSE(MainWindow().isVisible());
+        EXPECT_FALSE(MainForm().isVisible());
         EXPECT_TRUE(OpenWindows<app::LogWindow>().empty());
         EXPECT_EQ(StopProgram(), 0);
     }

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "app/config/configuratiewindow.h"
+#include "app/config/configuratieform.h"
 #include "app/core/translations.h"
 #include "config_fixture.h"
 #include "gradesheet/base/colorbutton.h"
@@ -27,7 +27,7 @@ TEST_F(DemoBookTest, TheColourDialogOfTheConfigurationWindowSpeaksDutch) {
     ASSERT_TRUE(app::LoadQtTranslations(*qApp));
     auto form = NewForm();
     form->SetConfiguratie(configuratie);
-    app::ConfiguratieWindow window(*form);
+    app::TConfiguratieForm window(*form);
     window.show();
     auto* button = window.findChild<gradesheet::TColorButton*>("CBNietInGroep");
     ASSERT_NE(button, nullptr);

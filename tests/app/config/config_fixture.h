@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config/configuratieform.h"
+#include "app/config/configuratiepresenter.h"
 #include "app/core/databank.h"
 #include "app/core/exceptionhandler.h"
 #include "app/core/logsetup.h"
@@ -70,7 +70,7 @@ protected:
     /// The entry dialog as the teacher uses it: types what `typed` holds
     /// (the next one each time), presses OK (which may refuse) or Cancel.
     app::EditParameterDialogFn Dialog() {
-        return [this](app::EditParameterForm& form) {
+        return [this](app::EditParameterPresenter& form) {
             ++dialogs;
             if (typed.empty()) return false;
             const Typed next = typed.front();
@@ -82,8 +82,8 @@ protected:
         };
     }
 
-    std::unique_ptr<app::ConfiguratieForm> NewForm() {
-        return std::make_unique<app::ConfiguratieForm>(*env, prompts, Dialog());
+    std::unique_ptr<app::ConfiguratiePresenter> NewForm() {
+        return std::make_unique<app::ConfiguratiePresenter>(*env, prompts, Dialog());
     }
 
     testsupport::TempFolder root{"configuratie"};

@@ -1,298 +1,161 @@
-// The configuration window's rules: its pages, the code tables edited
-// through the entry dialog with each change sent to the website at once, the
-// check on closing and the settings written when the window goes away.
+// The configuration window and the entry dialog bind their forms: pages,
+// grids, buttons and fields show what the rules say, and the buttons run
+// them.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBrush>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include "app/config/codetablemodel.h"
+#include "app/config/configuratieform.h"
+#include "app/config/editparameterform.h"
 #include "config_fixture.h"
-#include "model/groep.h"
-#include "model/ingavetoets.h"
-#include "model/toets.h"
+#include "gradesheet/base/colorbutton.h"
 
 namespace {
 
-using app::CloseResult;
 using app::CodeTable;
-using app::ConfigPage;
 using configtest::DemoBookTest;
 using configtest::SettingsTest;
 
-constexpr ConfigPage kAllPages[] = {ConfigPage::Kleuren, ConfigPage::TypeBeoordeling,
-                                    ConfigPage::Afwezigheid, ConfigPage::Symbolen,
-                                    ConfigPage::Environment};
-
-std::vector<std::string> Codes(const std::vector<model::TCodeKleur*>& entries) {
-    std::vector<std::string> codes;
-    for (const model::TCodeKleur* entry : entries) codes.push_back(entry->Code());
-    return codes;
+std::vector<QString> VisibleTabs(const QTabWidget& pages) {
+    std::vector<QString> shown;
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.isTabVisible(i)) shown.push_back(pages.tabText(i));
+    return shown;
 }
 
-TEST_F(SettingsTest, WithoutAGradeBookOnlyTheProgramSettingsShowAndCloseCancels) {
+TEST_F(SettingsTest, WindowWithoutAGradeBookShowsOnlyTheProgramSettings) {
     auto form = NewForm();
-    for (ConfigPage page : kAllPages)
-        EXPECT_EQ(form->PageVisible(page), page == ConfigPage::Environment)
-            << static_cast<int>(page);
-    EXPECT_EQ(form->ActivePage(), ConfigPage::Environment);
-    for (CodeTable table : {CodeTable::TypeBeoordeling, CodeTable::AfwezigCode}) {
-        EXPECT_FALSE(form->InsertEnabled(table));
-        form->Insert(table);  // nothing to add to
-    }
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(form->Close(), CloseResult::Cancel);
-    EXPECT_TRUE(prompts.History().empty());
+    app::TConfiguratieForm window(*form);
+
+    EXPECT_EQ(VisibleTabs(*window.Pages()), std::vector<QString>{"Programma instellingen"});
+    EXPECT_EQ(window.Pages()->tabText(window.Pages()->currentIndex()), "Programma instellingen");
+    EXPECT_EQ(window.PasswordEdit()->echoMode(), QLineEdit::Password);
+
+    // The password typed is the settings' password; closing cancels and
+    // still writes the settings, without the password.
+    window.PasswordEdit()->setText("Getypt-Geheim");
+    window.CloseButton()->click();
+
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(env->SyncPassword(), "Getypt-Geheim");
+    const std::string text = SettingsText();
+    EXPECT_NE(text.find("[Synchronization]"), std::string::npos);
+    EXPECT_EQ(text.find("Getypt-Geheim"), std::string::npos) << text;
 }
 
-TEST_F(DemoBookTest, WithAGradeBookItsPagesShowAndTheColoursComeFirst) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    for (ConfigPage page : kAllPages)
-        EXPECT_EQ(form->PageVisible(page), page != ConfigPage::Symbolen) << static_cast<int>(page);
-    EXPECT_EQ(form->ActivePage(), ConfigPage::Kleuren);
-    EXPECT_EQ(Codes(form->Entries(CodeTable::TypeBeoordeling)),
-              (std::vector<std::string>{"TOTAAL", "TAAK", "TOETS", "GRTTS", "EXAM"}));
-    EXPECT_FALSE(form->EditEnabled(CodeTable::TypeBeoordeling));
-    EXPECT_FALSE(form->DeleteEnabled(CodeTable::TypeBeoordeling));
-}
-
-TEST_F(DemoBookTest, InsertThenCancelLeavesNothing) {
+TEST_F(DemoBookTest, WindowShowsTheGradeBooksPagesAndCodeTables) {
     auto form = NewForm();
     form->SetConfiguratie(configuratie);
-    const std::vector<std::string> before = Codes(form->Entries(CodeTable::AfwezigCode));
-    typed = {{"ZIEK", "Ziek", 255, false}};
+    app::TConfiguratieForm window(*form);
 
-    form->Insert(CodeTable::AfwezigCode);
+    EXPECT_EQ(VisibleTabs(*window.Pages()),
+              (std::vector<QString>{"Visuele opmaak", "Soorten beoordelingen", "Afwezigheidscodes",
+                                    "Programma instellingen"}));
+    EXPECT_EQ(window.Pages()->currentIndex(), 0);
+    // The row height stays between 12 and 64.
+    auto* rijhoogte = window.findChild<QSpinBox*>("ERijhoogte");
+    ASSERT_NE(rijhoogte, nullptr);
+    EXPECT_EQ(rijhoogte->value(), configuratie->RowHeight());
+    rijhoogte->setValue(100);
+    EXPECT_EQ(rijhoogte->value(), 64);
+    rijhoogte->setValue(3);
+    EXPECT_EQ(rijhoogte->value(), 12);
+    QTableView& grid = *window.Grid(CodeTable::TypeBeoordeling);
+    ASSERT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(grid.model()->index(3, 0).data().toString(), "GRTTS");
+    EXPECT_EQ(grid.model()->index(3, 1).data().toString(), "Grote toets");
+    // Only a code with a colour gets a fill of its own.
+    EXPECT_EQ(grid.model()->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+              gradesheet::ColorFromNumber(8388607));
+    EXPECT_FALSE(grid.model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(grid.model()->index(3, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(window.Grid(CodeTable::AfwezigCode)->model()->rowCount(), 5);
 
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(Codes(form->Entries(CodeTable::AfwezigCode)), before);
-    EXPECT_EQ(configuratie->AfwezigCodes().Count(), static_cast<int>(before.size()));
-    EXPECT_EQ(form->Selected(CodeTable::AfwezigCode), nullptr);
-    // Not now, and not with the save of everything after the window either.
-    configuratie->SaveAllConfiguratie();
-    EXPECT_TRUE(Changes().empty());
+    EXPECT_TRUE(window.InsertButton(CodeTable::TypeBeoordeling)->isEnabled());
+    EXPECT_FALSE(window.EditButton(CodeTable::TypeBeoordeling)->isEnabled());
+    EXPECT_FALSE(window.DeleteButton(CodeTable::TypeBeoordeling)->isEnabled());
+    grid.selectRow(1);
+    EXPECT_EQ(form->Selected(CodeTable::TypeBeoordeling)->Code(), "TAAK");
+    EXPECT_TRUE(window.EditButton(CodeTable::TypeBeoordeling)->isEnabled());
+    EXPECT_TRUE(window.DeleteButton(CodeTable::TypeBeoordeling)->isEnabled());
 }
 
-TEST_F(DemoBookTest, EditThenCancelRestoresCodeDescriptionAndColourAndSendsNothing) {
+TEST_F(DemoBookTest, WindowButtonsInsertAndDeleteThroughTheForm) {
     auto form = NewForm();
     form->SetConfiguratie(configuratie);
-    model::TCodeKleur* grote = configuratie->TypeBeoordelingen().FindByCode("GRTTS");
-    ASSERT_NE(grote, nullptr);
-    const int kleur = grote->Kleur();
-    form->Select(CodeTable::TypeBeoordeling, grote);
-    typed = {{"XX", "Iets anders", 123, false}};
-
-    form->Edit(CodeTable::TypeBeoordeling);
-
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(grote->Code(), "GRTTS");
-    EXPECT_EQ(grote->Omschrijving(), "Grote toets");
-    EXPECT_EQ(grote->Kleur(), kleur);
-    EXPECT_EQ(grote->ObjectState(), opf::posClean);
-    configuratie->SaveAllConfiguratie();
-    EXPECT_TRUE(Changes().empty());
-}
-
-TEST_F(DemoBookTest, InsertThenOkSendsOneCreateAtOnce) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    app::TConfiguratieForm window(*form);
+    QTableView& grid = *window.Grid(CodeTable::AfwezigCode);
     typed = {{"ZIEK", "Ziek", 255}};
 
-    form->Insert(CodeTable::AfwezigCode);
+    window.InsertButton(CodeTable::AfwezigCode)->click();
 
-    const auto posts = Requests("POST", "ScorelonParameter");
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(Changes().size(), 1u);
-    const fakesite::Json sent = fakesite::Json::parse(posts[0].body);
-    EXPECT_EQ(sent["Code"], "ZIEK");
-    EXPECT_EQ(sent["Omschrijving"], "Ziek");
-    EXPECT_EQ(sent["Extra"], 255);
-    EXPECT_EQ(sent["ParameterType"], "AFWCO");
-    model::TCodeKleur* added = form->Selected(CodeTable::AfwezigCode);
-    ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->Code(), "ZIEK");
-    EXPECT_EQ(added->ObjectState(), opf::posClean);
-    // The entry carries the website's ID, so the save after the window sends
-    // it no more.
-    EXPECT_TRUE(site.FindRecord("ScorelonParameter", added->OIDAsInt64()).has_value());
-    configuratie->SaveAllConfiguratie();
+    ASSERT_EQ(grid.model()->rowCount(), 6);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    EXPECT_EQ(grid.model()->index(5, 0).data().toString(), "ZIEK");
+    EXPECT_TRUE(window.DeleteButton(CodeTable::AfwezigCode)->isEnabled());
+
+    window.DeleteButton(CodeTable::AfwezigCode)->click();
+
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_FALSE(window.DeleteButton(CodeTable::AfwezigCode)->isEnabled());
     EXPECT_EQ(Requests("POST", "ScorelonParameter").size(), 1u);
+    EXPECT_EQ(Requests("DELETE", "ScorelonParameter").size(), 1u);
 }
 
-TEST_F(DemoBookTest, EditThenOkSendsTheChangeAtOnce) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    model::TCodeKleur* taak = configuratie->TypeBeoordelingen().FindByCode("TAAK");
-    ASSERT_NE(taak, nullptr);
-    form->Select(CodeTable::TypeBeoordeling, taak);
-    typed = {{"TAAK", "Huistaak", 65280}};
+TEST_F(DemoBookTest, OpenedFromTheMainWindowEverythingIsSavedHoweverTheWindowCloses) {
+    // The teacher picks a colour and leaves with Escape.
+    QTimer::singleShot(0, [this] {
+        auto* window = qobject_cast<app::TConfiguratieForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Pages()->currentIndex(), 0);
+        configuratie->SetKleurTekort(123);
+        window->reject();
+    });
 
-    form->Edit(CodeTable::TypeBeoordeling);
+    app::ShowConfiguratie(nullptr, prompts);
 
-    ASSERT_EQ(Changes().size(), 1u);
-    EXPECT_EQ(Requests("PUT", "ScorelonParameter/" + taak->OID()).size(), 1u);
-    const auto record = site.FindRecord("ScorelonParameter", taak->OIDAsInt64());
-    ASSERT_TRUE(record.has_value());
-    EXPECT_EQ((*record)["Omschrijving"], "Huistaak");
-    EXPECT_EQ((*record)["Extra"], 65280);
-    EXPECT_EQ(taak->ObjectState(), opf::posClean);
-}
-
-TEST_F(DemoBookTest, DeleteSendsOneDeleteAndTakesTheEntryOut) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    model::TCodeKleur* taak = configuratie->TypeBeoordelingen().FindByCode("TAAK");
-    ASSERT_NE(taak, nullptr);
-    const std::string oid = taak->OID();
-    form->Select(CodeTable::TypeBeoordeling, taak);
-
-    form->Delete(CodeTable::TypeBeoordeling);
-
-    ASSERT_EQ(Changes().size(), 1u);
-    EXPECT_EQ(Requests("DELETE", "ScorelonParameter/" + oid).size(), 1u);
-    EXPECT_EQ(configuratie->TypeBeoordelingen().FindByCode("TAAK"), nullptr);
-    EXPECT_EQ(form->Selected(CodeTable::TypeBeoordeling), nullptr);
-    EXPECT_EQ(Parameters("TPBEO").size(), 4u);
-    configuratie->SaveAllConfiguratie();
-    EXPECT_EQ(Changes().size(), 1u);
-}
-
-TEST_F(DemoBookTest, AnEntryTheWebsiteNeverGotIsDeletedWithoutACall) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    site.FailNext(500, "Database error");  // the create fails
-    typed = {{"ZIEK", "Ziek", -1}};
-    form->Insert(CodeTable::AfwezigCode);
-    ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_NE(prompts.Messages()[0].find("\"ZIEK\""), std::string::npos);
-    model::TCodeKleur* added = form->Selected(CodeTable::AfwezigCode);
-    ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->ObjectState(), opf::posCreate);
-    site.ClearRequests();
-
-    form->Delete(CodeTable::AfwezigCode);
-
-    EXPECT_TRUE(Changes().empty());
-    EXPECT_EQ(configuratie->AfwezigCodes().FindByCode("ZIEK"), nullptr);
-    configuratie->SaveAllConfiguratie();
-    EXPECT_TRUE(Changes().empty());
-}
-
-TEST_F(DemoBookTest, ADeleteTheWebsiteRefusesLeavesTheEntryAsItWas) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    model::TCodeKleur* entry = form->Entries(CodeTable::AfwezigCode).front();
-    const std::string code = entry->Code();
-    form->Select(CodeTable::AfwezigCode, entry);
-    site.FailNext(500, "Database error");
-
-    form->Delete(CodeTable::AfwezigCode);
-
-    ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0], "Kan \"" + code + "\" niet verwijderen op de website.");
-    EXPECT_EQ(form->Selected(CodeTable::AfwezigCode), entry);
-    EXPECT_EQ(entry->ObjectState(), opf::posClean);
-    EXPECT_EQ(Codes(form->Entries(CodeTable::AfwezigCode)).front(), code);
-}
-
-TEST_F(DemoBookTest, AnAssessmentTypeAColumnUsesIsNotDeleted) {
-    model::TGroep& groep = *model::GetScorelon()->Groepen().Items(0);
-    groep.Vakken().Read();
-    groep.Toetsen().Read();
-    model::TTypeBeoordeling* used = nullptr;
-    for (model::TBaseToets* toets : groep.Toetsen())
-        if (dynamic_cast<model::TIngaveToets*>(toets) && toets->TypeBeoordeling())
-            used = toets->TypeBeoordeling();
-    ASSERT_NE(used, nullptr);
-    site.ClearRequests();
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    form->Select(CodeTable::TypeBeoordeling, used);
-
-    form->Delete(CodeTable::TypeBeoordeling);
-
-    EXPECT_EQ(prompts.Messages(),
-              std::vector<std::string>{"Code \"" + used->Code() +
-                                       "\" wordt nog gebruikt in beoordelingen en kan niet "
-                                       "verwijderd worden."});
-    EXPECT_EQ(form->Selected(CodeTable::TypeBeoordeling), used);
-    EXPECT_EQ(used->ObjectState(), opf::posClean);
-    EXPECT_TRUE(Changes().empty());
-}
-
-TEST_F(DemoBookTest, AnInvalidEntryKeepsTheDialogOpenWithItsErrors) {
-    struct Case {
-        configtest::Typed typed;
-        std::string error;
-    };
-    const Case cases[] = {
-        {{"", "Ziek"}, "Code mag niet leeg zijn"},
-        {{"ZIEK", ""}, "Omschrijving mag niet leeg zijn"},
-        {{"ZEERLANGECODE", "Ziek"}, "\"Code\" mag maximal 10 karakters bevatten."},
-    };
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    for (const Case& c : cases) {
-        gradesheet::ScriptedPrompts asked;
-        asked.AnswerChoose(0);
-        model::TAfwezigCode entry;
-        app::EditParameterForm dialog(entry, asked);
-        entry.SetCode(c.typed.code);
-        entry.SetOmschrijving(c.typed.omschrijving);
-
-        EXPECT_FALSE(dialog.Accept()) << c.error;
-
-        ASSERT_EQ(asked.History().size(), 1u);
-        const auto& shown = asked.History()[0];
-        EXPECT_EQ(shown.caption, "Verkeerde gegevens");
-        EXPECT_EQ(shown.kind, gradesheet::MessageKind::Warning);
-        EXPECT_EQ(shown.text, "De ingebrachte gegevens zijn niet correct:\n" + c.error);
-    }
-    // Through the window: the refused OK is followed by Cancel, and nothing
-    // is left or sent.
-    prompts.AnswerChoose(0);
-    typed = {{"", "Ziek", -1, true}};
-    form->Insert(CodeTable::AfwezigCode);
-    EXPECT_EQ(configuratie->AfwezigCodes().FindByCode(""), nullptr);
-    EXPECT_TRUE(Changes().empty());
-}
-
-/// A configuration whose check fails, as a later rule of the grade book
-/// might make it.
-class RefusingConfiguratie : public model::TConfiguratie {
-public:
-    bool IsValid(opf::ErrorList& errors) const override {
-        TConfiguratie::IsValid(errors);
-        errors.Add("RowHeight", "Rij hoogte is te groot");
-        errors.Add("LeerlingSort", "Sortering is onbekend");
-        return false;
-    }
-};
-
-TEST_F(DemoBookTest, AnInvalidConfigurationKeepsTheWindowOpenWithItsErrors) {
-    RefusingConfiguratie refusing;
-    refusing.SetObjectState(opf::posUpdate);
-    auto form = NewForm();
-    form->SetConfiguratie(&refusing);
-
-    EXPECT_EQ(form->Close(), CloseResult::Stay);
-
-    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Kan de configuratie niet bewaren:\n"
-                                                           "Rij hoogte is te groot\n"
-                                                           "Sortering is onbekend"});
-    EXPECT_TRUE(Changes().empty());
-}
-
-TEST_F(DemoBookTest, AValidConfigurationSavesItselfOnClose) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    configuratie->SetLeerlingSort(model::lsNummer);
-
-    EXPECT_EQ(form->Close(), CloseResult::Ok);
-
-    const auto puts = Requests("PUT", "/scorelon/1");
+    const auto puts = Requests("PUT", "ScorelonParameter/302");  // "TEKO"
     ASSERT_EQ(puts.size(), 1u);
-    EXPECT_EQ(fakesite::Json::parse(puts[0].body)["LeerlingSort"], 1);
-    EXPECT_EQ(Changes().size(), 1u);
-    EXPECT_TRUE(prompts.History().empty());
+    EXPECT_EQ(fakesite::Json::parse(puts[0].body)["Extra"], 123);
+    EXPECT_NE(SettingsText().find("[Synchronization]"), std::string::npos);
+}
+
+TEST_F(SettingsTest, EntryDialogShowsTheEntryAndClosesWithOkOnlyWhenValid) {
+    model::TAfwezigCode entry;
+    entry.SetCode("ZIEK");
+    entry.SetOmschrijving("Ziek");
+    entry.SetKleur(255);
+    app::EditParameterPresenter form(entry, prompts);
+    app::TEditParameterForm dialog(form);
+
+    EXPECT_EQ(dialog.windowTitle(), "Bewerken parameter");
+    EXPECT_EQ(dialog.CodeEdit()->text(), "ZIEK");
+    EXPECT_EQ(dialog.OmschrijvingEdit()->text(), "Ziek");
+    EXPECT_EQ(dialog.KleurButton()->ButtonColor(), 255);
+    EXPECT_EQ(dialog.CodeEdit()->maxLength(), 10);
+    EXPECT_TRUE(dialog.OkButton()->isDefault());
+
+    // Typed but not yet left: OK takes it along, and an empty code is refused.
+    dialog.CodeEdit()->setText("");
+    prompts.AnswerChoose(0);
+    dialog.OkButton()->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(prompts.History()[0].caption, "Verkeerde gegevens");
+
+    dialog.CodeEdit()->setText("Z");
+    dialog.OkButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(entry.Code(), "Z");
 }
 
 }  // namespace

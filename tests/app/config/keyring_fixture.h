@@ -12,8 +12,8 @@
 
 #include "../core/fakekeyring.h"
 #include "config_fixture.h"
-#include "gradesheet/login/loginform.h"
 #include "gradesheet/login/websitelogin.h"
+#include "gradesheet/login/websiteloginpresenter.h"
 
 namespace configtest {
 
@@ -53,7 +53,7 @@ protected:
         int shown = 0;
         gradesheet::LoginDialogFn dialog = [&](model::TEnvironment& settings, const std::string&) {
             if (++shown > 2) return false;
-            gradesheet::LoginForm form;
+            gradesheet::WebsiteLoginPresenter form;
             form.Load(settings);
             form.website = website;
             form.user = user;

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <deque>
 
-#include "app/config/configuratiewindow.h"
-#include "gradesheet/login/websitelogindialog.h"
+#include "app/config/configuratieform.h"
+#include "gradesheet/login/websiteloginform.h"
 #include "keyring_fixture.h"
 
 namespace {
@@ -58,7 +58,7 @@ void Type(QLineEdit* edit, const std::string& text) {
 /// The login dialog: the password typed, OK clicked.
 Teacher::Step LogInWith(const std::string& password) {
     return [password](QWidget& window) {
-        auto* dialog = qobject_cast<gradesheet::WebsiteLoginDialog*>(&window);
+        auto* dialog = qobject_cast<gradesheet::TWebsiteLoginForm*>(&window);
         ASSERT_NE(dialog, nullptr);
         Type(dialog->PasswordEdit(), password);
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);

@@ -22,8 +22,8 @@
 #include "app/core/keyring.h"
 #include "app/core/logsetup.h"
 #include "app/core/startup.h"
-#include "app/windows/mainform.h"
-#include "app/windows/selectionform.h"
+#include "app/windows/mainpresenter.h"
+#include "app/windows/selectscorelonpresenter.h"
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "model/scorelon.h"
@@ -93,7 +93,7 @@ protected:
     void Start(const std::vector<std::string>& args = {}) {
         app::AppStart(args, keyring.get());
         app::RegisterAll();
-        form = std::make_unique<app::MainForm>(*model::GetEnvironment(), Services());
+        form = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
         form->OnChanged = [] {};
     }
 
@@ -144,7 +144,7 @@ protected:
     fakesite::FakeSite site;
     gradesheet::ScriptedPrompts prompts;
     std::unique_ptr<app::KeyringSecretStore> keyring = NewKeyring();
-    std::unique_ptr<app::MainForm> form;
+    std::unique_ptr<app::MainPresenter> form;
     std::deque<std::string> passwords;
     int dialogs = 0;
     std::string choose = "Demo scorelonje";

@@ -98,7 +98,7 @@ TEST_F(EndToEndTest, AGradeBookOpenedAtStartIsSavedOnceAtExit) {
     steps.prompts = &prompts;
     steps.appStart = [this] {
         app::AppStart({"-d", "Examen"}, keyring.get());
-        form = std::make_unique<app::MainForm>(*model::GetEnvironment(), Services());
+        form = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
         form->OnChanged = [] {};
     };
     steps.registerAll = [] { app::RegisterAll(); };
@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, AFailingSaveAtExitIsShownAndEndsWithAnError) {
     steps.prompts = &prompts;
     steps.appStart = [this] {
         app::AppStart({"-d", "Examen"}, keyring.get());
-        form = std::make_unique<app::MainForm>(*model::GetEnvironment(), Services());
+        form = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
         form->OnChanged = [] {};
     };
     steps.registerAll = [] { app::RegisterAll(); };

@@ -11,8 +11,8 @@
 
 #include "app/core/databank.h"
 #include "app/core/keyring.h"
-#include "app/windows/mainform.h"
-#include "app/windows/selectionform.h"
+#include "app/windows/mainpresenter.h"
+#include "app/windows/selectscorelonpresenter.h"
 #include "model/settings/config.h"
 #include "opf/persistence.h"
 #include "server/rest/availablescorelon.h"
@@ -56,7 +56,7 @@ inline std::optional<app::ScorelonChoice> SelectFromWebsite(gradesheet::Prompts&
                                                             bool showAll, const std::string& choose,
                                                             const std::string& newName,
                                                             std::vector<std::string>& offered) {
-    app::SelectionForm selection(
+    app::SelectScorelonPresenter selection(
         *model::GetEnvironment(), prompts,
         [](server::TAvailableScorelonList& list) { list.Read(); }, nullptr);
     selection.SetToonAlle(showAll);

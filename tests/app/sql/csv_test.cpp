@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "sqlconsole_fixture.h"
+#include "sqlpresenter_fixture.h"
 #include "support/dutchlocale.h"
 #include "support/tempfolder.h"
 
@@ -30,7 +30,7 @@ TEST(CsvField, QuotesExactlyTheFieldsThatWouldBreakTheColumns) {
     for (const Case& c : cases) EXPECT_EQ(app::CsvField(c.value), c.field) << c.value;
 }
 
-TEST_F(SqlConsoleTest, ExportWritesTitlesAndEveryRowRead) {
+TEST_F(SQLPresenterTest, ExportWritesTitlesAndEveryRowRead) {
     Direct(
         "INSERT INTO leerling (id, naam, klas, opmerking) VALUES "
         "(1, 'Jan', '5A', 'goed; \"netjes\"'), (2, 'An', '5B', NULL), "
@@ -50,7 +50,7 @@ TEST_F(SqlConsoleTest, ExportWritesTitlesAndEveryRowRead) {
     EXPECT_EQ(testsupport::ReadFile(file), expected);
 }
 
-TEST_F(SqlConsoleTest, ExportWithoutRowsWritesNothing) {
+TEST_F(SQLPresenterTest, ExportWithoutRowsWritesNothing) {
     const auto file = folder_.File("leeg.csv");
     EXPECT_FALSE(console_->CanExport());
     EXPECT_FALSE(console_->ExportCsv(file.string()));
@@ -62,7 +62,7 @@ TEST_F(SqlConsoleTest, ExportWithoutRowsWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(SqlConsoleTest, ExportToAFolderThatIsNotThereIsReported) {
+TEST_F(SQLPresenterTest, ExportToAFolderThatIsNotThereIsReported) {
     AddPupils(1);
     ASSERT_TRUE(console_->Execute("SELECT * FROM leerling"));
 
@@ -72,7 +72,7 @@ TEST_F(SqlConsoleTest, ExportToAFolderThatIsNotThereIsReported) {
     EXPECT_NE(prompts_.Messages()[0].find("kon niet geschreven worden"), std::string::npos);
 }
 
-TEST_F(SqlConsoleTest, UnderADutchDesktopNumbersKeepTheirPoint) {
+TEST_F(SQLPresenterTest, UnderADutchDesktopNumbersKeepTheirPoint) {
     testsupport::DutchLocale dutch;
     if (!dutch.Available()) GTEST_SKIP() << testsupport::DutchLocale::SkipReason();
     ASSERT_TRUE(console_->Execute("SELECT 7.5 AS punt, 15.25 * 2 AS dubbel, 1.0 / 8 AS achtste"));

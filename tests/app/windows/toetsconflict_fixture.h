@@ -15,7 +15,7 @@
 
 namespace apptest {
 
-class ToetsConflictFormTest : public testing::Test {
+class ResolveToetsConflictPresenterTest : public testing::Test {
 protected:
     void SetUp() override {
         vak = groep.Vakken().AddNew(false);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gradesheet/base/processingform.h"
 #include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/base/statusform.h"
 #include "model/scorelon.h"
 #include "support/stateguard.h"
 

@@ -9,7 +9,7 @@
 
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/columns/calcdialog.h"
+#include "gradesheet/columns/berekendetoetsform.h"
 #include "model/toetsformule.h"
 #include "support/sheet_fixture.h"
 

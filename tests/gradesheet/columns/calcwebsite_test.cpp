@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/columns/calcform.h"
+#include "gradesheet/columns/berekendetoetspresenter.h"
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
@@ -85,7 +85,7 @@ TEST_F(CalcWebsiteTest, AWeightedColumnArrivesOnceAndComputesItsMarks) {
     totaal->SetTypeBeoordeling(type);
     totaal->SetDatum(opf::DateTime::EncodeDate(2024, 12, 20));
 
-    gradesheet::BerekendeToetsForm form(prompts);
+    gradesheet::BerekendeToetsPresenter form(prompts);
     form.SetToets(totaal, &groep->Toetsen());
     form.AddToetsen({t1, t2});
     form.SetWeight(0, "2");
@@ -128,7 +128,7 @@ TEST_F(CalcWebsiteTest, AWeightedColumnArrivesOnceAndComputesItsMarks) {
         if (toets->Code() == "TOT") back = dynamic_cast<model::TBerekenToets*>(toets);
     }
     ASSERT_NE(back, nullptr);
-    gradesheet::BerekendeToetsForm again(prompts);
+    gradesheet::BerekendeToetsPresenter again(prompts);
     again.SetToets(back, &groep->Toetsen());
     EXPECT_FALSE(again.KeepsFormule());
     ASSERT_EQ(again.Formule().Count(), 2);

@@ -16,9 +16,9 @@
 #include "columnsite_fixture.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/columns/copykolomdialog.h"
-#include "gradesheet/columns/ingavetoetsdialog.h"
-#include "gradesheet/columns/typefilterdialog.h"
-#include "gradesheet/columns/vakdialog.h"
+#include "gradesheet/columns/filtertypebeoordelingform.h"
+#include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/vakform.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(ColumnDialogTest, ColumnDialogShowsTheColumnAndKeepsTheMaximumForTheChangeButton) {
-    gradesheet::IngaveToetsDialog dialog(prompts);
+    gradesheet::TIngaveToetsForm dialog(prompts);
     dialog.SetToets(toets);
     EXPECT_EQ(dialog.windowTitle(), "Beoordeling \"T1\" bewerken");
     EXPECT_EQ(dialog.CodeEdit()->text(), "T1");
@@ -56,7 +56,7 @@ TEST_F(ColumnDialogTest, AMaximumAboveTheUsualBoundIsShownUncut) {
     model::TIngaveToets* groot = AddIngave(*groep, fr, "G1", 10);
     groot->SetMaximum(opf::Fixed(1200));
     SaveAll();
-    gradesheet::IngaveToetsDialog dialog(prompts);
+    gradesheet::TIngaveToetsForm dialog(prompts);
     dialog.SetToets(groot);
     EXPECT_EQ(dialog.MaximumEdit()->value(), 1200.0);
     dialog.accept();
@@ -66,7 +66,7 @@ TEST_F(ColumnDialogTest, AMaximumAboveTheUsualBoundIsShownUncut) {
 TEST_F(ColumnDialogTest, EscapeAndTheCloseBoxRestoreTheColumn) {
     for (bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Esc");
-        gradesheet::IngaveToetsDialog dialog(prompts);
+        gradesheet::TIngaveToetsForm dialog(prompts);
         dialog.SetToets(toets);
         dialog.show();
         dialog.OmschrijvingEdit()->setText("Gewijzigd");
@@ -84,9 +84,9 @@ TEST_F(ColumnDialogTest, EscapeAndTheCloseBoxRestoreTheColumn) {
 }
 
 TEST_F(ColumnDialogTest, ChangingTheMaximumThenOkSavesTheColumnAndTheRecalculatedMark) {
-    gradesheet::IngaveToetsDialog dialog(prompts);
+    gradesheet::TIngaveToetsForm dialog(prompts);
     dialog.SetToets(toets);
-    dialog.SetAskNieuwMaximum([](gradesheet::NieuwMaximumForm& form) {
+    dialog.SetAskNieuwMaximum([](gradesheet::NieuwMaximumPresenter& form) {
         form.nieuwMaximum = 10;
         form.teDoen = TPuntenTeDoen::Herberekenen;
         return true;
@@ -101,8 +101,8 @@ TEST_F(ColumnDialogTest, ChangingTheMaximumThenOkSavesTheColumnAndTheRecalculate
 }
 
 TEST_F(ColumnDialogTest, NewMaximumDialogOffersTheThreeTreatmentsAndRefusesKeepingTooLow) {
-    gradesheet::NieuwMaximumForm form(opf::Fixed(20), opf::Fixed(15), opf::Fixed(20));
-    gradesheet::NieuwMaximumDialog dialog(form, prompts);
+    gradesheet::NieuwMaximumPresenter form(opf::Fixed(20), opf::Fixed(15), opf::Fixed(20));
+    gradesheet::TNieuwMaximumForm dialog(form, prompts);
     EXPECT_EQ(dialog.TeDoenGroup()->buttons().size(), 3);
     EXPECT_EQ(dialog.TeDoenGroup()->checkedId(), 0);
     EXPECT_EQ(dialog.NieuwMaxEdit()->value(), 20.0);
@@ -120,7 +120,7 @@ TEST_F(ColumnDialogTest, NewMaximumDialogOffersTheThreeTreatmentsAndRefusesKeepi
 
 TEST_F(ColumnDialogTest, SubjectDialogSavesOnEnterAndRestoresOnEscape) {
     {
-        gradesheet::VakDialog dialog(prompts);
+        gradesheet::TVakForm dialog(prompts);
         dialog.SetVak(wi);
         dialog.show();
         EXPECT_EQ(dialog.NaamEdit()->text(), "Wiskunde");
@@ -129,7 +129,7 @@ TEST_F(ColumnDialogTest, SubjectDialogSavesOnEnterAndRestoresOnEscape) {
         EXPECT_EQ(wi->Naam(), "Wiskunde");
     }
     EXPECT_TRUE(RESTCalls().empty());
-    gradesheet::VakDialog dialog(prompts);
+    gradesheet::TVakForm dialog(prompts);
     dialog.SetVak(wi);
     dialog.show();
     dialog.NaamEdit()->setFocus();
@@ -145,9 +145,9 @@ TEST_F(ColumnDialogTest, FilterDialogSelectAllLeavesNoFilter) {
     taak->SetOmschrijving("Taak");
     model::TTypeBeoordelingList filter(false);
     filter.Add(taak);
-    gradesheet::FilterTypeBeoordelingForm form(Scorelon().Configuratie()->TypeBeoordelingen(),
-                                               filter);
-    gradesheet::FilterTypeBeoordelingDialog dialog(form);
+    gradesheet::FilterTypeBeoordelingPresenter form(Scorelon().Configuratie()->TypeBeoordelingen(),
+                                                    filter);
+    gradesheet::TFilterTypeBeoordelingForm dialog(form);
     ASSERT_EQ(dialog.Beoordelingen()->count(), 2);
     EXPECT_EQ(dialog.Beoordelingen()->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(dialog.Beoordelingen()->item(0)->checkState(), Qt::Unchecked);
@@ -159,7 +159,7 @@ TEST_F(ColumnDialogTest, FilterDialogSelectAllLeavesNoFilter) {
 TEST_F(ColumnDialogTest, ChooserAndCopyDialogCopyTheCheckedColumnIntoTheCheckedSubject) {
     model::TBaseToetsList shown(false);
     shown.Add(toets);
-    gradesheet::SelectTestsDialog chooser;
+    gradesheet::TSelectTestsForm chooser;
     chooser.SetToetsen(&shown);
     ASSERT_EQ(chooser.Toetsen()->count(), 1);
     EXPECT_EQ(chooser.Toetsen()->item(0)->text(), "(geen datum) : Kolom T1 (T1)");
@@ -168,9 +168,9 @@ TEST_F(ColumnDialogTest, ChooserAndCopyDialogCopyTheCheckedColumnIntoTheCheckedS
     chooser.GetSelectedToetsen(chosen);
     ASSERT_EQ(chosen.Count(), 1);
 
-    gradesheet::CopyKolomForm form({toets});
+    gradesheet::CopyKolomPresenter form({toets});
     form.BuildTree(Scorelon());
-    gradesheet::CopyKolomDialog dialog(form);
+    gradesheet::TCopyKolomDialog dialog(form);
     QTreeWidget* tree = dialog.Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     QTreeWidgetItem* neItem = tree->topLevelItem(1)->child(0);

@@ -10,7 +10,7 @@
 
 #include "columnsite_fixture.h"
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/columns/ingavetoetsdialog.h"
+#include "gradesheet/columns/ingavetoetsform.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct KeySpy : QObject {
 };
 
 TEST_F(ReturnKeyTest, ReturnOnTheAssessmentTypeListPressesOk) {
-    gradesheet::IngaveToetsDialog dialog(prompts);
+    gradesheet::TIngaveToetsForm dialog(prompts);
     dialog.SetToets(toets);
     dialog.show();
     QComboBox* types = dialog.ToetsCombo();

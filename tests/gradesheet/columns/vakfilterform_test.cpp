@@ -2,22 +2,22 @@
 
 #include "columnsite_fixture.h"
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/columns/selecttoetsenform.h"
-#include "gradesheet/columns/typefilterform.h"
-#include "gradesheet/columns/vakform.h"
+#include "gradesheet/columns/filtertypebeoordelingpresenter.h"
+#include "gradesheet/columns/selecttestspresenter.h"
+#include "gradesheet/columns/vakpresenter.h"
 #include "support/sheet_fixture.h"
 
 namespace {
 
-using gradesheet::FilterTypeBeoordelingForm;
-using gradesheet::VakForm;
+using gradesheet::FilterTypeBeoordelingPresenter;
+using gradesheet::VakPresenter;
 
 // ---- subject dialog
 
-using VakFormTest = columnstest::ColumnSiteTest;
+using VakPresenterTest = columnstest::ColumnSiteTest;
 
-TEST_F(VakFormTest, AValidSubjectIsSavedOnOk) {
-    VakForm form(wi);
+TEST_F(VakPresenterTest, AValidSubjectIsSavedOnOk) {
+    VakPresenter form(wi);
     wi->SetNaam("Wiskunde B");
     gradesheet::ScriptedPrompts prompts;
     EXPECT_TRUE(form.Accept(prompts));
@@ -26,8 +26,8 @@ TEST_F(VakFormTest, AValidSubjectIsSavedOnOk) {
     EXPECT_EQ((*site->FindRecord("scorelonvak", wi->GetID()))["Naam"], "Wiskunde B");
 }
 
-TEST_F(VakFormTest, AnInvalidSubjectIsRefusedWithItsErrorsAndNotSaved) {
-    VakForm form(wi);
+TEST_F(VakPresenterTest, AnInvalidSubjectIsRefusedWithItsErrorsAndNotSaved) {
+    VakPresenter form(wi);
     wi->SetCode("");
     wi->SetNaam("");
     gradesheet::ScriptedPrompts prompts;
@@ -39,8 +39,8 @@ TEST_F(VakFormTest, AnInvalidSubjectIsRefusedWithItsErrorsAndNotSaved) {
     EXPECT_TRUE(RESTCalls().empty());
 }
 
-TEST_F(VakFormTest, CancelRestoresASavedSubjectButNotANewOne) {
-    VakForm form(wi);
+TEST_F(VakPresenterTest, CancelRestoresASavedSubjectButNotANewOne) {
+    VakPresenter form(wi);
     wi->SetNaam("Anders");
     wi->SetPubliekeOmschrijving("Op de website");
     form.Cancel();
@@ -48,7 +48,7 @@ TEST_F(VakFormTest, CancelRestoresASavedSubjectButNotANewOne) {
     EXPECT_EQ(wi->PubliekeOmschrijving(), "");
 
     model::TVak* nieuw = AddVak(*groep, "GE", "Geschiedenis");
-    VakForm nieuwForm(nieuw);
+    VakPresenter nieuwForm(nieuw);
     nieuw->SetNaam("Aardrijkskunde");
     nieuwForm.Cancel();
     EXPECT_EQ(nieuw->Naam(), "Aardrijkskunde");
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(TypeFilterTest, EveryTypeCheckedMeansNoFilter) {
     filter.Add(types[1]);
-    FilterTypeBeoordelingForm form(alle, filter);
+    FilterTypeBeoordelingPresenter form(alle, filter);
     EXPECT_EQ(form.Selectie().Count(), 1);
     form.SelectAll(true);
     form.Accept();
@@ -90,12 +90,12 @@ TEST_F(TypeFilterTest, EveryTypeCheckedMeansNoFilter) {
 
 TEST_F(TypeFilterTest, CheckedTypesGoIntoTheFilterInTheOrderChecked) {
     filter.Add(types[2]);
-    FilterTypeBeoordelingForm form(alle, filter);
+    FilterTypeBeoordelingPresenter form(alle, filter);
     form.Selectie().Add(types[0]);
     form.Accept();
     EXPECT_EQ(Filter(), (std::vector<model::TTypeBeoordeling*>{types[2], types[0]}));
 
-    FilterTypeBeoordelingForm none(alle, filter);
+    FilterTypeBeoordelingPresenter none(alle, filter);
     none.SelectAll(false);
     none.Accept();
     EXPECT_TRUE(filter.Empty());
@@ -104,7 +104,7 @@ TEST_F(TypeFilterTest, CheckedTypesGoIntoTheFilterInTheOrderChecked) {
 TEST_F(TypeFilterTest, WithoutOkTheFilterStaysAsItWas) {
     filter.Add(types[0]);
     {
-        FilterTypeBeoordelingForm form(alle, filter);
+        FilterTypeBeoordelingPresenter form(alle, filter);
         form.SelectAll(true);
     }
     EXPECT_EQ(Filter(), (std::vector<model::TTypeBeoordeling*>{types[0]}));
@@ -122,7 +122,7 @@ TEST_F(SelectTestsTest, OffersOnlyEnteredColumnsInSheetOrderWithTheirDates) {
     model::TBaseToetsList shown(false);
     for (model::TBaseToets* toets : groep->Toetsen()) shown.Add(toets);
 
-    gradesheet::SelectTestsForm form;
+    gradesheet::SelectTestsPresenter form;
     form.SetToetsen(&shown);
     EXPECT_EQ(form.Toetsen(), (std::vector<model::TIngaveToets*>{t1, t2}));
     EXPECT_EQ(form.Lines(), (std::vector<std::string>{"03/10/2024 : Toets T1 (T1)",

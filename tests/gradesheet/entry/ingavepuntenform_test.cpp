@@ -1,308 +1,219 @@
-// The mark-entry dialog's rules without widgets: which pupils get a row, how
-// typed text becomes a mark or is refused, the default value, the comment,
-// and what Cancel undoes.
+// The mark-entry dialog as a teacher works it: typing into the grid, the
+// keys that end it (OK, Cancel, Escape, the close box), a save that fails.
 
 #include "gradesheet/entry/ingavepuntenform.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "model/configuratie.h"
-#include "model/ingavetoets.h"
 #include "model/lid.h"
 #include "model/puntlist.h"
 #include "model/util/decimalseparator.h"
+#include "support/grouprecorder.h"
 #include "support/sheet_fixture.h"
 
 namespace {
 
-using gradesheet::IngavePuntenForm;
-using gradesheet::IngavePuntenGrid;
-using opf::DateTime;
+using gradesheet::TIngavePuntenForm;
 using opf::Fixed;
-
-const DateTime kDatum = DateTime::EncodeDate(2024, 10, 7);
 
 class IngavePuntenFormTest : public testsupport::SheetFixture {
 protected:
     void SetUp() override {
         SheetFixture::SetUp();
         toets = AddIngave("T1", 20);
-        toets->SetDatum(kDatum);
-        toets->SetOmschrijving("Breuken");
-        toets->SetGewenst(Fixed(12));
-        type->SetOmschrijving("Toets");
-        model::TAfwezigCode* ziek = book->Configuratie()->AfwezigCodes().AddNew(false);
-        ziek->SetCode("Z");
+        for (const char* naam : {"Aerts", "Bosmans"}) {
+            model::TLid* lid = book->Leden().AddNew(false);
+            lid->SetGroep(groep);
+            lid->SetLeerling(AddLeerling(naam));
+        }
+        stored = AddPunt(groep->Leden().Items(0)->Leerling(), toets, "12");
+        stored->SetObjectState(opf::posClean);
+        stored->Value()->SetObjectState(opf::posClean);
     }
 
-    model::TLid* AddLid(const std::string& naam, DateTime van = {}, DateTime tot = {}) {
-        model::TLeerling* leerling = AddLeerling(naam);
-        leerlingen.push_back(leerling);
-        model::TLid* lid = book->Leden().AddNew(false);
-        lid->SetGroep(groep);
-        lid->SetLeerling(leerling);
-        lid->SetVan(van);
-        lid->SetTot(tot);
-        return lid;
+    /// Opens the current cell's editor, types the text and presses Enter.
+    static void TypeInCell(QTableView& grid, const QString& text, bool enter = true) {
+        grid.edit(grid.currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+            if (edit->isVisible()) editor = edit;
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, text);
+        if (!enter) return;
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits and closes the editor in a queued call.
+        QApplication::processEvents();
     }
 
-    /// A mark as read from the website.
-    model::TBasePunt* Stored(model::TLeerling* leerling, model::TBaseToets* column,
-                             const std::string& value, const std::string& afwezig = "") {
-        model::TBasePunt* punt = AddPunt(leerling, column, value);
-        punt->SetAfwezigheidsCode(afwezig);
-        punt->SetObjectState(opf::posClean);
-        if (punt->Value()) punt->Value()->SetObjectState(opf::posClean);
-        return punt;
-    }
-
-    std::vector<std::string> Names(IngavePuntenForm& form) {
-        std::vector<std::string> names;
-        for (int row = 0; row < form.Rows().Count(); ++row)
-            names.push_back(form.Grid().CellText(row, IngavePuntenGrid::kLeerling));
-        return names;
-    }
-
-    /// Types `text` into the cell and leaves it; answers the message shown.
-    std::string Type(IngavePuntenForm& form, int row, int column, const std::string& text) {
-        const std::size_t before = prompts.Messages().size();
-        form.Grid().SetEditText(row, column, text);
-        form.EditingDone();
-        const std::vector<std::string> messages = prompts.Messages();
-        return messages.size() > before ? messages.back() : std::string();
-    }
-
-    gradesheet::ScriptedPrompts prompts;
     model::TIngaveToets* toets = nullptr;
-    std::vector<model::TLeerling*> leerlingen;
+    model::TBasePunt* stored = nullptr;
+    gradesheet::ScriptedPrompts prompts;
 };
 
-TEST_F(IngavePuntenFormTest, PupilsWhoWereMembersOnTheColumnsDateGetARow) {
-    const DateTime dayBefore = kDatum.AddDays(-1);
-    const DateTime dayAfter = kDatum.AddDays(1);
-    AddLid("Aerts");                                   // open both ends
-    AddLid("Bosmans", kDatum, {});                     // starts that day
-    AddLid("Claes", {}, kDatum.AddDays(0.5));          // ends that day (time of day)
-    AddLid("Dewit", dayAfter, {});                     // starts the day after
-    AddLid("Elst", {}, dayBefore);                     // ended the day before
-    AddLid("Goossens", dayBefore, dayAfter);           // within
-    AddLid("Hermans")->SetVerbergen(true);             // hidden
-    AddLid("Jacobs")->SetObjectState(opf::posDelete);  // to be deleted
-    IngavePuntenForm form(*toets, prompts);
-    EXPECT_EQ(Names(form), (std::vector<std::string>{"Aerts ", "Bosmans ", "Claes ", "Goossens "}));
+TEST_F(IngavePuntenFormTest, TypedMarksGoDownTheColumnAndLettersAreDropped) {
+    model::SetDecimalSeparator(',');
+    TIngavePuntenForm dialog(*toets, prompts);
+    dialog.show();
+    QTableView* grid = dialog.Grid();
+    ASSERT_EQ(grid->currentIndex().row(), 0);
+    ASSERT_EQ(grid->currentIndex().column(), 3);
+    TypeInCell(*grid, "7,5");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    TypeInCell(*grid, "a-8b");
+    EXPECT_EQ(dialog.Form().Rows().Items(0)->PuntAsFloat(), Fixed::FromRaw(75000));
+    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(8));
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("7,5"));
+    EXPECT_EQ(dialog.GemiddeldeLabel()->text(), QStringLiteral("7,75"));
+
+    // A refused mark is told once the editor has closed; the cell keeps the mark.
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    TypeInCell(*grid, "25");
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"25 is meer dan het maximum."});
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("7,5"));
+
+    // Pasting into the grid fills the comment, never the mark.
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+    QApplication::clipboard()->setText(QStringLiteral("netjes"));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog.Form().Rows().Items(1)->Opmerking(), "netjes");
+    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(8));
+    dialog.reject();
 }
 
-TEST_F(IngavePuntenFormTest, HeadingOfAnEnteredAndOfACalculatedColumn) {
-    toets->SetCompetenties("lezen\r\nrekenen");
-    model::SetDecimalSeparator(',');
-    IngavePuntenForm entered(*toets, prompts);
-    EXPECT_EQ(entered.Heading(), "Ingave beoordeling voor: 07/10/2024, T1, Breuken");
-    EXPECT_EQ(entered.TypeLine(), "Type beoordeling: Toets");
-    EXPECT_EQ(entered.PuntenLine(), "Maximum: 20,0  Gewenst: 12,0");
-    EXPECT_EQ(entered.CompetentiesLine(), "Competenties: lezen  rekenen");
-    EXPECT_TRUE(entered.ShowsSummary());
-    EXPECT_FALSE(entered.ShowsHerberekenen());
+TEST_F(IngavePuntenFormTest, EscapeAndTheCloseBoxRestoreTheMarks) {
+    for (const char* way : {"escape", "close box", "cancel"}) {
+        TIngavePuntenForm dialog(*toets, prompts);
+        dialog.show();
+        dialog.Form().Rows().Items(0)->SetPuntAsFloat(Fixed(3));
+        dialog.Form().Rows().Items(1)->SetPuntAsFloat(Fixed(4));
+        const std::string how = way;
+        if (how == "escape")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else if (how == "close box")
+            dialog.close();
+        else
+            dialog.CancelButton()->click();
+        SCOPED_TRACE(way);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(12));
+        EXPECT_EQ(stored->ObjectState(), opf::posClean);
+        EXPECT_TRUE(dialog.Form().Rows().Items(1)->IsEmpty());
+        EXPECT_FALSE(dialog.Form().HasChanges());
+    }
+}
 
-    model::TBerekenToets* som = AddBereken("S", "T1");
-    som->SetDatum(kDatum);
-    IngavePuntenForm calculated(*som, prompts);
-    EXPECT_EQ(calculated.Heading().rfind("Aanpassing beoordeling voor: 07/10/2024, S,", 0), 0u);
-    EXPECT_EQ(calculated.TypeLine(), "Formule: T1");
-    EXPECT_EQ(calculated.PuntenLine().find("Gewenst"), std::string::npos);
-    EXPECT_EQ(calculated.CompetentiesLine(), "");
-    EXPECT_TRUE(calculated.ShowsHerberekenen());
+TEST_F(IngavePuntenFormTest, AFailedSaveKeepsTheDialogAndTheMarks) {
+    testsupport::GroupRecorder recorder(testsupport::UnknownGroups::Throw);
+    TIngavePuntenForm dialog(*toets, prompts);
+    dialog.show();
+    dialog.Form().Rows().Items(0)->SetPuntAsFloat(Fixed(15));
+    dialog.OkButton()->click();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_NE(prompts.Messages()[0].find("Niet alle punten konden bewaard worden"),
+              std::string::npos);
+    EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(15));
+    EXPECT_FALSE(dialog.Form().Saved());
+    dialog.reject();
+    EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(12));
+}
+
+TEST_F(IngavePuntenFormTest, OkTakesTheCellStillBeingEdited) {
+    testsupport::GroupRecorder recorder(testsupport::UnknownGroups::DoNothing);
+    TIngavePuntenForm dialog(*toets, prompts);
+    dialog.show();
+    dialog.Grid()->setCurrentIndex(dialog.Grid()->model()->index(1, 3));
+    TypeInCell(*dialog.Grid(), "9", false);
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Form().Saved());
+    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(9));
+    EXPECT_EQ(recorder.Count("TIngavePuntSave"), 1);
+}
+
+TEST_F(IngavePuntenFormTest, OkWithARefusedMarkInTheOpenCellSavesNothingAndStaysOpen) {
+    testsupport::GroupRecorder recorder(testsupport::UnknownGroups::DoNothing);
+    TIngavePuntenForm dialog(*toets, prompts);
+    dialog.show();
+    dialog.Grid()->setCurrentIndex(dialog.Grid()->model()->index(0, 3));
+    TypeInCell(*dialog.Grid(), "15");
+    dialog.Grid()->setCurrentIndex(dialog.Grid()->model()->index(1, 3));
+    TypeInCell(*dialog.Grid(), "25", false);
+    dialog.OkButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    // Told once, at OK, not again after it.
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"25 is meer dan het maximum."});
+    EXPECT_FALSE(dialog.Form().Saved());
+    EXPECT_EQ(recorder.Count("TIngavePuntSave"), 0);
+    // The teacher mends the mark in the cell still open; OK saves both.
+    TypeInCell(*dialog.Grid(), "18", false);
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Form().Saved());
+    EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(15));
+    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(18));
+}
+
+TEST_F(IngavePuntenFormTest, ExecuteAnswersWhetherMarksWereSaved) {
+    testsupport::GroupRecorder recorder(testsupport::UnknownGroups::DoNothing);
+    struct Case {
+        bool change;
+        bool ok;
+        bool saved;
+    };
+    for (const Case c :
+         {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        toets->SetSynchronisatieNodig(false);
+        recorder.runs.clear();
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TIngavePuntenForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (c.change) dialog->Form().Rows().Items(1)->SetPuntAsFloat(Fixed(9));
+            (c.ok ? dialog->OkButton() : dialog->CancelButton())->click();
+        });
+        SCOPED_TRACE(testing::Message() << c.change << c.ok);
+        EXPECT_EQ(gradesheet::ExecuteIngavePunten(*toets, prompts), c.saved);
+        EXPECT_EQ(toets->SynchronisatieNodig(), c.saved);
+        EXPECT_EQ(recorder.Count("TIngavePuntSave"), c.saved ? 1 : 0);
+        // The recorder's saves store nothing: the marks stand as the
+        // website would now hold them.
+        for (model::TBasePunt* punt : book->Punten())
+            if (punt->SelfDirty()) punt->SetObjectState(opf::posClean);
+    }
+}
+
+TEST_F(IngavePuntenFormTest, ShowsOnlyWhatTheColumnKindUses) {
+    TIngavePuntenForm numeric(*toets, prompts);
+    EXPECT_FALSE(numeric.GemiddeldeLabel()->isHidden());
+    EXPECT_TRUE(numeric.HerberekenButton()->isHidden());
+    EXPECT_EQ(numeric.OkButton()->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(numeric.CancelButton()->text(), QStringLiteral("&Annuleren"));
+    EXPECT_EQ(numeric.DefaultButton()->text(), QStringLiteral("&Standaard"));
 
     toets->SetValueType(model::vtCharacter);
-    IngavePuntenForm letters(*toets, prompts);
-    EXPECT_FALSE(letters.ShowsSummary());
-}
+    TIngavePuntenForm letters(*toets, prompts);
+    EXPECT_TRUE(letters.GemiddeldeLabel()->isHidden());
+    EXPECT_TRUE(letters.MediaanLabel()->isHidden());
 
-TEST_F(IngavePuntenFormTest, DecimalsAreReadWithEitherSeparator) {
-    AddLid("Aerts");
-    for (char separator : {'.', ','}) {
-        model::SetDecimalSeparator(separator);
-        for (const char* typed : {"7,5", "7.5", " 7.50 "}) {
-            IngavePuntenForm form(*toets, prompts);
-            SCOPED_TRACE(std::string(1, separator) + " " + typed);
-            EXPECT_EQ(Type(form, 0, IngavePuntenGrid::kPunt, typed), "");
-            EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), Fixed::FromRaw(75000));
-            const std::string shown = separator == ',' ? "7,5" : "7.5";
-            EXPECT_EQ(form.Grid().EditText(0, IngavePuntenGrid::kPunt), shown);
-            form.Cancel();
-        }
-    }
-}
-
-TEST_F(IngavePuntenFormTest, RefusedMarksLeaveTheOldValueAndSaySo) {
-    model::SetDecimalSeparator(',');
-    Stored(AddLid("Aerts")->Leerling(), toets, "12");
-    AddLid("Bosmans");
-    struct Case {
-        int row;
-        const char* typed;
-        const char* message;  // empty: taken
-        Fixed expected;
-    };
-    const Case cases[] = {
-        {0, "20", "", Fixed(20)},
-        {0, "20.01", "20,01 is meer dan het maximum.", Fixed(12)},
-        {0, "-3", "-3 is geen correct punt: een punt kan niet negatief zijn.", Fixed(12)},
-        {0, "abc", "\"abc\" is geen correct punt.", Fixed(12)},
-        {0, "1,2,3", "\"1,2,3\" is geen correct punt.", Fixed(12)},
-        // Without a value: the same refusals, nothing stored.
-        {1, "abc", "\"abc\" is geen correct punt.", Fixed(-1)},
-        {1, "-1", "-1 is geen correct punt: een punt kan niet negatief zijn.", Fixed(-1)},
-        {1, "0", "", Fixed(0)},
-    };
-    for (const Case& c : cases) {
-        IngavePuntenForm form(*toets, prompts);
-        SCOPED_TRACE(c.typed);
-        EXPECT_EQ(Type(form, c.row, IngavePuntenGrid::kPunt, c.typed), c.message);
-        EXPECT_EQ(form.Rows().Items(c.row)->PuntAsFloat(), c.expected);
-        if (*c.message) {
-            // The cell shows the mark's own value again, not the refused text.
-            EXPECT_EQ(form.Grid().EditText(c.row, IngavePuntenGrid::kPunt), c.row == 0 ? "12" : "");
-            EXPECT_FALSE(form.HasChanges());
-        }
-        form.Cancel();
-    }
-}
-
-TEST_F(IngavePuntenFormTest, TheValueAMarkAlreadyHasIsNoChangeEvenAboveTheMaximum) {
-    Stored(AddLid("Aerts")->Leerling(), toets, "25");
-    IngavePuntenForm form(*toets, prompts);
-    EXPECT_EQ(Type(form, 0, IngavePuntenGrid::kPunt, "25"), "");
-    EXPECT_FALSE(form.HasChanges());
-}
-
-TEST_F(IngavePuntenFormTest, OnlyDigitsAndSeparatorsCanBeTypedIntoANumericMark) {
-    AddLid("Aerts");
-    IngavePuntenForm form(*toets, prompts);
-    const IngavePuntenGrid& grid = form.Grid();
-    for (char32_t key : {U'7', U',', U'.', U' ', char32_t(8), char32_t(13), char32_t(27)})
-        EXPECT_TRUE(grid.AcceptsKey(key, IngavePuntenGrid::kPunt)) << int(key);
-    for (char32_t key : {U'-', U'a', U'+', U'e'})
-        EXPECT_FALSE(grid.AcceptsKey(key, IngavePuntenGrid::kPunt)) << int(key);
-    EXPECT_TRUE(grid.AcceptsKey(U'a', IngavePuntenGrid::kOpmerking));
-    EXPECT_EQ(grid.MaxLength(IngavePuntenGrid::kOpmerking), 255);
-}
-
-TEST_F(IngavePuntenFormTest, AbsenceCodesAreTakenOnlyWhenConfigured) {
-    AddLid("Aerts");
-    IngavePuntenForm form(*toets, prompts);
-    IngavePuntenGrid& grid = form.Grid();
-    EXPECT_EQ(grid.AfwezigCodes(), std::vector<std::string>{"Z"});
-    grid.SetEditText(0, IngavePuntenGrid::kAfwezig, "x");
-    EXPECT_EQ(form.Rows().Items(0)->Afwezigheid(), "");
-    // Applied at once, in the configured spelling.
-    grid.SetEditText(0, IngavePuntenGrid::kAfwezig, "z");
-    EXPECT_EQ(form.Rows().Items(0)->Afwezigheid(), "Z");
-    EXPECT_TRUE(prompts.Messages().empty());
-}
-
-TEST_F(IngavePuntenFormTest, DefaultValueFillsOnlyEmptyMarksAndRefusesWhatIsNoMark) {
-    model::SetDecimalSeparator(',');
-    Stored(AddLid("Aerts")->Leerling(), toets, "12");
-    AddLid("Bosmans");
-    AddLid("Claes");
-    model::TLid* absent = AddLid("Dewit");
-    Stored(absent->Leerling(), toets, "", "Z");
-
-    const std::string refused = "Standaardwaarde moet tussen 0,00 en 20,00 liggen...";
-    struct Case {
-        std::optional<std::string> input;
-        std::string message;
-    };
-    const Case refusals[] = {
-        {"abc", refused}, {"-1", refused}, {"20,5", refused}, {std::nullopt, ""}};
-    for (const Case& c : refusals) {
-        IngavePuntenForm form(*toets, prompts);
-        prompts.AnswerInput(c.input);
-        const std::size_t before = prompts.Messages().size();
-        form.Standaard();
-        SCOPED_TRACE(c.input.value_or("(cancelled)"));
-        EXPECT_EQ(prompts.Messages().size(), before + (c.message.empty() ? 0 : 1));
-        if (!c.message.empty()) {
-            EXPECT_EQ(prompts.Messages().back(), c.message);
-        }
-        EXPECT_FALSE(form.HasChanges());
-    }
-
-    IngavePuntenForm form(*toets, prompts);
-    prompts.AnswerInput("20");
-    form.Standaard();
-    std::vector<Fixed> values;
-    for (auto* row : form.Rows()) values.push_back(row->PuntAsFloat());
-    EXPECT_EQ(values, (std::vector<Fixed>{Fixed(12), Fixed(20), Fixed(20), Fixed(-1)}));
-    EXPECT_EQ(form.GemiddeldeText(), "17,33");
-    EXPECT_EQ(form.MediaanText(), "20");
-}
-
-TEST_F(IngavePuntenFormTest, CommentsComeFromTheEditorOrThePasteNeverTheMark) {
-    Stored(AddLid("Aerts")->Leerling(), toets, "12");
-    IngavePuntenForm form(*toets, prompts);
-    form.EditOpmerking(0, [](std::string& text) {
-        text = "weg";
-        return false;
-    });
-    EXPECT_EQ(form.Rows().Items(0)->Opmerking(), "");
-    form.EditOpmerking(0, [](std::string& text) {
-        text = std::string(300, 'x');
-        return true;
-    });
-    EXPECT_EQ(form.Rows().Items(0)->Opmerking(), std::string(255, 'x'));
-    form.Paste(0, "goed gewerkt\n");
-    EXPECT_EQ(form.Rows().Items(0)->Opmerking(), "goed gewerkt");
-    EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), Fixed(12));
-}
-
-TEST_F(IngavePuntenFormTest, CancelUndoesEveryEdit) {
-    model::TBasePunt* stored = Stored(AddLid("Aerts")->Leerling(), toets, "12");
-    AddLid("Bosmans");
-    model::TBasePunt* gone = Stored(AddLid("Claes")->Leerling(), toets, "8");
-    IngavePuntenForm form(*toets, prompts);
-    Type(form, 0, IngavePuntenGrid::kPunt, "15");
-    Type(form, 1, IngavePuntenGrid::kPunt, "9");
-    Type(form, 1, IngavePuntenGrid::kOpmerking, "nieuw");
-    Type(form, 2, IngavePuntenGrid::kPunt, "");
-    EXPECT_EQ(gone->ObjectState(), opf::posDelete);
-    EXPECT_TRUE(form.HasChanges());
-    model::TBasePunt* made = form.Rows().Items(1)->Punt();
-    ASSERT_NE(made, nullptr);
-    const int marks = toets->Groep()->Punten().Count();
-
-    form.Cancel();
-    EXPECT_FALSE(form.HasChanges());
-    EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(12));
-    EXPECT_EQ(stored->ObjectState(), opf::posClean);
-    EXPECT_EQ(gone->GetValue()->GetAsFloat(), Fixed(8));
-    EXPECT_EQ(gone->ObjectState(), opf::posClean);
-    // The mark the dialog made is gone again: nothing that was not there.
-    EXPECT_EQ(form.Rows().Items(1)->Punt(), nullptr);
-    EXPECT_EQ(toets->Groep()->Punten().Count(), marks - 1);
-    EXPECT_TRUE(form.Rows().Items(1)->IsEmpty());
-}
-
-TEST_F(IngavePuntenFormTest, RecalculatingAHandEnteredMark) {
-    model::TLid* lid = AddLid("Aerts");
-    Stored(lid->Leerling(), toets, "8");
-    model::TBerekenToets* som = AddBereken("S", "T1");
-    som->SetDatum(kDatum);
-    IngavePuntenForm form(*som, prompts);
-    EXPECT_FALSE(form.CanHerberekenen(0));
-    Type(form, 0, IngavePuntenGrid::kPunt, "5");
-    EXPECT_TRUE(form.CanHerberekenen(0));
-    EXPECT_EQ(form.GemiddeldeText(), "5");
-    form.Herberekenen(0);
-    EXPECT_FALSE(form.CanHerberekenen(0));
-    EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), Fixed(8));
-    EXPECT_EQ(form.GemiddeldeText(), "8");
-    EXPECT_FALSE(form.HasChanges());
+    TIngavePuntenForm calculated(*AddBereken("S", "T1"), prompts);
+    EXPECT_FALSE(calculated.HerberekenButton()->isHidden());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/entry/ingavepuntenform.h"
+#include "gradesheet/entry/ingavepuntenpresenter.h"
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
@@ -30,8 +30,8 @@
 
 namespace {
 
-using gradesheet::IngavePuntenForm;
-using gradesheet::IngavePuntenGrid;
+using gradesheet::IngavePuntenPresenter;
+using gradesheet::MediatorIngavePuntenPresenter;
 using server::Json;
 
 class IngavePuntenSaveTest : public testsupport::RESTTest {
@@ -116,9 +116,9 @@ protected:
 };
 
 TEST_F(IngavePuntenSaveTest, OkWithoutAChangeSendsNothing) {
-    IngavePuntenForm form(*toets, prompts);
+    IngavePuntenPresenter form(*toets, prompts);
     ASSERT_EQ(form.Rows().Count(), 4);
-    form.Grid().SetEditText(0, IngavePuntenGrid::kPunt, "12");
+    form.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt, "12");
     EXPECT_TRUE(form.EditingDone());
     EXPECT_FALSE(form.Accept());
     EXPECT_FALSE(form.Saved());
@@ -126,9 +126,9 @@ TEST_F(IngavePuntenSaveTest, OkWithoutAChangeSendsNothing) {
 }
 
 TEST_F(IngavePuntenSaveTest, ExactlyTheChangedMarksArriveOnce) {
-    IngavePuntenForm form(*toets, prompts);
+    IngavePuntenPresenter form(*toets, prompts);
     auto type = [&](int row, const std::string& text) {
-        form.Grid().SetEditText(row, IngavePuntenGrid::kPunt, text);
+        form.Grid().SetEditText(row, MediatorIngavePuntenPresenter::kPunt, text);
         EXPECT_TRUE(form.EditingDone()) << text;
     };
     type(0, "15");   // Aerts: changed
@@ -166,23 +166,23 @@ TEST_F(IngavePuntenSaveTest, CancelledEditsAndLookedUpMarksNeverReachTheWebsite)
     const int marks = Scorelon().Punten().Count();
     {
         // Looking the pupils' calculated marks up makes empty marks.
-        IngavePuntenForm form(*som, prompts);
+        IngavePuntenPresenter form(*som, prompts);
         EXPECT_EQ(Scorelon().Punten().Count(), marks + 4);
         EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), opf::Fixed(12));
         EXPECT_FALSE(form.Accept());
     }
     {
-        IngavePuntenForm form(*toets, prompts);
-        form.Grid().SetEditText(2, IngavePuntenGrid::kAfwezig, "Z");
-        form.Grid().SetEditText(2, IngavePuntenGrid::kOpmerking, "ziek");
+        IngavePuntenPresenter form(*toets, prompts);
+        form.Grid().SetEditText(2, MediatorIngavePuntenPresenter::kAfwezig, "Z");
+        form.Grid().SetEditText(2, MediatorIngavePuntenPresenter::kOpmerking, "ziek");
         form.EditingDone();
-        form.Grid().SetEditText(0, IngavePuntenGrid::kPunt, "3");
+        form.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt, "3");
         form.EditingDone();
         form.Cancel();
     }
     {
-        IngavePuntenForm form(*som, prompts);
-        form.Grid().SetEditText(1, IngavePuntenGrid::kPunt, "7");
+        IngavePuntenPresenter form(*som, prompts);
+        form.Grid().SetEditText(1, MediatorIngavePuntenPresenter::kPunt, "7");
         form.EditingDone();
         form.Cancel();
     }
@@ -196,8 +196,8 @@ TEST_F(IngavePuntenSaveTest, AHandEnteredCalculatedMarkIsSentOnce) {
     som->SetFormule("T1");
     MarkAllClean();
     site->ClearRequests();
-    IngavePuntenForm form(*som, prompts);
-    form.Grid().SetEditText(3, IngavePuntenGrid::kPunt, "4");
+    IngavePuntenPresenter form(*som, prompts);
+    form.Grid().SetEditText(3, MediatorIngavePuntenPresenter::kPunt, "4");
     EXPECT_TRUE(form.EditingDone());
     ASSERT_TRUE(form.Accept());
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{"POST ScorelonPunt"});
@@ -211,9 +211,9 @@ TEST_F(IngavePuntenSaveTest, AHandEnteredCalculatedMarkIsSentOnce) {
 // edits, then OK or Cancel; what the dialog answers, says and sends, and how
 // many of the column's marks the grade book holds afterwards.
 TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
-    using Form = IngavePuntenForm;
+    using Form = IngavePuntenPresenter;
     auto type = [](Form& form, int row, const std::string& text) {
-        form.Grid().SetEditText(row, IngavePuntenGrid::kPunt, text);
+        form.Grid().SetEditText(row, MediatorIngavePuntenPresenter::kPunt, text);
     };
     struct Case {
         const char* what;
@@ -249,7 +249,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
          [&](Form& f) {
              type(f, 0, "12");
              f.EditingDone();
-             f.Grid().SetEditText(1, IngavePuntenGrid::kOpmerking, "later");
+             f.Grid().SetEditText(1, MediatorIngavePuntenPresenter::kOpmerking, "later");
              f.EditingDone();
          },
          false,
@@ -277,9 +277,9 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
          20,
          "9.3333",
          [&](Form& f) {
-             EXPECT_EQ(f.Grid().EditText(0, IngavePuntenGrid::kPunt),
+             EXPECT_EQ(f.Grid().EditText(0, MediatorIngavePuntenPresenter::kPunt),
                        model::PuntToStr(opf::Fixed::Parse("9.3333")));
-             type(f, 0, f.Grid().EditText(0, IngavePuntenGrid::kPunt));
+             type(f, 0, f.Grid().EditText(0, MediatorIngavePuntenPresenter::kPunt));
              EXPECT_TRUE(f.EditingDone());
          },
          true,

@@ -19,7 +19,7 @@
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/export/spreadsheetexportform.h"
 #include "gradesheet/sheet/markreading.h"
-#include "gradesheet/window/puntenform.h"
+#include "gradesheet/window/puntenpresenter.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -36,7 +36,7 @@
 
 namespace {
 
-using gradesheet::PuntenForm;
+using gradesheet::PuntenPresenter;
 using gradesheet::SheetAction;
 using testsupport::kDemoBook;
 
@@ -88,8 +88,8 @@ protected:
     void Open() {
         form_.reset();
         model::CreateScorelonObject("scorelon", "", env.SyncUser(), env.SyncPassword(), kDemoBook);
-        form_ = std::make_unique<PuntenForm>(*model::GetEnvironment(), prompts_,
-                                             gradesheet::DefaultSheetDialogs(prompts_, nullptr));
+        form_ = std::make_unique<PuntenPresenter>(
+            *model::GetEnvironment(), prompts_, gradesheet::DefaultSheetDialogs(prompts_, nullptr));
         form_->FormShow();
         for (model::TGroep* groep : form_->Groepen())
             if (groep->Omschrijving() == kDemoGroep) form_->SelectGroep(groep);
@@ -118,7 +118,7 @@ protected:
     testsupport::DutchLocale dutch_;
     char separator_ = '.';
     gradesheet::ScriptedPrompts prompts_;
-    std::unique_ptr<PuntenForm> form_;
+    std::unique_ptr<PuntenPresenter> form_;
     testsupport::TempFolder folder_{"export-scenario"};
 };
 

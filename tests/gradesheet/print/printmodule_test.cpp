@@ -10,8 +10,8 @@
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/print/executeprint.h"
-#include "gradesheet/print/printdatamodule.h"
 #include "gradesheet/print/printrows.h"
+#include "gradesheet/print/scorelonprintdatamodule.h"
 #include "gradesheet/report/reporttemplate.h"
 #include "model/configuratie.h"
 #include "model/settings/config.h"

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/print/printdatamodule.h"
+#include "gradesheet/print/scorelonprintdatamodule.h"
 #include "gradesheet/report/report.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"

@@ -1,17 +1,17 @@
 // The groups and pupils window and the grade-sheet window open on one grade
 // book: a group deleted in the one never leaves the other pointing at it.
 
-#include "gradesheet/window/puntenform.h"
-#include "leerlingform_fixture.h"
+#include "gradesheet/window/puntenpresenter.h"
+#include "leerlingpresenter_fixture.h"
 
 namespace pupilstest {
 namespace {
 
-TEST_F(LeerlingFormTest, AGroupDeletedHereLeavesTheGradeSheetWithoutIt) {
+TEST_F(LeerlingPresenterTest, AGroupDeletedHereLeavesTheGradeSheetWithoutIt) {
     gradesheet::ScriptedPrompts sheetPrompts;
     // The sheet asks what to do for a group without subjects: nothing.
     sheetPrompts.AnswerChoose(1);
-    gradesheet::PuntenForm sheet(settings, sheetPrompts, gradesheet::SheetDialogs{});
+    gradesheet::PuntenPresenter sheet(settings, sheetPrompts, gradesheet::SheetDialogs{});
     sheet.FormShow();
     ASSERT_EQ(sheet.Groep(), a);
     int sheetChanges = 0;

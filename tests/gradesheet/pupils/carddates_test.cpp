@@ -8,13 +8,13 @@
 #include <QTest>
 
 #include "gradesheet/base/dateedit.h"
-#include "gradesheet/pupils/editleerlingdialog.h"
-#include "leerlingform_fixture.h"
+#include "gradesheet/pupils/editleerlingform.h"
+#include "leerlingpresenter_fixture.h"
 
 namespace pupilstest {
 namespace {
 
-class CardDatesTest : public LeerlingFormTest {
+class CardDatesTest : public LeerlingPresenterTest {
 protected:
     /// Types text into the card's date field as a teacher does.
     static void Type(gradesheet::TDateEdit* edit, const char* text) {
@@ -27,7 +27,7 @@ protected:
 TEST_F(CardDatesTest, ADateTypedWithoutSeparatorsIsSaved) {
     model::SetRemoteMode(true);
     model::TLid* lid = aerts->Leden().Items(0);
-    gradesheet::EditLeerlingDialog dialog(prompts);
+    gradesheet::TEditLeerlingForm dialog(prompts);
     dialog.SetLid(lid);
     dialog.show();
     Type(dialog.TotEdit(), "01122026");
@@ -41,7 +41,7 @@ TEST_F(CardDatesTest, ADateTypedWithoutSeparatorsIsSaved) {
 TEST_F(CardDatesTest, AnImpossibleDateKeepsTheCardOpenWithAMessage) {
     model::SetRemoteMode(false);
     model::TLid* lid = aerts->Leden().Items(0);
-    gradesheet::EditLeerlingDialog dialog(prompts);
+    gradesheet::TEditLeerlingForm dialog(prompts);
     dialog.SetLid(lid);
     dialog.show();
     dialog.activateWindow();

@@ -1,306 +1,100 @@
-// The groups and pupils window's rules: the groups list, showing a group,
-// the enabling of every action, the group actions, the drag rule, taking a
-// pupil out of a group, synchronisation and print.
+// The groups and pupils window binds the form: the lists with their
+// columns, selecting a group, dragging a pupil onto a group, and the keys.
 
-#include <set>
-#include <stdexcept>
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
 
-#include "leerlingform_fixture.h"
-#include "model/bron.h"
-#include "model/vak.h"
-#include "support/logcapture.h"
+#include "gradesheet/pupils/leerlingform.h"
+#include "gradesheet/pupils/leerlingviews.h"
+#include "leerlingpresenter_fixture.h"
 
 namespace pupilstest {
 namespace {
 
-using A = LeerlingAction;
+class LeerlingFormTest : public LeerlingPresenterTest {
+protected:
+    void SetUp() override {
+        LeerlingPresenterTest::SetUp();
+        model::ReplaceEnvironment(std::make_unique<model::TEnvironment>());
+        window = std::make_unique<gradesheet::TLeerlingForm>(prompts, dialogs);
+        window->show();
+    }
 
-const std::vector<std::pair<A, const char*>> kActions = {
-    {A::LLInsert, "LLInsert"},   {A::LLDelete, "LLDelete"}, {A::LLEdit, "LLEdit"},
-    {A::GRInsert, "GRInsert"},   {A::GREdit, "GREdit"},     {A::GRDelete, "GRDelete"},
-    {A::GroepSync, "GroepSync"}, {A::LLSync, "LLSync"},     {A::LLPrint, "LLPrint"},
+    void TearDown() override {
+        window.reset();
+        LeerlingPresenterTest::TearDown();
+    }
+
+    QModelIndex GroepIndex(const model::TGroep* groep) {
+        QAbstractItemModel* model = window->GroepList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (window->Form().Groepen().Items(row) == groep) return model->index(row, 0);
+        return {};
+    }
+
+    /// Drags the pupil's row over the group's row and drops it there when
+    /// asked; answers whether the list accepted it.
+    bool DragOnto(const model::TLeerling* leerling, const model::TGroep* groep, bool drop) {
+        QTreeView* pupils = window->LeerlingList();
+        QModelIndex source;
+        for (int row = 0; row < pupils->model()->rowCount(); ++row)
+            if (window->Form().Rows().Items(row)->Leerling() == leerling)
+                source = pupils->model()->index(row, 0);
+        std::unique_ptr<QMimeData> data(pupils->model()->mimeData({source}));
+        auto* list = static_cast<gradesheet::GroepDropView*>(window->GroepList());
+        const QPoint at = list->visualRect(GroepIndex(groep)).center();
+        return drop ? list->DropAt(data.get(), at) : list->AcceptsAt(data.get(), at);
+    }
+
+    std::unique_ptr<gradesheet::TLeerlingForm> window;
 };
 
-/// A save group that fails as a website that cannot be reached.
-class FailingVisitor : public opf::Visitor {
-public:
-    void Execute(opf::Object&) override {
-        throw std::runtime_error("HTTP 503 Service Unavailable");
-    }
-};
+TEST_F(LeerlingFormTest, ShowsTheGroupsAndThePupilsOfTheSelectedGroup) {
+    EXPECT_EQ(window->windowTitle(), "[] : Beheer groepen en leerlingen");
+    EXPECT_EQ(window->GroepList()->model()->rowCount(), 3);
+    EXPECT_EQ(window->LeerlingenLabel()->text(), "Leerlingen in groep A-klas");
+    EXPECT_EQ(window->CloseButton()->text(), "&Sluiten");
+    QStringList titles;
+    QAbstractItemModel* rows = window->LeerlingList()->model();
+    for (int col = 0; col < rows->columnCount(); ++col)
+        titles << rows->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titles, (QStringList{"Voornaam", "Naam", "Klas", "Nr.", "Verberg", "In", "Uit"}));
 
-void FailGroup(const std::string& group) {
-    opf::GVisitorManager().UnregisterGroup(group);
-    opf::GVisitorManager().RegisterVisitor(group,
-                                           [] { return std::make_unique<FailingVisitor>(); });
+    window->GroepList()->setCurrentIndex(GroepIndex(b));
+    EXPECT_EQ(window->Form().Groep(), b);
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), "Aerts");
+    EXPECT_EQ(window->LeerlingenLabel()->text(), "Leerlingen in groep b-klas");
+    EXPECT_FALSE(window->Action(LeerlingAction::LLEdit)->isEnabled());
+    window->LeerlingList()->setCurrentIndex(rows->index(1, 0));
+    EXPECT_EQ(window->Form().SelectedRow()->Leerling(), peeters);
+    EXPECT_TRUE(window->Action(LeerlingAction::LLEdit)->isEnabled());
 }
 
-TEST_F(LeerlingFormTest, GroupsAreSortedWithoutRegardToCaseAndAGroupShowsItsVisibleMembers) {
-    testsupport::AddGroep(*book, "weg")->MarkForDeletion();
-    Show();
-    EXPECT_EQ(GroepNames(), (std::vector<std::string>{"A-klas", "b-klas", "C-klas"}));
-    EXPECT_EQ(form->Groep(), a);
-    EXPECT_TRUE(RowNames().empty());
-
-    form->SelectGroep(b);
-    // By name; the hidden membership of Claes is left out.
-    EXPECT_EQ(RowNames(), (std::vector<std::string>{"Aerts", "Peeters"}));
-    EXPECT_EQ(form->LeerlingenCaption(), "Leerlingen in groep b-klas");
-
-    form->SelectGroep(nullptr);
-    EXPECT_EQ(form->Groep(), nullptr);
-    EXPECT_TRUE(RowNames().empty());
-    EXPECT_EQ(form->LeerlingenCaption(), "Selecteer een groep om leerlingen te tonen");
-}
-
-TEST_F(LeerlingFormTest, MembersAreReadUnlessTheirListIsClean) {
-    Show();
-    reads.runs.clear();
-    form->SelectGroep(b);
-    EXPECT_EQ(reads.Count("ReadLidList"), 1);
-    b->Leden().SetObjectState(opf::posClean);
-    form->SelectGroep(a);
-    form->SelectGroep(b);
-    EXPECT_EQ(reads.Count("ReadLidList"), 2);  // only a's
-}
-
-TEST_F(LeerlingFormTest, EnablingTable) {
-    struct Case {
-        const char* name;
-        char groep;  // '-' none, 'a' empty, 'b' with members, 'c' with a subject
-        bool row;
-        bool syncLogin;
-        bool busy;
-        bool hooks;
-        std::set<A> enabled;
-    };
-    const Case cases[] = {
-        {"no group", '-', false, false, false, true, {A::GRInsert, A::LLPrint}},
-        {"empty group",
-         'a',
-         false,
-         false,
-         false,
-         true,
-         {A::LLInsert, A::GRInsert, A::GREdit, A::GRDelete, A::LLPrint}},
-        {"group with members",
-         'b',
-         false,
-         false,
-         false,
-         true,
-         {A::LLInsert, A::GRInsert, A::GREdit, A::LLPrint}},
-        {"pupil selected",
-         'b',
-         true,
-         false,
-         false,
-         true,
-         {A::LLInsert, A::LLEdit, A::GRInsert, A::GREdit, A::LLPrint}},
-        {"group with a subject",
-         'c',
-         false,
-         false,
-         false,
-         true,
-         {A::LLInsert, A::GRInsert, A::GREdit, A::LLPrint}},
-        {"website login: no insert, synchronisation",
-         'a',
-         false,
-         true,
-         false,
-         true,
-         {A::GREdit, A::GRDelete, A::GroepSync, A::LLSync, A::LLPrint}},
-        {"busy window shown", 'b', true, true, true, true, {}},
-        {"hooks left empty", 'b', true, true, false, false, {A::GREdit}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetSyncLogin(c.syncLogin);
-        LeerlingDialogs used = dialogs;
-        if (!c.hooks) {
-            used.editLeerling = nullptr;
-            used.synchronize = nullptr;
-            used.printGroep = nullptr;
-        }
-        busy = false;
-        form = std::make_unique<LeerlingForm>(settings, prompts, used);
-        form->SelectGroep(c.groep == 'a'   ? a
-                          : c.groep == 'b' ? b
-                          : c.groep == 'c' ? this->c
-                                           : nullptr);
-        if (c.row) SelectRow(peeters);
-        busy = c.busy;
-        for (const auto& [action, name] : kActions)
-            EXPECT_EQ(form->Enabled(action), c.enabled.count(action) > 0) << name;
-    }
-}
-
-TEST_F(LeerlingFormTest, AddingAGroupSavesItAndShowsIt) {
-    Show();
-    prompts.AnswerInput("Bijles").AnswerInput(std::nullopt).AnswerInput("  ");
-    form->Execute(A::GRInsert);
-    ASSERT_EQ(form->Groep()->Omschrijving(), "Bijles");
-    EXPECT_EQ(prompts.History()[0].caption, "Nieuwe groep");
-    EXPECT_EQ(prompts.History()[0].text, "Geef de naam voor de nieuwe groep:");
-    EXPECT_EQ(Saves(), std::vector<std::string>{"TGroep:create"});
-    EXPECT_EQ(GroepNames(), (std::vector<std::string>{"A-klas", "b-klas", "Bijles", "C-klas"}));
-
-    form->Execute(A::GRInsert);  // cancelled
-    form->Execute(A::GRInsert);  // blank: refused
-    EXPECT_EQ(book->Groepen().Count(), 4);
-    EXPECT_EQ(saved.size(), 1u);
-    ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].rfind("Kan de groep niet bewaren:\n", 0), 0u);
-}
-
-TEST_F(LeerlingFormTest, RenamingAGroupSavesTheNewNameAndSortsAgain) {
-    Show();
-    form->SelectGroep(c);
-    prompts.AnswerInput("0-klas").AnswerInput("0-klas");
-    form->Execute(A::GREdit);
-    EXPECT_EQ(prompts.History()[0].initial, "C-klas");
-    EXPECT_EQ(c->Omschrijving(), "0-klas");
-    EXPECT_EQ(Saves(), std::vector<std::string>{"TGroep:update"});
-    EXPECT_EQ(GroepNames().front(), "0-klas");
-    EXPECT_EQ(form->Groep(), c);
-    form->Execute(A::GREdit);  // the same name: nothing to save
-    EXPECT_EQ(saved.size(), 1u);
-}
-
-TEST_F(LeerlingFormTest, DeletingAGroupDeletesItsSourcesFirstAndOnlyWithoutMembersOrSubjects) {
-    model::TBron* bron = a->Bronnen().AddNew(false);
-    bron->SetOID("900");
-    bron->SetObjectState(opf::posClean);
-    Show();
-    for (model::TGroep* kept : {b, c}) {
-        form->SelectGroep(kept);
-        form->Execute(A::GRDelete);
-    }
-    EXPECT_TRUE(saved.empty());
-    EXPECT_EQ(book->Groepen().Count(), 3);
-
-    form->SelectGroep(a);
-    form->Execute(A::GRDelete);
-    EXPECT_EQ(Saves(), (std::vector<std::string>{"TBron:delete", "TGroep:delete"}));
-    EXPECT_EQ(book->Groepen().Count(), 2);
-    EXPECT_EQ(form->Groep(), nullptr);
-    EXPECT_EQ(GroepNames(), (std::vector<std::string>{"b-klas", "C-klas"}));
-}
-
-TEST_F(LeerlingFormTest, AGroupWhoseDeletionFailsStaysAndTheTeacherIsToldInDutch) {
-    testsupport::LogCapture log;
-    FailGroup("SaveGroep");
-    Show();
-    form->Execute(A::GRDelete);
-    EXPECT_EQ(form->Groep(), a);
-    EXPECT_EQ(a->ObjectState(), opf::posClean);
-    EXPECT_EQ(GroepNames().size(), 3u);
-    ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].rfind("De groep kon niet verwijderd worden.", 0), 0u);
-    EXPECT_TRUE(log.Contains(opf::lsError, "HTTP 503"));
-}
-
-TEST_F(LeerlingFormTest, TheDragRule) {
-    Show();
-    model::TGroep vreemd;
-    struct Case {
-        const char* name;
-        model::TLeerling* leerling;
-        model::TGroep* groep;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"onto a group of which the pupil is a member", peeters, b, false},
-        {"onto another group", peeters, a, true},
-        {"onto no group", peeters, nullptr, false},
-        {"no pupil", nullptr, a, false},
-        {"onto a group not in the list", peeters, &vreemd, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(form->CanDrop(c.leerling, c.groep), c.accepted) << c.name;
-    busy = true;
-    EXPECT_FALSE(form->CanDrop(peeters, a));
-    busy = false;
-
-    EXPECT_FALSE(form->Drop(peeters, b));
-    EXPECT_TRUE(saved.empty());
-    EXPECT_TRUE(form->Drop(peeters, a));
-    ASSERT_NE(a->Leden().FindByLeerling(peeters), nullptr);
+TEST_F(LeerlingFormTest, APupilDraggedOntoAnotherGroupBecomesAMember) {
+    window->GroepList()->setCurrentIndex(GroepIndex(b));
+    EXPECT_FALSE(DragOnto(peeters, b, true));
+    EXPECT_TRUE(DragOnto(peeters, c, false));
+    EXPECT_TRUE(DragOnto(peeters, a, true));
+    EXPECT_NE(a->Leden().FindByLeerling(peeters), nullptr);
+    EXPECT_EQ(b->Leden().Count(), 3);
     EXPECT_EQ(Saves(), std::vector<std::string>{"TLid:create"});
-    EXPECT_FALSE(form->CanDrop(peeters, a));
 }
 
-TEST_F(LeerlingFormTest, AMembershipThatCannotBeSavedIsKeptAndTheTeacherIsToldWhy) {
-    testsupport::LogCapture log;
-    FailGroup("SaveLid");
-    Show();
-    EXPECT_TRUE(form->Drop(peeters, a));
-    model::TLid* lid = a->Leden().FindByLeerling(peeters);
-    ASSERT_NE(lid, nullptr);
-    EXPECT_EQ(lid->ObjectState(), opf::posCreate);  // sent with the next save
-    ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].rfind(
-                  "De leerling kon niet bewaard worden als lid van de groep A-klas.", 0),
-              0u);
-    EXPECT_TRUE(log.Contains(opf::lsError, "HTTP 503"));
-}
-
-TEST_F(LeerlingFormTest, RemovingAPupilFromTheGroup) {
-    Show();
-    form->SelectGroep(b);
-    EXPECT_FALSE(form->Enabled(A::LLDelete));
-
-    SelectRow(aerts);
-    uitGroep = std::nullopt;
-    EXPECT_FALSE(form->RemoveFromGroep());
-    EXPECT_TRUE(saved.empty());
-
-    const opf::DateTime datum = opf::DateTime::EncodeDate(2025, 3, 31);
-    uitGroep = gradesheet::UitGroepKeuze{true, datum};
-    EXPECT_TRUE(form->RemoveFromGroep());
-    EXPECT_EQ(aerts->Leden().Items(0)->Tot(), datum);
-    EXPECT_EQ(Saves(), std::vector<std::string>{"TLid:update"});
-    EXPECT_EQ(RowNames(), (std::vector<std::string>{"Aerts", "Peeters"}));
-
-    saved.clear();
-    SelectRow(aerts);
-    uitGroep = gradesheet::UitGroepKeuze{false, {}};
-    EXPECT_TRUE(form->RemoveFromGroep());
-    EXPECT_EQ(Saves(), std::vector<std::string>{"TLid:delete"});
-    EXPECT_EQ(RowNames(), std::vector<std::string>{"Peeters"});
-    EXPECT_TRUE(aerts->Leden().Empty());
-    EXPECT_EQ(b->Leden().Count(), 2);
-    EXPECT_EQ(book->Leden().Count(), 2);
-    EXPECT_EQ(form->SelectedRow(), nullptr);
-}
-
-TEST_F(LeerlingFormTest, SynchronisationIsRefusedInLocalModeAndRefillsTheGroupsAfterwards) {
-    SetSyncLogin(true);
-    settings.SetPersistence(model::pmLocal);
-    Show();
-    form->Execute(A::GroepSync);
-    EXPECT_TRUE(syncs.empty());
-    EXPECT_EQ(prompts.Messages(),
-              std::vector<std::string>{"Synchronization is only allowed in Online Mode."});
-
-    settings.SetPersistence(model::pmRemote);
-    onSync = [this] { AddGroep("D-klas"); };
-    form->Execute(A::LLSync);
-    form->Execute(A::GroepSync);
-    EXPECT_EQ(syncs, (std::vector<bool>{true, false}));
-    EXPECT_EQ(GroepNames().size(), 5u);
-}
-
-TEST_F(LeerlingFormTest, PrintingNeedsAGroup) {
-    Show();
-    form->SelectGroep(b);
-    form->Execute(A::LLPrint, true);
-    form->Execute(A::LLPrint);
-    form->SelectGroep(nullptr);
-    form->Execute(A::LLPrint);
-    EXPECT_EQ(printed, (std::vector<std::string>{"b-klas (ontwerp)", "b-klas"}));
-    EXPECT_EQ(prompts.Messages(),
-              std::vector<std::string>{"Gelieve eerst een groep leerlingen te selecteren."});
+TEST_F(LeerlingFormTest, EnterOpensTheCardOfTheSelectedPupilAndEscapeCloses) {
+    window->GroepList()->setCurrentIndex(GroepIndex(b));
+    window->LeerlingList()->setCurrentIndex(window->LeerlingList()->model()->index(0, 0));
+    QTest::keyClick(window->LeerlingList(), Qt::Key_Return);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0]->Leerling(), aerts);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/pupils/editleerlingform.h"
-#include "gradesheet/pupils/leerlingform.h"
+#include "gradesheet/pupils/editleerlingpresenter.h"
+#include "gradesheet/pupils/leerlingpresenter.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/util/statusstack.h"
@@ -27,7 +27,7 @@ protected:
         StartUpRESTRoad();
         model::InitStatusStack();
         dialogs.editLeerling = [this](model::TLid& lid) {
-            gradesheet::EditLeerlingForm kaart;
+            gradesheet::EditLeerlingPresenter kaart;
             kaart.SetLid(&lid);
             lid.Leerling()->SetNaam("Janssens");
             lid.Leerling()->SetVoornaam("Eva");
@@ -38,7 +38,7 @@ protected:
             return std::optional<gradesheet::UitGroepKeuze>(gradesheet::UitGroepKeuze{});
         };
         // A teacher without a stored website login adds groups and pupils by hand.
-        form = std::make_unique<gradesheet::LeerlingForm>(handmatig, prompts, dialogs);
+        form = std::make_unique<gradesheet::LeerlingPresenter>(handmatig, prompts, dialogs);
         form->FormShow();
     }
 
@@ -50,7 +50,7 @@ protected:
     model::TEnvironment handmatig;
     gradesheet::ScriptedPrompts prompts;
     gradesheet::LeerlingDialogs dialogs;
-    std::unique_ptr<gradesheet::LeerlingForm> form;
+    std::unique_ptr<gradesheet::LeerlingPresenter> form;
 };
 
 TEST_F(LeerlingSiteTest, APupilTypedInIsSentBeforeItsMembershipWhichCarriesItsID) {
@@ -118,7 +118,7 @@ TEST_F(LeerlingSiteTest, AGroupWithSubjectsOnTheWebsiteIsNeverDeleted) {
     // One group's subjects were read by the grade sheet, the others not.
     groepMet(gelezen)->Vakken().Read();
     ASSERT_EQ(groepMet(gelezen)->Vakken().Count(), 1);
-    form = std::make_unique<gradesheet::LeerlingForm>(handmatig, prompts, dialogs);
+    form = std::make_unique<gradesheet::LeerlingPresenter>(handmatig, prompts, dialogs);
     form->FormShow();
 
     for (const std::int64_t id : {gelezen, ongelezen}) {

@@ -6,14 +6,14 @@
 
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/pupils/leerlinguitgroepform.h"
-#include "leerlingform_fixture.h"
+#include "leerlingpresenter_fixture.h"
 
 namespace pupilstest {
 namespace {
 
-TEST_F(LeerlingFormTest, LeaveGroupDialogAsksTheDateOnlyWhenStoppingOnADate) {
-    gradesheet::LeerlingUitGroepDialog dialog(prompts);
-    gradesheet::LeerlingUitGroepForm& uit = dialog.Form();
+TEST_F(LeerlingPresenterTest, LeaveGroupDialogAsksTheDateOnlyWhenStoppingOnADate) {
+    gradesheet::TLeerlingUitGroepForm dialog(prompts);
+    gradesheet::LeerlingUitGroepPresenter& uit = dialog.Form();
     uit.SetLeerling(peeters);
     uit.SetGroep(b);
     dialog.Refresh();

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "gradesheet/report/afdrukform.h"
 #include "gradesheet/report/previewzoom.h"
-#include "gradesheet/report/reportpreview.h"
 
 namespace gradesheet {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/synchro/synchropresenter.h"
+#include "gradesheet/synchro/synchronizepresenter.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using gradesheet::TSynchronizePresenter;
+using gradesheet::SynchronizePresenter;
 using server::Json;
 
 /// A pupil step that always fails, to see how a failed run is told.
@@ -44,8 +44,8 @@ protected:
         model::InitStatusStack();
     }
 
-    std::unique_ptr<TSynchronizePresenter> NewPresenter() {
-        return std::make_unique<TSynchronizePresenter>(
+    std::unique_ptr<SynchronizePresenter> NewPresenter() {
+        return std::make_unique<SynchronizePresenter>(
             *model::GetEnvironment(), prompts, [](model::TEnvironment&, const std::string&) {
                 ADD_FAILURE() << "the stored settings log in";
                 return false;
@@ -90,7 +90,7 @@ TEST_F(SynchroWindowEndToEnd, AnEmptyGradeBookGetsGroupsSourcesPupilsAndMembersh
               "synchroniseren ?");
     EXPECT_EQ(StoredFor("scorelongroep"), 5u) << "the groups are saved after their run";
     EXPECT_EQ(StoredFor("scorelonbron"), 6u);
-    ASSERT_EQ(presenter->CurrentPage(), TSynchronizePresenter::Page::Leerlingen);
+    ASSERT_EQ(presenter->CurrentPage(), SynchronizePresenter::Page::Leerlingen);
     ASSERT_NE(presenter->LeerlingPlan(), nullptr);
     EXPECT_EQ(presenter->LeerlingTree().rowCount(), 5);
     EXPECT_EQ(presenter->BronTree().rowCount(), presenter->BronList().rowCount())
@@ -119,7 +119,7 @@ TEST_F(SynchroWindowEndToEnd, ASecondRunProposesNothing) {
     EXPECT_EQ(presenter->GroepTree().rowCount(), 0);
     EXPECT_EQ(presenter->ButtonCaption(), "Naar leerlingen");
     EXPECT_FALSE(presenter->Synchronize());
-    EXPECT_EQ(presenter->CurrentPage(), TSynchronizePresenter::Page::Leerlingen);
+    EXPECT_EQ(presenter->CurrentPage(), SynchronizePresenter::Page::Leerlingen);
     ASSERT_EQ(prompts.History().size(), shown + 1);
     EXPECT_EQ(prompts.History().back().text,
               "De leerlinggegevens in het scorelonje zijn correct,\ner is geen bijkomende "

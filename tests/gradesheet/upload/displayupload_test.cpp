@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gradesheet/upload/displayupload.h"
-#include "gradesheet/upload/klasvakkentree.h"
+#include "gradesheet/upload/selectklasvakonderdelenmediator.h"
 #include "model/lid.h"
 #include "model/scorelon.h"
 #include "model/util/decimalseparator.h"
@@ -22,7 +22,7 @@ namespace {
 using gradesheet::TDisplayKlasVakonderdelen;
 using gradesheet::TDisplaySelectKlasVakken;
 using gradesheet::TDisplayUploadPunt;
-using gradesheet::TKlasVakkenTreeModel;
+using gradesheet::TSelectKlasVakOnderdelenMediator;
 using gradesheet::TUploadImage;
 
 class DecimalPoint : public ::testing::Test {
@@ -160,7 +160,7 @@ TEST(KlasVakkenTree, SeveralClassesAreNodesWithTheirPartsBelow) {
     TDisplaySelectKlasVakken klassen;
     klassen.Add(Klas("5A", 11, {"WIS", "FR"}, 60).release());
     klassen.Add(Klas("5B", 12, {"ECO"}, 70).release());
-    TKlasVakkenTreeModel tree;
+    TSelectKlasVakOnderdelenMediator tree;
     tree.SetSubject(&klassen);
 
     ASSERT_EQ(tree.rowCount(), 2);
@@ -197,7 +197,7 @@ TEST(KlasVakkenTree, SeveralClassesAreNodesWithTheirPartsBelow) {
 TEST(KlasVakkenTree, OneClassShowsItsPartsAtTheTop) {
     auto klassen = std::make_unique<TDisplaySelectKlasVakken>();
     klassen->Add(Klas("5A", 11, {"WIS", "FR", "LAT"}, 60).release());
-    TKlasVakkenTreeModel tree;
+    TSelectKlasVakOnderdelenMediator tree;
     tree.SetSubject(klassen.get());
     ASSERT_EQ(tree.rowCount(), 3);
     const QModelIndex lat = tree.index(2, 0);

@@ -21,10 +21,10 @@
 #include <string>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/synchro/rapporttoetsenform.h"
+#include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/upload/uploadpuntenform.h"
 #include "gradesheet/window/puntenform.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/window/puntenpresenter.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/berekentoets.h"
 #include "model/groep.h"
@@ -71,7 +71,7 @@ protected:
         server::FreeWebSiteComm();
         model::CreateScorelonObject("scorelon", "", env.SyncUser(), env.SyncPassword(),
                                     testsupport::kDemoBook);
-        window = std::make_unique<gradesheet::PuntenWindow>(
+        window = std::make_unique<gradesheet::TPuntenForm>(
             prompts, gradesheet::DefaultSheetDialogs(prompts, nullptr));
         window->show();
         window->Form().FormShow();
@@ -116,7 +116,7 @@ protected:
 
     std::string previousLocale;
     gradesheet::ScriptedPrompts prompts;
-    std::unique_ptr<gradesheet::PuntenWindow> window;
+    std::unique_ptr<gradesheet::TPuntenForm> window;
 };
 
 TEST_F(ReportRoad, ColumnsMadeBeforeARestartSendEveryPupilOfTwoClassesUnderTheirOwnClass) {

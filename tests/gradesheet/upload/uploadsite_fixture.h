@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
-#include "gradesheet/synchro/rapporttoetsen.h"
-#include "gradesheet/synchro/synchropresenter.h"
-#include "gradesheet/upload/uploadpunten.h"
+#include "gradesheet/synchro/synchronizepresenter.h"
+#include "gradesheet/synchro/synchronizetoetsenpresenter.h"
+#include "gradesheet/upload/uploadpuntenpresenter.h"
 #include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/codetabel.h"
@@ -44,11 +44,11 @@ protected:
         RESTTest::SetUp();
         StartUpRESTRoad();
         model::InitStatusStack();
-        gradesheet::TSynchronizePresenter synchro(*model::GetEnvironment(), prompts,
-                                                  [](model::TEnvironment&, const std::string&) {
-                                                      ADD_FAILURE() << "the stored settings log in";
-                                                      return false;
-                                                  });
+        gradesheet::SynchronizePresenter synchro(*model::GetEnvironment(), prompts,
+                                                 [](model::TEnvironment&, const std::string&) {
+                                                     ADD_FAILURE() << "the stored settings log in";
+                                                     return false;
+                                                 });
         ASSERT_TRUE(synchro.PrepareGroepen());
         prompts.AnswerAsk(gradesheet::Button::Yes);
         ASSERT_FALSE(synchro.Synchronize());
@@ -89,7 +89,7 @@ protected:
         vak->SetNaam("Wiskunde");
         vak->Save();
         t1 = AddIngave(g, "T1", 20);
-        gradesheet::TSynchronizeToetsenPresenter rapport(*model::GetEnvironment(), prompts);
+        gradesheet::SynchronizeToetsenPresenter rapport(*model::GetEnvironment(), prompts);
         ASSERT_TRUE(rapport.Prepare(&g, vak));
         ASSERT_TRUE(rapport.Create());
         p1 = Column(g, "P1");
@@ -141,8 +141,8 @@ protected:
         return punt;
     }
 
-    std::unique_ptr<gradesheet::TUploadPuntenPresenter> NewPresenter() {
-        return std::make_unique<gradesheet::TUploadPuntenPresenter>(
+    std::unique_ptr<gradesheet::UploadPuntenPresenter> NewPresenter() {
+        return std::make_unique<gradesheet::UploadPuntenPresenter>(
             *model::GetEnvironment(), prompts, [this](model::TEnvironment&, const std::string&) {
                 ++loginDialogs;
                 return false;
@@ -159,7 +159,7 @@ protected:
     void Forget() { shownBefore = prompts.History().size(); }
 
     /// The row of the pupil on the marks page.
-    static gradesheet::TDisplayUploadPunt* Row(gradesheet::TUploadPuntenPresenter& presenter,
+    static gradesheet::TDisplayUploadPunt* Row(gradesheet::UploadPuntenPresenter& presenter,
                                                const std::string& naam) {
         for (gradesheet::TDisplayUploadPunt* row : presenter.Rows())
             if (row->Lid()->Leerling()->Naam() == naam) return row;

@@ -6,8 +6,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "gradesheet/views/checklistmediator.h"
-#include "gradesheet/views/selecttree.h"
+#include "gradesheet/views/checklistboxmediator.h"
+#include "gradesheet/views/selectvakkenmediator.h"
 #include "gradesheet/views/tabcontrolmediator.h"
 #include "model/vak.h"
 #include "support/stateguard.h"

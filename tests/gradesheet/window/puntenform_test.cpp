@@ -1,256 +1,229 @@
-// The grade-sheet window's rules: which actions are enabled, what selecting
-// a group and a subject shows, the filters, and a group freed elsewhere.
+// The grade-sheet window shows what its rules hold: caption, groups, subject
+// tabs, the grid's columns and the actions' states, and it asks before
+// closing with unsent totals.
 
-#include <cctype>
-#include <functional>
-#include <ostream>
-#include <set>
+#include <QAction>
+#include <QApplication>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
-#include "model/groep.h"
-#include "puntenform_fixture.h"
+#include "gradesheet/sheet/gridcells.h"
+#include "gradesheet/sheet/puntengridview.h"
+#include "gradesheet/window/puntenform.h"
+#include "model/configuratie.h"
+#include "model/lid.h"
+#include "model/punt.h"
+#include "puntenpresenter_fixture.h"
 
 namespace windowtest {
 namespace {
 
-using A = SheetAction;
-
-const std::vector<A> kAllActions = {A::AddVak,
-                                    A::EditVak,
-                                    A::DeleteVak,
-                                    A::AddIngaveToets,
-                                    A::AddTotaalToets,
-                                    A::DeleteToets,
-                                    A::IngavePunten,
-                                    A::EditToets,
-                                    A::CopyIngaveToets,
-                                    A::UploadPunten,
-                                    A::ImportToetsen,
-                                    A::Export,
-                                    A::Print,
-                                    A::FilterTrimester1,
-                                    A::FilterTrimester2,
-                                    A::FilterTrimester3,
-                                    A::FilterIngaveToets,
-                                    A::FilterBerekenToets,
-                                    A::FilterTypeBeoordeling,
-                                    A::Exit};
-
-const std::set<A> kFilters = {A::FilterTrimester1,   A::FilterTrimester2,
-                              A::FilterTrimester3,   A::FilterIngaveToets,
-                              A::FilterBerekenToets, A::FilterTypeBeoordeling};
-
-std::set<A> With(std::set<A> a, const std::set<A>& b) {
-    a.insert(b.begin(), b.end());
-    return a;
-}
-
-struct EnablingCase {
-    const char* name;
-    std::function<void(PuntenFormTest&)> arrange;
-    std::set<A> enabled;
-};
-
-void PrintTo(const EnablingCase& c, std::ostream* out) { *out << c.name; }
-
-class EnablingTest : public PuntenFormTest, public ::testing::WithParamInterface<EnablingCase> {};
-
-const std::set<A> kSubject = {A::AddVak,         A::EditVak,        A::DeleteVak,
-                              A::AddIngaveToets, A::AddTotaalToets, A::Exit};
-
-const EnablingCase kEnablingCases[] = {
-    {"no group", [](PuntenFormTest& t) { t.book->Groepen().Clear(); }, {A::Exit}},
-    {"group without subject",
-     [](PuntenFormTest& t) {
-         t.groep->Vakken().Clear();
-         t.prompts.AnswerChoose(1);  // "Geen puntenblad aanmaken"
-     },
-     {A::AddVak, A::Exit}},
-    {"subject without columns", [](PuntenFormTest&) {}, kSubject},
-    {"entered column selected", [](PuntenFormTest& t) { t.Dated("T1", 2024, 10, 1); },
-     With(With(kSubject, kFilters),
-          {A::DeleteToets, A::EditToets, A::IngavePunten, A::CopyIngaveToets})},
-    {"calculated column without report period",
-     [](PuntenFormTest& t) { t.AddBereken("TOT", "T1"); },
-     With(With(kSubject, kFilters), {A::DeleteToets, A::EditToets})},
-    {"report column with formula and maximum", [](PuntenFormTest& t) { t.Rapport("TOT", "T1"); },
-     With(With(kSubject, kFilters), {A::DeleteToets, A::EditToets, A::IngavePunten})},
-    {"busy window shown: only the filters",
-     [](PuntenFormTest& t) {
-         t.Dated("T1", 2024, 10, 1);
-         t.busy = true;
-     },
-     kFilters},
-    {"no dialogs in this build",
-     [](PuntenFormTest& t) {
-         t.Dated("T1", 2024, 10, 1);
-         t.dialogs = {};
-     },
-     {A::FilterTrimester1, A::FilterTrimester2, A::FilterTrimester3, A::FilterIngaveToets,
-      A::FilterBerekenToets, A::DeleteVak, A::DeleteToets, A::Exit}},
-    {"report and print hooks present",
-     [](PuntenFormTest& t) {
-         t.Rapport("TOT", "T1");
-         t.settings.SetSyncWebSite("https://school.example");
-         t.settings.SetSyncUser("docent");
-         t.settings.SetSyncPassword("geheim");
-         t.dialogs.uploadPunten = [](model::TBerekenToets&) { return true; };
-         t.dialogs.importToetsen = [](model::TGroep&, model::TVak&) { return true; };
-         t.dialogs.print = [](model::TBaseToetsList&, model::TBaseToets*, bool) {};
-         t.dialogs.exportSheet = [](model::TGroep&, model::TBaseToetsList&,
-                                    const gradesheet::TDisplayLidList&) {};
-     },
-     With(With(kSubject, kFilters), {A::DeleteToets, A::EditToets, A::IngavePunten, A::UploadPunten,
-                                     A::ImportToetsen, A::Print, A::Export})},
-};
-
-TEST_P(EnablingTest, EnablesExactlyTheActionsOfTheState) {
-    GetParam().arrange(*this);
-    PuntenForm& f = Show();
-    if (!f.Kolommen().Empty()) f.SelectToets(f.Kolommen().Items(0));
-    for (A action : kAllActions)
-        EXPECT_EQ(f.Enabled(action), GetParam().enabled.count(action) == 1)
-            << "action " << static_cast<int>(action);
-}
-
-std::string CaseName(const ::testing::TestParamInfo<EnablingCase>& param) {
-    std::string name;
-    for (const char* c = param.param.name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(States, EnablingTest, ::testing::ValuesIn(kEnablingCases), CaseName);
-
-TEST_F(PuntenFormTest, ShowingSelectsTheFirstGroupByDescriptionWithItsFirstSubject) {
-    auto* eerste = new model::TGroep();
-    eerste->SetOmschrijving("0B");
-    book->Groepen().Add(eerste);
-    testsupport::AddVak(*eerste, "LO");
-    Dated("T1", 2024, 10, 4);
-    Dated("T0", 2024, 9, 20);
-    Dated("F1", 2024, 9, 25, fr);
-
-    PuntenForm& f = Show();
-    ASSERT_EQ(f.Groepen().Count(), 2);
-    EXPECT_EQ(f.Groepen().Items(0), eerste);
-    EXPECT_EQ(f.Groep(), eerste);
-
-    f.SelectGroep(groep);
-    EXPECT_EQ(f.Groep(), groep);
-    EXPECT_EQ(f.Vak(), wi);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"T0", "T1"}));
-    EXPECT_EQ(f.SelectedToets(), nullptr);
-
-    f.SelectVak(fr);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"F1"}));
-    EXPECT_GT(changes, 0);
-}
-
-TEST_F(PuntenFormTest, RowsFollowTheGroupsMembersSortedByName) {
-    for (const char* naam : {"Peeters", "Aerts"}) {
-        model::TLid* lid = book->Leden().AddNew(false);
-        lid->SetLeerling(AddLeerling(naam));
-        lid->SetGroep(groep);
+class PuntenFormTest : public PuntenPresenterTest {
+protected:
+    void SetUp() override {
+        PuntenPresenterTest::SetUp();
+        previous = model::ReplaceEnvironment(std::make_unique<model::TEnvironment>());
+        model::GetEnvironment()->SetShowNotSentOnChange(true);
+        wi->SetNaam("Wiskunde");
+        fr->SetNaam("Frans");
     }
-    PuntenForm& f = Show();
-    ASSERT_EQ(f.Rows().Count(), 2);
-    EXPECT_EQ(f.Rows().Items(0)->Naam(), "Aerts");
-    EXPECT_EQ(f.Rows().Items(1)->Naam(), "Peeters");
-}
 
-TEST_F(PuntenFormTest, FiltersToggleTrimestersAndColumnKinds) {
-    Dated("T1", 2024, 10, 4);
-    Dated("T2", 2025, 2, 3);
-    Dated("T3", 2025, 5, 12);
-    Rapport("TOT", "T1+T2+T3")->SetDatum(opf::DateTime::Encode(2025, 6, 20));
-    PuntenForm& f = Show();
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"T1", "T2", "T3", "TOT"}));
-    EXPECT_TRUE(f.Checked(A::FilterTrimester1));
-
-    f.Execute(A::FilterTrimester1);
-    EXPECT_FALSE(f.Checked(A::FilterTrimester1));
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"T2", "T3", "TOT"}));
-
-    f.Execute(A::FilterIngaveToets);
-    EXPECT_TRUE(f.Checked(A::FilterIngaveToets));
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"T2", "T3"}));
-
-    f.Execute(A::FilterTrimester1);
-    f.Execute(A::FilterIngaveToets);
-    f.Execute(A::FilterBerekenToets);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"TOT"}));
-}
-
-TEST_F(PuntenFormTest, FilteringKeepsNoSelectionOfAHiddenColumn) {
-    model::TIngaveToets* t1 = Dated("T1", 2024, 10, 4);
-    PuntenForm& f = Show();
-    f.SelectToets(t1);
-    f.Execute(A::FilterBerekenToets);
-    EXPECT_EQ(f.SelectedToets(), nullptr);
-    EXPECT_FALSE(f.Enabled(A::DeleteToets));
-}
-
-TEST_F(PuntenFormTest, ThePrintDesignFlagServesOnePrintOnly) {
-    model::TIngaveToets* t1 = Dated("T1", 2024, 10, 4);
-    std::vector<bool> designs;
-    dialogs.print = [&](model::TBaseToetsList&, model::TBaseToets* selected, bool design) {
-        EXPECT_EQ(selected, t1);
-        designs.push_back(design);
-    };
-    PuntenForm& f = Show();
-    f.SelectToets(t1);
-    f.SetPrintDesign(true);
-    f.Execute(A::Print);
-    f.Execute(A::Print);
-    EXPECT_EQ(designs, (std::vector<bool>{true, false}));
-}
-
-TEST_F(PuntenFormTest, AGroupFreedElsewhereLeavesNothingBehind) {
-    model::TIngaveToets* t1 = Dated("T1", 2024, 10, 4);
-    model::TLid* lid = book->Leden().AddNew(false);
-    lid->SetLeerling(AddLeerling("Aerts"));
-    lid->SetGroep(groep);
-    PuntenForm& f = Show();
-    f.SelectToets(t1);
-    const int before = changes;
-
-    book->Groepen().Remove(groep);  // frees the group, its subjects and columns
-    groep = nullptr;
-
-    EXPECT_EQ(f.Groep(), nullptr);
-    EXPECT_EQ(f.Vak(), nullptr);
-    EXPECT_EQ(f.SelectedToets(), nullptr);
-    EXPECT_TRUE(f.Groepen().Empty());
-    EXPECT_TRUE(f.Rows().Empty());
-    EXPECT_TRUE(f.Kolommen().Empty());
-    EXPECT_GT(changes, before);
-    for (A action : kAllActions) EXPECT_EQ(f.Enabled(action), action == A::Exit);
-}
-
-TEST_F(PuntenFormTest, AGroupAddedElsewhereJoinsTheListInOrder) {
-    PuntenForm& f = Show();
-    model::TGroep* nieuw = book->Groepen().AddNew(false);
-    nieuw->SetOmschrijving("0A");
-    // The list follows additions of the grade book's list.
-    ASSERT_EQ(f.Groepen().Count(), 2);
-    EXPECT_EQ(f.Groep(), groep);
-}
-
-TEST_F(PuntenFormTest, FormShowTakesTheStatusDisplayAndGivesItBack) {
-    std::vector<std::string> before;
-    model::SetOnStatus([&](const std::string& text) { before.push_back(text); });
-    std::vector<std::string> shown;
-    {
-        PuntenForm& f = Show();
-        f.OnStatus = [&](const std::string& text) { shown.push_back(text); };
-        model::SetStatus("Bezig");
-        EXPECT_EQ(f.StatusText(), "Bezig");
-        EXPECT_FALSE(f.VersionText().empty());
+    void TearDown() override {
         form.reset();
+        model::ReplaceEnvironment(std::move(previous));
+        PuntenPresenterTest::TearDown();
     }
-    model::SetStatus("Klaar");
-    EXPECT_EQ(shown, std::vector<std::string>{"Bezig"});
-    EXPECT_EQ(before, std::vector<std::string>{"Klaar"});
+
+    std::unique_ptr<model::TEnvironment> previous;
+};
+
+TEST_F(PuntenFormTest, ShowsTheGroupsSubjectsColumnsAndActionStates) {
+    Dated("T1", 2024, 10, 4);
+    Dated("T2", 2024, 10, 8);
+    gradesheet::TPuntenForm window(prompts, dialogs);
+    EXPECT_TRUE(window.Grid()->Mediator()->Active());
+    window.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(window.windowTitle().contains("Ingave beoordelingen en resultaten"));
+    ASSERT_EQ(window.GroepList()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.GroepList()->topLevelItem(0)->text(0), "1A");
+    ASSERT_EQ(window.VakTabs()->count(), 2);
+    EXPECT_EQ(window.VakTabs()->tabText(0), "Wiskunde");
+    const gradesheet::TPuntenGridMediator& grid = *window.Grid()->Mediator();
+    EXPECT_TRUE(grid.Active());
+    EXPECT_EQ(grid.ColCount(), gradesheet::TPuntenGridMediator::kFixedCols + 2);
+    EXPECT_FALSE(window.Action(SheetAction::DeleteToets)->isEnabled());
+
+    // A click on a column's header selects it for the actions.
+    emit window.Grid()->headerClicked(gradesheet::TPuntenGridMediator::kFixedCols + 1);
+    EXPECT_EQ(window.Form().SelectedToets()->Code(), "T2");
+    EXPECT_TRUE(window.Action(SheetAction::DeleteToets)->isEnabled());
+
+    // Another tab shows the other subject's sheet.
+    window.VakTabs()->setCurrentIndex(1);
+    EXPECT_EQ(window.Form().Vak(), fr);
+    EXPECT_EQ(grid.ColCount(), gradesheet::TPuntenGridMediator::kFixedCols);
+    EXPECT_FALSE(window.Action(SheetAction::DeleteToets)->isEnabled());
+}
+
+TEST_F(PuntenFormTest, CloseIsRefusedWhileTheTeacherKeepsUnsentTotalsOpen) {
+    Rapport("TOT", "T1");
+    gradesheet::TPuntenForm window(prompts, dialogs);
+    window.show();
+    QApplication::processEvents();
+    prompts.AnswerChoose(1);  // "Venster nog niet sluiten."
+    EXPECT_FALSE(window.close());
+    prompts.AnswerChoose(0);  // "Venster sluiten"
+    EXPECT_TRUE(window.close());
+}
+
+/// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+class PuntenFormBookTest : public PuntenFormTest {
+protected:
+    /// A pupil of the group.
+    model::TLeerling* Lid(const std::string& naam) {
+        model::TLeerling* leerling = AddLeerling(naam);
+        model::TLid* lid = book->Leden().AddNew(false);
+        lid->SetGroep(groep);
+        lid->SetLeerling(leerling);
+        return leerling;
+    }
+
+    /// The grid's text at the column and row, lines joined by "|".
+    static std::string Text(const gradesheet::TPuntenForm& window, int col, int row) {
+        gradesheet::TGridCellMediator* cell = window.Grid()->Mediator()->GetCell(col, row);
+        std::string text = cell ? cell->GetText() : "?";
+        for (char& c : text)
+            if (c == '\n') c = '|';
+        return text;
+    }
+};
+
+TEST_F(PuntenFormBookTest, TheGridShowsWhatTheBookHoldsRightAfterEveryDialog) {
+    model::TIngaveToets* t1 = Dated("T1", 2024, 10, 4);
+    model::TLeerling* aerts = Lid("Aerts");
+    Lid("Bosmans");
+    const int col = gradesheet::TPuntenGridMediator::kFixedCols;
+    // The dialog enters marks the first time; the second time it changes
+    // one and is cancelled after the change reached the book (a partly
+    // failed save).
+    int round = 0;
+    gradesheet::TPuntenForm* open = nullptr;
+    dialogs.ingavePunten = [&](model::TBaseToets& toets) {
+        // The sheet behind an open dialog does not follow its edits.
+        EXPECT_FALSE(open->Grid()->updatesEnabled());
+        if (++round == 1) {
+            for (model::TLid* lid : groep->Leden()) {
+                model::TBasePunt* punt = AddPunt(lid->Leerling(), &toets, "");
+                punt->GetValue()->SetAsFloat(
+                    opf::Fixed::Parse(lid->Leerling() == aerts ? "12.5" : "9.25"));
+            }
+            return true;
+        }
+        for (model::TBasePunt* punt : groep->Punten())
+            if (punt->Leerling() == aerts) punt->GetValue()->SetAsFloat(opf::Fixed(15));
+        return false;
+    };
+    gradesheet::TPuntenForm window(prompts, dialogs);
+    open = &window;
+    window.show();
+    QApplication::processEvents();
+    emit window.Grid()->headerClicked(col);
+    ASSERT_EQ(window.Form().SelectedToets(), t1);
+    EXPECT_EQ(Text(window, col, 1), "");
+    const int width = window.Grid()->Mediator()->ColWidth(col);
+
+    window.Action(SheetAction::IngavePunten)->trigger();
+    EXPECT_EQ(Text(window, col, 1), "12.5");
+    EXPECT_EQ(Text(window, col, 2), "9.25");
+    EXPECT_EQ(Text(window, col, 0), "T1|20|10.88");
+    EXPECT_GE(window.Grid()->Mediator()->ColWidth(col), width);
+
+    window.Action(SheetAction::IngavePunten)->trigger();
+    EXPECT_EQ(Text(window, col, 1), "15");
+    EXPECT_EQ(Text(window, col, 0), "T1|20|12.13");
+    EXPECT_TRUE(window.Grid()->updatesEnabled());
+
+    // A colour of the configuration changed elsewhere repaints the sheet.
+    PaintCounter counter(window.Grid()->viewport());
+    QApplication::processEvents();
+    counter.paints = 0;
+    book->Configuratie()->SetKleurTekort(0x0000ff);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
+TEST_F(PuntenFormBookTest, TheOutlinedColumnIsTheSelectedOne) {
+    Dated("T1", 2024, 10, 4);
+    Dated("T2", 2024, 10, 8);
+    gradesheet::TPuntenForm window(prompts, dialogs);
+    window.show();
+    QApplication::processEvents();
+    const gradesheet::TPuntenGridMediator& grid = *window.Grid()->Mediator();
+    emit window.Grid()->headerClicked(gradesheet::TPuntenGridMediator::kFixedCols + 1);
+    EXPECT_EQ(grid.GetSelectedToets(), window.Form().SelectedToets());
+    // A filter rebuilds the grid with no column selected: none is outlined.
+    window.Action(SheetAction::FilterTrimester1)->trigger();
+    EXPECT_EQ(window.Form().SelectedToets(), nullptr);
+    EXPECT_EQ(grid.GetSelectedToets(), nullptr);
+    EXPECT_LT(grid.CurrentCol(), gradesheet::TPuntenGridMediator::kFixedCols);
+}
+
+TEST_F(PuntenFormBookTest, TheGroupsPanelIsShownOrHiddenAgainNextTime) {
+    auto panel = [](gradesheet::TPuntenForm& window) {
+        return window.findChild<QWidget*>("PGroepen");
+    };
+    auto click = [](gradesheet::TPuntenForm& window, const QString& tip) {
+        for (QToolButton* button : window.findChildren<QToolButton*>())
+            if (button->toolTip() == tip) button->click();
+    };
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide);
+        {
+            gradesheet::TPuntenForm window(prompts, dialogs);
+            window.show();
+            QApplication::processEvents();
+            click(window,
+                  hide ? "Lijst leerlingengroepen verbergen" : "Lijst leerlingengroepen tonen");
+            EXPECT_EQ(panel(window)->isVisible(), !hide);
+            EXPECT_TRUE(window.close());
+        }
+        gradesheet::TPuntenForm window(prompts, dialogs);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(panel(window)->isVisible(), !hide);
+        EXPECT_TRUE(window.close());
+    }
+}
+
+TEST_F(PuntenFormBookTest, EveryToolButtonNamesItsActionInItsTooltip) {
+    gradesheet::TPuntenForm window(prompts, dialogs);
+    window.show();
+    QApplication::processEvents();
+    for (QToolButton* button : window.findChildren<QToolButton*>()) {
+        // The tab bar's own scroll buttons are Qt's.
+        if (qobject_cast<QTabBar*>(button->parentWidget())) continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->toolTip().isEmpty());
+        if (QAction* action = button->defaultAction()) {
+            EXPECT_EQ(button->toolTip(), action->toolTip());
+        }
+    }
+    EXPECT_EQ(window.Action(SheetAction::AddVak)->toolTip(), "Nieuw puntenblad toevoegen");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/columns/formulalist.h"
-#include "gradesheet/window/puntenform.h"
+#include "gradesheet/window/puntenpresenter.h"
 #include "gradesheet/window/vakimport.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
@@ -27,7 +27,7 @@
 namespace windowtest {
 namespace {
 
-using gradesheet::PuntenForm;
+using gradesheet::PuntenPresenter;
 using gradesheet::SheetAction;
 
 using testsupport::kDemoBook;
@@ -54,7 +54,7 @@ protected:
     void Reopen() {
         form.reset();
         model::CreateScorelonObject("scorelon", "", env.SyncUser(), env.SyncPassword(), kDemoBook);
-        form = std::make_unique<PuntenForm>(*model::GetEnvironment(), prompts, Dialogs());
+        form = std::make_unique<PuntenPresenter>(*model::GetEnvironment(), prompts, Dialogs());
         form->FormShow();
         for (model::TGroep* groep : form->Groepen())
             if (groep->Omschrijving() == kDemoGroep) form->SelectGroep(groep);
@@ -130,7 +130,7 @@ protected:
 
     const std::vector<std::string> kMarks = {"12", "15.5", "9"};
     gradesheet::ScriptedPrompts prompts;
-    std::unique_ptr<PuntenForm> form;
+    std::unique_ptr<PuntenPresenter> form;
 };
 
 TEST_F(SheetEndToEnd, AColumnItsMarksAndAWeightedTotalReachTheWebsiteOnceAndComeBack) {

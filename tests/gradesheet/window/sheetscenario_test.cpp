@@ -24,11 +24,11 @@
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/columns/formulalist.h"
-#include "gradesheet/columns/ingavetoetsform.h"
-#include "gradesheet/entry/ingavepuntengrid.h"
+#include "gradesheet/columns/ingavetoetspresenter.h"
+#include "gradesheet/entry/mediatoringavepuntenpresenter.h"
 #include "gradesheet/sheet/gridcells.h"
 #include "gradesheet/sheet/puntengridview.h"
-#include "gradesheet/window/puntenwindow.h"
+#include "gradesheet/window/puntenform.h"
 #include "gradesheet/window/showpuntenform.h"
 #include "model/berekentoets.h"
 #include "model/configuratie.h"
@@ -45,9 +45,9 @@
 namespace windowtest {
 namespace {
 
-using gradesheet::IngavePuntenGrid;
-using gradesheet::PuntenWindow;
+using gradesheet::MediatorIngavePuntenPresenter;
 using gradesheet::SheetAction;
+using gradesheet::TPuntenForm;
 using gradesheet::TPuntenGridMediator;
 using testsupport::kDemoBook;
 using testsupport::kDemoGroep;
@@ -98,7 +98,7 @@ protected:
             toets.Save();
             return true;
         };
-        window_ = std::make_unique<PuntenWindow>(prompts, std::move(dialogs));
+        window_ = std::make_unique<TPuntenForm>(prompts, std::move(dialogs));
         window_->show();
         QApplication::processEvents();
         QTreeWidget* groepen = window_->GroepList();
@@ -152,7 +152,8 @@ protected:
             auto* view = dialog->findChild<QTableView*>("GPunten");
             ASSERT_NE(view, nullptr);
             for (int row = 0; row < static_cast<int>(marks.size()); ++row) {
-                const QModelIndex cell = view->model()->index(row, IngavePuntenGrid::kPunt);
+                const QModelIndex cell =
+                    view->model()->index(row, MediatorIngavePuntenPresenter::kPunt);
                 view->setCurrentIndex(cell);
                 view->edit(cell);
                 QLineEdit* editor = nullptr;
@@ -195,7 +196,7 @@ protected:
         return true;
     };
     gradesheet::ScriptedPrompts prompts;
-    std::unique_ptr<PuntenWindow> window_;
+    std::unique_ptr<TPuntenForm> window_;
 
 private:
     std::string previousLocale_;
@@ -237,9 +238,9 @@ TEST_P(SheetScenario, MarksShowAtOnceAndTheWebsiteHoldsWhatTheSheetShows) {
     gew->SetDoorgestuurd(true);
     gew->Save();
     editIngave = [this](model::TIngaveToets& toets) {
-        gradesheet::IngaveToetsForm form;
+        gradesheet::IngaveToetsPresenter form;
         form.SetToets(&toets);
-        gradesheet::NieuwMaximumForm nieuw = form.NieuwMaximum();
+        gradesheet::NieuwMaximumPresenter nieuw = form.NieuwMaximum();
         nieuw.nieuwMaximum = 10;
         nieuw.teDoen = gradesheet::TPuntenTeDoen::Herberekenen;
         form.MaximumGewijzigd(nieuw);

@@ -1,0 +1,183 @@
+#include "app/config/configuratiepresenter.h"
+
+#include "gradesheet/base/prompts.h"
+#include "model/scorelon.h"
+#include "model/settings/config.h"
+#include "opf/log.h"
+
+namespace app {
+
+namespace {
+
+/// The entry as the teacher knows it, for messages.
+std::string EntryName(const model::TCodeKleur& entry) { return "\"" + entry.Code() + "\""; }
+
+/// "%s" in text replaced by value.
+std::string Fill(const std::string& text, const std::string& value) {
+    std::string result = text;
+    const std::size_t at = result.find("%s");
+    if (at != std::string::npos) result.replace(at, 2, value);
+    return result;
+}
+
+}  // namespace
+
+ConfiguratiePresenter::ConfiguratiePresenter(model::TEnvironment& settings,
+                                             gradesheet::Prompts& prompts,
+                                             EditParameterDialogFn dialog)
+    : settings_(settings),
+      prompts_(prompts),
+      dialog_(std::move(dialog)),
+      environment_(std::make_unique<TDisplayEnvironment>(settings)) {}
+
+ConfiguratiePresenter::~ConfiguratiePresenter() = default;
+
+void ConfiguratiePresenter::SetConfiguratie(model::TConfiguratie* configuratie) {
+    if (configuratie == configuratie_) return;
+    configuratie_ = configuratie;
+    selected_[0] = selected_[1] = nullptr;
+}
+
+bool ConfiguratiePresenter::PageVisible(ConfigPage page) const {
+    switch (page) {
+        case ConfigPage::Kleuren:
+        case ConfigPage::TypeBeoordeling:
+        case ConfigPage::Afwezigheid: return configuratie_ != nullptr;
+        case ConfigPage::Symbolen: return false;
+        case ConfigPage::Environment: return true;
+    }
+    return false;
+}
+
+ConfigPage ConfiguratiePresenter::ActivePage() const {
+    return configuratie_ ? ConfigPage::Kleuren : ConfigPage::Environment;
+}
+
+model::TCodeKleurList* ConfiguratiePresenter::Table(CodeTable table) const {
+    if (!configuratie_) return nullptr;
+    if (table == CodeTable::TypeBeoordeling) return &configuratie_->TypeBeoordelingen();
+    return &configuratie_->AfwezigCodes();
+}
+
+std::vector<model::TCodeKleur*> ConfiguratiePresenter::Entries(CodeTable table) const {
+    std::vector<model::TCodeKleur*> shown;
+    if (const model::TCodeKleurList* list = Table(table)) {
+        for (int i = 0; i < list->Count(); ++i) {
+            model::TCodeKleur* entry = list->Items(i);
+            if (!entry->Deleted()) shown.push_back(entry);
+        }
+    }
+    return shown;
+}
+
+bool ConfiguratiePresenter::Contains(CodeTable table, const model::TCodeKleur* entry) const {
+    const model::TCodeKleurList* list = Table(table);
+    return entry && list && list->Contains(entry) && !entry->Deleted();
+}
+
+model::TCodeKleur* ConfiguratiePresenter::Selected(CodeTable table) const {
+    model::TCodeKleur* entry = selected_[IndexOf(table)];
+    return Contains(table, entry) ? entry : nullptr;
+}
+
+void ConfiguratiePresenter::Select(CodeTable table, model::TCodeKleur* entry) {
+    selected_[IndexOf(table)] = Contains(table, entry) ? entry : nullptr;
+}
+
+model::TCodeKleur* ConfiguratiePresenter::AddNew(CodeTable table) {
+    if (table == CodeTable::TypeBeoordeling) return configuratie_->TypeBeoordelingen().AddNew(true);
+    return configuratie_->AfwezigCodes().AddNew(true);
+}
+
+void ConfiguratiePresenter::TellSaveFailed(const std::string& what, const std::exception& error) {
+    opf::LogError("Configuration window: " + what + ": " + error.what());
+    prompts_.Message(gradesheet::MessageKind::Error, what);
+}
+
+void ConfiguratiePresenter::Insert(CodeTable table) {
+    if (!InsertEnabled(table)) return;
+    model::TCodeKleur* entry = AddNew(table);
+    bool ok = false;
+    try {
+        ok = ExecuteEditParameter(*entry, prompts_, dialog_);
+    } catch (...) {
+        Table(table)->Remove(entry);
+        throw;
+    }
+    if (!ok) {
+        Table(table)->Remove(entry);
+        return;
+    }
+    Select(table, entry);
+    try {
+        SaveCodeKleur(*entry);
+    } catch (const std::exception& e) {
+        TellSaveFailed("Kan " + EntryName(*entry) +
+                           " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer "
+                           "de configuratie gesloten wordt.",
+                       e);
+    }
+}
+
+void ConfiguratiePresenter::Edit(CodeTable table) {
+    model::TCodeKleur* entry = Selected(table);
+    if (!entry || !ExecuteEditParameter(*entry, prompts_, dialog_)) return;
+    try {
+        SaveCodeKleur(*entry);
+    } catch (const std::exception& e) {
+        TellSaveFailed("Kan de wijziging van " + EntryName(*entry) +
+                           " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer "
+                           "de configuratie gesloten wordt.",
+                       e);
+    }
+}
+
+void ConfiguratiePresenter::Delete(CodeTable table) {
+    model::TCodeKleur* entry = Selected(table);
+    if (!entry) return;
+    const opf::TPerObjectState before = entry->ObjectState();
+    try {
+        // An assessment type that a column uses refuses this step.
+        entry->SetObjectState(opf::posDelete);
+    } catch (const model::EScorelon& e) {
+        prompts_.Message(gradesheet::MessageKind::Warning, e.what());
+        return;
+    }
+    // An entry the website never got needs no call.
+    if (before != opf::posCreate && before != opf::posEmpty) {
+        try {
+            SaveCodeKleur(*entry);
+        } catch (const std::exception& e) {
+            entry->SetObjectState(before);
+            TellSaveFailed("Kan " + EntryName(*entry) + " niet verwijderen op de website.", e);
+            return;
+        }
+    }
+    selected_[IndexOf(table)] = nullptr;
+    Table(table)->Remove(entry);
+}
+
+CloseResult ConfiguratiePresenter::Close() {
+    if (!configuratie_) return CloseResult::Cancel;
+    opf::ErrorList errors;
+    if (!configuratie_->IsValid(errors)) {
+        prompts_.Message(gradesheet::MessageKind::Warning,
+                         Fill(kConfiguratieInvalidText, errors.AsText()));
+        return CloseResult::Stay;
+    }
+    configuratie_->Save();
+    return CloseResult::Ok;
+}
+
+void ConfiguratiePresenter::Finish() {
+    try {
+        settings_.Save();
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Configuration window: the settings were not written: ") +
+                      e.what());
+        prompts_.Message(gradesheet::MessageKind::Error,
+                         "De instellingen konden niet bewaard worden in \"scorelon.ini\".");
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,118 @@
+#pragma once
+
+// The rules of the configuration window, without widgets: which pages show,
+// the two code tables with insert, edit and delete through the entry dialog,
+// the program settings through a display object, the check on closing and
+// the settings written when the window goes away.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/config/displayenvironment.h"
+#include "app/config/editparameterpresenter.h"
+#include "model/configuratie.h"
+
+namespace model {
+class TEnvironment;
+}
+namespace gradesheet {
+class Prompts;
+}
+
+namespace app {
+
+/// The window's pages, in their order.
+enum class ConfigPage { Kleuren, TypeBeoordeling, Afwezigheid, Symbolen, Environment };
+
+/// The code tables the window edits.
+enum class CodeTable { TypeBeoordeling, AfwezigCode };
+
+/// The table's place in the arrays kept per table (0 or 1).
+inline int IndexOf(CodeTable table) { return table == CodeTable::TypeBeoordeling ? 0 : 1; }
+
+/// What the close button decides.
+enum class CloseResult { Stay, Ok, Cancel };
+
+/// The message shown when the configuration does not pass its check; "%s"
+/// stands for the error texts, one per line.
+inline constexpr const char* kConfiguratieInvalidText = "Kan de configuratie niet bewaren:\n%s";
+
+class ConfiguratiePresenter {
+public:
+    /// settings and prompts are not owned and must outlive the form. dialog
+    /// runs the entry dialog (see EditParameterDialogFn).
+    ConfiguratiePresenter(model::TEnvironment& settings, gradesheet::Prompts& prompts,
+                          EditParameterDialogFn dialog);
+    ~ConfiguratiePresenter();
+
+    /// The configuration shown (not owned), or nullptr when no grade book is
+    /// open. The window's code-table selections are cleared when it changes.
+    model::TConfiguratie* Configuratie() const { return configuratie_; }
+    void SetConfiguratie(model::TConfiguratie* configuratie);
+
+    /// The pages of the grade book's own configuration show exactly when a
+    /// configuration is shown; "Symbolen" never; the program settings always.
+    bool PageVisible(ConfigPage page) const;
+    /// "Visuele opmaak" with a configuration, else "Programma instellingen".
+    ConfigPage ActivePage() const;
+
+    /// The settings as an object the edit views bind to (owned by the form).
+    TDisplayEnvironment& Environment() { return *environment_; }
+
+    /// The configuration's list of a table, or nullptr without configuration.
+    model::TCodeKleurList* Table(CodeTable table) const;
+    /// The rows a table's grid shows: its entries not marked for deletion.
+    std::vector<model::TCodeKleur*> Entries(CodeTable table) const;
+
+    /// The selected entry of a table, or nullptr; an entry that has left the
+    /// table counts as no selection.
+    model::TCodeKleur* Selected(CodeTable table) const;
+    void Select(CodeTable table, model::TCodeKleur* entry);
+
+    bool InsertEnabled(CodeTable table) const { return Table(table) != nullptr; }
+    bool EditEnabled(CodeTable table) const { return Selected(table) != nullptr; }
+    bool DeleteEnabled(CodeTable table) const { return Selected(table) != nullptr; }
+
+    /// Adds a new entry and runs the entry dialog on it. On OK the entry is
+    /// sent at once and becomes the selection; on Cancel it leaves the table.
+    /// A failing send is told in Dutch; the entry stays new and goes with the
+    /// configuration's save after the window.
+    void Insert(CodeTable table);
+    /// Runs the entry dialog on the selection; on OK the entry is sent at
+    /// once, on Cancel it is as it was.
+    void Edit(CodeTable table);
+    /// Deletes the selection on the website and takes it out of the table. An
+    /// entry never sent is only taken out. When the entry may not go (an
+    /// assessment type a column uses) or the website refuses, the teacher is
+    /// told in Dutch and the entry stays as it was.
+    void Delete(CodeTable table);
+
+    /// The close button: without a configuration the window closes with
+    /// Cancel. Otherwise the configuration is checked; a valid one saves
+    /// itself ("SaveConfiguratie") and the window closes with OK; an invalid
+    /// one shows kConfiguratieInvalidText and the window stays open. A
+    /// failing save passes on (the window stays open).
+    CloseResult Close();
+
+    /// Writes the settings to "scorelon.ini"; call once when the window goes
+    /// away, whatever way it closed. A password kept for a user or website the
+    /// settings no longer name leaves the secret store; a password typed here
+    /// is kept only once the website accepted it (at the next login). A
+    /// failing write is logged and told in Dutch; it never throws.
+    void Finish();
+
+private:
+    model::TCodeKleur* AddNew(CodeTable table);
+    bool Contains(CodeTable table, const model::TCodeKleur* entry) const;
+    void TellSaveFailed(const std::string& what, const std::exception& error);
+
+    model::TEnvironment& settings_;
+    gradesheet::Prompts& prompts_;
+    EditParameterDialogFn dialog_;
+    std::unique_ptr<TDisplayEnvironment> environment_;
+    model::TConfiguratie* configuratie_ = nullptr;
+    model::TCodeKleur* selected_[2] = {nullptr, nullptr};
+};
+
+}  // namespace app

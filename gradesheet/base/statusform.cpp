@@ -1,0 +1,126 @@
+#include "gradesheet/base/statusform.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "gradesheet/base/dpiscale.h"
+#include "model/settings/config.h"
+
+namespace gradesheet {
+
+namespace {
+
+// Cleared by itself when the window that opened the busy window frees it.
+QPointer<TStatusForm> g_processingForm;
+
+/// Lets the event loop paint and run timers, but keeps every key press and
+/// mouse click out, so no action starts again while the work goes on.
+void ProcessPendingPaints() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSize(10);
+    label->setFont(font);
+    label->setCursor(Qt::WaitCursor);
+    return label;
+}
+
+}  // namespace
+
+TStatusForm::TStatusForm(const QString& message, QWidget* opener)
+    : QWidget(opener, Qt::Window | Qt::FramelessWindowHint), opener_(opener) {
+    setObjectName(QStringLiteral("ProcessingForm"));
+    setFixedSize(400, 150);
+    // Every other window refuses input while this one is shown.
+    setWindowModality(Qt::ApplicationModal);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Light));
+    setPalette(pal);
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    auto* layout = new QVBoxLayout(frame);
+    messageLabel_ = MakeLabel(message, frame);
+    statusLabel_ = MakeLabel(message, frame);
+    statusLabel_->setFixedHeight(30);
+    layout->addWidget(messageLabel_, 1);
+    layout->addWidget(statusLabel_);
+
+    const model::TEnvironment* env = model::GetEnvironment();
+    if (env && env->DesignDPI() > 0) {
+        const int dpi = env->DesignDPI();
+        setFixedSize(ScaleFromDesign(400, dpi), ScaleFromDesign(150, dpi));
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    previousHook_ = model::GetOnStatus();
+    model::SetOnStatus([this](const std::string& text) { ShowStatus(text); });
+}
+
+TStatusForm::~TStatusForm() {
+    model::SetOnStatus(previousHook_);
+    // The window the teacher worked in gets the keyboard back.
+    if (opener_ && opener_->isVisible()) {
+        opener_->activateWindow();
+        opener_->raise();
+    }
+}
+
+QString TStatusForm::Message() const { return messageLabel_->text(); }
+
+QString TStatusForm::StatusText() const { return statusLabel_->text(); }
+
+void TStatusForm::ShowStatus(const std::string& text) {
+    statusLabel_->setText(QString::fromStdString(text));
+    ProcessPendingPaints();
+}
+
+TStatusForm* ShowProcessingForm(const std::string& message) {
+    if (g_processingForm) return g_processingForm;
+    QWidget* opener = QApplication::activeModalWidget();
+    if (!opener) opener = QApplication::activeWindow();
+    g_processingForm = new TStatusForm(QString::fromStdString(message), opener);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    g_processingForm->show();
+    g_processingForm->repaint();
+    ProcessPendingPaints();
+    return g_processingForm;
+}
+
+void HideProcessingForm() {
+    if (!g_processingForm) return;
+    QGuiApplication::restoreOverrideCursor();
+    TStatusForm* form = g_processingForm;
+    g_processingForm = nullptr;
+    delete form;
+}
+
+bool ProcessingFormShown() { return g_processingForm != nullptr; }
+
+void RepaintProcessingForm() {
+    if (g_processingForm) g_processingForm->repaint();
+}
+
+ProcessingScope::ProcessingScope(const std::string& message) : opened_(!ProcessingFormShown()) {
+    ShowProcessingForm(message);
+}
+
+ProcessingScope::~ProcessingScope() {
+    if (opened_) HideProcessingForm();
+}
+
+}  // namespace gradesheet

@@ -1,0 +1,384 @@
+#include "gradesheet/synchro/synchronizepresenter.h"
+
+#include <cstdio>
+
+#include "gradesheet/base/failuretext.h"
+#include "gradesheet/base/prompts.h"
+#include "gradesheet/base/statusform.h"
+#include "model/leerling.h"
+#include "model/scorelon.h"
+#include "model/scorelonstore.h"
+#include "model/util/statusstack.h"
+#include "opf/log.h"
+#include "server/synchro/synchrobrontypes.h"
+#include "server/website/commwebsite.h"
+
+namespace gradesheet {
+
+namespace {
+
+const char* const kLoginReason = "Testing connection to the server.";
+const char* const kNoConnection = "We have no connection to the server.";
+
+/// Pushes a status text for the lifetime of a scope.
+class StatusScope {
+public:
+    explicit StatusScope(const std::string& text) { model::PushStatus(text); }
+    ~StatusScope() { model::PopStatus(); }
+    StatusScope(const StatusScope&) = delete;
+    StatusScope& operator=(const StatusScope&) = delete;
+};
+
+std::string Format(const char* pattern, int value) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+}  // namespace
+
+int SynchronizeSchoolYear(opf::DateTime today) {
+    int y = 0, m = 0, d = 0;
+    today.DecodeDate(y, m, d);
+    return m >= 9 ? y : y - 1;
+}
+
+SynchronizePresenter::SynchronizePresenter(model::TEnvironment& settings, Prompts& prompts,
+                                           LoginDialogFn dialog, CommFactory factory)
+    : settings_(settings),
+      prompts_(prompts),
+      dialog_(std::move(dialog)),
+      factory_(std::move(factory)),
+      groepPlan_(std::make_unique<server::TCreateGroepen>()),
+      bronList_(std::make_unique<TObjectListModel>(std::vector<TListColumn>{
+          {"BronType", "Soort", 85}, {"Code", "Code", 80}, {"Omschrijving", "Omschrijving", 200}})),
+      groepTree_(std::make_unique<TUpdateActionMediator>()),
+      bronTree_(std::make_unique<TBronWithleerlingDataMediator>()),
+      leerlingTree_(std::make_unique<TUpdateActionMediator>()) {
+    if (!factory_) factory_ = [] { return std::make_unique<server::TWebSiteComm>(); };
+}
+
+SynchronizePresenter::~SynchronizePresenter() {
+    // The models stop observing before the steps and rows they show go.
+    leerlingTree_->SetSubject(nullptr);
+    bronTree_->SetSubject(nullptr);
+    groepTree_->SetSubject(nullptr);
+    bronList_->SetSubject(nullptr);
+}
+
+void SynchronizePresenter::Changed() {
+    if (onChanged) onChanged();
+}
+
+void SynchronizePresenter::Start(bool startOnLeerlingen) {
+    if (startOnLeerlingen) {
+        PrepareLeerlingen();
+    } else {
+        PrepareGroepen();
+    }
+}
+
+std::unique_ptr<server::TWebSiteComm> SynchronizePresenter::Connect() {
+    auto comm = factory_();
+    if (TryConnectToWebSite(*comm, kLoginReason, false, settings_, prompts_, dialog_)) return comm;
+    prompts_.Message(MessageKind::Error, kNoConnection);
+    return nullptr;
+}
+
+void SynchronizePresenter::ReportFailure(const char* what, const std::exception& e) {
+    prompts_.Message(MessageKind::Error, FailureText(what, e));
+}
+
+bool SynchronizePresenter::PrepareGroepen() {
+    page_ = Page::Groepen;
+    Changed();
+    StatusScope status("Ophalen klassen en groepen");
+    auto comm = Connect();
+    if (!comm) return false;
+    try {
+        ProcessingScope busy("Ophalen klassen en groepen");
+        const int year = SynchronizeSchoolYear(opf::Now());
+        auto bronnen = comm->GetBronnen(year);
+        auto lesGroepen = comm->GetGroepen(year);
+        TakeGroepData(std::move(bronnen), std::move(lesGroepen));
+    } catch (const std::exception& e) {
+        ReportFailure("Kan de klassen en groepen van de administratie niet ophalen.", e);
+        return false;
+    }
+    return true;
+}
+
+void SynchronizePresenter::TakeGroepData(std::unique_ptr<server::TBronDataList> bronnen,
+                                         std::unique_ptr<server::TLesGroepList> lesGroepen) {
+    page_ = Page::Groepen;
+    groepTree_->SetSubject(nullptr);
+    bronList_->SetSubject(nullptr);
+    groepPlan_ = std::make_unique<server::TCreateGroepen>();
+    bronnen_ = std::move(bronnen);
+    lesGroepen_ = std::move(lesGroepen);
+    if (bronnen_) {
+        groepPlan_->AddBronnen(*bronnen_);
+        bronRows_ = std::make_unique<TDisplayBronDataList>(bronnen_.get());
+        bronList_->SetSubject(bronRows_.get());
+    }
+    if (lesGroepen_) {
+        groepPlan_->AddLesGroepen(*lesGroepen_);
+        groepPlan_->Build();
+    }
+    groepTree_->SetSubject(&groepPlan_->Actions());
+    groepenPrepared_ = true;
+    Changed();
+}
+
+bool SynchronizePresenter::PrepareLeerlingen() {
+    page_ = Page::Leerlingen;
+    leerlingenPrepared_ = false;
+    Changed();
+    StatusScope status("Ophalen groepen en leerlingen");
+    auto comm = Connect();
+    if (!comm) return false;
+    try {
+        std::unique_ptr<server::TBronDataList> bronnen;
+        std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen;
+        {
+            ProcessingScope busy("Ophalen groepen en leerlingen");
+            // The sources the group page fetched serve the pupil page as well.
+            if (!bronnen_) bronnen = comm->GetBronnen(SynchronizeSchoolYear(opf::Now()));
+            const server::TBronDataList* list = bronnen ? bronnen.get() : bronnen_.get();
+            if (list) {
+                for (server::TBronData* bron : *list) {
+                    StatusScope fetching("Ophalen leerlingen voor " +
+                                         server::SourceTypeName(bron->BronDataType()) + " " +
+                                         bron->Omschrijving());
+                    leerlingen.push_back(comm->GetBronLeerlingen(bron->ID(), bron->BronDataType()));
+                }
+            }
+        }
+        // Planning may look pupils up on the website; it tells its outcome.
+        TakeLeerlingData(std::move(bronnen), std::move(leerlingen));
+    } catch (const std::exception& e) {
+        ReportFailure("Kan de leerlingen van de administratie niet ophalen.", e);
+        Changed();
+        return false;
+    }
+    return true;
+}
+
+void SynchronizePresenter::TakeLeerlingData(
+    std::unique_ptr<server::TBronDataList> bronnen,
+    std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen) {
+    page_ = Page::Leerlingen;
+    leerlingenPrepared_ = false;
+    leerlingTree_->SetSubject(nullptr);
+    bronTree_->SetSubject(nullptr);
+    leerlingPlan_.reset();
+    if (bronnen) bronnen_ = std::move(bronnen);
+    leerlingen_ = std::move(leerlingen);
+    leerlingPlan_ = std::make_unique<server::TUpdateLeerlingen>();
+    leerlingPlan_->SetBronnen(bronnen_.get());
+    if (bronnen_) {
+        for (int i = 0; i < bronnen_->Count(); ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            leerlingPlan_->BronWithLeerlingen().AddBron(
+                bronnen_->GetItem(i), at < leerlingen_.size() ? leerlingen_[at].get() : nullptr);
+        }
+    }
+    leerlingPlan_->Build();
+    leerlingenPrepared_ = true;
+    if (leerlingPlan_->Actions().Count() > 0) {
+        bronTree_->SetSubject(&leerlingPlan_->BronWithLeerlingen());
+        leerlingTree_->SetSubject(&leerlingPlan_->Actions());
+    } else {
+        prompts_.Message(MessageKind::Information,
+                         "De leerlinggegevens in het scorelonje zijn correct,\ner is geen "
+                         "bijkomende synchronizatie nodig.");
+    }
+    Changed();
+}
+
+QString SynchronizePresenter::ButtonCaption() const {
+    if (page_ == Page::Groepen && (groepenRun_ || groepPlan_->Actions().Count() == 0))
+        return "Naar leerlingen";
+    return "Synchroniseren";
+}
+
+bool SynchronizePresenter::ButtonEnabled() const {
+    if (page_ == Page::Groepen) return groepenPrepared_;
+    return leerlingenPrepared_ && !leerlingenRun_ && leerlingPlan_ &&
+           leerlingPlan_->Actions().Count() > 0;
+}
+
+bool SynchronizePresenter::Synchronize() {
+    if (!ButtonEnabled()) return false;
+    if (page_ == Page::Groepen) {
+        if (!groepenRun_ && groepPlan_->Actions().Count() > 0) return RunGroepen();
+        PrepareLeerlingen();
+        Save();
+        return false;
+    }
+    return RunLeerlingen();
+}
+
+bool SynchronizePresenter::Save() {
+    try {
+        ProcessingScope busy("Bewaren van het scorelonje");
+        model::SaveAllScorelonData();
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure("Kan de wijzigingen niet bewaren op de website.", e);
+        return false;
+    }
+}
+
+bool SynchronizePresenter::RunGroepen() {
+    groepTree_->SetShowStateImages(true);
+    groepenRun_ = true;
+    try {
+        groepPlan_->Execute();
+    } catch (const std::exception& e) {
+        ReportFailure("Kan de groepen niet aanmaken.", e);
+    }
+    // Saved at once, so the new groups are kept whatever the pupils bring.
+    Save();
+    Changed();
+    const int errors = groepPlan_->ErrorCount();
+    const std::string question =
+        errors > 0 ? Format(
+                         "Er traden %d fouten op bij het aanmaken van de groepen.\nWenst u toch "
+                         "leerlingen te synchroniseren ?",
+                         errors)
+                   : "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
+                     "synchroniseren ?";
+    if (prompts_.Ask(MessageKind::Information, question, {Button::Yes, Button::No}, Button::Yes) ==
+        Button::Yes) {
+        PrepareLeerlingen();
+    }
+    return false;
+}
+
+bool SynchronizePresenter::RunLeerlingen() {
+    leerlingTree_->SetShowStateImages(true);
+    leerlingenRun_ = true;
+    int result = 0;
+    bool failed = false;
+    try {
+        result = leerlingPlan_->Execute();
+    } catch (const std::exception& e) {
+        ReportFailure("Kan de leerlingen niet in de groepen plaatsen.", e);
+        failed = true;
+    }
+    failed = !Save() || failed;
+    if (result >= 1) SynchronizeLeerlingIDs();
+    Changed();
+    const int errors = leerlingPlan_->ErrorCount();
+    if (errors > 0) {
+        // The tree shows which steps failed and why: the window stays open.
+        prompts_.Message(
+            MessageKind::Information,
+            Format("Er traden %d fouten op bij het aanpassen van de leerlinggroepen.", errors));
+        return false;
+    }
+    if (failed) return false;
+    if (result >= 1)
+        prompts_.Message(MessageKind::Information,
+                         "De leerlingen werden met succes in de groepen geplaatst.");
+    return true;
+}
+
+void SynchronizePresenter::SynchronizeLeerlingIDs() {
+    StatusScope status("Synchroniseren leerling IDs");
+    auto comm = Connect();
+    if (!comm) return;
+    try {
+        if (model::TScorelon* scorelon = model::GetScorelon())
+            comm->SynchronizeLeerlingIDs(scorelon->Leerlingen());
+    } catch (const std::exception& e) {
+        ReportFailure("Kan de leerling IDs niet synchroniseren.", e);
+    }
+}
+
+server::TAddGroepAction* SynchronizePresenter::GroepStep(const QModelIndex& target) const {
+    for (QModelIndex index = target; index.isValid(); index = index.parent()) {
+        if (auto* step = dynamic_cast<server::TAddGroepAction*>(groepTree_->ActionFromIndex(index)))
+            return step;
+    }
+    return nullptr;
+}
+
+bool SynchronizePresenter::CanDrop(const TDisplayBronData* row, const QModelIndex& target) const {
+    if (!row || !row->BronData() || groepenRun_) return false;
+    const server::TAddGroepAction* groep = GroepStep(target);
+    if (!groep || groep->Executed()) return false;
+    const server::TBronData& dragged = *row->BronData();
+    // A proposal's steps carry the proposal's own records: compare the
+    // sources, not the records.
+    for (const server::TBronAction* action : groep->Bronnen()) {
+        const auto* bron = dynamic_cast<const server::TAddBronAction*>(action);
+        if (!bron || !bron->BronData()) continue;
+        if (bron->BronData()->ID() == dragged.ID() &&
+            bron->BronData()->BronDataType() == dragged.BronDataType())
+            return false;
+    }
+    return true;
+}
+
+bool SynchronizePresenter::Drop(const TDisplayBronData* row, const QModelIndex& target) {
+    if (!CanDrop(row, target)) return false;
+    server::TAddGroepAction* groep = GroepStep(target);
+    auto* step = new server::TAddBronAction();
+    step->SetBronData(row->BronData());
+    step->SetGroep(groep);
+    groep->Bronnen().Add(step);
+    groepTree_->Rebuild();
+    Changed();
+    return true;
+}
+
+bool SynchronizePresenter::AddGroep() {
+    if (!CanAddGroep()) return false;
+    const auto naam =
+        prompts_.Input("Nieuwe groep", "Geef de naam voor de nieuwe groep:", std::string());
+    if (!naam) return false;
+    if (naam->find_first_not_of(" \t") == std::string::npos) {
+        prompts_.Message(MessageKind::Warning, "Een groep zonder naam kan niet aangemaakt worden.");
+        return false;
+    }
+    auto* step = new server::TAddGroepAction();
+    step->SetGroepNaam(*naam);
+    groepPlan_->Actions().Add(step);
+    groepTree_->Rebuild();
+    Changed();
+    return true;
+}
+
+bool SynchronizePresenter::CanRename(const QModelIndex& target) const {
+    const auto* step = dynamic_cast<server::TAddGroepAction*>(groepTree_->ActionFromIndex(target));
+    return step && !groepenRun_;
+}
+
+bool SynchronizePresenter::Rename(const QModelIndex& target) {
+    if (!CanRename(target)) return false;
+    auto* step = static_cast<server::TAddGroepAction*>(groepTree_->ActionFromIndex(target));
+    const auto naam =
+        prompts_.Input("scorelon leerlinggroep hernoemen.",
+                       "Geef de nieuwe naam voor de leerlinggroep:", step->GroepNaam());
+    if (!naam) return false;
+    if (naam->find_first_not_of(" \t") == std::string::npos) {
+        prompts_.Message(MessageKind::Warning, "Een groep zonder naam kan niet aangemaakt worden.");
+        return false;
+    }
+    step->SetGroepNaam(*naam);
+    return true;
+}
+
+void SynchronizePresenter::Toggle(const QModelIndex& target) {
+    server::TSynchronizeAction* step = nullptr;
+    if (target.model() == groepTree_.get() && !groepenRun_) {
+        step = groepTree_->ActionFromIndex(target);
+    } else if (target.model() == leerlingTree_.get() && !leerlingenRun_) {
+        step = leerlingTree_->ActionFromIndex(target);
+    }
+    if (step) step->SetSelected(!step->Selected());
+}
+
+}  // namespace gradesheet

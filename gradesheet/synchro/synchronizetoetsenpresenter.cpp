@@ -1,0 +1,150 @@
+#include "gradesheet/synchro/synchronizetoetsenpresenter.h"
+
+#include <cstdio>
+
+#include "gradesheet/base/failuretext.h"
+#include "gradesheet/base/prompts.h"
+#include "gradesheet/base/statusform.h"
+#include "model/bron.h"
+#include "model/groep.h"
+#include "model/scorelon.h"
+#include "opf/log.h"
+#include "server/synchro/synchrobrontypes.h"
+#include "server/website/commwebsite.h"
+
+namespace gradesheet {
+
+namespace {
+
+const char* const kNoWebsite = "Kan de website niet contacteren.";
+const char* const kNoPeriodes =
+    "Kan geen kolommen ophalen voor rapportpunten:\nEr zijn geen klasgegevens beschikbaar voor "
+    "deze groep.";
+const char* const kFetchFailed = "Kan de rapportperiodes van de administratie niet ophalen.";
+
+/// Whether the administration lists report periods for a source of this kind.
+bool HasRapportPeriodes(model::TBronSubType type) {
+    return type == model::bstKlas || type == model::bstKlasgroep || type == model::bstLesEenheid;
+}
+
+}  // namespace
+
+SynchronizeToetsenPresenter::SynchronizeToetsenPresenter(model::TEnvironment& settings,
+                                                         Prompts& prompts, CommFactory factory)
+    : settings_(settings),
+      prompts_(prompts),
+      factory_(std::move(factory)),
+      plan_(std::make_unique<server::TUpdateToetsPeriodes>()),
+      tree_(std::make_unique<TUpdateActionMediator>()) {
+    if (!factory_) factory_ = [] { return std::make_unique<server::TWebSiteComm>(); };
+}
+
+SynchronizeToetsenPresenter::~SynchronizeToetsenPresenter() {
+    // The tree stops observing before the steps it shows go.
+    tree_->SetSubject(nullptr);
+}
+
+void SynchronizeToetsenPresenter::Changed() {
+    if (onChanged) onChanged();
+}
+
+bool SynchronizeToetsenPresenter::Refuse(const std::string& text) {
+    prompts_.Message(MessageKind::Information, text);
+    return false;
+}
+
+bool SynchronizeToetsenPresenter::Prepare(model::TGroep* groep, model::TVak* vak) {
+    if (!groep || !vak)
+        throw model::EScorelon("Moet een vak en scorelon hebben om te synchroniseren");
+    // Only the stored settings: a missing or refused login must not read as
+    // a group without class data.
+    auto comm = factory_();
+    const server::TConnectResult connected = comm->ConnectWebSite(settings_);
+    if (connected != server::crOK) {
+        opf::LogError("Report columns: no login to the website (" +
+                      std::to_string(static_cast<int>(connected)) + ")");
+        prompts_.Message(MessageKind::Error, kNoWebsite);
+        return false;
+    }
+    std::vector<std::unique_ptr<server::TRapportPeriodeDataList>> periodes;
+    try {
+        ProcessingScope busy("Ophalen rapportperiodes");
+        if (groep->Bronnen().ObjectState() != opf::posClean) groep->Bronnen().Read();
+        for (model::TBron* bron : groep->Bronnen()) {
+            if (!HasRapportPeriodes(bron->BronSubType())) {
+                periodes.push_back(nullptr);
+                continue;
+            }
+            periodes.push_back(comm->GetRapportPeriodes(
+                bron->BronID(), server::GroepTypeToBronType(bron->BronSubType())));
+        }
+    } catch (const std::exception& e) {
+        prompts_.Message(MessageKind::Error, FailureText(kFetchFailed, e));
+        return false;
+    }
+    return TakePeriodes(*groep, *vak, std::move(periodes));
+}
+
+bool SynchronizeToetsenPresenter::TakePeriodes(
+    model::TGroep& groep, model::TVak& vak,
+    std::vector<std::unique_ptr<server::TRapportPeriodeDataList>> periodes) {
+    tree_->SetSubject(nullptr);
+    prepared_ = false;
+    ran_ = false;
+    plan_ = std::make_unique<server::TUpdateToetsPeriodes>();
+    periodes_ = std::move(periodes);
+    plan_->SetGroep(&groep);
+    plan_->SetVak(&vak);
+    int i = 0;
+    for (model::TBron* bron : groep.Bronnen()) {
+        const auto at = static_cast<std::size_t>(i++);
+        if (at >= periodes_.size()) break;
+        // An empty list is no class data either.
+        if (periodes_[at] && periodes_[at]->Count() > 0)
+            plan_->PeriodeData().AddBron(bron, periodes_[at].get());
+    }
+    if (plan_->PeriodeData().Count() == 0) return Refuse(kNoPeriodes);
+    plan_->Build();
+    if (!plan_->DubbeleCodes().empty()) {
+        std::string text =
+            "De volgende kolom(men) bestaan reeds, en kunnen niet aangemaakt worden:";
+        for (const std::string& code : plan_->DubbeleCodes()) text += "\n" + code;
+        return Refuse(text);
+    }
+    if (plan_->Actions().Count() == 0)
+        return Refuse("Er moeten geen kolommen voor rapportpunten worden toegevoegd.");
+    tree_->SetSubject(&plan_->Actions());
+    prepared_ = true;
+    Changed();
+    return true;
+}
+
+bool SynchronizeToetsenPresenter::Create() {
+    if (!CanCreate()) return false;
+    // Whatever happens, the columns made so far are saved: never run twice.
+    ran_ = true;
+    tree_->SetShowStateImages(true);
+    bool ok = false;
+    try {
+        plan_->Execute();
+        if (plan_->ErrorCount() > 0) {
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          "Er waren %d fouten bij het toevoegen van de kolommen.",
+                          plan_->ErrorCount());
+            prompts_.Message(MessageKind::Information, text);
+        } else {
+            prompts_.Message(MessageKind::Information, "De kolommen werden met succes toegevoegd.");
+            ok = true;
+        }
+    } catch (const std::exception& e) {
+        prompts_.Message(MessageKind::Error,
+                         FailureText("Niet alle kolommen voor rapportpunten konden worden "
+                                     "aangemaakt.",
+                                     e));
+    }
+    Changed();
+    return ok;
+}
+
+}  // namespace gradesheet

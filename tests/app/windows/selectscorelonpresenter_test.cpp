@@ -1,0 +1,251 @@
+#include "app/windows/selectscorelonpresenter.h"
+
+#include <gtest/gtest.h>
+
+#include "gradesheet/base/scriptedprompts.h"
+#include "model/settings/config.h"
+#include "opf/datetime.h"
+#include "support/stateguard.h"
+
+namespace {
+
+using app::SelectScorelonPresenter;
+using gradesheet::Button;
+using gradesheet::ScriptedPrompts;
+
+struct Book {
+    const char* id;
+    const char* name;
+    int year;
+};
+
+/// The clock stands in school year 2025; the website offers the books given.
+class SelectScorelonPresenterTest : public testsupport::IsolatedTest {
+protected:
+    std::unique_ptr<SelectScorelonPresenter> Make(std::vector<Book> books, bool withDelete = true) {
+        SelectScorelonPresenter::DeleteFn remove;
+        if (withDelete) {
+            remove = [this](std::int64_t id) {
+                deleteCalls.push_back(id);
+                return websiteAnswers;
+            };
+        }
+        return std::make_unique<SelectScorelonPresenter>(
+            env, prompts,
+            [books](server::TAvailableScorelonList& list) {
+                for (const Book& book : books) {
+                    auto item = std::make_unique<server::TAvailableScorelon>();
+                    item->SetOID(book.id);
+                    item->SetDescription(book.name);
+                    item->SetSchooljaar(book.year);
+                    list.Add(std::move(item));
+                }
+            },
+            remove);
+    }
+
+    static std::vector<std::string> Names(const SelectScorelonPresenter& form) {
+        std::vector<std::string> names;
+        for (const auto* item : form.Shown()) names.push_back(item->Description());
+        return names;
+    }
+
+    opf::FixedClock clock{opf::DateTime::Encode(2025, 10, 6, 9)};
+    opf::ScopedClock useClock{clock};
+    model::TEnvironment env;
+    ScriptedPrompts prompts;
+    std::vector<std::int64_t> deleteCalls;
+    bool websiteAnswers = true;
+};
+
+const std::vector<Book> kBooks = {
+    {"11", "Wiskunde", 2025}, {"12", "Frans", 2024}, {"13", "Biologie", 2025}};
+
+TEST_F(SelectScorelonPresenterTest, StartDependsOnHowManyBooksThisYearHas) {
+    struct Case {
+        std::vector<Book> books;
+        SelectScorelonPresenter::Start start;
+        bool isNew;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {{}, SelectScorelonPresenter::Start::NameNew, true, nullptr},
+        {{{"12", "Frans", 2024}}, SelectScorelonPresenter::Start::NameNew, true, nullptr},
+        {{{"11", "Wiskunde", 2025}, {"12", "Frans", 2024}},
+         SelectScorelonPresenter::Start::CloseWithOk,
+         false,
+         "Wiskunde"},
+        {kBooks, SelectScorelonPresenter::Start::Choose, false, "Wiskunde"},
+    };
+    for (const Case& c : cases) {
+        auto form = Make(c.books);
+        EXPECT_EQ(form->Show(), c.start) << c.books.size();
+        EXPECT_EQ(form->IsNew(), c.isNew);
+        if (c.selected) {
+            ASSERT_NE(form->SelectedScorelon(), nullptr);
+            EXPECT_EQ(form->SelectedScorelon()->Description(), c.selected);
+            const app::ScorelonChoice choice = form->Choice();
+            EXPECT_FALSE(choice.isNew);
+            EXPECT_EQ(choice.name, c.selected);
+            EXPECT_EQ(choice.id, 11);
+            EXPECT_EQ(choice.schooljaar, 2025);
+        }
+    }
+}
+
+TEST_F(SelectScorelonPresenterTest, AllSchoolYearsShowsTheEarlierBooksToo) {
+    auto form = Make({{"12", "Frans", 2024}, {"14", "Latijn", 2023}});
+    form->Show();
+    EXPECT_TRUE(Names(*form).empty());
+    EXPECT_FALSE(form->ExistingEnabled());
+    form->SetToonAlle(true);
+    EXPECT_EQ(Names(*form), (std::vector<std::string>{"Frans", "Latijn"}));
+    EXPECT_TRUE(form->ExistingEnabled());
+    form->SetNew(false);
+    EXPECT_EQ(form->Selected(), 0);
+    form->SetToonAlle(false);
+    EXPECT_TRUE(form->IsNew());
+    EXPECT_EQ(form->SelectedScorelon(), nullptr);
+}
+
+TEST_F(SelectScorelonPresenterTest, ANewNameIsCheckedAgainstEveryKnownBook) {
+    env.Databanken().AddDatabank("Lokaal", 2025);
+    env.Databanken().AddDatabank("Vorig jaar", 2024);
+    struct Case {
+        const char* name;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"   ", "Gelieve een naam in te geven voor het nieuwe scorelonje"},
+        {"lokaal", "De gekozen naam bestaat reeds. Gelieve een andere naam te kiezen."},
+        {"WISKUNDE", "De gekozen naam bestaat reeds. Gelieve een andere naam te kiezen."},
+        {"frans", "De gekozen naam bestaat reeds. Gelieve een andere naam te kiezen."},
+        {"Vorig jaar", nullptr},
+        {"  Chemie  ", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto form = Make(kBooks);
+        form->Show();
+        form->SetNew(true);
+        form->SetName(c.name);
+        ScriptedPrompts fresh;
+        std::swap(prompts, fresh);
+        EXPECT_EQ(form->Validate(), c.message == nullptr) << c.name;
+        if (c.message) {
+            EXPECT_EQ(prompts.Messages(), std::vector<std::string>{c.message}) << c.name;
+        } else {
+            EXPECT_TRUE(form->Choice().isNew);
+            EXPECT_EQ(form->Choice().schooljaar, 2025);
+        }
+    }
+    auto form = Make(kBooks);
+    form->Show();
+    form->SetNew(true);
+    form->SetName("  Chemie  ");
+    EXPECT_EQ(form->Choice().name, "Chemie");
+}
+
+TEST_F(SelectScorelonPresenterTest, ExistingNeedsASelection) {
+    auto form = Make(kBooks);
+    form->Show();
+    form->SetSelected(-1);
+    EXPECT_FALSE(form->Validate());
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Gelieve een scorelon selecteren"});
+    form->SetSelected(1);
+    EXPECT_TRUE(form->Validate());
+    EXPECT_EQ(form->Choice().name, "Biologie");
+    EXPECT_EQ(form->Choice().id, 13);
+}
+
+TEST_F(SelectScorelonPresenterTest, DeleteAsksRemovesAndRemembersTheName) {
+    auto form = Make(kBooks);
+    form->Show();
+    form->SetSelected(1);
+    prompts.AnswerAsk(Button::Yes);
+    form->Delete();
+
+    EXPECT_EQ(deleteCalls, std::vector<std::int64_t>{13});
+    ASSERT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(prompts.History()[0].text,
+              "Alle gegevens van scorelon \"Biologie\" zullen verwijderd worden! Bent u zeker "
+              "dat u deze scorelon wilt verwijderen ?");
+    EXPECT_EQ(Names(*form), std::vector<std::string>{"Wiskunde"});
+    EXPECT_EQ(form->All().Count(), 2);
+    EXPECT_EQ(form->DeletedNames(), std::vector<std::string>{"Biologie"});
+
+    form->SetNew(true);
+    form->SetName("Biologie");
+    EXPECT_FALSE(form->Validate());
+    EXPECT_EQ(prompts.Messages().back(),
+              "De gekozen naam is reeds een verwijderde scorelon. Gelieve een andere naam te "
+              "kiezen.");
+}
+
+TEST_F(SelectScorelonPresenterTest, DeleteDeclinedOrWithoutSelectionTouchesNothing) {
+    auto form = Make(kBooks);
+    form->Show();
+    prompts.AnswerAsk(Button::No);
+    form->Delete();
+    form->SetSelected(-1);
+    prompts.AnswerChoose(0);
+    form->Delete();
+    EXPECT_TRUE(deleteCalls.empty());
+    EXPECT_EQ(form->Shown().size(), 2u);
+    ASSERT_EQ(prompts.History().size(), 2u);
+    EXPECT_EQ(prompts.History()[1].caption, "Opmerking");
+    EXPECT_EQ(prompts.History()[1].text, "Kies eerst een scorelon om te verwijderen");
+}
+
+TEST_F(SelectScorelonPresenterTest, DeleteWithoutConnectionSaysSoAndHidesTheBook) {
+    websiteAnswers = false;
+    auto form = Make(kBooks);
+    form->Show();
+    prompts.AnswerAsk(Button::Yes);
+    form->Delete();
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{
+                  "Er is geen connectie met de server gevonden. Probeer het later opnieuw."});
+    EXPECT_EQ(Names(*form), std::vector<std::string>{"Biologie"});
+    EXPECT_TRUE(form->DeletedNames().empty());
+}
+
+TEST_F(SelectScorelonPresenterTest, EveryShowReadsIntoAFreshList) {
+    // The website's list reads only into a list that was never read.
+    int reads = 0;
+    SelectScorelonPresenter form(
+        env, prompts,
+        [&reads](server::TAvailableScorelonList& list) {
+            EXPECT_EQ(list.ObjectState(), opf::posEmpty);
+            EXPECT_EQ(list.Count(), 0);
+            list.SetObjectState(opf::posClean);
+            ++reads;
+        },
+        nullptr);
+    form.Show();
+    form.Show();
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(SelectScorelonPresenterTest, LocalModeOffersNoDelete) {
+    auto form = Make(kBooks, false);
+    form->Show();
+    EXPECT_FALSE(form->DeleteEnabled());
+    form->Delete();
+    EXPECT_EQ(form->Shown().size(), 2u);
+    EXPECT_TRUE(prompts.History().empty());
+}
+
+TEST_F(SelectScorelonPresenterTest, LocalListHoldsTheDefinitionsByPosition) {
+    env.Databanken().AddDatabank("Wiskunde", 2025);
+    env.Databanken().AddDatabank("  ", 2023);
+    server::TAvailableScorelonList list;
+    app::BuildAvailableScorelonList(env, list);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.GetItems(0)->OID(), "0");
+    EXPECT_EQ(list.GetItems(0)->Description(), "Wiskunde");
+    EXPECT_EQ(list.GetItems(1)->OID(), "1");
+    EXPECT_EQ(list.GetItems(1)->Description(), "*2023");
+    EXPECT_EQ(list.GetItems(1)->Schooljaar(), 2023);
+}
+
+}  // namespace

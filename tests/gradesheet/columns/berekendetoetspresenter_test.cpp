@@ -1,0 +1,225 @@
+// The calculated-column dialog's rules without widgets: the columns offered
+// for new terms, the formula written back as the terms change, a formula
+// the terms cannot hold kept on OK, unknown codes, OK and Cancel.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/columns/berekendetoetspresenter.h"
+#include "model/toetsformule.h"
+#include "model/util/decimalseparator.h"
+#include "support/grouprecorder.h"
+#include "support/sheet_fixture.h"
+
+namespace {
+
+using gradesheet::BerekendeToetsPresenter;
+using gradesheet::MessageKind;
+using Toetsen = std::vector<model::TBaseToets*>;
+
+class CalcFormTest : public testsupport::SheetFixture {
+protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        model::SetFormuleEngine(nullptr);
+        model::InstallFormuleEngine();
+        model::SetRemoteMode(true);  // saves run the website's group names
+        wi->SetNaam("Wiskunde");
+        t1 = AddIngave("T1", 20);
+        t2 = AddIngave("T2", 10);
+    }
+
+    // The column edited, already on the website unless `isNew`.
+    model::TBerekenToets* Edited(const std::string& formule, bool isNew = false) {
+        model::TBerekenToets* toets = AddBereken("TOT", formule);
+        toets->SetObjectState(isNew ? opf::posCreate : opf::posClean);
+        return toets;
+    }
+
+    void Open(model::TBerekenToets* toets) { form.SetToets(toets, &groep->Toetsen()); }
+
+    model::TIngaveToets* t1 = nullptr;
+    model::TIngaveToets* t2 = nullptr;
+    gradesheet::ScriptedPrompts prompts;
+    BerekendeToetsPresenter form{prompts};
+};
+
+TEST_F(CalcFormTest, CaptionTellsNewFromExisting) {
+    Open(Edited("", true));
+    EXPECT_EQ(form.Caption(), "Nieuw berekend totaal");
+    BerekendeToetsPresenter other(prompts);
+    other.SetToets(AddBereken("K2", ""), &groep->Toetsen());
+    other.Toets()->SetObjectState(opf::posClean);
+    EXPECT_EQ(other.Caption(), "Berekend totaal \"K2\" bewerken");
+}
+
+TEST_F(CalcFormTest, OffersNumericColumnsOfTheSubjectThatDoNotUseTheColumn) {
+    model::TIngaveToets* letters = AddIngave("LET");
+    letters->SetValueType(model::vtCharacter);
+    AddIngave("FR1", 20, fr);
+    model::TIngaveToets* weg = AddIngave("WEG");
+    weg->MarkForDeletion();
+    model::TBerekenToets* edited = Edited("(1*'T1')");
+    model::TBerekenToets* direct = AddBereken("DIR", "'TOT' + 'T2'");
+    model::TBerekenToets* indirect = AddBereken("IND", "'DIR' * 2");
+    model::TBerekenToets* los = AddBereken("LOS", "'T2'");
+    Open(edited);
+    // T1 is a term already; DIR uses the column, IND through DIR.
+    EXPECT_EQ(form.Candidates(), (Toetsen{t2, los}));
+    (void)direct;
+    (void)indirect;
+}
+
+TEST_F(CalcFormTest, FormulasThatUseEachOtherInACycleEndTheSearch) {
+    model::TBerekenToets* k1 = AddBereken("K1", "'K2' + 'T1'");
+    model::TBerekenToets* k2 = AddBereken("K2", "'K1' + 'T2'");
+    model::TBerekenToets* k3 = AddBereken("K3", "'K1' + 'TOT'");
+    model::TBerekenToets* edited = Edited("");
+    Open(edited);
+    EXPECT_EQ(form.Candidates(), (Toetsen{t1, t2, k1, k2}));
+    (void)k3;
+}
+
+TEST_F(CalcFormTest, ChangingTheTermsWritesTheFormulaAndItsMaximum) {
+    model::TBerekenToets* edited = Edited("", true);
+    Open(edited);
+    EXPECT_EQ(prompts.History().size(), 0u);
+    form.AddToetsen({t2, t1, t1});
+    EXPECT_EQ(edited->Formule(), "(1*'T2')+(1*'T1')");
+    EXPECT_EQ(edited->Maximum(), opf::Fixed(30));
+    form.SetWeight(1, " 3 ");
+    EXPECT_EQ(edited->Formule(), "(1*'T2')+(3*'T1')");
+    EXPECT_EQ(edited->Maximum(), opf::Fixed(70));
+    form.DeleteItem(0);
+    EXPECT_EQ(edited->Formule(), "(3*'T1')");
+    EXPECT_EQ(form.Candidates(), Toetsen{t2});
+}
+
+TEST_F(CalcFormTest, ATypedWeightThatIsNoWholeNumberCountsAsOne) {
+    Open(Edited("(5*'T1')"));
+    for (const char* typed : {"abc", "", "2,5", "-2", "1000"}) {
+        form.SetWeight(0, "5");
+        form.SetWeight(0, typed);
+        EXPECT_EQ(form.Formule().Items(0)->Weight(), opf::Fixed(1)) << typed;
+    }
+    form.SetWeight(0, "0");
+    EXPECT_EQ(form.Toets()->Formule(), "(0*'T1')");
+}
+
+TEST_F(CalcFormTest, OkKeepsAFormulaTheTermsCannotHoldAndSaysSo) {
+    for (const char* formule : {"('T1' + 'T2') / 2", "(2*'T1')-(1*'T2')", "'T1' + 5",
+                                "(2*('T1'+'T2'))", "(0.125*'T1')"}) {
+        SCOPED_TRACE(formule);
+        gradesheet::ScriptedPrompts told;
+        BerekendeToetsPresenter dialog(told);
+        model::TBerekenToets* edited =
+            AddBereken("K" + std::to_string(groep->Toetsen().Count()), formule);
+        edited->SetObjectState(opf::posClean);
+        dialog.SetToets(edited, &groep->Toetsen());
+        ASSERT_EQ(told.History().size(), 1u);
+        EXPECT_EQ(told.History()[0].kind, MessageKind::Information);
+        EXPECT_NE(told.History()[0].text.find(formule), std::string::npos);
+        EXPECT_TRUE(dialog.KeepsFormule());
+        EXPECT_EQ(edited->ObjectState(), opf::posClean);
+
+        testsupport::GroupRecorder recorder;
+        EXPECT_TRUE(dialog.Accept());
+        EXPECT_EQ(edited->Formule(), formule);
+        EXPECT_EQ(recorder.runs, std::vector<std::string>{"SaveToets"});
+    }
+}
+
+TEST_F(CalcFormTest, EditingTheTermsOfAKeptFormulaReplacesIt) {
+    model::TBerekenToets* edited = Edited("('T1' + 'T2') / 2");
+    Open(edited);
+    EXPECT_NE(form.Notice(), "");
+    form.AddToetsen({t1});
+    EXPECT_FALSE(form.KeepsFormule());
+    EXPECT_EQ(form.Notice(), "");
+    EXPECT_EQ(edited->Formule(), "(1*'T1')");
+}
+
+TEST_F(CalcFormTest, AnUnknownCodeIsShownAndTheDialogOpensWithTheTermsRead) {
+    model::TBerekenToets* edited = Edited("(2*'T1')+(1*'XX')+(1*'T2')");
+    Open(edited);
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"Kon in vak Wiskunde geen toets vinden met de code XX"});
+    EXPECT_EQ(prompts.History()[0].kind, MessageKind::Error);
+    ASSERT_EQ(form.Formule().Count(), 1);
+    EXPECT_EQ(form.Formule().GetToets(0), t1);
+    EXPECT_NE(form.Notice().find("niet bestaat"), std::string::npos);
+    // The formula stands as it was, so OK checks it and refuses it.
+    testsupport::GroupRecorder recorder;
+    EXPECT_FALSE(form.Accept());
+    EXPECT_EQ(edited->Formule(), "(2*'T1')+(1*'XX')+(1*'T2')");
+    EXPECT_EQ(recorder.runs, std::vector<std::string>{});
+    EXPECT_NE(prompts.Messages().back().find("Fout in formule : "), std::string::npos);
+}
+
+TEST_F(CalcFormTest, OkSavesAValidColumnOnceAndClearsItsSentFlag) {
+    model::TBerekenToets* edited = Edited("(1*'T1')");
+    edited->SetDoorgestuurd(true);
+    Open(edited);
+    form.AddToetsen({t2});
+    testsupport::GroupRecorder recorder;
+    EXPECT_TRUE(form.Accept());
+    EXPECT_EQ(recorder.runs, std::vector<std::string>{"SaveToets"});
+    EXPECT_FALSE(edited->Doorgestuurd());
+    EXPECT_EQ(edited->Formule(), "(1*'T1')+(1*'T2')");
+}
+
+TEST_F(CalcFormTest, OkRefusesAnEmptyFormulaAndSavesNothing) {
+    model::TBerekenToets* edited = Edited("", true);
+    Open(edited);
+    testsupport::GroupRecorder recorder;
+    EXPECT_FALSE(form.Accept());
+    EXPECT_EQ(recorder.runs, std::vector<std::string>{});
+    ASSERT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(prompts.History()[0].kind, MessageKind::Error);
+}
+
+TEST_F(CalcFormTest, CancelPutsTheColumnBack) {
+    model::TBerekenToets* edited = Edited("(2*'T1')");
+    edited->SetOmschrijving("Totaal");
+    Open(edited);
+    form.AddToetsen({t2});
+    edited->SetOmschrijving("Anders");
+    form.Cancel();
+    EXPECT_EQ(edited->Formule(), "(2*'T1')");
+    EXPECT_EQ(edited->Omschrijving(), "Totaal");
+    EXPECT_EQ(edited->Maximum(), opf::Fixed(40));
+}
+
+// Under a decimal comma the grid shows 0,5 but the formula keeps 0.5.
+TEST_F(CalcFormTest, WeightsAreWrittenWithAPointUnderADecimalComma) {
+    model::SetDecimalSeparator(',');
+    model::TBerekenToets* edited = Edited("(0.5*'T1')");
+    Open(edited);
+    EXPECT_FALSE(form.KeepsFormule());
+    EXPECT_EQ(form.WeightText(0), "0,5");
+    form.AddToetsen({t2});
+    EXPECT_EQ(edited->Formule(), "(0.5*'T1')+(1*'T2')");
+    EXPECT_EQ(edited->Maximum(), opf::Fixed(20));
+    opf::ErrorList errors;
+    EXPECT_TRUE(edited->IsValid(errors)) << errors.AsText();
+}
+
+TEST_F(CalcFormTest, ThePickerGetsTheCandidatesAndItsChoiceIsAdded) {
+    model::TBerekenToets* edited = Edited("", true);
+    Open(edited);
+    Toetsen offered;
+    EXPECT_TRUE(form.AddFromPicker([&](const Toetsen& candidates) {
+        offered = candidates;
+        return std::optional<Toetsen>(Toetsen{t2});
+    }));
+    EXPECT_EQ(offered, (Toetsen{t1, t2}));
+    EXPECT_EQ(edited->Formule(), "(1*'T2')");
+    EXPECT_FALSE(form.AddFromPicker([](const Toetsen&) { return std::optional<Toetsen>(); }));
+    EXPECT_EQ(edited->Formule(), "(1*'T2')");
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The report-column dialog against the fake website with the sample school:
+// a group of class 5A gets one report column per mark period; a failed
+// login, a group without period data, a code taken by another column and a
+// subject with every column already made end the dialog with their own
+// message and make nothing.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/synchro/synchronizepresenter.h"
+#include "gradesheet/synchro/synchronizetoetsenform.h"
+#include "gradesheet/synchro/synchronizetoetsenpresenter.h"
+#include "model/berekentoets.h"
+#include "model/bron.h"
+#include "model/codetabel.h"
+#include "model/configuratie.h"
+#include "model/groep.h"
+#include "model/ingavetoets.h"
+#include "model/scorelon.h"
+#include "model/scorelonstore.h"
+#include "model/settings/config.h"
+#include "model/util/statusstack.h"
+#include "model/vak.h"
+#include "support/gradebook.h"
+#include "support/rest_fixture.h"
+
+namespace {
+
+using gradesheet::SynchronizeToetsenPresenter;
+using server::Json;
+
+class RapportToetsenTest : public testsupport::RESTTest {
+protected:
+    fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
+
+    void SetUp() override {
+        RESTTest::SetUp();
+        StartUpRESTRoad();
+        model::InitStatusStack();
+        // The groups, sources and pupils of the sample school, as the
+        // synchronisation window brings them.
+        gradesheet::SynchronizePresenter synchro(*model::GetEnvironment(), prompts,
+                                                 [](model::TEnvironment&, const std::string&) {
+                                                     ADD_FAILURE() << "the stored settings log in";
+                                                     return false;
+                                                 });
+        ASSERT_TRUE(synchro.PrepareGroepen());
+        prompts.AnswerAsk(gradesheet::Button::Yes);
+        ASSERT_FALSE(synchro.Synchronize());
+        ASSERT_TRUE(synchro.Synchronize());
+        groep = GroepOfKlas(11);
+        ASSERT_NE(groep, nullptr) << "the sample school has a group of class 5A";
+        // The assessment type the report columns get, as the website has it.
+        const auto typeId = site->AddRecord(
+            "ScorelonParameter",
+            Json{{"ScorelonID", scorelonId}, {"Code", "TOTAAL"}, {"Omschrijving", "Totaal"}});
+        model::TTypeBeoordeling* totaal =
+            Scorelon().Configuratie()->TypeBeoordelingen().AddNew(false);
+        totaal->SetOID(std::to_string(typeId));
+        totaal->SetCode("TOTAAL");
+        totaal->SetObjectState(opf::posClean);
+        vak = testsupport::AddVak(*groep, "WIS", true);
+        vak->Save();
+        site->ClearRequests();
+        shownBefore = prompts.History().size();
+    }
+
+    /// The group whose only source is the class with this ID.
+    model::TGroep* GroepOfKlas(std::int32_t klasId) {
+        for (model::TGroep* g : Scorelon().Groepen()) {
+            if (g->Bronnen().Count() != 1) continue;
+            const model::TBron* bron = g->Bronnen().GetItems(0);
+            if (bron->BronSubType() == model::bstKlas && bron->BronID() == klasId) return g;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<SynchronizeToetsenPresenter> NewPresenter() {
+        return std::make_unique<SynchronizeToetsenPresenter>(*model::GetEnvironment(), prompts);
+    }
+
+    /// The messages shown since the set-up.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> texts;
+        for (std::size_t i = shownBefore; i < prompts.History().size(); ++i)
+            texts.push_back(prompts.History()[i].text);
+        return texts;
+    }
+
+    std::size_t StoredColumns() const {
+        std::size_t count = 0;
+        for (const Json& r : site->Records("scorelontoets"))
+            if (r.contains("ScorelonID") && r["ScorelonID"] == scorelonId) ++count;
+        return count;
+    }
+
+    std::size_t PeriodeFetches() const {
+        std::size_t count = 0;
+        for (const std::string& call : RESTCalls())
+            if (call.starts_with("GET RapportPeriode")) ++count;
+        return count;
+    }
+
+    gradesheet::ScriptedPrompts prompts;
+    model::TGroep* groep = nullptr;
+    model::TVak* vak = nullptr;
+    std::size_t shownBefore = 0;
+};
+
+std::vector<std::string> CodesOf(const model::TGroep& groep, const model::TVak& vak) {
+    std::vector<std::string> codes;
+    for (model::TBaseToets* toets : groep.Toetsen())
+        if (toets->Vak() == &vak) codes.push_back(toets->Code());
+    return codes;
+}
+
+TEST_F(RapportToetsenTest, MakesOneSavedReportColumnPerMarkPeriodOnce) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(presenter->CanCreate());
+    ASSERT_EQ(presenter->Tree().rowCount(), 1) << "one group step";
+    const QModelIndex top = presenter->Tree().index(0, 0);
+    ASSERT_EQ(presenter->Tree().rowCount(top), 3);
+    EXPECT_EQ(presenter->Tree().index(0, 0, top).data().toString(),
+              "Rapport punt toevoegen voor periode P1: Eerste trimester");
+
+    EXPECT_TRUE(presenter->Create());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"De kolommen werden met succes toegevoegd."});
+    EXPECT_TRUE(presenter->Ran());
+    EXPECT_FALSE(presenter->CanCreate());
+    EXPECT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P1", "P2", "P3"}));
+    EXPECT_EQ(StoredColumns(), 3u) << "each column is saved as it is made";
+    for (model::TBaseToets* toets : groep->Toetsen()) {
+        auto* rapport = dynamic_cast<model::TBerekenToets*>(toets);
+        ASSERT_NE(rapport, nullptr);
+        EXPECT_EQ(rapport->ObjectState(), opf::posClean);
+        EXPECT_EQ(rapport->PeriodeBronnen().Count(), 1);
+    }
+
+    EXPECT_FALSE(presenter->Create()) << "a second click makes nothing twice";
+    EXPECT_EQ(StoredColumns(), 3u);
+
+    // Opened again: nothing left to add.
+    auto again = NewPresenter();
+    EXPECT_FALSE(again->Prepare(groep, vak));
+    EXPECT_EQ(Shown().back(), "Er moeten geen kolommen voor rapportpunten worden toegevoegd.");
+    EXPECT_FALSE(again->CanCreate());
+}
+
+TEST_F(RapportToetsenTest, EveryColumnAndItsPeriodAreOnTheWebsiteForTheNextOpening) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    ASSERT_TRUE(presenter->Create());
+
+    // What the website holds: each column with the period it stands for.
+    std::map<std::string, std::int64_t> columnIds;
+    for (const Json& r : site->Records("scorelontoets"))
+        if (r["ScorelonID"] == scorelonId) columnIds[r["Code"].get<std::string>()] = r["ID"];
+    ASSERT_EQ(columnIds.size(), 3u);
+    const std::map<std::string, std::int64_t> periodOf = {{"P1", 41}, {"P2", 42}, {"P3", 43}};
+    std::size_t periodSources = 0;
+    for (const Json& r : site->Records("scorelonbron")) {
+        if (r["SubType"] != "bstPeriode") continue;
+        ++periodSources;
+        EXPECT_EQ(r["BronType"], "btRapport");
+        EXPECT_EQ(r["ScorelonID"], scorelonId);
+        const auto owner = std::find_if(columnIds.begin(), columnIds.end(), [&](const auto& c) {
+            return r["Source"] == std::to_string(c.second);
+        });
+        ASSERT_NE(owner, columnIds.end()) << r.dump();
+        EXPECT_EQ(r["ExterneID"], periodOf.at(owner->first)) << r.dump();
+    }
+    EXPECT_EQ(periodSources, 3u);
+
+    // The next start: the book read back from the website into a fresh one.
+    const std::string groepOid = groep->OID();
+    model::CreateScorelonObject("scorelon", "", "", "", scorelonId);
+    groep = nullptr;
+    for (model::TGroep* g : Scorelon().Groepen())
+        if (g->OID() == groepOid) groep = g;
+    ASSERT_NE(groep, nullptr);
+    groep->Vakken().Read();
+    groep->Toetsen().Read();
+    ASSERT_EQ(groep->Vakken().Count(), 1);
+    vak = groep->Vakken().Items(0);
+    ASSERT_EQ(groep->Toetsen().Count(), 3);
+    for (model::TBaseToets* toets : groep->Toetsen()) {
+        SCOPED_TRACE(toets->Code());
+        auto* rapport = dynamic_cast<model::TBerekenToets*>(toets);
+        ASSERT_NE(rapport, nullptr);
+        rapport->PeriodeBronnen().Read();
+        ASSERT_EQ(rapport->PeriodeBronnen().Count(), 1);
+        EXPECT_EQ(rapport->PeriodeBronnen().Items(0)->BronID(), periodOf.at(toets->Code()));
+    }
+    auto again = NewPresenter();
+    EXPECT_FALSE(again->Prepare(groep, vak));
+    EXPECT_EQ(Shown().back(), "Er moeten geen kolommen voor rapportpunten worden toegevoegd.");
+}
+
+TEST_F(RapportToetsenTest, APeriodTheWebsiteRefusesIsToldAsAFailure) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    fakesite::Failure refused;
+    refused.method = "POST";
+    refused.pathContains = "/REST/scorelonbron";
+    site->Inject(refused);
+
+    EXPECT_FALSE(presenter->Create());
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(
+        Shown()[0].starts_with("Niet alle kolommen voor rapportpunten konden worden "
+                               "aangemaakt."))
+        << Shown()[0];
+}
+
+TEST_F(RapportToetsenTest, EarlyExitsSayWhyAndMakeNothing) {
+    fakesite::Failure noPeriodes;
+    noPeriodes.kind = fakesite::Failure::Kind::RawBody;
+    noPeriodes.status = 200;
+    noPeriodes.body = R"({"success":true,"data":[]})";
+    noPeriodes.pathContains = "/REST/RapportPeriode";
+    fakesite::Failure broken;
+    broken.pathContains = "/REST/RapportPeriode";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+        std::size_t fetches;
+    };
+    const std::vector<Case> cases = {
+        {"refused login", [] { model::GetEnvironment()->SetSyncPassword("fout"); },
+         "Kan de website niet contacteren.", 0},
+        {"no period data for the group's source", [&] { site->Inject(noPeriodes); },
+         "Kan geen kolommen ophalen voor rapportpunten:\nEr zijn geen klasgegevens beschikbaar "
+         "voor deze groep.",
+         1},
+        {"the administration fails", [&] { site->Inject(broken); },
+         "Kan de rapportperiodes van de administratie niet ophalen.", 1},
+        {"a code taken by an entered column",
+         [this] { testsupport::AddToets<model::TIngaveToets>(*groep, vak, "p2"); },
+         "De volgende kolom(men) bestaan reeds, en kunnen niet aangemaakt worden:\nP2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string password = model::GetEnvironment()->SyncPassword();
+        const int columns = groep->Toetsen().Count();
+        site->ClearRequests();
+        c.arrange();
+        shownBefore = prompts.History().size();
+
+        auto presenter = NewPresenter();
+        EXPECT_FALSE(presenter->Prepare(groep, vak));
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_EQ(PeriodeFetches(), c.fetches);
+        EXPECT_FALSE(presenter->CanCreate());
+        EXPECT_FALSE(presenter->Create());
+        EXPECT_EQ(StoredColumns(), 0u);
+
+        // Back as before for the next case.
+        model::GetEnvironment()->SetSyncPassword(password);
+        while (groep->Toetsen().Count() > columns)
+            groep->Toetsen().Delete(groep->Toetsen().Count() - 1);
+    }
+}
+
+TEST_F(RapportToetsenTest, AColumnTheWebsiteRefusesIsToldAndNothingRunsTwice) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    fakesite::Failure refused;
+    refused.method = "POST";
+    refused.pathContains = "/REST/scorelontoets";
+    site->Inject(refused, 1);
+
+    EXPECT_FALSE(presenter->Create());
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(
+        Shown()[0].starts_with("Niet alle kolommen voor rapportpunten konden worden "
+                               "aangemaakt."))
+        << Shown()[0];
+    EXPECT_EQ(StoredColumns(), 1u) << "the column before the refused one is kept";
+    EXPECT_TRUE(presenter->Ran()) << "the grade sheet shows what was made";
+    EXPECT_FALSE(presenter->CanCreate());
+    EXPECT_FALSE(presenter->Create());
+    EXPECT_EQ(StoredColumns(), 1u);
+}
+
+TEST_F(RapportToetsenTest, NeedsAGroupAndASubject) {
+    auto presenter = NewPresenter();
+    EXPECT_THROW(presenter->Prepare(nullptr, vak), model::EScorelon);
+    EXPECT_THROW(presenter->Prepare(groep, nullptr), model::EScorelon);
+    EXPECT_TRUE(RESTCalls().empty());
+}
+
+TEST_F(RapportToetsenTest, TheDialogMakesTheColumnsAndThenClosesWithOk) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    gradesheet::TSynchronizeToetsenForm form(*presenter);
+    EXPECT_TRUE(form.CreateButton().isEnabled());
+    EXPECT_EQ(form.Tree().model()->rowCount(), 1);
+
+    form.CreateButton().click();
+    EXPECT_EQ(StoredColumns(), 3u);
+    EXPECT_FALSE(form.CreateButton().isEnabled()) << "the columns are made once";
+    form.CloseButton().click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST_F(RapportToetsenTest, ClosingBeforeMakingTheColumnsCancels) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    gradesheet::TSynchronizeToetsenForm form(*presenter);
+    form.CloseButton().click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(presenter->Ran());
+    EXPECT_EQ(StoredColumns(), 0u);
+}
+
+}  // namespace
