@@ -131,27 +131,10 @@ std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& setting
                                                     gradesheet::Prompts& prompts,
                                                     const gradesheet::LoginDialogFn& loginDialog,
                                                     QWidget* parent) {
-    SelectScorelonPresenter::ReadListFn read = [&settings](server::TAvailableScorelonList& list) {
-        BuildAvailableScorelonList(settings, list);
-    };
-    SelectScorelonPresenter::DeleteFn remove;
-    if (settings.IsRemote()) {
-        read = [](server::TAvailableScorelonList& list) { list.Read(); };
-        remove = [&settings, &prompts, loginDialog](std::int64_t id) {
-            server::TWebSiteComm comm;
-            if (!gradesheet::TryConnectToWebSite(
-                    comm,
-                    "Om de lijst van scorelonjes op te halen, moet er worden aangemeld op de "
-                    "website.\nGelieve de website, de naam van de databank op de client, uw "
-                    "gebruikersnaam en wachtwoord in te vullen.",
-                    false, settings, prompts, loginDialog)) {
-                return false;
-            }
-            comm.DeleteScorelon(id);
-            return true;
-        };
-    }
-    SelectScorelonPresenter form(settings, prompts, std::move(read), std::move(remove));
+    ScorelonSource source = ScorelonSourceFor(
+        settings, prompts, loginDialog, [] { return std::make_unique<server::TWebSiteComm>(); });
+    SelectScorelonPresenter form(settings, prompts, std::move(source.read),
+                                 std::move(source.remove));
     form.SetToonAlle(showAll);
     TSelectScorelonForm window(form, parent);
     return window.Run();

@@ -4,10 +4,16 @@
 #include "model/settings/config.h"
 #include "opf/log.h"
 #include "opf/text.h"
+#include "server/website/commwebsite.h"
 
 namespace app {
 
 namespace {
+
+const char* const kDeleteLoginReason =
+    "Om de lijst van scorelonjes op te halen, moet er worden aangemeld op de "
+    "website.\nGelieve de website, de naam van de databank op de client, uw "
+    "gebruikersnaam en wachtwoord in te vullen.";
 
 using gradesheet::Button;
 using gradesheet::MessageKind;
@@ -162,6 +168,24 @@ ScorelonChoice SelectScorelonPresenter::Choice() const {
         choice.id = item->OIDAsInt64();
     }
     return choice;
+}
+
+ScorelonSource ScorelonSourceFor(model::TEnvironment& settings, gradesheet::Prompts& prompts,
+                                 const gradesheet::LoginDialogFn& loginDialog,
+                                 gradesheet::CommFactory factory) {
+    if (!settings.IsRemote())
+        return {[&settings](server::TAvailableScorelonList& list) {
+                    BuildAvailableScorelonList(settings, list);
+                },
+                nullptr};
+    auto remove = [&settings, &prompts, loginDialog, factory](std::int64_t id) {
+        auto comm =
+            gradesheet::ConnectedComm(factory, kDeleteLoginReason, settings, prompts, loginDialog);
+        if (!comm) return false;
+        comm->DeleteScorelon(id);
+        return true;
+    };
+    return {[](server::TAvailableScorelonList& list) { list.Read(); }, std::move(remove)};
 }
 
 }  // namespace app

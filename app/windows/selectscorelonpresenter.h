@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gradesheet/login/websitelogin.h"
 #include "server/rest/availablescorelon.h"
 
 namespace model {
@@ -113,5 +114,19 @@ private:
     int selected_ = -1;
     std::string name_;
 };
+
+/// Where the selection window's grade books come from in the settings' mode.
+struct ScorelonSource {
+    SelectScorelonPresenter::ReadListFn read;
+    SelectScorelonPresenter::DeleteFn remove;
+};
+
+/// In remote mode the website's list, and a delete that first logs in
+/// through the one login entry (no login, nothing deleted); in local mode the
+/// settings' definitions and no delete. settings and prompts must outlive
+/// the functions.
+ScorelonSource ScorelonSourceFor(model::TEnvironment& settings, gradesheet::Prompts& prompts,
+                                 const gradesheet::LoginDialogFn& loginDialog,
+                                 gradesheet::CommFactory factory);
 
 }  // namespace app

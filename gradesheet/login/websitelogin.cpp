@@ -105,4 +105,15 @@ bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, 
     return connected;
 }
 
+std::unique_ptr<server::TWebSiteComm> ConnectedComm(const CommFactory& factory,
+                                                    const std::string& reason,
+                                                    model::TEnvironment& settings, Prompts& prompts,
+                                                    const LoginDialogFn& dialog,
+                                                    const std::string& failure) {
+    std::unique_ptr<server::TWebSiteComm> comm = factory();
+    if (TryConnectToWebSite(*comm, reason, false, settings, prompts, dialog)) return comm;
+    if (!failure.empty()) prompts.Message(MessageKind::Error, failure);
+    return nullptr;
+}
+
 }  // namespace gradesheet

@@ -5,6 +5,7 @@
 // refused, and a retry question after each failure.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace model {
@@ -36,5 +37,18 @@ using LoginDialogFn = std::function<bool(model::TEnvironment& settings, const st
 bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, bool showAlways,
                          model::TEnvironment& settings, Prompts& prompts,
                          const LoginDialogFn& dialog);
+
+/// Makes a new website connection (tests hand in a connection to a fake site).
+using CommFactory = std::function<std::unique_ptr<server::TWebSiteComm>()>;
+
+/// A new connection from `factory`, logged in through TryConnectToWebSite
+/// (the dialog only when the settings lack a login or it is refused), or
+/// nullptr when no login happened; `failure`, when not empty, is then shown
+/// as an error. Throws what TryConnectToWebSite and the factory throw.
+std::unique_ptr<server::TWebSiteComm> ConnectedComm(const CommFactory& factory,
+                                                    const std::string& reason,
+                                                    model::TEnvironment& settings, Prompts& prompts,
+                                                    const LoginDialogFn& dialog,
+                                                    const std::string& failure = {});
 
 }  // namespace gradesheet

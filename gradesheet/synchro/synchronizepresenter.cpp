@@ -1,7 +1,5 @@
 #include "gradesheet/synchro/synchronizepresenter.h"
 
-#include <cstdio>
-
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
@@ -10,6 +8,7 @@
 #include "model/scorelonstore.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
+#include "opf/text.h"
 #include "server/synchro/synchrobrontypes.h"
 #include "server/website/commwebsite.h"
 
@@ -20,20 +19,8 @@ namespace {
 const char* const kLoginReason = "Testing connection to the server.";
 const char* const kNoConnection = "We have no connection to the server.";
 
-/// Pushes a status text for the lifetime of a scope.
-class StatusScope {
-public:
-    explicit StatusScope(const std::string& text) { model::PushStatus(text); }
-    ~StatusScope() { model::PopStatus(); }
-    StatusScope(const StatusScope&) = delete;
-    StatusScope& operator=(const StatusScope&) = delete;
-};
-
-std::string Format(const char* pattern, int value) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
+using model::StatusScope;
+using opf::Format;
 
 }  // namespace
 
@@ -79,10 +66,7 @@ void SynchronizePresenter::Start(bool startOnLeerlingen) {
 }
 
 std::unique_ptr<server::TWebSiteComm> SynchronizePresenter::Connect() {
-    auto comm = factory_();
-    if (TryConnectToWebSite(*comm, kLoginReason, false, settings_, prompts_, dialog_)) return comm;
-    prompts_.Message(MessageKind::Error, kNoConnection);
-    return nullptr;
+    return ConnectedComm(factory_, kLoginReason, settings_, prompts_, dialog_, kNoConnection);
 }
 
 void SynchronizePresenter::ReportFailure(const char* what, const std::exception& e) {

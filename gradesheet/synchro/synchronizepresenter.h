@@ -43,7 +43,7 @@ public:
     enum class Page { Groepen, Leerlingen };
     /// Makes a website operations object for one stage (logged in by the
     /// presenter through TryConnectToWebSite).
-    using CommFactory = std::function<std::unique_ptr<server::TWebSiteComm>()>;
+    using CommFactory = gradesheet::CommFactory;
 
     /// `factory` empty: plain operations objects.
     SynchronizePresenter(model::TEnvironment& settings, Prompts& prompts, LoginDialogFn dialog,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gradesheet/login/websitelogin.h"
 #include "gradesheet/synchro/updateactionmediator.h"
 #include "server/synchro/synchrotoetsperiodes.h"
 
@@ -33,7 +34,7 @@ class SynchronizeToetsenPresenter {
 public:
     /// Makes the website operations object; it is logged in with the stored
     /// settings only (no login dialog).
-    using CommFactory = std::function<std::unique_ptr<server::TWebSiteComm>()>;
+    using CommFactory = gradesheet::CommFactory;
 
     /// `factory` empty: a plain operations object.
     SynchronizeToetsenPresenter(model::TEnvironment& settings, Prompts& prompts,

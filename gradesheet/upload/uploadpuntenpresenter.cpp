@@ -113,11 +113,8 @@ std::string UploadPuntenPresenter::ToetsAantalCaption() const {
 bool UploadPuntenPresenter::Prepare(model::TBerekenToets* toets) {
     if (!toets || !toets->HasRapportPeriode() || !toets->Groep()) return Refuse(kNoPeriode);
     // A refused login must not read as a group without class data.
-    auto comm = factory_();
-    if (!TryConnectToWebSite(*comm, kLoginReason, false, settings_, prompts_, dialog_)) {
-        prompts_.Message(MessageKind::Error, kNoWebsite);
-        return false;
-    }
+    auto comm = ConnectedComm(factory_, kLoginReason, settings_, prompts_, dialog_, kNoWebsite);
+    if (!comm) return false;
     auto klassen = std::make_unique<TDisplaySelectKlasVakken>();
     try {
         ProcessingScope busy("Ophalen rapportvakonderdelen");

@@ -35,7 +35,7 @@ class UploadPuntenPresenter {
 public:
     enum class Page { Vakonderdelen, Punten };
     /// Makes the website operations object (logged in by the presenter).
-    using CommFactory = std::function<std::unique_ptr<server::TWebSiteComm>()>;
+    using CommFactory = gradesheet::CommFactory;
 
     /// `factory` empty: a plain operations object. The login goes through
     /// TryConnectToWebSite with `dialog`.

@@ -63,11 +63,10 @@ SheetDialogs MakeSheetDialogs(Prompts& prompts, const std::function<QWidget*()>&
     auto comm = std::make_shared<std::unique_ptr<server::TWebSiteComm>>();
     dialogs.importVakken = [p, parentOf, comm](model::TGroep& groep) {
         comm->reset();
-        auto fresh = std::make_unique<server::TWebSiteComm>();
-        if (!TryConnectToWebSite(*fresh, "Ophalen vakken", false, *model::GetEnvironment(), *p,
-                                 QtLoginDialog(*p, parentOf())))
-            return false;
-        *comm = std::move(fresh);
+        *comm =
+            ConnectedComm([] { return std::make_unique<server::TWebSiteComm>(); }, "Ophalen vakken",
+                          *model::GetEnvironment(), *p, QtLoginDialog(*p, parentOf()));
+        if (!*comm) return false;
         ImportVakken(groep, **comm, *p);
         return true;
     };

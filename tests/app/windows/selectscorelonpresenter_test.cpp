@@ -5,6 +5,7 @@
 #include "gradesheet/base/scriptedprompts.h"
 #include "model/settings/config.h"
 #include "opf/datetime.h"
+#include "server/website/commwebsite.h"
 #include "support/stateguard.h"
 
 namespace {
@@ -233,6 +234,29 @@ TEST_F(SelectScorelonPresenterTest, LocalModeOffersNoDelete) {
     form->Delete();
     EXPECT_EQ(form->Shown().size(), 2u);
     EXPECT_TRUE(prompts.History().empty());
+}
+
+// The source the window gets: in local mode no delete at all; in remote mode
+// a delete that fails without a login, before anything reaches a website.
+TEST_F(SelectScorelonPresenterTest, TheSourceDeletesOnlyAfterALogin) {
+    int dialogs = 0, connections = 0;
+    const gradesheet::LoginDialogFn refuse = [&](model::TEnvironment&, const std::string&) {
+        ++dialogs;
+        return false;
+    };
+    const gradesheet::CommFactory factory = [&] {
+        ++connections;
+        return std::make_unique<server::TWebSiteComm>();
+    };
+    env.SetPersistence(model::pmLocal);
+    EXPECT_FALSE(app::ScorelonSourceFor(env, prompts, refuse, factory).remove);
+
+    env.SetPersistence(model::pmRemote);
+    const app::ScorelonSource remote = app::ScorelonSourceFor(env, prompts, refuse, factory);
+    ASSERT_TRUE(remote.remove);
+    EXPECT_FALSE(remote.remove(12));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(connections, 1);
 }
 
 TEST_F(SelectScorelonPresenterTest, LocalListHoldsTheDefinitionsByPosition) {
