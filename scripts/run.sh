@@ -17,6 +17,8 @@ met nieuwe instellingen in een tijdelijke map.
   --settings MAP     bewaar de instellingen in MAP (MAP/scorelon/scorelon.ini)
                      in plaats van in een tijdelijke map
   --build-dir MAP    bouwmap (standaard: build/run)
+  --jobs N           bouw met N taken tegelijk (standaard: SCORELON_JOBS of
+                     het aantal processors)
   -h, --help         deze tekst
 
 Alles na "--" gaat naar het programma (bijvoorbeeld -- --log).
@@ -26,12 +28,14 @@ TEXT
 WEBSITE=""
 SETTINGS=""
 BUILD="$ROOT/build/run"
+JOBS="${SCORELON_JOBS:-$(nproc)}"
 PROGRAM_ARGS=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --website) [ $# -ge 2 ] || { usage >&2; exit 2; }; WEBSITE="$2"; shift 2 ;;
     --settings) [ $# -ge 2 ] || { usage >&2; exit 2; }; SETTINGS="$2"; shift 2 ;;
     --build-dir) [ $# -ge 2 ] || { usage >&2; exit 2; }; BUILD="$2"; shift 2 ;;
+    --jobs) [ $# -ge 2 ] || { usage >&2; exit 2; }; JOBS="$2"; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     --) shift; PROGRAM_ARGS=("$@"); break ;;
     *) echo "Onbekende optie: $1" >&2; usage >&2; exit 2 ;;
@@ -52,7 +56,10 @@ fi
 "$ROOT/scripts/install-deps.sh"
 echo "Bouwen in $BUILD ..."
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target scorelon demosite
+case "$JOBS" in
+  '' | *[!0-9]* | 0) echo "Het aantal taken moet een positief geheel getal zijn: $JOBS" >&2; exit 2 ;;
+esac
+cmake --build "$BUILD" -j "$JOBS" --target scorelon demosite
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/scorelon-run.XXXXXX")"
 DEMO_PID=""

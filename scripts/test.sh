@@ -9,7 +9,13 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
-JOBS="$(nproc)"
+# SCORELON_JOBS (or --jobs N) limits the parallel compiler runs and tests on
+# a shared machine; the default is one per processor.
+JOBS="${SCORELON_JOBS:-$(nproc)}"
+if [ "${1:-}" = "--jobs" ] && [ $# -ge 2 ]; then JOBS="$2"; shift 2; fi
+case "$JOBS" in
+  '' | *[!0-9]* | 0) echo "--jobs takes a positive whole number, not \"$JOBS\"" >&2; exit 2 ;;
+esac
 
 # Let ccache reuse objects across checkouts in other folders.
 export CCACHE_BASEDIR="$ROOT"
