@@ -1,5 +1,5 @@
 # Unity builds. With SCORELON_UNITY_BUILD on, every target compiles its
-# sources in batches of SCORELON_UNITY_BATCH_SIZE files, one compiler run per
+# sources in batches of SCORELON_UNITY_BATCH_SIZE (32) files, one compiler run per
 # batch. Most of a source's compile time goes to the headers it shares with
 # its neighbours (Qt, GoogleTest, JSON, the standard library) and to the
 # inline functions of those headers, which every object file generates again;
@@ -12,12 +12,17 @@
 # local classes at namespace scope) must differ. What several sources need
 # goes in a shared header (tests/support for the tests).
 #
+# A class with Q_OBJECT has its moc output included at the end of its own
+# source (#include "moc_x.cpp" in x.cpp), so that it is compiled in that
+# source's batch and not in a file of its own per library, which would read
+# the library's headers once more (scripts/check-layers.py knows the include).
+#
 # In a batch a source's own header is no longer the first thing compiled, so
 # the header check (cmake/HeaderCheck.cmake) then compiles every header on its
 # own instead of letting the library's sources check theirs.
 
 option(SCORELON_UNITY_BUILD "Compile each target's sources in batches (cmake/UnityBuild.cmake)" OFF)
-set(SCORELON_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+set(SCORELON_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch")
 
 if(SCORELON_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)

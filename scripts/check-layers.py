@@ -138,6 +138,18 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 # ----------------------------------------------------------------------------
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]')
+MOC_INCLUDE = re.compile(r"^moc_(\w+)\.cpp$")
+
+
+def is_moc_include(path, kind, name, tree):
+    """Whether the include is the moc output of the source's own header
+    ("moc_x.cpp" at the end of x.cpp, made by the build's AUTOMOC)."""
+    match = MOC_INCLUDE.match(name)
+    if kind != '"' or not match or not path.endswith(".cpp"):
+        return False
+    stem = os.path.splitext(os.path.basename(path))[0]
+    header = os.path.join(os.path.dirname(path), stem + ".h").replace(os.sep, "/")
+    return match.group(1) == stem and tree.exists(header)
 
 
 def expand(names):
@@ -322,6 +334,8 @@ def check(root):
             continue
         allowed = ALLOWED[part]
         for line, kind, name in includes:
+            if is_moc_include(path, kind, name, tree):
+                continue
             target, from_root = tree.resolve(path, kind, name)
             if target is None:
                 library = library_of(name)

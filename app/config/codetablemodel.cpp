@@ -53,3 +53,5 @@ bool CodeTableModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
 }
 
 }  // namespace app
+
+#include "moc_codetablemodel.cpp"

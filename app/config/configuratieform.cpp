@@ -348,3 +348,5 @@ void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts) {
 }
 
 }  // namespace app
+
+#include "moc_configuratieform.cpp"

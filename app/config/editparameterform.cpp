@@ -78,3 +78,5 @@ EditParameterDialogFn QtEditParameterDialog(QWidget* parent) {
 }
 
 }  // namespace app
+
+#include "moc_editparameterform.cpp"

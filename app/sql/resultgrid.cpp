@@ -82,3 +82,5 @@ void ResultGrid::fetchMore(const QModelIndex& parent) {
 }
 
 }  // namespace app
+
+#include "moc_resultgrid.cpp"

@@ -166,3 +166,5 @@ void ShowSQLWindow(QWidget* parent, gradesheet::Prompts& prompts, opf::Persisten
 }
 
 }  // namespace app
+
+#include "moc_sqlform.cpp"

@@ -50,3 +50,5 @@ int LogWindow::LineCount() const {
 void LogWindow::Append(const QString& line) { text_->appendPlainText(line); }
 
 }  // namespace app
+
+#include "moc_logwindow.cpp"

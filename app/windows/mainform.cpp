@@ -191,3 +191,5 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace app
+
+#include "moc_mainform.cpp"

@@ -129,3 +129,5 @@ bool ExecuteResolveToetsConflicts(server::TToetsConflictList& conflicts,
 }
 
 }  // namespace app
+
+#include "moc_resolvetoetsconflictform.cpp"

@@ -141,3 +141,5 @@ std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& setting
 }
 
 }  // namespace app
+
+#include "moc_selectscorelonform.cpp"

@@ -44,3 +44,5 @@ void TColorButton::ChooseColor() {
 }
 
 }  // namespace gradesheet
+
+#include "moc_colorbutton.cpp"

@@ -226,3 +226,5 @@ bool RefuseUnreadableDates(QWidget& form) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_dateedit.cpp"

@@ -35,3 +35,5 @@ void TDirectoryEdit::Browse() {
 }
 
 }  // namespace gradesheet
+
+#include "moc_directoryedit.cpp"

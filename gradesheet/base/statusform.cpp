@@ -124,3 +124,5 @@ ProcessingScope::~ProcessingScope() {
 }
 
 }  // namespace gradesheet
+
+#include "moc_statusform.cpp"

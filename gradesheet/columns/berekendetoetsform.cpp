@@ -299,3 +299,5 @@ bool ExecuteBerekendeToets(model::TBerekenToets& toets, const model::TBaseToetsL
 }
 
 }  // namespace gradesheet
+
+#include "moc_berekendetoetsform.cpp"

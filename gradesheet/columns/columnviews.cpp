@@ -26,3 +26,5 @@ void TMediatorMemoView::DoGuiToObject() {
 }
 
 }  // namespace gradesheet
+
+#include "moc_columnviews.cpp"

@@ -146,3 +146,5 @@ bool ExecuteCopyToetsen(const model::TBaseToetsList& shown, Prompts& prompts, QW
 }
 
 }  // namespace gradesheet
+
+#include "moc_copykolomdialog.cpp"

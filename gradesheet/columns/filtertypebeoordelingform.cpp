@@ -62,3 +62,5 @@ bool ExecuteFilterTypeBeoordeling(model::TTypeBeoordelingList& filter, QWidget* 
 }
 
 }  // namespace gradesheet
+
+#include "moc_filtertypebeoordelingform.cpp"

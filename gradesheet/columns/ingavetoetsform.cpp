@@ -226,3 +226,5 @@ bool ExecuteIngaveToets(model::TIngaveToets* toets, Prompts& prompts, QWidget* p
 }
 
 }  // namespace gradesheet
+
+#include "moc_ingavetoetsform.cpp"

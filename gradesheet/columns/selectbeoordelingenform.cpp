@@ -141,3 +141,5 @@ void TSelectBeoordelingenform::Resort() {
 }
 
 }  // namespace gradesheet
+
+#include "moc_selectbeoordelingenform.cpp"

@@ -81,3 +81,5 @@ bool ExecuteVak(model::TVak* vak, Prompts& prompts, QWidget* parent) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_vakform.cpp"

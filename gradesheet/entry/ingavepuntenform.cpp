@@ -12,7 +12,7 @@
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/qtext.h"
-#include "gradesheet/entry/editmemo.h"
+#include "gradesheet/entry/editmemoform.h"
 #include "gradesheet/entry/mediatoringavepunten.h"
 #include "model/toets.h"
 
@@ -227,3 +227,5 @@ bool ExecuteIngavePunten(model::TBaseToets& toets, Prompts& prompts, QWidget* pa
 }
 
 }  // namespace gradesheet
+
+#include "moc_ingavepuntenform.cpp"

@@ -255,3 +255,5 @@ void IngavePuntenView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
 }
 
 }  // namespace gradesheet
+
+#include "moc_mediatoringavepunten.cpp"

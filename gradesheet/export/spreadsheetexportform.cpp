@@ -165,3 +165,5 @@ void TSpreadSheertExportForm::accept() {
 }
 
 }  // namespace gradesheet
+
+#include "moc_spreadsheetexportform.cpp"

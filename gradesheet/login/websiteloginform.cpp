@@ -143,3 +143,5 @@ LoginDialogFn QtLoginDialog(Prompts& prompts, QWidget* parent) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_websiteloginform.cpp"

@@ -173,3 +173,5 @@ void TPreparePrintForm::done(int result) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_prepareprintform.cpp"

@@ -135,3 +135,5 @@ bool ExecuteEditLeerling(model::TLid& lid, Prompts& prompts, QWidget* parent) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_editleerlingform.cpp"

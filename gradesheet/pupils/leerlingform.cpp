@@ -306,3 +306,5 @@ void TLeerlingForm::showEvent(QShowEvent* event) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_leerlingform.cpp"

@@ -102,3 +102,5 @@ std::optional<UitGroepKeuze> ExecuteLeerlingUitGroep(model::TLeerling& leerling,
 }
 
 }  // namespace gradesheet
+
+#include "moc_leerlinguitgroepform.cpp"

@@ -196,3 +196,5 @@ void ShowReportPreview(const PreparedReport& report, QWidget* parent) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_afdrukform.cpp"

@@ -250,3 +250,5 @@ void PuntenGridView::GridCellChanged(int col, int /*row*/) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_puntengridview.cpp"

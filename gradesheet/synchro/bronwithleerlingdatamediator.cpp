@@ -95,3 +95,5 @@ Qt::ItemFlags TBronWithleerlingDataMediator::flags(const QModelIndex& index) con
 }
 
 }  // namespace gradesheet
+
+#include "moc_bronwithleerlingdatamediator.cpp"

@@ -219,3 +219,5 @@ void ExecuteSynchronize(QWidget* parent, Prompts& prompts, bool hasGroups) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_synchronizeform.cpp"

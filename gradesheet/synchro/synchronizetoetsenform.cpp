@@ -86,3 +86,5 @@ bool ExecuteSynchronizeToetsen(QWidget* parent, Prompts& prompts, model::TGroep&
 }
 
 }  // namespace gradesheet
+
+#include "moc_synchronizetoetsenform.cpp"

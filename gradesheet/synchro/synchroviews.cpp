@@ -135,3 +135,5 @@ QIcon TSyncIconProxy::MakeIcon(int nodeValue, int stateValue) const {
 }
 
 }  // namespace gradesheet
+
+#include "moc_synchroviews.cpp"

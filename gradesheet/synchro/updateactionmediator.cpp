@@ -157,3 +157,5 @@ Qt::ItemFlags TUpdateActionMediator::flags(const QModelIndex& index) const {
 }
 
 }  // namespace gradesheet
+
+#include "moc_updateactionmediator.cpp"

@@ -140,3 +140,5 @@ QVariant TSelectKlasVakOnderdelenMediator::data(const QModelIndex& index, int ro
 }
 
 }  // namespace gradesheet
+
+#include "moc_selectklasvakonderdelenmediator.cpp"

@@ -25,7 +25,7 @@
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/qtext.h"
-#include "gradesheet/entry/editmemo.h"
+#include "gradesheet/entry/editmemoform.h"
 #include "gradesheet/login/websiteloginform.h"
 #include "model/settings/config.h"
 
@@ -74,6 +74,19 @@ public:
 
 private:
     std::function<void(int row)> clicked_;
+};
+
+/// The marks grid: pupil, class and number as read, the mark (a percentage)
+/// and the comment editable.
+class TMediatorUploadPunten : public TObjectListModel {
+public:
+    explicit TMediatorUploadPunten(QObject* parent)
+        : TObjectListModel({{"Leerling", "Leerling", 200, false},
+                            {"Klas", "Klas", 50, false},
+                            {"Nummer", "Nr", 30, false},
+                            {"Waarde", "Punt (%)", 40, true},
+                            {"Commentaar", "Commentaar", 250, true}},
+                           parent) {}
 };
 
 }  // namespace
@@ -131,12 +144,7 @@ TUploadPuntenForm::TUploadPuntenForm(UploadPuntenPresenter& presenter, QWidget* 
 
     auto* puntenPage = new QWidget();
     puntenLabel_ = new QLabel("De volgende punten worden doorgestuurd naar het rapport");
-    gridModel_ = new TObjectListModel({{"Leerling", "Leerling", 200, false},
-                                       {"Klas", "Klas", 50, false},
-                                       {"Nummer", "Nr", 30, false},
-                                       {"Waarde", "Punt (%)", 40, true},
-                                       {"Commentaar", "Commentaar", 250, true}},
-                                      this);
+    gridModel_ = new TMediatorUploadPunten(this);
     gridModel_->SetSubject(&presenter_.Rows());
     grid_ = new QTableView();
     grid_->setModel(gridModel_);
@@ -251,3 +259,5 @@ bool ExecuteUploadPunten(model::TBerekenToets& toets, Prompts& prompts, QWidget*
 }
 
 }  // namespace gradesheet
+
+#include "moc_uploadpuntenform.cpp"

@@ -68,3 +68,5 @@ void TCheckListBoxMediator::CheckAll(bool checked) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_checklistboxmediator.cpp"

@@ -168,3 +168,5 @@ void TMediatorView::ObjectNotify(const opf::Notification& n) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_mediatorview.cpp"

@@ -116,3 +116,5 @@ TMediatorView* TModelMediator::FindByProperty(std::string_view property) const {
 }
 
 }  // namespace gradesheet
+
+#include "moc_modelmediator.cpp"

@@ -202,3 +202,5 @@ void TObjectListModel::ObjectNotify(const opf::Notification& n) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_objectlistmodel.cpp"

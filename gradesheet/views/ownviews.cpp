@@ -159,3 +159,5 @@ void TMediatorColorbuttonView::DoGuiToObject() {
 void TMediatorColorbuttonView::ShowError(const QString& error) { PaintError(error, true); }
 
 }  // namespace gradesheet
+
+#include "moc_ownviews.cpp"

@@ -137,3 +137,5 @@ void TSelectVakkenMediator::ToggleItem(QTreeWidgetItem* item) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_selectvakkenmediator.cpp"

@@ -215,3 +215,5 @@ void TMediatorFloatSpinEditView::DoGuiToObject() {
 }
 
 }  // namespace gradesheet
+
+#include "moc_stockviews.cpp"

@@ -150,3 +150,5 @@ void TTabControlMediator::ObjectNotify(const opf::Notification& n) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_tabcontrolmediator.cpp"

@@ -457,3 +457,5 @@ void TPuntenForm::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace gradesheet
+
+#include "moc_puntenform.cpp"

@@ -1,4 +1,4 @@
-#include "gradesheet/entry/editmemo.h"
+#include "gradesheet/entry/editmemoform.h"
 #include "gradesheet/base/dialogbuttons.h"
 
 #include <QDialog>
@@ -37,22 +37,27 @@ private:
 
 }  // namespace
 
-bool EditMemoText(std::string& text, QWidget* parent) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("EditMemoForm"));
-    dialog.setWindowTitle(QStringLiteral("Tekst bewerken"));
-    auto* memo = new MemoEdit(&dialog);
-    memo->setObjectName(QStringLiteral("Memo1"));
-    memo->setPlainText(QString::fromStdString(text));
-    memo->setTabChangesFocus(true);
-    QDialogButtonBox* buttons = OkCancelButtons(&dialog);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(memo, 1);
+TEditMemoForm::TEditMemoForm(const std::string& text, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("EditMemoForm"));
+    setWindowTitle(QStringLiteral("Tekst bewerken"));
+    memo_ = new MemoEdit(this);
+    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setPlainText(QString::fromStdString(text));
+    memo_->setTabChangesFocus(true);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(memo_, 1);
     layout->addWidget(buttons);
-    dialog.resize(320, 240);
-    InitForm(dialog);
+    resize(320, 240);
+    InitForm(*this);
+}
+
+std::string TEditMemoForm::Text() const { return memo_->toPlainText().toStdString(); }
+
+bool EditMemoText(std::string& text, QWidget* parent) {
+    TEditMemoForm dialog(text, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    text = memo->toPlainText().toStdString();
+    text = dialog.Text();
     return true;
 }
 
