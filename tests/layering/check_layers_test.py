@@ -143,6 +143,12 @@ CASES = [
       ("model/settings/config.cpp:1",
        r'"config.h": project headers are written from the source root \("model/settings/config.h"\)')]),
 
+    ("moc output only at the end of the source of its own header",
+     {"gradesheet/base/prompts.h": "#pragma once\n",
+      "gradesheet/base/prompts.cpp": '#include "gradesheet/base/prompts.h"\n#include "moc_prompts.cpp"\n',
+      "gradesheet/base/guard.cpp": '#include "moc_prompts.cpp"\n'},
+     [("gradesheet/base/guard.cpp:1", r'"moc_prompts.cpp": names no file in the tree')]),
+
     ("a folder that no rule covers",
      {"server/cache/cache.h": '#include "opf/object.h"\n',
       "tests/gui/window_test.cpp": "\n",
