@@ -14,6 +14,7 @@
 #include "app/windows/selectscorelonform.h"
 #include "gradesheet/base/qtprompts.h"
 #include "gradesheet/base/statusform.h"
+#include "gradesheet/login/websitelogin.h"
 #include "gradesheet/login/websiteloginform.h"
 #include "gradesheet/print/executeprint.h"
 #include "gradesheet/pupils/leerlingform.h"
@@ -95,7 +96,7 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     MainServices services;
     services.prompts = &prompts;
     services.loginDialog = gradesheet::QtLoginDialog(prompts);
-    services.newComm = [] { return std::make_unique<server::TWebSiteComm>(); };
+    services.newComm = gradesheet::NewWebSiteComm;
     services.sharedComm = []() -> server::TWebSiteComm& { return server::GetWebSiteComm(); };
     services.selectScorelon = [&prompts, login = services.loginDialog](bool showAll) {
         return ExecuteSelectScorelon(*model::GetEnvironment(), showAll, prompts, login,

@@ -131,8 +131,8 @@ std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& setting
                                                     gradesheet::Prompts& prompts,
                                                     const gradesheet::LoginDialogFn& loginDialog,
                                                     QWidget* parent) {
-    ScorelonSource source = ScorelonSourceFor(
-        settings, prompts, loginDialog, [] { return std::make_unique<server::TWebSiteComm>(); });
+    ScorelonSource source =
+        ScorelonSourceFor(settings, prompts, loginDialog, gradesheet::NewWebSiteComm);
     SelectScorelonPresenter form(settings, prompts, std::move(source.read),
                                  std::move(source.remove));
     form.SetToonAlle(showAll);

@@ -105,6 +105,10 @@ bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, 
     return connected;
 }
 
+std::unique_ptr<server::TWebSiteComm> NewWebSiteComm() {
+    return std::make_unique<server::TWebSiteComm>();
+}
+
 std::unique_ptr<server::TWebSiteComm> ConnectedComm(const CommFactory& factory,
                                                     const std::string& reason,
                                                     model::TEnvironment& settings, Prompts& prompts,

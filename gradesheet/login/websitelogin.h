@@ -41,6 +41,9 @@ bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, 
 /// Makes a new website connection (tests hand in a connection to a fake site).
 using CommFactory = std::function<std::unique_ptr<server::TWebSiteComm>()>;
 
+/// A new, not yet connected website connection: the program's CommFactory.
+std::unique_ptr<server::TWebSiteComm> NewWebSiteComm();
+
 /// A new connection from `factory`, logged in through TryConnectToWebSite
 /// (the dialog only when the settings lack a login or it is refused), or
 /// nullptr when no login happened; `failure`, when not empty, is then shown

@@ -42,7 +42,7 @@ SynchronizePresenter::SynchronizePresenter(model::TEnvironment& settings, Prompt
       groepTree_(std::make_unique<TUpdateActionMediator>()),
       bronTree_(std::make_unique<TBronWithleerlingDataMediator>()),
       leerlingTree_(std::make_unique<TUpdateActionMediator>()) {
-    if (!factory_) factory_ = [] { return std::make_unique<server::TWebSiteComm>(); };
+    if (!factory_) factory_ = NewWebSiteComm;
 }
 
 SynchronizePresenter::~SynchronizePresenter() {

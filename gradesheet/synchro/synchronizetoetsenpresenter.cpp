@@ -36,7 +36,7 @@ SynchronizeToetsenPresenter::SynchronizeToetsenPresenter(model::TEnvironment& se
       factory_(std::move(factory)),
       plan_(std::make_unique<server::TUpdateToetsPeriodes>()),
       tree_(std::make_unique<TUpdateActionMediator>()) {
-    if (!factory_) factory_ = [] { return std::make_unique<server::TWebSiteComm>(); };
+    if (!factory_) factory_ = NewWebSiteComm;
 }
 
 SynchronizeToetsenPresenter::~SynchronizeToetsenPresenter() {

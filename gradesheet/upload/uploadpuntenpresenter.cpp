@@ -89,7 +89,7 @@ UploadPuntenPresenter::UploadPuntenPresenter(model::TEnvironment& settings, Prom
       puntData_(std::make_unique<server::TPuntDataList>()),
       rows_(std::make_unique<TDisplayUploadPuntList>()),
       tree_(std::make_unique<TSelectKlasVakOnderdelenMediator>()) {
-    if (!factory_) factory_ = [] { return std::make_unique<server::TWebSiteComm>(); };
+    if (!factory_) factory_ = NewWebSiteComm;
     if (!dialog_) dialog_ = [](model::TEnvironment&, const std::string&) { return false; };
 }
 

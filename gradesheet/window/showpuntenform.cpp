@@ -63,9 +63,8 @@ SheetDialogs MakeSheetDialogs(Prompts& prompts, const std::function<QWidget*()>&
     auto comm = std::make_shared<std::unique_ptr<server::TWebSiteComm>>();
     dialogs.importVakken = [p, parentOf, comm](model::TGroep& groep) {
         comm->reset();
-        *comm =
-            ConnectedComm([] { return std::make_unique<server::TWebSiteComm>(); }, "Ophalen vakken",
-                          *model::GetEnvironment(), *p, QtLoginDialog(*p, parentOf()));
+        *comm = ConnectedComm(NewWebSiteComm, "Ophalen vakken", *model::GetEnvironment(), *p,
+                              QtLoginDialog(*p, parentOf()));
         if (!*comm) return false;
         ImportVakken(groep, **comm, *p);
         return true;
