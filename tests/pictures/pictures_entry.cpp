@@ -1,7 +1,8 @@
 // The mark-entry dialog over the first column of the demo grade book's first
-// group, with the marks as the website holds them.
+// group, with the marks as the website holds them, and its comment editor.
 
 #include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/entry/editmemoform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
@@ -35,5 +36,13 @@ bool DrawPuntenIngave(pictures::Context& context) {
 }
 
 const pictures::Registration entryRegistration{{"punten-ingave"}, DrawPuntenIngave};
+
+// The comment editor that the mark-entry grid opens, with a comment in it.
+bool DrawTekstBewerken(pictures::Context& context) {
+    gradesheet::TEditMemoForm dialog("Goed gewerkt, maar let op de eenheden bij oefening 3.");
+    return pictures::Render(dialog, context, "tekst-bewerken");
+}
+
+const pictures::Registration memoRegistration{{"tekst-bewerken"}, DrawTekstBewerken};
 
 }  // namespace
