@@ -30,7 +30,9 @@ if(SCORELON_UNITY_BUILD)
   # GCC takes the sources a batch includes for headers, and warns of a class
   # with a member or base from an anonymous namespace as it would in a header;
   # in a source that is right. Builds without batches keep the warning.
-  add_compile_options(-Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 # Whether the header check lets a library's own sources check its headers.

@@ -1,8 +1,15 @@
 # Warnings for our own targets. Call scorelon_warnings(target) on each library,
 # program and test target we write ourselves.
 function(scorelon_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
-                                           -Wnon-virtual-dtor -Woverloaded-virtual)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+                                           -Woverloaded-virtual)
+  # A local that hides another local. Clang (the sanitizer build) has no
+  # -Wshadow=local; its -Wshadow is the same check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  else()
+    target_compile_options(${target} PRIVATE -Wshadow)
+  endif()
   # GCC 12 reports false -Wrestrict, -Wstringop-overflow and -Warray-bounds positives inside
   # std::string at -O2
   # (GCC bug 105329); they are not about our code.

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache python3 clang-format-14
   lld
+  # The sanitizer build's compiler and its sanitizer runtimes.
+  clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypt-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev libcpp-httplib-dev

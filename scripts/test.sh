@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the project twice (a plain build with
-# the header check and the benchmarks, and an AddressSanitizer + UBSan build)
-# and runs every test in both. Both builds are unoptimised to keep CI quick;
+# GCC, the header check and the benchmarks, and an AddressSanitizer + UBSan
+# build with Clang) and runs every test in both. Both builds are unoptimised to keep CI quick;
 # benchmarks are only compiled here (run them from a Release build, see the
 # README). At the end it prints how long each phase took, so that a slower
 # build or test run shows, and the tests of both runs counted in one line.
@@ -82,7 +82,15 @@ cmake --build build/plain -j "$JOBS"
 end
 
 begin "sanitizer build"
+# Clang compiles the instrumented build in about half GCC's time, and a second
+# compiler finds what the first lets through. A sanitizer folder configured
+# for another compiler is made again: CMake keeps a folder's compiler.
+if [ -f build/sanitize/CMakeCache.txt ] &&
+   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$" build/sanitize/CMakeCache.txt; then
+  rm -rf build/sanitize
+fi
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_COMPILER=clang++-14 \
       -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
 end

@@ -52,7 +52,7 @@ public:
                             {"TypeBeoordeling", "Type beoordeling", 120, false}},
                            parent),
           form_(form) {
-        SetTextFunction([this](const opf::Object& object, const TListColumn& column) {
+        SetTextFunction([](const opf::Object& object, const TListColumn& column) {
             if (column.property == "Weight") {
                 return Q(
                     model::PuntToStr(static_cast<const TDisplayFormuleItem&>(object).Weight()));

@@ -229,10 +229,10 @@ void ExpectSameSaves(void (*prepare)(Tree&)) {
         std::vector<std::string>& trace = saves[onlyDirty ? 1 : 0];
         gSaves = &trace;
         VisitorManager manager;
-        for (const auto& [from, to] :
-             {std::pair{posDelete, posDeleted}, std::pair{posUpdate, posClean},
-              std::pair{posCreate, posClean}}) {
-            manager.RegisterVisitor("Save", [from, to, onlyDirty] {
+        // Named steps, not a structured binding: Clang 14 captures none.
+        for (const auto& step : {std::pair{posDelete, posDeleted}, std::pair{posUpdate, posClean},
+                                 std::pair{posCreate, posClean}}) {
+            manager.RegisterVisitor("Save", [from = step.first, to = step.second, onlyDirty] {
                 return std::make_unique<SaveVisitor>(from, to, onlyDirty);
             });
         }

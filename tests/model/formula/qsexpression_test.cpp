@@ -356,7 +356,9 @@ TEST_F(ExpressionTest, OutOfRangeIsAnExpressionError) {
         SCOPED_TRACE(formula);
         TTestExpression expression;
         const auto expected = std::make_pair(model::ecOverflow, text);
-        const auto parsed = CaughtExpression([&] { expression.Parse(formula); });
+        // Clang 14 captures no structured binding, hence the init-capture.
+        const auto parsed =
+            CaughtExpression([&, &formula = formula] { expression.Parse(formula); });
         if (parsed.first != 0) {
             // A number out of range: the formula has no tree at all.
             EXPECT_EQ(parsed, expected);

@@ -344,11 +344,16 @@ TEST_F(MementoTest, MarksAndColumnsMakeTheMementoOfTheirClass) {
     TIngaveToets* t1 = AddIngave("T1");
     TBerekenToets* r = AddBereken("R", "T1");
     TBaseToets* b = AddToets<TBaseToets>("B1");
-    EXPECT_EQ(typeid(*b->CreateMemento()), typeid(TBaseToetsMemento));
-    EXPECT_EQ(typeid(*t1->CreateMemento()), typeid(TIngaveToetsMemento));
-    EXPECT_EQ(typeid(*r->CreateMemento()), typeid(TBerekenToetsMemento));
-    EXPECT_EQ(typeid(*AddPunt(an, t1, "7")->CreateMemento()), typeid(TBasePuntMemento));
-    EXPECT_EQ(typeid(*groep->Punten().FindOrCreatePunt(an, r)->CreateMemento()),
+    // The class of the memento each one makes.
+    const auto kindOf = [](const auto& memento) -> const std::type_info& {
+        const auto* made = memento.get();
+        return typeid(*made);
+    };
+    EXPECT_EQ(kindOf(b->CreateMemento()), typeid(TBaseToetsMemento));
+    EXPECT_EQ(kindOf(t1->CreateMemento()), typeid(TIngaveToetsMemento));
+    EXPECT_EQ(kindOf(r->CreateMemento()), typeid(TBerekenToetsMemento));
+    EXPECT_EQ(kindOf(AddPunt(an, t1, "7")->CreateMemento()), typeid(TBasePuntMemento));
+    EXPECT_EQ(kindOf(groep->Punten().FindOrCreatePunt(an, r)->CreateMemento()),
               typeid(TBerekenPuntMemento));
 }
 
