@@ -31,6 +31,12 @@ set(_SCORELON_PCH_QT <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogBu
                      <QHBoxLayout> <QLabel> <QLineEdit> <QPushButton> <QTableView> <QTimer>
                      <QTreeView> <QVBoxLayout>)
 
+# Clang (the sanitizer build) writes the time into a precompiled header unless
+# told not to; ccache would then never find a compile that uses one again.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # One object library per kind whose only source is empty: what it builds is
 # its precompiled header.
 function(_scorelon_pch_donor kind)
