@@ -30,6 +30,7 @@
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
 #include "model/vak.h"
+#include "reportschool_fixture.h"
 #include "support/gradebook.h"
 #include "support/rest_fixture.h"
 
@@ -38,62 +39,19 @@ namespace {
 using gradesheet::SynchronizeToetsenPresenter;
 using server::Json;
 
-class RapportToetsenTest : public testsupport::RESTTest {
+class RapportToetsenTest : public synchrotest::ReportSchoolTest {
 protected:
-    fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
-
     void SetUp() override {
-        RESTTest::SetUp();
-        StartUpRESTRoad();
-        model::InitStatusStack();
-        // The groups, sources and pupils of the sample school, as the
-        // synchronisation window brings them.
-        gradesheet::SynchronizePresenter synchro(*model::GetEnvironment(), prompts,
-                                                 [](model::TEnvironment&, const std::string&) {
-                                                     ADD_FAILURE() << "the stored settings log in";
-                                                     return false;
-                                                 });
-        ASSERT_TRUE(synchro.PrepareGroepen());
-        prompts.AnswerAsk(gradesheet::Button::Yes);
-        ASSERT_FALSE(synchro.Synchronize());
-        ASSERT_TRUE(synchro.Synchronize());
-        groep = GroepOfKlas(11);
-        ASSERT_NE(groep, nullptr) << "the sample school has a group of class 5A";
-        // The assessment type the report columns get, as the website has it.
-        const auto typeId = site->AddRecord(
-            "ScorelonParameter",
-            Json{{"ScorelonID", scorelonId}, {"Code", "TOTAAL"}, {"Omschrijving", "Totaal"}});
-        model::TTypeBeoordeling* totaal =
-            Scorelon().Configuratie()->TypeBeoordelingen().AddNew(false);
-        totaal->SetOID(std::to_string(typeId));
-        totaal->SetCode("TOTAAL");
-        totaal->SetObjectState(opf::posClean);
+        ReportSchoolTest::SetUp();
+        if (HasFatalFailure()) return;
         vak = testsupport::AddVak(*groep, "WIS", true);
         vak->Save();
         site->ClearRequests();
-        shownBefore = prompts.History().size();
-    }
-
-    /// The group whose only source is the class with this ID.
-    model::TGroep* GroepOfKlas(std::int32_t klasId) {
-        for (model::TGroep* g : Scorelon().Groepen()) {
-            if (g->Bronnen().Count() != 1) continue;
-            const model::TBron* bron = g->Bronnen().GetItems(0);
-            if (bron->BronSubType() == model::bstKlas && bron->BronID() == klasId) return g;
-        }
-        return nullptr;
+        Forget();
     }
 
     std::unique_ptr<SynchronizeToetsenPresenter> NewPresenter() {
         return std::make_unique<SynchronizeToetsenPresenter>(*model::GetEnvironment(), prompts);
-    }
-
-    /// The messages shown since the set-up.
-    std::vector<std::string> Shown() const {
-        std::vector<std::string> texts;
-        for (std::size_t i = shownBefore; i < prompts.History().size(); ++i)
-            texts.push_back(prompts.History()[i].text);
-        return texts;
     }
 
     std::size_t StoredColumns() const {
@@ -110,10 +68,7 @@ protected:
         return count;
     }
 
-    gradesheet::ScriptedPrompts prompts;
-    model::TGroep* groep = nullptr;
     model::TVak* vak = nullptr;
-    std::size_t shownBefore = 0;
 };
 
 std::vector<std::string> CodesOf(const model::TGroep& groep, const model::TVak& vak) {

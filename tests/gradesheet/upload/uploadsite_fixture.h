@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../synchro/reportschool_fixture.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/synchro/synchronizepresenter.h"
 #include "gradesheet/synchro/synchronizetoetsenpresenter.h"
@@ -36,51 +37,15 @@ namespace uploadtest {
 
 using server::Json;
 
-class UploadSiteTest : public testsupport::RESTTest {
+class UploadSiteTest : public synchrotest::ReportSchoolTest {
 protected:
-    fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
-
     void SetUp() override {
-        RESTTest::SetUp();
-        StartUpRESTRoad();
-        model::InitStatusStack();
-        gradesheet::SynchronizePresenter synchro(*model::GetEnvironment(), prompts,
-                                                 [](model::TEnvironment&, const std::string&) {
-                                                     ADD_FAILURE() << "the stored settings log in";
-                                                     return false;
-                                                 });
-        ASSERT_TRUE(synchro.PrepareGroepen());
-        prompts.AnswerAsk(gradesheet::Button::Yes);
-        ASSERT_FALSE(synchro.Synchronize());
-        ASSERT_TRUE(synchro.Synchronize());
-        const auto typeId = site->AddRecord(
-            "ScorelonParameter",
-            Json{{"ScorelonID", scorelonId}, {"Code", "TOTAAL"}, {"Omschrijving", "Totaal"}});
-        model::TTypeBeoordeling* totaal =
-            Scorelon().Configuratie()->TypeBeoordelingen().AddNew(false);
-        totaal->SetOID(std::to_string(typeId));
-        totaal->SetCode("TOTAAL");
-        totaal->SetObjectState(opf::posClean);
-        groep = GroepOfKlassen({11});
-        ASSERT_NE(groep, nullptr) << "the sample school has a group of class 5A";
+        ReportSchoolTest::SetUp();
+        if (HasFatalFailure()) return;
         MakeColumns(*groep);
         ASSERT_NE(p1, nullptr);
         site->ClearRequests();
-        shownBefore = prompts.History().size();
-    }
-
-    /// The group whose sources are exactly these classes.
-    model::TGroep* GroepOfKlassen(const std::vector<std::int32_t>& klassen) {
-        for (model::TGroep* g : Scorelon().Groepen()) {
-            if (g->Bronnen().Count() != static_cast<int>(klassen.size())) continue;
-            bool same = true;
-            for (const std::int32_t klas : klassen) {
-                const model::TBron* bron = g->Bronnen().FindByBronID(klas);
-                same = same && bron && bron->BronSubType() == model::bstKlas;
-            }
-            if (same) return g;
-        }
-        return nullptr;
+        Forget();
     }
 
     /// The subject, T1 and the report columns of the group, all saved.
@@ -149,15 +114,6 @@ protected:
             });
     }
 
-    /// The messages and questions shown since the set-up (or the last Forget).
-    std::vector<std::string> Shown() const {
-        std::vector<std::string> texts;
-        for (std::size_t i = shownBefore; i < prompts.History().size(); ++i)
-            texts.push_back(prompts.History()[i].text);
-        return texts;
-    }
-    void Forget() { shownBefore = prompts.History().size(); }
-
     /// The row of the pupil on the marks page.
     static gradesheet::TDisplayUploadPunt* Row(gradesheet::UploadPuntenPresenter& presenter,
                                                const std::string& naam) {
@@ -173,12 +129,9 @@ protected:
         return Json();
     }
 
-    gradesheet::ScriptedPrompts prompts;
-    model::TGroep* groep = nullptr;
     model::TVak* vak = nullptr;
     model::TIngaveToets* t1 = nullptr;
     model::TBerekenToets* p1 = nullptr;
-    std::size_t shownBefore = 0;
     int loginDialogs = 0;
 };
 
