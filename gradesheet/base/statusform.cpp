@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <functional>
+#include <string>
 
 #include "gradesheet/base/dpiscale.h"
 #include "model/settings/config.h"
@@ -121,6 +123,13 @@ ProcessingScope::ProcessingScope(const std::string& message) : opened_(!Processi
 
 ProcessingScope::~ProcessingScope() {
     if (opened_) HideProcessingForm();
+}
+
+BusyHook ProcessingFormHook() {
+    return [](const std::string& message, const std::function<void()>& step) {
+        ProcessingScope busy(message);
+        step();
+    };
 }
 
 }  // namespace gradesheet

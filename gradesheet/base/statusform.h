@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <string>
 
+#include "gradesheet/base/busyhook.h"
 #include "model/util/statusstack.h"
 
 class QLabel;
@@ -55,6 +56,10 @@ bool ProcessingFormShown();
 /// shown; processes no event, so nothing else runs. The web transport calls
 /// it while a long request waits for the website.
 void RepaintProcessingForm();
+
+/// The program's busy hook for the presenters: the step runs inside a
+/// ProcessingScope with the message.
+BusyHook ProcessingFormHook();
 
 /// Shows the busy window for the lifetime of a scope; hides it at the end
 /// only when this scope opened it.
