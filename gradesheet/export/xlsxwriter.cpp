@@ -25,7 +25,8 @@ public:
             WriteWorkbook(sheet, path);
         }
         // The library does not notice every failed write of its temporary
-        // parts: only a package that reads back whole counts as written.
+        // parts: only a package that reads back whole, each XML part to the
+        // end of its document, counts as written.
         CheckZipArchive(path,
                         {"[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml"});
     }

@@ -2,10 +2,15 @@
 
 #include <zip.h>
 
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gradesheet/export/writerfailure.h"
+#include "opf/log.h"
 
 namespace gradesheet {
 
@@ -18,25 +23,76 @@ struct EntryCloser {
     void operator()(zip_file_t* entry) const { zip_fclose(entry); }
 };
 
-// Reads the entry to its end; libzip compares the size and CRC at the end.
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The package's XML parts: the parts themselves, the manifest and the
+// relationships of the Office Open XML package.
+bool IsXmlPart(const std::string& name) {
+    return EndsWith(name, ".xml") || EndsWith(name, ".rels");
+}
+
+// Parses one XML part as it is read, chunk by chunk.
+class XmlPartCheck {
+public:
+    void Add(const char* data, zip_int64_t size) {
+        if (Failed()) return;
+        reader_.addData(QByteArray(data, static_cast<qsizetype>(size)));
+        while (!reader_.atEnd()) reader_.readNext();
+    }
+
+    // The problem in Dutch, empty when the part is one whole XML document.
+    // Where the parser stopped goes to the log only.
+    std::string Finish(const std::string& name) const {
+        const QXmlStreamReader::TokenType type = reader_.tokenType();
+        if (!reader_.hasError() && type == QXmlStreamReader::EndDocument) return {};
+        const std::string part = "het deel \"" + name + "\"";
+        if (!reader_.hasError() && type == QXmlStreamReader::NoToken)
+            return part + " is leeg, misschien is de schijf vol";
+        opf::LogError("XML-deel \"" + name + "\", regel " + std::to_string(reader_.lineNumber()) +
+                      ", kolom " + std::to_string(reader_.columnNumber()) + ": " +
+                      reader_.errorString().toStdString());
+        if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return part + " is onvolledig weggeschreven, misschien is de schijf vol";
+        return part + " is geen geldige XML";
+    }
+
+private:
+    // A fault other than the missing rest stays a fault, whatever follows.
+    bool Failed() const {
+        return reader_.hasError() &&
+               reader_.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+    }
+
+    QXmlStreamReader reader_;
+};
+
+// Reads the entry to its end (libzip compares the size and CRC at the end)
+// and parses an XML part; the problem, empty when there is none.
 std::string ReadEntry(zip_t* archive, zip_uint64_t index) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0) return zip_strerror(archive);
+    const std::string name = stat.name ? stat.name : "";
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry) return zip_strerror(archive);
+    std::optional<XmlPartCheck> xml;
+    if (IsXmlPart(name)) xml.emplace();
     std::vector<char> buffer(64 * 1024);
     zip_uint64_t total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
-        if (n < 0) return std::string(stat.name) + ": " + zip_file_strerror(entry.get());
+        if (n < 0) return name + ": " + zip_file_strerror(entry.get());
         if (n == 0) break;
         total += static_cast<zip_uint64_t>(n);
+        if (xml) xml->Add(buffer.data(), n);
     }
     if ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)
-        return std::string(stat.name) + ": " + std::to_string(total) + " van " +
-               std::to_string(stat.size) + " bytes gelezen";
-    return {};
+        return name + ": " + std::to_string(total) + " van " + std::to_string(stat.size) +
+               " bytes gelezen";
+    return xml ? xml->Finish(name) : std::string();
 }
 
 }  // namespace
