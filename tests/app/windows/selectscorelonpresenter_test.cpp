@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<SelectScorelonPresenter> Make(std::vector<Book> books, bool withDelete = true) {
         SelectScorelonPresenter::DeleteFn remove;
         if (withDelete) {
-            remove = [this](std::int64_t id) {
+            remove = [this](std::int64_t id, const gradesheet::BusyHook&) {
                 deleteCalls.push_back(id);
                 return websiteAnswers;
             };
@@ -254,7 +254,7 @@ TEST_F(SelectScorelonPresenterTest, TheSourceDeletesOnlyAfterALogin) {
     env.SetPersistence(model::pmRemote);
     const app::ScorelonSource remote = app::ScorelonSourceFor(env, prompts, refuse, factory);
     ASSERT_TRUE(remote.remove);
-    EXPECT_FALSE(remote.remove(12));
+    EXPECT_FALSE(remote.remove(12, {}));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(connections, 1);
 }
