@@ -20,6 +20,7 @@
 #include "gradesheet/base/colorbutton.h"
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/statusform.h"
 #include "gradesheet/views/modelmediator.h"
 #include "gradesheet/views/stockviews.h"
 #include "model/scorelon.h"
@@ -115,7 +116,9 @@ TConfiguratieForm::TConfiguratieForm(ConfiguratiePresenter& form, QWidget* paren
     bottom->addStretch();
     bottom->addWidget(close_);
     layout->addLayout(bottom);
-    connect(close_, &QPushButton::clicked, this, [this] { Guarded([this] { CloseClicked(); }); });
+    connect(close_, &QPushButton::clicked, this, [this] {
+        Guarded("De configuratie kon niet bewaard worden.", [this] { CloseClicked(); });
+    });
 
     gradesheet::InitForm(*this);
     BindSettings();
@@ -175,14 +178,22 @@ QWidget* TConfiguratieForm::BuildTable(CodeTable table, const char* hints[3]) {
     t.grid->setColumnWidth(0, gradesheet::DesignScaleX(60));
     t.grid->setColumnWidth(1, gradesheet::DesignScaleX(150));
 
-    connect(t.insert, &QPushButton::clicked, this,
-            [this, table] { RunAction(table, [this, table] { form_.Insert(table); }); });
-    connect(t.edit, &QPushButton::clicked, this,
-            [this, table] { RunAction(table, [this, table] { form_.Edit(table); }); });
-    connect(t.remove, &QPushButton::clicked, this,
-            [this, table] { RunAction(table, [this, table] { form_.Delete(table); }); });
+    connect(t.insert, &QPushButton::clicked, this, [this, table] {
+        RunAction(table, "Het nieuwe item kon niet toegevoegd worden.",
+                  [this, table] { form_.Insert(table); });
+    });
+    connect(t.edit, &QPushButton::clicked, this, [this, table] {
+        RunAction(table, "Het item kon niet gewijzigd worden.",
+                  [this, table] { form_.Edit(table); });
+    });
+    connect(t.remove, &QPushButton::clicked, this, [this, table] {
+        RunAction(table, "Het item kon niet verwijderd worden.",
+                  [this, table] { form_.Delete(table); });
+    });
     connect(t.grid, &QTableView::doubleClicked, this, [this, table] {
-        if (form_.EditEnabled(table)) RunAction(table, [this, table] { form_.Edit(table); });
+        if (form_.EditEnabled(table))
+            RunAction(table, "Het item kon niet gewijzigd worden.",
+                      [this, table] { form_.Edit(table); });
     });
     connect(t.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, table](const QModelIndex& current) {
@@ -286,11 +297,12 @@ void TConfiguratieForm::ShowButtons() {
     }
 }
 
-void TConfiguratieForm::RunAction(CodeTable table, const std::function<void()>& action) {
+void TConfiguratieForm::RunAction(CodeTable table, const std::string& what,
+                                  const std::function<void()>& action) {
     // Rows coming and going move the grid's current row; the selection
     // afterwards is the form's (none after a delete).
     updating_ = true;
-    Guarded(action);
+    Guarded(what, action);
     tables_[IndexOf(table)].model->Refilter();
     SelectInGrid(table);
     updating_ = false;
@@ -334,9 +346,12 @@ void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts) {
     model::TScorelon* book = model::GetScorelon();
     model::TConfiguratie* configuratie = book ? book->Configuratie() : nullptr;
     QWidget* dialogParent = parent;
-    ConfiguratiePresenter form(*settings, prompts, [&dialogParent](EditParameterPresenter& entry) {
-        return QtEditParameterDialog(dialogParent)(entry);
-    });
+    ConfiguratiePresenter form(
+        *settings, prompts,
+        [&dialogParent](EditParameterPresenter& entry) {
+            return QtEditParameterDialog(dialogParent)(entry);
+        },
+        gradesheet::ProcessingFormHook());
     form.SetConfiguratie(configuratie);
     {
         TConfiguratieForm window(form, parent);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 #include "app/config/configuratiepresenter.h"
 
@@ -62,8 +63,9 @@ private:
     void BindSettings();
     void BindConfiguratie();
     void ShowButtons();
-    /// Runs an insert, edit or delete of the form and shows its outcome.
-    void RunAction(CodeTable table, const std::function<void()>& action);
+    /// Runs an insert, edit or delete of the form and shows its outcome;
+    /// `what` tells the teacher what did not happen when it fails.
+    void RunAction(CodeTable table, const std::string& what, const std::function<void()>& action);
     void SelectInGrid(CodeTable table);
     void CloseClicked();
 

@@ -1,5 +1,8 @@
 #include "app/config/configuratiepresenter.h"
 
+#include <exception>
+
+#include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
@@ -24,10 +27,12 @@ std::string Fill(const std::string& text, const std::string& value) {
 
 ConfiguratiePresenter::ConfiguratiePresenter(model::TEnvironment& settings,
                                              gradesheet::Prompts& prompts,
-                                             EditParameterDialogFn dialog)
+                                             EditParameterDialogFn dialog,
+                                             gradesheet::BusyHook busy)
     : settings_(settings),
       prompts_(prompts),
       dialog_(std::move(dialog)),
+      busy_(std::move(busy)),
       environment_(std::make_unique<TDisplayEnvironment>(settings)) {}
 
 ConfiguratiePresenter::~ConfiguratiePresenter() = default;
@@ -89,9 +94,16 @@ model::TCodeKleur* ConfiguratiePresenter::AddNew(CodeTable table) {
     return configuratie_->AfwezigCodes().AddNew(true);
 }
 
-void ConfiguratiePresenter::TellSaveFailed(const std::string& what, const std::exception& error) {
-    opf::LogError("Configuration window: " + what + ": " + error.what());
-    prompts_.Message(gradesheet::MessageKind::Error, what);
+bool ConfiguratiePresenter::Send(model::TCodeKleur& entry, const std::string& what) {
+    const std::string busy = "Code " + entry.Code() +
+                             (entry.ObjectState() == opf::posDelete ? " verwijderen" : " bewaren");
+    try {
+        gradesheet::RunBusy(busy_, busy, [&] { SaveCodeKleur(entry); });
+        return true;
+    } catch (const std::exception& e) {
+        prompts_.Message(gradesheet::MessageKind::Error, gradesheet::FailureText(what, e));
+        return false;
+    }
 }
 
 void ConfiguratiePresenter::Insert(CodeTable table) {
@@ -109,27 +121,17 @@ void ConfiguratiePresenter::Insert(CodeTable table) {
         return;
     }
     Select(table, entry);
-    try {
-        SaveCodeKleur(*entry);
-    } catch (const std::exception& e) {
-        TellSaveFailed("Kan " + EntryName(*entry) +
-                           " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer "
-                           "de configuratie gesloten wordt.",
-                       e);
-    }
+    Send(*entry, "Kan " + EntryName(*entry) +
+                     " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer de "
+                     "configuratie gesloten wordt.");
 }
 
 void ConfiguratiePresenter::Edit(CodeTable table) {
     model::TCodeKleur* entry = Selected(table);
     if (!entry || !ExecuteEditParameter(*entry, prompts_, dialog_)) return;
-    try {
-        SaveCodeKleur(*entry);
-    } catch (const std::exception& e) {
-        TellSaveFailed("Kan de wijziging van " + EntryName(*entry) +
-                           " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer "
-                           "de configuratie gesloten wordt.",
-                       e);
-    }
+    Send(*entry, "Kan de wijziging van " + EntryName(*entry) +
+                     " niet op de website bewaren. Het wordt opnieuw geprobeerd wanneer de "
+                     "configuratie gesloten wordt.");
 }
 
 void ConfiguratiePresenter::Delete(CodeTable table) {
@@ -144,14 +146,10 @@ void ConfiguratiePresenter::Delete(CodeTable table) {
         return;
     }
     // An entry the website never got needs no call.
-    if (before != opf::posCreate && before != opf::posEmpty) {
-        try {
-            SaveCodeKleur(*entry);
-        } catch (const std::exception& e) {
-            entry->SetObjectState(before);
-            TellSaveFailed("Kan " + EntryName(*entry) + " niet verwijderen op de website.", e);
-            return;
-        }
+    if (before != opf::posCreate && before != opf::posEmpty &&
+        !Send(*entry, "Kan " + EntryName(*entry) + " niet verwijderen op de website.")) {
+        entry->SetObjectState(before);
+        return;
     }
     selected_[IndexOf(table)] = nullptr;
     Table(table)->Remove(entry);

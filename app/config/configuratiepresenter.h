@@ -11,6 +11,7 @@
 
 #include "app/config/displayenvironment.h"
 #include "app/config/editparameterpresenter.h"
+#include "gradesheet/base/busyhook.h"
 #include "model/configuratie.h"
 
 namespace model {
@@ -41,9 +42,10 @@ inline constexpr const char* kConfiguratieInvalidText = "Kan de configuratie nie
 class ConfiguratiePresenter {
 public:
     /// settings and prompts are not owned and must outlive the form. dialog
-    /// runs the entry dialog (see EditParameterDialogFn).
+    /// runs the entry dialog (see EditParameterDialogFn). Every entry sent to
+    /// the website goes under `busy` (the window gives the busy window).
     ConfiguratiePresenter(model::TEnvironment& settings, gradesheet::Prompts& prompts,
-                          EditParameterDialogFn dialog);
+                          EditParameterDialogFn dialog, gradesheet::BusyHook busy = {});
     ~ConfiguratiePresenter();
 
     /// The configuration shown (not owned), or nullptr when no grade book is
@@ -76,8 +78,8 @@ public:
 
     /// Adds a new entry and runs the entry dialog on it. On OK the entry is
     /// sent at once and becomes the selection; on Cancel it leaves the table.
-    /// A failing send is told in Dutch; the entry stays new and goes with the
-    /// configuration's save after the window.
+    /// A failing send is told in Dutch with the model's own text; the entry
+    /// stays new and goes with the configuration's save after the window.
     void Insert(CodeTable table);
     /// Runs the entry dialog on the selection; on OK the entry is sent at
     /// once, on Cancel it is as it was.
@@ -105,11 +107,14 @@ public:
 private:
     model::TCodeKleur* AddNew(CodeTable table);
     bool Contains(CodeTable table, const model::TCodeKleur* entry) const;
-    void TellSaveFailed(const std::string& what, const std::exception& error);
+    /// Sends the entry under the busy window (SaveCodeKleur); a failure is
+    /// told as `what` with the model's own text and false answered.
+    bool Send(model::TCodeKleur& entry, const std::string& what);
 
     model::TEnvironment& settings_;
     gradesheet::Prompts& prompts_;
     EditParameterDialogFn dialog_;
+    gradesheet::BusyHook busy_;
     std::unique_ptr<TDisplayEnvironment> environment_;
     model::TConfiguratie* configuratie_ = nullptr;
     model::TCodeKleur* selected_[2] = {nullptr, nullptr};

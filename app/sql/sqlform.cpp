@@ -87,11 +87,18 @@ void TSQLForm::BuildControls() {
     close->setAutoDefault(false);
     layout->addWidget(buttons);
 
-    connect(execute_, &QAction::triggered, this, [this] { Guarded([this] { Execute(); }); });
-    connect(commit_, &QAction::triggered, this, [this] { Guarded([this] { console_.Commit(); }); });
-    connect(rollback_, &QAction::triggered, this,
-            [this] { Guarded([this] { console_.Rollback(); }); });
-    connect(export_, &QAction::triggered, this, [this] { Guarded([this] { Export(); }); });
+    connect(execute_, &QAction::triggered, this, [this] {
+        Guarded("De SQL opdracht kon niet uitgevoerd worden.", [this] { Execute(); });
+    });
+    connect(commit_, &QAction::triggered, this, [this] {
+        Guarded("De transactie kon niet bevestigd worden.", [this] { console_.Commit(); });
+    });
+    connect(rollback_, &QAction::triggered, this, [this] {
+        Guarded("De transactie kon niet teruggedraaid worden.", [this] { console_.Rollback(); });
+    });
+    connect(export_, &QAction::triggered, this, [this] {
+        Guarded("Het resultaat kon niet geëxporteerd worden.", [this] { Export(); });
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(pages_, &QTabWidget::currentChanged, this,
             [this](int index) { console_.SetPage(index == 1 ? SqlPage::Result : SqlPage::Sql); });
@@ -133,7 +140,7 @@ void TSQLForm::Export() {
 
 void TSQLForm::done(int result) {
     bool mayClose = false;
-    Guarded([&] { mayClose = console_.CloseQuery(); });
+    Guarded("Het SQL venster kon niet gesloten worden.", [&] { mayClose = console_.CloseQuery(); });
     if (!mayClose) return;
     console_.Closed();
     QDialog::done(result);

@@ -30,6 +30,21 @@ QIcon StandardIcon(const QWidget& window, QStyle::StandardPixmap pixmap) {
     return window.style()->standardIcon(pixmap);
 }
 
+/// What did not happen when the action failed, for the teacher.
+const char* FailedText(MainAction action) {
+    switch (action) {
+        case MainAction::Leerlingen:
+            return "Het venster met groepen en leerlingen kon niet geopend worden.";
+        case MainAction::Toetsen: return "Het puntenblad kon niet geopend worden.";
+        case MainAction::New: return "Het nieuwe scorelonje kon niet aangemaakt worden.";
+        case MainAction::Open: return "Het scorelonje kon niet geopend worden.";
+        case MainAction::Config: return "De configuratie kon niet getoond of bewaard worden.";
+        case MainAction::Close: return "Het programma kon niet afgesloten worden.";
+        case MainAction::SQL: return "Het SQL venster kon niet geopend worden.";
+    }
+    return "Deze handeling kon niet uitgevoerd worden.";
+}
+
 }  // namespace
 
 TMainForm::TMainForm(model::TEnvironment& settings, MainServices services, QWidget* parent)
@@ -59,7 +74,7 @@ QToolButton* TMainForm::AddButton(MainAction action, const QString& caption, con
     auto* qaction = new QAction(caption, this);
     actions_[action] = qaction;
     connect(qaction, &QAction::triggered, this, [this, action] {
-        app::Guarded([this, action] {
+        app::Guarded(FailedText(action), [this, action] {
             if (action == MainAction::Close) {
                 close();
             } else if (action == MainAction::Open) {
@@ -171,14 +186,16 @@ void TMainForm::showEvent(QShowEvent* event) {
     // Once the window is on screen: the first-start question and the grade
     // book named by the settings.
     QTimer::singleShot(0, this, [this] {
-        app::Guarded([this] { form_->FormShow(); });
+        app::Guarded("Het scorelonje uit de instellingen kon niet geopend worden.",
+                     [this] { form_->FormShow(); });
         Refresh();
     });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool canClose = false;
-    app::Guarded([&] { canClose = form_->CloseQuery(); });
+    app::Guarded("Het programma kon niet afgesloten worden.",
+                 [&] { canClose = form_->CloseQuery(); });
     Refresh();
     if (canClose) {
         // Freed with the main window's closing: the log's window writer,

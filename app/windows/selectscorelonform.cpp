@@ -11,6 +11,7 @@
 
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/base/statusform.h"
 #include "gradesheet/login/websitelogin.h"
 #include "model/settings/config.h"
 #include "server/website/commwebsite.h"
@@ -134,7 +135,7 @@ std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& setting
     ScorelonSource source =
         ScorelonSourceFor(settings, prompts, loginDialog, gradesheet::NewWebSiteComm);
     SelectScorelonPresenter form(settings, prompts, std::move(source.read),
-                                 std::move(source.remove));
+                                 std::move(source.remove), gradesheet::ProcessingFormHook());
     form.SetToonAlle(showAll);
     TSelectScorelonForm window(form, parent);
     return window.Run();

@@ -1,9 +1,12 @@
 #include "app/windows/selectscorelonpresenter.h"
 
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/prompts.h"
+#include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "opf/log.h"
 #include "opf/text.h"
+#include "server/web/serverexceptions.h"
 #include "server/website/commwebsite.h"
 
 namespace app {
@@ -17,6 +20,19 @@ const char* const kDeleteLoginReason =
 
 using gradesheet::Button;
 using gradesheet::MessageKind;
+
+/// Deletes the grade book on the website. When the website says why it
+/// refuses, its own text is what the teacher is told; the HTTP details go to
+/// the log.
+void DeleteOnWebsite(server::TWebSiteComm& comm, std::int64_t id) {
+    try {
+        comm.DeleteScorelon(id);
+    } catch (const server::EUlvoWebClient& e) {
+        if (e.WebsiteMessage().empty()) throw;
+        opf::LogError("Deleting grade book " + std::to_string(id) + ": " + e.what());
+        model::RaiseScorelonError(e.WebsiteMessage());
+    }
+}
 
 }  // namespace
 
@@ -41,11 +57,13 @@ void BuildAvailableScorelonList(const model::TEnvironment& settings,
 
 SelectScorelonPresenter::SelectScorelonPresenter(model::TEnvironment& settings,
                                                  gradesheet::Prompts& prompts, ReadListFn readList,
-                                                 DeleteFn deleteOnWebsite)
+                                                 DeleteFn deleteOnWebsite,
+                                                 gradesheet::BusyHook busy)
     : settings_(settings),
       prompts_(prompts),
       readList_(std::move(readList)),
       deleteOnWebsite_(std::move(deleteOnWebsite)),
+      busy_(std::move(busy)),
       all_(std::make_unique<server::TAvailableScorelonList>()) {}
 
 SelectScorelonPresenter::Start SelectScorelonPresenter::Show() {
@@ -117,7 +135,13 @@ void SelectScorelonPresenter::Delete() {
         Button::Yes) {
         return;
     }
-    if (deleteOnWebsite_(item->OIDAsInt64())) {
+    bool connected = false;
+    if (!gradesheet::Guard(prompts_,
+                           "De scorelon \"" + item->Description() + "\" werd niet verwijderd.",
+                           [&] { connected = deleteOnWebsite_(item->OIDAsInt64(), busy_); })) {
+        return;
+    }
+    if (connected) {
         deleted_.push_back(item->Description());
     } else {
         prompts_.Message(MessageKind::Error,
@@ -178,11 +202,12 @@ ScorelonSource ScorelonSourceFor(model::TEnvironment& settings, gradesheet::Prom
                     BuildAvailableScorelonList(settings, list);
                 },
                 nullptr};
-    auto remove = [&settings, &prompts, loginDialog, factory](std::int64_t id) {
+    auto remove = [&settings, &prompts, loginDialog, factory](std::int64_t id,
+                                                              const gradesheet::BusyHook& busy) {
         auto comm =
             gradesheet::ConnectedComm(factory, kDeleteLoginReason, settings, prompts, loginDialog);
         if (!comm) return false;
-        comm->DeleteScorelon(id);
+        gradesheet::RunBusy(busy, "Scorelon verwijderen", [&] { DeleteOnWebsite(*comm, id); });
         return true;
     };
     return {[](server::TAvailableScorelonList& list) { list.Read(); }, std::move(remove)};

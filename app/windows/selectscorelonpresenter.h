@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/login/websitelogin.h"
 #include "server/rest/availablescorelon.h"
 
@@ -46,18 +47,21 @@ class SelectScorelonPresenter {
 public:
     /// Fills the list of all grade books (the list is empty when called).
     using ReadListFn = std::function<void(server::TAvailableScorelonList& list)>;
-    /// Deletes the grade book with the ID on the website; false when no
-    /// connection could be made (nothing deleted). Other failures throw.
-    using DeleteFn = std::function<bool(std::int64_t id)>;
+    /// Deletes the grade book with the ID on the website, the call itself
+    /// under `busy`; false when no connection could be made (nothing
+    /// deleted). Other failures throw.
+    using DeleteFn = std::function<bool(std::int64_t id, const gradesheet::BusyHook& busy)>;
 
     /// What the window does once the list is read.
     enum class Start { NameNew, CloseWithOk, Choose };
 
     /// settings and prompts are not owned. Delete is offered only when
     /// deleteOnWebsite is set (remote mode): in local mode a list position
-    /// is no website ID.
+    /// is no website ID. The delete on the website runs under `busy` (the
+    /// window gives the busy window).
     SelectScorelonPresenter(model::TEnvironment& settings, gradesheet::Prompts& prompts,
-                            ReadListFn readList, DeleteFn deleteOnWebsite);
+                            ReadListFn readList, DeleteFn deleteOnWebsite,
+                            gradesheet::BusyHook busy = {});
 
     /// Reads all grade books, filters them and chooses the start: no grade
     /// book shown, name a new one; exactly one, select it and close with OK;
@@ -90,7 +94,9 @@ public:
 
     bool DeleteEnabled() const { return static_cast<bool>(deleteOnWebsite_); }
     /// Asks, deletes on the website and takes the grade book out of the
-    /// window. Messages for no selection and for no connection.
+    /// window. Messages for no selection and for no connection. A delete the
+    /// website refuses is told in Dutch with the website's own text, and the
+    /// grade book stays in the window: it is still there on the website.
     void Delete();
 
     /// OK and double click: the first failing rule is shown and false
@@ -106,6 +112,7 @@ private:
     gradesheet::Prompts& prompts_;
     ReadListFn readList_;
     DeleteFn deleteOnWebsite_;
+    gradesheet::BusyHook busy_;
     std::unique_ptr<server::TAvailableScorelonList> all_;
     std::vector<server::TAvailableScorelon*> shown_;
     std::vector<std::string> deleted_;
@@ -122,9 +129,11 @@ struct ScorelonSource {
 };
 
 /// In remote mode the website's list, and a delete that first logs in
-/// through the one login entry (no login, nothing deleted); in local mode the
-/// settings' definitions and no delete. settings and prompts must outlive
-/// the functions.
+/// through the one login entry (no login, nothing deleted) and then sends
+/// the delete under the busy window; a refusal the website explains throws
+/// model::EScorelon with the website's own text (the HTTP details go to the
+/// log). In local mode the settings' definitions and no delete. settings
+/// and prompts must outlive the functions.
 ScorelonSource ScorelonSourceFor(model::TEnvironment& settings, gradesheet::Prompts& prompts,
                                  const gradesheet::LoginDialogFn& loginDialog,
                                  gradesheet::CommFactory factory);

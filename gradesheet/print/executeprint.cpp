@@ -1,13 +1,32 @@
 #include "gradesheet/print/executeprint.h"
 
 #include <algorithm>
-#include <exception>
+#include <functional>
+#include <string>
 
-#include "gradesheet/base/prompts.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/print/prepareprintform.h"
-#include "opf/log.h"
+#include "gradesheet/report/reporttemplate.h"
+#include "model/scorelon.h"
 
 namespace gradesheet {
+
+namespace {
+
+/// Runs a print step through Guard: a failure is told as "Het afdrukken is
+/// niet gelukt." with the model's own text, the report engine's Dutch text
+/// counting as such.
+void GuardPrint(Prompts& prompts, const std::function<void()>& step) {
+    Guard(prompts, "Het afdrukken is niet gelukt.", [&] {
+        try {
+            step();
+        } catch (const ReportError& e) {
+            model::RaiseScorelonError(e.what());
+        }
+    });
+}
+
+}  // namespace
 
 void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& prompts,
               PrintHooks hooks, QWidget* parent) {
@@ -19,7 +38,7 @@ void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& p
                      [](const model::TBaseToets* a, const model::TBaseToets* b) {
                          return a->Datum() < b->Datum();
                      });
-    try {
+    GuardPrint(prompts, [&] {
         if (choice.multi && choice.design) {
             module.DesignToetsen(toetsen, choice.landscape);
         } else if (choice.multi) {
@@ -29,10 +48,7 @@ void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& p
         } else if (selected) {
             module.PrintToets(*selected, choice.hideKlas, choice.decimals);
         }
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Afdrukken: ") + e.what());
-        prompts.Message(MessageKind::Error, e.what());
-    }
+    });
 }
 
 void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, bool design,
@@ -57,16 +73,13 @@ void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, boo
 
 void ExecutePrintGroep(model::TGroep& groep, bool design, Prompts& prompts, QWidget* parent) {
     TScorelonPrintDataModule module(prompts, {}, parent);
-    try {
+    GuardPrint(prompts, [&] {
         if (design) {
             module.DesignGroep(groep);
         } else {
             module.PrintGroep(groep);
         }
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Afdrukken: ") + e.what());
-        prompts.Message(MessageKind::Error, e.what());
-    }
+    });
 }
 
 }  // namespace gradesheet

@@ -28,8 +28,8 @@ struct PrintChoice {
 
 /// Prints what the dialog chose: the selected column with the hide-class
 /// flag and decimals, or the checked columns side by side in date order.
-/// Failures are told
-/// through `prompts` (the module's texts).
+/// A failure is told through `prompts` as Guard tells it: a Dutch sentence
+/// with the model's own text (the report engine's texts count as such).
 void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& prompts,
               PrintHooks hooks = {}, QWidget* parent = nullptr);
 

@@ -13,6 +13,7 @@
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/base/dialogbuttons.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/statusform.h"
 #include "gradesheet/views/modelmediator.h"
 #include "gradesheet/views/stockviews.h"
 
@@ -30,7 +31,7 @@ void AddRow(QFormLayout* form, const char* text, QWidget* control) {
 }  // namespace
 
 TEditLeerlingForm::TEditLeerlingForm(Prompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts) {
+    : QDialog(parent), prompts_(prompts), form_(ProcessingFormHook()) {
     setObjectName("EditLeerlingForm");
 
     auto* leerlingBox = new QGroupBox("Leerling gegevens", this);

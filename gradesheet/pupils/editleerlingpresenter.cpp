@@ -50,10 +50,12 @@ bool EditLeerlingPresenter::Accept(Prompts& prompts) {
         return false;
     }
     try {
-        SaveLeerling(*leerling_);
-        leerlingMemento_ = leerling_->CreateMemento();
-        leerlingState_ = leerling_->ObjectState();
-        lid_->Save();
+        RunBusy(busy_, "Leerling bewaren", [this] {
+            SaveLeerling(*leerling_);
+            leerlingMemento_ = leerling_->CreateMemento();
+            leerlingState_ = leerling_->ObjectState();
+            lid_->Save();
+        });
     } catch (const std::exception& e) {
         ReportFailure(prompts, "De leerling kon niet bewaard worden.", e);
         return false;

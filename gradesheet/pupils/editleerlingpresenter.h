@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "gradesheet/base/busyhook.h"
 #include "model/leerling.h"
 #include "model/lid.h"
 #include "model/undo/memento.h"
@@ -17,7 +19,8 @@ class Prompts;
 
 class EditLeerlingPresenter {
 public:
-    EditLeerlingPresenter() = default;
+    /// The saves of OK run under `busy` (the dialog gives the busy window).
+    explicit EditLeerlingPresenter(BusyHook busy = {}) : busy_(std::move(busy)) {}
     ~EditLeerlingPresenter();
     EditLeerlingPresenter(const EditLeerlingPresenter&) = delete;
     EditLeerlingPresenter& operator=(const EditLeerlingPresenter&) = delete;
@@ -42,9 +45,10 @@ public:
     /// errors; when there is any, "Kan de leerling niet bewaren:\n" with the
     /// errors is shown and false answered. Otherwise the pupil is saved
     /// first (SaveLeerling), so that the membership saved next carries the
-    /// pupil's ID. A save that fails is told in Dutch (the cause to the
-    /// log), false is answered and nothing is lost: what was saved stays
-    /// saved and becomes the state Cancel goes back to.
+    /// pupil's ID; both under the busy window. A save that fails is told in
+    /// Dutch with the model's own text (the cause to the log), false is
+    /// answered and nothing is lost: what was saved stays saved and becomes
+    /// the state Cancel goes back to.
     bool Accept(Prompts& prompts);
     /// Cancel: both get their snapshot's fields and state back, the class
     /// number (which the membership's snapshot leaves out) too.
@@ -53,6 +57,7 @@ public:
 private:
     void Snapshot();
 
+    BusyHook busy_;
     model::TLid* lid_ = nullptr;
     model::TLeerling* leerling_ = nullptr;
     std::unique_ptr<model::TLidMemento> lidMemento_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "gradesheet/base/busyhook.h"
 #include "opf/datetime.h"
 
 namespace model {
@@ -54,6 +55,9 @@ struct LeerlingDialogs {
     std::function<void(model::TGroep& groep, bool design)> printGroep;
     /// Whether the busy window is shown; none counts as not shown.
     std::function<bool()> busyShown;
+    /// The busy window around the window's reads and saves on the website;
+    /// none runs them plainly.
+    BusyHook busy;
 };
 
 }  // namespace gradesheet

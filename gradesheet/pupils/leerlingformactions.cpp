@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/base/statusform.h"
 #include "gradesheet/pupils/leerlingpresenter.h"
 #include "gradesheet/pupils/leerlingsave.h"
 #include "model/bron.h"
@@ -74,7 +74,7 @@ void LeerlingPresenter::AddGroep() {
         return;
     }
     try {
-        groep->Save();
+        RunBusy(dialogs_.busy, "Groep bewaren", [groep] { groep->Save(); });
     } catch (const std::exception& e) {
         ReportFailure(prompts_, "De nieuwe groep kon niet bewaard worden.", e);
     }
@@ -100,7 +100,7 @@ void LeerlingPresenter::EditGroep() {
         return;
     }
     try {
-        groep->Save();
+        RunBusy(dialogs_.busy, "Groep bewaren", [groep] { groep->Save(); });
     } catch (const std::exception& e) {
         ReportFailure(prompts_, "De nieuwe naam van de groep kon niet bewaard worden.", e);
     }
@@ -112,10 +112,12 @@ bool LeerlingPresenter::DeleteBronnen(model::TGroep& groep) {
     model::TBronList& bronnen = groep.Bronnen();
     std::vector<std::pair<opf::Object*, opf::TPerObjectState>> states;
     try {
-        if (bronnen.Empty() && !NeverSaved(groep)) bronnen.Read();
-        for (opf::Object* bron : bronnen) states.emplace_back(bron, bron->ObjectState());
-        bronnen.MarkListItemsForDeletion();
-        bronnen.Save();
+        RunBusy(dialogs_.busy, "Bronnen van de groep verwijderen", [&] {
+            if (bronnen.Empty() && !NeverSaved(groep)) bronnen.Read();
+            for (opf::Object* bron : bronnen) states.emplace_back(bron, bron->ObjectState());
+            bronnen.MarkListItemsForDeletion();
+            bronnen.Save();
+        });
     } catch (const std::exception& e) {
         for (auto& [bron, state] : states)
             if (bron->ObjectState() == opf::posDelete) bron->SetObjectState(state);
@@ -135,9 +137,10 @@ void LeerlingPresenter::DeleteGroep() {
     // Never on what is in memory alone: the website may hold subjects (with
     // their columns and marks) that were never read.
     if (!NeverSaved(*groep)) {
-        ProcessingScope busy("Controleren van de vakken van de groep");
-        if (groep->Vakken().ObjectState() != opf::posClean) groep->Vakken().Read();
-        if (groep->Leden().ObjectState() != opf::posClean) groep->Leden().Read();
+        RunBusy(dialogs_.busy, "Controleren van de vakken van de groep", [groep] {
+            if (groep->Vakken().ObjectState() != opf::posClean) groep->Vakken().Read();
+            if (groep->Leden().ObjectState() != opf::posClean) groep->Leden().Read();
+        });
     }
     if (!groep->Vakken().Empty() || !groep->Leden().Empty()) {
         prompts_.Message(MessageKind::Warning,
@@ -152,7 +155,7 @@ void LeerlingPresenter::DeleteGroep() {
         const opf::TPerObjectState state = groep->ObjectState();
         groep->MarkForDeletion();
         try {
-            groep->Save();
+            RunBusy(dialogs_.busy, "Groep verwijderen", [groep] { groep->Save(); });
         } catch (const std::exception& e) {
             groep->SetObjectState(state);
             ReportFailure(prompts_, "De groep kon niet verwijderd worden.", e);
@@ -216,7 +219,8 @@ bool LeerlingPresenter::Drop(model::TLeerling* leerling, model::TGroep* groep) {
     leerling->AddToGroep(groep, opf::DateTime());
     if (model::TLid* lid = leerling->Leden().FindByGroep(groep)) {
         try {
-            lid->Save();
+            RunBusy(dialogs_.busy, "Leerling in groep " + groep->Omschrijving() + " bewaren",
+                    [lid] { lid->Save(); });
         } catch (const std::exception& e) {
             ReportFailure(prompts_,
                           "De leerling kon niet bewaard worden als lid van de groep " +
@@ -246,7 +250,8 @@ bool LeerlingPresenter::RemoveFromGroep() {
         else
             lid->SetTot(keuze->datum);
         try {
-            lid->Save();
+            RunBusy(dialogs_.busy, "Leerling uit groep " + groep->Omschrijving() + " halen",
+                    [lid] { lid->Save(); });
         } catch (const std::exception& e) {
             // A deletion that did not reach the website is not done here either;
             // a new end date stays, marked for the next save.

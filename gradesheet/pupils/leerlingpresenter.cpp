@@ -1,6 +1,6 @@
 #include "gradesheet/pupils/leerlingpresenter.h"
 
-#include "gradesheet/base/statusform.h"
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/sheet/groepenwatch.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
@@ -102,9 +102,10 @@ void LeerlingPresenter::ShowGroep(model::TGroep* groep) {
         // A group made here and not sent yet has nothing on the website. The
         // subjects are read too: only then can the delete be offered.
         if (groep->ObjectState() != opf::posCreate) {
-            ProcessingScope busy("Ophalen leerlingen en vakken van de groep");
-            if (groep->Leden().ObjectState() != opf::posClean) groep->Leden().Read();
-            if (groep->Vakken().ObjectState() != opf::posClean) groep->Vakken().Read();
+            RunBusy(dialogs_.busy, "Ophalen leerlingen en vakken van de groep", [groep] {
+                if (groep->Leden().ObjectState() != opf::posClean) groep->Leden().Read();
+                if (groep->Vakken().ObjectState() != opf::posClean) groep->Vakken().Read();
+            });
         }
         watch_->Swap(nullptr, groep);
         watch_->Swap(nullptr, &groep->Leden());

@@ -1,9 +1,9 @@
 #include "gradesheet/pupils/leerlingsave.h"
 
+#include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
 #include "model/leerling.h"
 #include "model/scorelon.h"
-#include "opf/log.h"
 #include "opf/visitor.h"
 #include "server/rest/restregistration.h"
 
@@ -34,8 +34,7 @@ void SaveLeerling(model::TLeerling& leerling) {
 
 void ReportFailure(Prompts& prompts, const std::string& what, const std::exception& cause) {
     try {
-        opf::LogError(what + ": " + cause.what());
-        prompts.Message(MessageKind::Error, what + "\nDe oorzaak staat in het logboek.");
+        prompts.Message(MessageKind::Error, FailureText(what, cause));
     } catch (...) {
         // Nothing more can be told.
     }

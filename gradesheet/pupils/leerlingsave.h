@@ -25,8 +25,10 @@ inline constexpr const char* kSaveLeerlingGroup = "SaveLeerling";
 /// A clean pupil sends nothing. Throws what the save throws.
 void SaveLeerling(model::TLeerling& leerling);
 
-/// Tells the teacher in Dutch what could not be done (`what`) and writes the
-/// cause to the log. Call it from a catch block; it never throws.
+/// Tells the teacher what could not be done as Guard does: `what` (a Dutch
+/// sentence), followed on a line of its own by the model's own text when
+/// the cause carries one; the cause goes to the log. Call it from a catch
+/// block; it never throws.
 void ReportFailure(Prompts& prompts, const std::string& what, const std::exception& cause);
 
 }  // namespace gradesheet

@@ -23,6 +23,7 @@ LeerlingDialogs DefaultLeerlingDialogs(Prompts& prompts) {
         ExecuteSynchronize(QApplication::activeWindow(), *p, startOnLeerlingen);
     };
     dialogs.busyShown = [] { return ProcessingFormShown(); };
+    dialogs.busy = ProcessingFormHook();
     return dialogs;
 }
 

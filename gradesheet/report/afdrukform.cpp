@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -17,7 +16,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/qtprompts.h"
+#include "model/scorelon.h"
 
 namespace gradesheet {
 
@@ -78,7 +80,11 @@ private:
 };
 
 TAfdrukForm::TAfdrukForm(const PreparedReport& report, QWidget* parent)
-    : QDialog(parent), report_(report), zoom_(FirstPageSize(report), 96) {
+    : QDialog(parent),
+      report_(report),
+      ownPrompts_(std::make_unique<QtPrompts>(this)),
+      prompts_(ownPrompts_.get()),
+      zoom_(FirstPageSize(report), 96) {
     setObjectName(QStringLiteral("AfdrukForm"));
     setWindowTitle(QStringLiteral("Afdrukvoorbeeld"));
 
@@ -147,6 +153,8 @@ TAfdrukForm::TAfdrukForm(const PreparedReport& report, QWidget* parent)
 
 TAfdrukForm::~TAfdrukForm() = default;
 
+void TAfdrukForm::SetPrompts(Prompts* prompts) { prompts_ = prompts ? prompts : ownPrompts_.get(); }
+
 QAction* TAfdrukForm::CheckedItem() const { return zoomGroup_->checkedAction(); }
 
 QSize TAfdrukForm::sizeHint() const { return {860, 760}; }
@@ -183,15 +191,23 @@ void TAfdrukForm::PrintBtnClick() {
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, static_cast<int>(report_.pages.size()));
     if (dialog.exec() != QDialog::Accepted) return;
-    try {
-        PrintPrepared(report_, printer);
-    } catch (const ReportError& error) {
-        QMessageBox::warning(this, windowTitle(), error.Message());
-    }
+    PrintOn(printer);
 }
 
-void ShowReportPreview(const PreparedReport& report, QWidget* parent) {
+void TAfdrukForm::PrintOn(QPrinter& printer) {
+    Guard(*prompts_, "Het rapport werd niet afgedrukt.", [&] {
+        try {
+            PrintPrepared(report_, printer);
+        } catch (const ReportError& error) {
+            // The report engine's own Dutch text, told as the model's is.
+            model::RaiseScorelonError(error.what());
+        }
+    });
+}
+
+void ShowReportPreview(const PreparedReport& report, QWidget* parent, Prompts* prompts) {
     TAfdrukForm form(report, parent);
+    form.SetPrompts(prompts);
     form.exec();
 }
 

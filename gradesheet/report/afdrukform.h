@@ -12,11 +12,14 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 
 namespace gradesheet {
 
+class Prompts;
+class QtPrompts;
 class ReportPageView;
 
 class TAfdrukForm : public QDialog {
@@ -40,6 +43,14 @@ public:
     /// Room for a portrait page at 100%.
     QSize sizeHint() const override;
 
+    /// Where failures are told (not owned); by default message boxes over
+    /// this window.
+    void SetPrompts(Prompts* prompts);
+    /// Prints the report on the printer. A failure is told through the
+    /// prompts as Guard tells it: "Het rapport werd niet afgedrukt." with
+    /// the report engine's own text.
+    void PrintOn(QPrinter& printer);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,13 +60,16 @@ private:
     void PrintBtnClick();
 
     const PreparedReport& report_;
+    std::unique_ptr<QtPrompts> ownPrompts_;
+    Prompts* prompts_;
     PreviewZoom zoom_;
     QActionGroup* zoomGroup_;
     QScrollArea* scroll_;
     ReportPageView* view_;
 };
 
-/// Shows the prepared report in the preview window, modally.
-void ShowReportPreview(const PreparedReport& report, QWidget* parent);
+/// Shows the prepared report in the preview window, modally; failures are
+/// told through `prompts` when given.
+void ShowReportPreview(const PreparedReport& report, QWidget* parent, Prompts* prompts = nullptr);
 
 }  // namespace gradesheet

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "opf/exceptions.h"
 
 namespace server {
@@ -10,7 +13,16 @@ namespace server {
 class EUlvoWebClient : public opf::Exception {
 public:
     using Exception::Exception;
+    /// A failure the website explained: `websiteMessage` is its own text.
+    EUlvoWebClient(const std::string& message, std::string websiteMessage)
+        : Exception(message), websiteMessage_(std::move(websiteMessage)) {}
     const char* ClassName() const noexcept override { return "EUlvoWebClient"; }
+    /// The text the website gave for refusing (the "message" of its error
+    /// object {"success": false, "message": ...}); empty when it gave none.
+    const std::string& WebsiteMessage() const noexcept { return websiteMessage_; }
+
+private:
+    std::string websiteMessage_;
 };
 
 /// A request that changes the website (a POST) got no complete reply after

@@ -173,9 +173,12 @@ int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
             throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s", code,
                                              reply.reason.c_str()));
         }
+        std::string own;
+        GetErrorMessage(reply.body, own);
         throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s, content:\n ",
                                          code, reply.reason.c_str()) +
-                             reply.body);
+                                 reply.body,
+                             own);
     }
     if (response != nullptr) *response += reply.body;
     return code;
@@ -209,9 +212,10 @@ bool TWebExchange::IsFailureReply(const Json& reply) {
 void TWebExchange::CheckNotFailure(const Json& reply, const std::string& what) {
     if (!IsFailureReply(reply)) return;
     const Json* message = FindMember(reply, "message");
-    const std::string detail =
-        message != nullptr && message->is_string() ? message->get<std::string>() : JSONText(reply);
-    throw EUlvoWebClient("De website meldde een fout bij " + what + ": " + detail);
+    const bool own = message != nullptr && message->is_string();
+    const std::string detail = own ? message->get<std::string>() : JSONText(reply);
+    throw EUlvoWebClient("De website meldde een fout bij " + what + ": " + detail,
+                         own ? detail : std::string());
 }
 
 std::string TWebExchange::TimeOutMessage(const std::string& what) const {
@@ -234,11 +238,12 @@ void TWebExchange::CheckRESTResults(int code, const std::vector<int>& accepted,
         if (!codes.empty()) codes += ",";
         codes += std::to_string(value);
     }
-    std::string detail;
-    if (!GetErrorMessage(reply, detail)) detail = reply;
+    std::string own;
+    const std::string detail = GetErrorMessage(reply, own) ? own : reply;
     throw EUlvoWebClient(
         opf::Format("REST Call failed with code %d (expected: %s):\n", code, codes.c_str()) +
-        detail);
+            detail,
+        own);
 }
 
 void TWebExchange::DumpLine(const std::string& text) {

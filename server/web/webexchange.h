@@ -102,7 +102,8 @@ public:
                      const std::string* dumpBody = nullptr);
     /// The REST exchange. Answers the reply code, -1 when no reply came.
     /// Throws "Request failed with code ..." for a code outside 200-299 that
-    /// is not 304, except for the codes in `alsoAccepted`. A request that
+    /// is not 304, except for the codes in `alsoAccepted`; the error
+    /// object's message becomes the exception's WebsiteMessage. A request that
     /// ran into the overall time-out throws the Dutch TimeOutMessage:
     /// EUlvoWebUnconfirmed for a POST that may have arrived, EUlvoWebClient
     /// otherwise. The reply body is appended to `response` when given.
@@ -120,11 +121,12 @@ public:
     /// ("data" included).
     static bool IsFailureReply(const Json& reply);
     /// Throws EUlvoWebClient "De website meldde een fout bij " + what + ": "
-    /// + the reply's message (or the whole reply) when IsFailureReply.
+    /// + the reply's message (or the whole reply) when IsFailureReply; the
+    /// message is also its WebsiteMessage.
     static void CheckNotFailure(const Json& reply, const std::string& what);
     /// Throws "REST Call failed with code %d (expected: %d):\n%s" unless the
-    /// code is the expected one; the detail is the error object's message or
-    /// the whole reply.
+    /// code is the expected one; the detail is the error object's message
+    /// (also the exception's WebsiteMessage) or the whole reply.
     static void CheckRESTResult(int code, int expected, const std::string& reply);
     /// As CheckRESTResult for a list of accepted codes ("200,304").
     static void CheckRESTResults(int code, const std::vector<int>& accepted,

@@ -102,7 +102,7 @@ int Run(const QString& folder, const std::string& dataFile) {
     {
         app::SelectScorelonPresenter form(
             env, prompts, [](server::TAvailableScorelonList& list) { list.Read(); },
-            [](std::int64_t) { return true; });
+            [](std::int64_t, const gradesheet::BusyHook&) { return true; });
         app::TSelectScorelonForm selection(form);
         selection.Prepare();
         ok = Render(selection, folder, "selection") && ok;

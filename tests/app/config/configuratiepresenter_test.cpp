@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "config_fixture.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/toets.h"
+#include "support/busyrecorder.h"
 
 namespace {
 
@@ -293,6 +298,50 @@ TEST_F(DemoBookTest, AValidConfigurationSavesItselfOnClose) {
     EXPECT_EQ(fakesite::Json::parse(puts[0].body)["LeerlingSort"], 1);
     EXPECT_EQ(Changes().size(), 1u);
     EXPECT_TRUE(prompts.History().empty());
+}
+
+TEST_F(DemoBookTest, EveryEntrySentRunsUnderTheBusyWindow) {
+    testsupport::BusyRecorder busy([this] { return Changes().size(); });
+    app::ConfiguratiePresenter form(*env, prompts, Dialog(), busy.AsHook());
+    form.SetConfiguratie(configuratie);
+    model::TCodeKleur* taak = configuratie->TypeBeoordelingen().FindByCode("TAAK");
+    ASSERT_NE(taak, nullptr);
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+        std::string shown;
+    };
+    const std::vector<Road> roads = {
+        {"a new entry",
+         [&] {
+             typed = {{"ZIEK", "Ziek", 255}};
+             form.Insert(CodeTable::AfwezigCode);
+         },
+         "Code ZIEK bewaren"},
+        {"an entry changed",
+         [&] {
+             form.Select(CodeTable::TypeBeoordeling, taak);
+             typed = {{"TAAK", "Huistaak", 65280}};
+             form.Edit(CodeTable::TypeBeoordeling);
+         },
+         "Code TAAK bewaren"},
+        {"an entry deleted",
+         [&] {
+             form.Select(CodeTable::TypeBeoordeling, taak);
+             form.Delete(CodeTable::TypeBeoordeling);
+         },
+         "Code TAAK verwijderen"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::size_t changes = Changes().size();
+        const std::size_t first = busy.Runs().size();
+        road.run();
+        EXPECT_EQ(Changes().size(), changes + 1);
+        EXPECT_EQ(busy.Messages(first), std::vector<std::string>{road.shown});
+        EXPECT_EQ(busy.WorkInside(first), 1u);
+    }
+    EXPECT_TRUE(prompts.Messages().empty());
 }
 
 }  // namespace

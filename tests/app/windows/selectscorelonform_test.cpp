@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<app::SelectScorelonPresenter> Make(
         std::vector<std::pair<std::string, int>> books, bool withDelete) {
         app::SelectScorelonPresenter::DeleteFn remove;
-        if (withDelete) remove = [](std::int64_t) { return true; };
+        if (withDelete) remove = [](std::int64_t, const gradesheet::BusyHook&) { return true; };
         return std::make_unique<app::SelectScorelonPresenter>(
             env, prompts,
             [books](server::TAvailableScorelonList& list) {

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "gradesheet/base/scriptedprompts.h"
 #include "model/settings/config.h"
 #include "opf/datetime.h"
 #include "server/website/commwebsite.h"
+#include "support/busyrecorder.h"
 #include "support/stateguard.h"
+#include "support/website_fixture.h"
 
 namespace {
 
@@ -26,7 +33,7 @@ protected:
     std::unique_ptr<SelectScorelonPresenter> Make(std::vector<Book> books, bool withDelete = true) {
         SelectScorelonPresenter::DeleteFn remove;
         if (withDelete) {
-            remove = [this](std::int64_t id) {
+            remove = [this](std::int64_t id, const gradesheet::BusyHook&) {
                 deleteCalls.push_back(id);
                 return websiteAnswers;
             };
@@ -254,7 +261,7 @@ TEST_F(SelectScorelonPresenterTest, TheSourceDeletesOnlyAfterALogin) {
     env.SetPersistence(model::pmRemote);
     const app::ScorelonSource remote = app::ScorelonSourceFor(env, prompts, refuse, factory);
     ASSERT_TRUE(remote.remove);
-    EXPECT_FALSE(remote.remove(12));
+    EXPECT_FALSE(remote.remove(12, {}));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(connections, 1);
 }
@@ -270,6 +277,147 @@ TEST_F(SelectScorelonPresenterTest, LocalListHoldsTheDefinitionsByPosition) {
     EXPECT_EQ(list.GetItems(1)->OID(), "1");
     EXPECT_EQ(list.GetItems(1)->Description(), "*2023");
     EXPECT_EQ(list.GetItems(1)->Schooljaar(), 2023);
+}
+
+}  // namespace
+
+namespace {
+
+/// The selection window in remote mode over the fake school website: the
+/// grade book "Biologie" is on the website, the delete goes through the
+/// program's own source (login, then the call) and the busy window is a
+/// recording hook.
+class SelectScorelonDeleteTest : public testsupport::WebsiteTest {
+protected:
+    void SetUp() override {
+        WebsiteTest::SetUp();
+        env.SetPersistence(model::pmRemote);
+        id = site->AddRecord("scorelon",
+                             {{"Naam", "Biologie"}, {"Schooljaar", Year()}, {"Deleted", false}});
+    }
+
+    static int Year() { return model::TEnvironment::CurrentSchooljaar(); }
+
+    /// The presenter over the website's grade book, shown, "Biologie" selected.
+    std::unique_ptr<SelectScorelonPresenter> Show() {
+        const gradesheet::CommFactory factory = [this] {
+            auto made = std::make_unique<server::TWebSiteComm>();
+            server::HttpTransportOptions options = made->WebClient().Transport().Options();
+            options.caFile = certs.caFile;
+            made->WebClient().Transport().SetOptions(options);
+            return made;
+        };
+        const gradesheet::LoginDialogFn noDialog = [this](model::TEnvironment&,
+                                                          const std::string&) {
+            ADD_FAILURE() << "the settings hold a login: no dialog";
+            return false;
+        };
+        app::ScorelonSource source = app::ScorelonSourceFor(env, prompts, noDialog, factory);
+        const std::int64_t bookId = id;
+        auto form = std::make_unique<SelectScorelonPresenter>(
+            env, prompts,
+            [bookId](server::TAvailableScorelonList& list) {
+                auto item = std::make_unique<server::TAvailableScorelon>();
+                item->SetOID(std::to_string(bookId));
+                item->SetDescription("Biologie");
+                item->SetSchooljaar(Year());
+                list.Add(std::move(item));
+            },
+            std::move(source.remove), busy.AsHook());
+        form->Show();
+        form->SetSelected(0);
+        return form;
+    }
+
+    std::size_t Puts() const {
+        std::size_t count = 0;
+        for (const fakesite::RecordedRequest& request : site->Requests())
+            count += request.method == "PUT";
+        return count;
+    }
+
+    bool DeletedOnWebsite() const {
+        return site->FindRecord("scorelon", id).value().value("Deleted", false);
+    }
+
+    ScriptedPrompts prompts;
+    /// The busy window, counting the PUT requests sent under it.
+    testsupport::BusyRecorder busy{[this] { return Puts(); }};
+    std::int64_t id = 0;
+};
+
+TEST_F(SelectScorelonDeleteTest, TheDeleteIsSentUnderTheBusyWindow) {
+    auto form = Show();
+    prompts.AnswerAsk(Button::Yes);
+    form->Delete();
+    EXPECT_TRUE(DeletedOnWebsite());
+    ASSERT_EQ(busy.Runs().size(), 1u);
+    EXPECT_EQ(busy.Runs()[0].message, "Scorelon verwijderen");
+    EXPECT_EQ(busy.Runs()[0].work, 1u);
+    EXPECT_EQ(form->DeletedNames(), std::vector<std::string>{"Biologie"});
+    EXPECT_TRUE(form->Shown().empty());
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(SelectScorelonDeleteTest, ARefusedDeleteIsToldInDutchWithTheWebsitesOwnText) {
+    const std::string refused = "Deze scorelon heeft nog punten op het rapport.";
+    struct Case {
+        const char* name;
+        fakesite::Failure failure;
+        std::string told;
+        std::string logged;  ///< what of the HTTP reply the log keeps
+    };
+    auto failure = [](fakesite::Failure::Kind kind, int status, std::string message,
+                      std::string body) {
+        fakesite::Failure f;
+        f.kind = kind;
+        f.status = status;
+        f.message = std::move(message);
+        f.body = std::move(body);
+        f.method = "PUT";
+        return f;
+    };
+    const std::string sentence = "De scorelon \"Biologie\" werd niet verwijderd.";
+    const std::vector<Case> cases = {
+        {"an error status with the website's error object",
+         failure(fakesite::Failure::Kind::Status, 403, refused, ""), sentence + "\n" + refused,
+         "Request failed with code 403"},
+        {"a reply that says it failed",
+         failure(fakesite::Failure::Kind::RawBody, 200, "",
+                 R"({"success": false, "message": ")" + refused + R"("})"),
+         sentence + "\n" + refused, "De website meldde een fout"},
+        // Without the website's own text only the sentence: the HTTP reply
+        // is for the log.
+        {"a proxy's page",
+         failure(fakesite::Failure::Kind::RawBody, 502, "",
+                 "<html><body>Bad gateway</body></html>"),
+         sentence, "Request failed with code 502"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts = ScriptedPrompts();
+        busy.Clear();
+        log.Clear();
+        auto form = Show();
+        site->Inject(c.failure);
+        prompts.AnswerAsk(Button::Yes);
+        form->Delete();
+
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_EQ(prompts.Messages()[0], c.told);
+        EXPECT_EQ(prompts.History().back().kind, gradesheet::MessageKind::Error);
+        EXPECT_TRUE(log.Contains(opf::lsError, c.logged));
+        // Still on the website, so still in the window, and no deleted name.
+        EXPECT_FALSE(DeletedOnWebsite());
+        EXPECT_EQ(form->Shown().size(), 1u);
+        EXPECT_TRUE(form->DeletedNames().empty());
+        // The call ran under the busy window.
+        ASSERT_EQ(busy.Runs().size(), 1u);
+        EXPECT_EQ(busy.Runs()[0].message, "Scorelon verwijderen");
+        EXPECT_EQ(busy.Runs()[0].work, 1u);
+        site->ClearFailures();
+        site->ClearRequests();
+    }
 }
 
 }  // namespace

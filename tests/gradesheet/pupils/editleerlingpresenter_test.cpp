@@ -168,5 +168,45 @@ TEST_F(EditLeerlingTest, RemoteModeLeavesOnlyTheMembershipFieldsOfAStoredPupilEd
     }
 }
 
+TEST_F(EditLeerlingTest, OkSavesPupilAndMembershipUnderTheBusyWindow) {
+    card = [this](model::TLid& lid) {
+        EditLeerlingPresenter kaart(busyWindow.AsHook());
+        kaart.SetLid(&lid);
+        lid.Leerling()->SetNaam("Janssens");
+        lid.Leerling()->SetVoornaam("Eva");
+        return kaart.Accept(prompts);
+    };
+    Show();
+    form->SelectGroep(b);
+    form->Execute(LeerlingAction::LLInsert);
+    EXPECT_EQ(Saves(), (std::vector<std::string>{"TLeerling:create", "TLid:create"}));
+    ASSERT_EQ(busyWindow.Runs().size(), 1u);
+    EXPECT_EQ(busyWindow.Runs()[0].message, "Leerling bewaren");
+    EXPECT_EQ(busyWindow.Runs()[0].work, 2u);
+}
+
+TEST_F(EditLeerlingTest, ASaveTheModelRefusesIsToldWithItsTextAndTheCardStaysOpen) {
+    RefuseGroup("SaveLid", "De klas van de leerling is onbekend");
+    bool accepted = true;
+    card = [&](model::TLid& lid) {
+        EditLeerlingPresenter kaart(busyWindow.AsHook());
+        kaart.SetLid(&lid);
+        lid.Leerling()->SetNaam("Janssens");
+        lid.Leerling()->SetVoornaam("Eva");
+        accepted = kaart.Accept(prompts);
+        return accepted;
+    };
+    Show();
+    form->SelectGroep(b);
+    form->Execute(LeerlingAction::LLInsert);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{
+                  "De leerling kon niet bewaard worden.\nDe klas van de leerling is onbekend"});
+    // The refused save ran under the busy window too, and the window went.
+    ASSERT_EQ(busyWindow.Runs().size(), 1u);
+    EXPECT_EQ(busyWindow.Runs()[0].message, "Leerling bewaren");
+}
+
 }  // namespace
 }  // namespace pupilstest

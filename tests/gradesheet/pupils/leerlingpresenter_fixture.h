@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
@@ -18,8 +19,10 @@
 #include "gradesheet/pupils/leerlingsave.h"
 #include "model/groep.h"
 #include "model/leerling.h"
+#include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "opf/visitor.h"
+#include "support/busyrecorder.h"
 #include "support/gradebook.h"
 #include "support/grouprecorder.h"
 #include "support/recordingvisitors.h"
@@ -108,6 +111,13 @@ protected:
         settings.SetSyncPassword(on ? "geheim" : "");
     }
 
+    /// Makes the save group refuse with the model's own failure and text.
+    static void RefuseGroup(const std::string& group, const std::string& text) {
+        opf::GVisitorManager().UnregisterGroup(group);
+        opf::GVisitorManager().RegisterVisitor(
+            group, [text] { return std::make_unique<RefusingVisitor>(text); });
+    }
+
     /// The surnames of the rows shown, in order.
     std::vector<std::string> RowNames() const {
         std::vector<std::string> names;
@@ -138,7 +148,19 @@ protected:
         return out;
     }
 
+    /// A save that the model refuses with a Dutch text of its own.
+    class RefusingVisitor : public opf::Visitor {
+    public:
+        explicit RefusingVisitor(std::string text) : text_(std::move(text)) {}
+        void Execute(opf::Object&) override { model::RaiseScorelonError(text_); }
+
+    private:
+        std::string text_;
+    };
+
     testsupport::GroupRecorder reads{testsupport::UnknownGroups::DoNothing};
+    /// A busy window for the presenters, counting the saves made under it.
+    testsupport::BusyRecorder busyWindow{[this] { return saved.size(); }};
     std::vector<testsupport::SavedObject> saved;
     model::TEnvironment settings;
     gradesheet::ScriptedPrompts prompts;

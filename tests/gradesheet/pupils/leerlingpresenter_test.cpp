@@ -2,8 +2,12 @@
 // the enabling of every action, the group actions, the drag rule, taking a
 // pupil out of a group, synchronisation and print.
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "leerlingpresenter_fixture.h"
 #include "model/bron.h"
@@ -301,6 +305,96 @@ TEST_F(LeerlingPresenterTest, PrintingNeedsAGroup) {
     EXPECT_EQ(printed, (std::vector<std::string>{"b-klas (ontwerp)", "b-klas"}));
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{"Gelieve eerst een groep leerlingen te selecteren."});
+}
+
+TEST_F(LeerlingPresenterTest, EverySaveOfTheWindowRunsUnderTheBusyWindow) {
+    model::TBron* bron = a->Bronnen().AddNew(false);
+    bron->SetOID("900");
+    bron->SetObjectState(opf::posClean);
+    dialogs.busy = busyWindow.AsHook();
+    Show();
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> shown;  ///< busy messages among those of the road
+    };
+    const std::vector<Road> roads = {
+        {"a new group",
+         [&] {
+             prompts.AnswerInput("Bijles");
+             form->Execute(A::GRInsert);
+         },
+         {"Groep bewaren"}},
+        {"a group deleted with its source",
+         [&] {
+             form->SelectGroep(a);
+             form->Execute(A::GRDelete);
+         },
+         {"Controleren van de vakken van de groep", "Bronnen van de groep verwijderen",
+          "Groep verwijderen"}},
+        {"a group renamed",
+         [&] {
+             form->SelectGroep(c);
+             prompts.AnswerInput("0-klas");
+             form->Execute(A::GREdit);
+         },
+         {"Groep bewaren"}},
+        {"a pupil dragged into a group",
+         [&] { form->Drop(peeters, c); },
+         {"Leerling in groep 0-klas bewaren"}},
+        {"a pupil taken out of a group",
+         [&] {
+             form->SelectGroep(b);
+             SelectRow(aerts);
+             uitGroep = gradesheet::UitGroepKeuze{false, {}};
+             form->RemoveFromGroep();
+         },
+         {"Leerling uit groep b-klas halen"}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::size_t saves = saved.size();
+        const std::size_t first = busyWindow.Runs().size();
+        road.run();
+        EXPECT_GT(saved.size(), saves);
+        EXPECT_EQ(busyWindow.WorkInside(first), saved.size() - saves) << "a save without it";
+        const std::vector<std::string> shown = busyWindow.Messages(first);
+        for (const std::string& message : road.shown)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), message), shown.end()) << message;
+    }
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(LeerlingPresenterTest, AFailedSaveTellsWhatDidNotHappenWithTheModelsOwnText) {
+    const std::string sentence = "De leerling kon niet bewaard worden als lid van de groep A-klas.";
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"the model refuses", [] { RefuseGroup("SaveLid", "Leerling staat al in deze groep"); },
+         sentence + "\nLeerling staat al in deze groep"},
+        // A raw failure is for the log only.
+        {"the website cannot be reached", [] { FailGroup("SaveLid"); }, sentence},
+    };
+    // One pupil per case: the membership a failed save keeps stays.
+    model::TLeerling* const leerlingen[] = {peeters, aerts};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        model::TLeerling* leerling = leerlingen[i];
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        prompts = gradesheet::ScriptedPrompts();
+        c.fail();
+        Show();
+        EXPECT_TRUE(form->Drop(leerling, a));
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_EQ(prompts.Messages()[0], c.told);
+        EXPECT_TRUE(log.Contains(opf::lsError, sentence));
+        // Kept, to be sent with the next save.
+        EXPECT_EQ(a->Leden().FindByLeerling(leerling)->ObjectState(), opf::posCreate);
+    }
 }
 
 }  // namespace
