@@ -21,6 +21,7 @@
 #include "model/vak.h"
 #include "opf/log.h"
 #include "opf/text.h"
+#include "server/admin/rapportpunten.h"
 #include "server/admin/scorelonsynchrorapport.h"
 #include "server/synchro/synchrobrontypes.h"
 #include "server/website/commwebsite.h"
@@ -264,7 +265,7 @@ void UploadPuntenPresenter::FillPuntData() {
             data->SetPunt(AfwezigheidsWaarde(punt->AfwezigheidsCode()));
         } else if (!punt->IsEmpty()) {
             if (const model::TPuntValue* value = punt->GetValue()) {
-                data->SetPunt(value->GetAsFloat().ToDouble() * 100.0 / maximum_.ToDouble());
+                data->SetPunt(server::RapportPercentage(value->GetAsFloat(), maximum_).ToDouble());
             }
         }
     }
