@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/upload/displayupload.h"
 #include "gradesheet/upload/selectklasvakonderdelenmediator.h"
@@ -38,9 +39,12 @@ public:
     using CommFactory = gradesheet::CommFactory;
 
     /// `factory` empty: a plain operations object. The login goes through
-    /// TryConnectToWebSite with `dialog`.
+    /// TryConnectToWebSite with `dialog`. The website work (the fetch of the
+    /// subject parts, the send, the login before a retry, the saves of the
+    /// added sources and of the sent flag) runs under `busy`; the messages
+    /// and questions never do.
     UploadPuntenPresenter(model::TEnvironment& settings, Prompts& prompts, LoginDialogFn dialog,
-                          CommFactory factory = {});
+                          CommFactory factory = {}, BusyHook busy = {});
     ~UploadPuntenPresenter();
     UploadPuntenPresenter(const UploadPuntenPresenter&) = delete;
     UploadPuntenPresenter& operator=(const UploadPuntenPresenter&) = delete;
@@ -95,8 +99,12 @@ public:
     /// The send button: checks the choices, asks to confirm, records the
     /// chosen parts with the column (saving each new source), sends (each
     /// pupil under the part of their own class, the count appended to the
-    /// sent comments only), and offers to try again after a failure. True when the marks were sent;
-    /// the column is then marked as sent and saved.
+    /// sent comments only), and offers to try again after a failure. A retry
+    /// logs the connection in again first (the website may have forgotten
+    /// the session): with the settings' login, the login dialog when they
+    /// keep no password; a login given up gives the send up. Values and
+    /// comments typed stay as they are in every case. True when the marks
+    /// were sent; the column is then marked as sent and saved.
     bool Send();
     bool Sent() const { return sent_; }
 
@@ -117,11 +125,13 @@ private:
     /// A copy of the marks to send, with the count appended when asked for.
     std::unique_ptr<server::TPuntDataList> ToSend() const;
     bool SendWithRetry(std::unique_ptr<server::TPuntDataList> list);
+    bool LoginAgain();
 
     model::TEnvironment& settings_;
     Prompts& prompts_;
     LoginDialogFn dialog_;
     CommFactory factory_;
+    BusyHook busy_;
     std::unique_ptr<server::TWebSiteComm> comm_;
     model::TBerekenToets* toets_ = nullptr;
     int toetsAantal_ = 0;
