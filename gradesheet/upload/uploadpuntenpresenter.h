@@ -35,14 +35,11 @@ class Prompts;
 class UploadPuntenPresenter {
 public:
     enum class Page { Vakonderdelen, Punten };
-    /// Makes the website operations object (logged in by the presenter).
-    using CommFactory = gradesheet::CommFactory;
+    using CommFactory = gradesheet::CommFactory;  ///< makes the operations object
 
     /// `factory` empty: a plain operations object. The login goes through
-    /// TryConnectToWebSite with `dialog`. The website work (the fetch of the
-    /// subject parts, the send, the login before a retry, the saves of the
-    /// added sources and of the sent flag) runs under `busy`; the messages
-    /// and questions never do.
+    /// TryConnectToWebSite with `dialog`. The website work runs under `busy`,
+    /// the messages and questions never do.
     UploadPuntenPresenter(model::TEnvironment& settings, Prompts& prompts, LoginDialogFn dialog,
                           CommFactory factory = {}, BusyHook busy = {});
     ~UploadPuntenPresenter();
@@ -99,12 +96,9 @@ public:
     /// The send button: checks the choices, asks to confirm, records the
     /// chosen parts with the column (saving each new source), sends (each
     /// pupil under the part of their own class, the count appended to the
-    /// sent comments only), and offers to try again after a failure. A retry
-    /// logs the connection in again first (the website may have forgotten
-    /// the session): with the settings' login, the login dialog when they
-    /// keep no password; a login given up gives the send up. Values and
-    /// comments typed stay as they are in every case. True when the marks
-    /// were sent; the column is then marked as sent and saved.
+    /// sent comments only), and offers to try again after a failure: a retry
+    /// logs in again first (given up, so is the send), what was typed stays.
+    /// True when sent; the column is then marked as sent and saved.
     bool Send();
     bool Sent() const { return sent_; }
 
