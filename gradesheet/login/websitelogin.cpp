@@ -56,8 +56,10 @@ private:
 /// Connects once; answers whether comm is logged in. A refusal asks whether to
 /// try again and sets stop when the user does not want to.
 bool Attempt(server::TWebSiteComm& comm, model::TEnvironment& settings, Prompts& prompts,
-             bool& stop) {
-    const server::TConnectResult result = comm.ConnectWebSite(settings);
+             const BusyHook& busy, bool& stop) {
+    server::TConnectResult result = server::crConnectFailed;
+    RunBusy(busy, "Aanmelden op de website",
+            [&result, &comm, &settings] { result = comm.ConnectWebSite(settings); });
     if (result == server::crOK) {
         // The login stands even when the settings cannot be written: asking
         // again would not make the folder writable.
@@ -81,7 +83,7 @@ bool Attempt(server::TWebSiteComm& comm, model::TEnvironment& settings, Prompts&
 
 bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, bool showAlways,
                          model::TEnvironment& settings, Prompts& prompts,
-                         const LoginDialogFn& dialog) {
+                         const LoginDialogFn& dialog, const BusyHook& busy) {
     opf::LogDebug("Entering TryConnectToWebSite");
     bool showDialog = showAlways || !settings.HasSyncLogin();
     const LoginSettings before(settings);
@@ -90,7 +92,7 @@ bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, 
         if (showDialog && !dialog(settings, reason)) break;
         bool stop = false;
         try {
-            connected = Attempt(comm, settings, prompts, stop);
+            connected = Attempt(comm, settings, prompts, busy, stop);
         } catch (const std::exception& e) {
             const std::string message = e.what();
             opf::LogError("Unexpected error logging in to the website: " + message);

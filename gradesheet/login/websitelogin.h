@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "gradesheet/base/busyhook.h"
+
 namespace model {
 class TEnvironment;
 }
@@ -33,10 +35,11 @@ using LoginDialogFn = std::function<bool(model::TEnvironment& settings, const st
 /// password, login type, keep-password, mode, user ID, admin name) are then
 /// as they were before the call: nothing the website refused is kept.
 /// Throws nothing of its own; an exception from the dialog or the prompts
-/// passes on.
+/// passes on. Each connect runs under `busy` (the busy window); the dialog
+/// and the questions never do.
 bool TryConnectToWebSite(server::TWebSiteComm& comm, const std::string& reason, bool showAlways,
                          model::TEnvironment& settings, Prompts& prompts,
-                         const LoginDialogFn& dialog);
+                         const LoginDialogFn& dialog, const BusyHook& busy = {});
 
 /// Makes a new website connection (tests hand in a connection to a fake site).
 using CommFactory = std::function<std::unique_ptr<server::TWebSiteComm>()>;

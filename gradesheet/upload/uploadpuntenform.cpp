@@ -25,6 +25,7 @@
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/qtext.h"
+#include "gradesheet/base/statusform.h"
 #include "gradesheet/entry/editmemoform.h"
 #include "gradesheet/login/websiteloginform.h"
 #include "model/settings/config.h"
@@ -251,7 +252,8 @@ void TUploadPuntenForm::EditComment(int row) {
 bool ExecuteUploadPunten(model::TBerekenToets& toets, Prompts& prompts, QWidget* parent) {
     model::TEnvironment* settings = model::GetEnvironment();
     if (!settings) return false;
-    UploadPuntenPresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent));
+    UploadPuntenPresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent), {},
+                                    ProcessingFormHook());
     if (!presenter.Prepare(&toets)) return false;
     TUploadPuntenForm form(presenter, parent);
     form.exec();

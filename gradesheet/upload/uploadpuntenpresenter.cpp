@@ -8,7 +8,6 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/base/statusform.h"
 #include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/configuratie.h"
@@ -21,6 +20,7 @@
 #include "model/vak.h"
 #include "opf/log.h"
 #include "opf/text.h"
+#include "server/admin/rapportpunten.h"
 #include "server/admin/scorelonsynchrorapport.h"
 #include "server/synchro/synchrobrontypes.h"
 #include "server/website/commwebsite.h"
@@ -38,6 +38,7 @@ const char* const kNoMaximum =
     "Het programma kon het maximum van de punten niet bepalen.\nEen standaard waarde van 100 "
     "wordt gebruikt.";
 const char* const kMissing = "Voor de volgende klas(sen) is nog geen vakonderdeel gekozen:\n";
+const char* const kBusySend = "Punten doorsturen naar het rapport";
 
 std::string VakNaam(const model::TBerekenToets& toets) {
     return toets.Vak() ? toets.Vak()->Naam() : std::string();
@@ -81,11 +82,13 @@ void AddVakOnderdelen(TDisplaySelectKlasVakken& klassenLijst, server::TVakOnderD
 }  // namespace
 
 UploadPuntenPresenter::UploadPuntenPresenter(model::TEnvironment& settings, Prompts& prompts,
-                                             LoginDialogFn dialog, CommFactory factory)
+                                             LoginDialogFn dialog, CommFactory factory,
+                                             BusyHook busy)
     : settings_(settings),
       prompts_(prompts),
       dialog_(std::move(dialog)),
       factory_(std::move(factory)),
+      busy_(std::move(busy)),
       puntData_(std::make_unique<server::TPuntDataList>()),
       rows_(std::make_unique<TDisplayUploadPuntList>()),
       tree_(std::make_unique<TSelectKlasVakOnderdelenMediator>()) {
@@ -117,27 +120,28 @@ bool UploadPuntenPresenter::Prepare(model::TBerekenToets* toets) {
     if (!comm) return false;
     auto klassen = std::make_unique<TDisplaySelectKlasVakken>();
     try {
-        ProcessingScope busy("Ophalen rapportvakonderdelen");
-        model::TGroep& groep = *toets->Groep();
-        if (groep.Bronnen().ObjectState() != opf::posClean) groep.Bronnen().Read();
-        ReadWhenEmpty(groep.Leden());
-        ReadWhenEmpty(toets->PeriodeBronnen());
-        ReadWhenEmpty(toets->VakOnderdeelBronnen());
-        const std::int32_t periodeID = toets->RapportPeriode()->PE_ID();
-        // Only the classes of the group's pupils are asked for, each with its
-        // own parts: a class group or teaching unit can span several classes.
-        std::set<std::int32_t> klassenVanLeden;
-        for (const model::TLid* lid : groep.Leden())
-            if (lid->Leerling()) klassenVanLeden.insert(lid->KL_ID());
-        for (model::TBron* bron : groep.Bronnen()) {
-            std::int32_t klasID = 0;
-            std::string klasNaam;
-            auto list = comm->GetRapportVakOnderdelen(
-                periodeID, bron->BronID(), server::GroepTypeToBronType(bron->BronSubType()), klasID,
-                klasNaam);
-            // A class without subject parts could never be given one.
-            if (list) AddVakOnderdelen(*klassen, *list, klassenVanLeden);
-        }
+        RunBusy(busy_, "Ophalen rapportvakonderdelen", [&] {
+            model::TGroep& groep = *toets->Groep();
+            if (groep.Bronnen().ObjectState() != opf::posClean) groep.Bronnen().Read();
+            ReadWhenEmpty(groep.Leden());
+            ReadWhenEmpty(toets->PeriodeBronnen());
+            ReadWhenEmpty(toets->VakOnderdeelBronnen());
+            const std::int32_t periodeID = toets->RapportPeriode()->PE_ID();
+            // Only the classes of the group's pupils are asked for, each with its
+            // own parts: a class group or teaching unit can span several classes.
+            std::set<std::int32_t> klassenVanLeden;
+            for (const model::TLid* lid : groep.Leden())
+                if (lid->Leerling()) klassenVanLeden.insert(lid->KL_ID());
+            for (model::TBron* bron : groep.Bronnen()) {
+                std::int32_t klasID = 0;
+                std::string klasNaam;
+                auto list = comm->GetRapportVakOnderdelen(
+                    periodeID, bron->BronID(), server::GroepTypeToBronType(bron->BronSubType()),
+                    klasID, klasNaam);
+                // A class without subject parts could never be given one.
+                if (list) AddVakOnderdelen(*klassen, *list, klassenVanLeden);
+            }
+        });
     } catch (const std::exception& e) {
         prompts_.Message(MessageKind::Error,
                          FailureText("Kan de rapportvakonderdelen van de administratie niet "
@@ -264,7 +268,7 @@ void UploadPuntenPresenter::FillPuntData() {
             data->SetPunt(AfwezigheidsWaarde(punt->AfwezigheidsCode()));
         } else if (!punt->IsEmpty()) {
             if (const model::TPuntValue* value = punt->GetValue()) {
-                data->SetPunt(value->GetAsFloat().ToDouble() * 100.0 / maximum_.ToDouble());
+                data->SetPunt(server::RapportPercentage(value->GetAsFloat(), maximum_).ToDouble());
             }
         }
     }
@@ -359,20 +363,22 @@ bool UploadPuntenPresenter::RecordVakonderdelen() {
     }
     model::TBronList& bronnen = toets_->VakOnderdeelBronnen();
     try {
-        for (std::size_t i = 0; i < klasOf.size(); ++i) {
-            const server::TVakOnderdeelData& part = *klasOf[i]->Selected();
-            TDisplayUploadPunt& row = *rows_->Items(static_cast<int>(i));
-            row.PuntData()->SetVakonderdeelID(part.ID());
-            if (bronnen.IndexOfBronID(part.ID()) >= 0) continue;
-            model::TBron* bron = server::AddNewBron(bronnen);
-            bron->SetBronID(part.ID());
-            bron->SetBronSubType(model::bstVakOnderdeel);
-            bron->SetBronType(model::btRapport);
-            bron->SetCode(part.Code());
-            bron->SetOmschrijving(part.Omschrijving());
-            bron->SetInstellingID(row.Lid()->InstellingID());
-            bron->Save();
-        }
+        RunBusy(busy_, kBusySend, [&] {
+            for (std::size_t i = 0; i < klasOf.size(); ++i) {
+                const server::TVakOnderdeelData& part = *klasOf[i]->Selected();
+                TDisplayUploadPunt& row = *rows_->Items(static_cast<int>(i));
+                row.PuntData()->SetVakonderdeelID(part.ID());
+                if (bronnen.IndexOfBronID(part.ID()) >= 0) continue;
+                model::TBron* bron = server::AddNewBron(bronnen);
+                bron->SetBronID(part.ID());
+                bron->SetBronSubType(model::bstVakOnderdeel);
+                bron->SetBronType(model::btRapport);
+                bron->SetCode(part.Code());
+                bron->SetOmschrijving(part.Omschrijving());
+                bron->SetInstellingID(row.Lid()->InstellingID());
+                bron->Save();
+            }
+        });
     } catch (const std::exception& e) {
         prompts_.Message(MessageKind::Error,
                          FailureText("Kan het vakonderdeel niet bij de kolom bewaren.", e));
@@ -409,7 +415,7 @@ bool UploadPuntenPresenter::SendWithRetry(std::unique_ptr<server::TPuntDataList>
     }
     for (;;) {
         try {
-            comm_->SetRapportPunten(list.get());
+            RunBusy(busy_, kBusySend, [&] { comm_->SetRapportPunten(list.get()); });
             return true;
         } catch (const std::exception& e) {
             opf::LogError(std::string("Sending the report marks failed: ") + e.what());
@@ -421,7 +427,16 @@ bool UploadPuntenPresenter::SendWithRetry(std::unique_ptr<server::TPuntDataList>
                 {"Punten opnieuw doorsturen", "Later nog eens proberen."}, 0);
             if (answer != 0) return false;
         }
+        if (!LoginAgain()) return false;
     }
+}
+
+bool UploadPuntenPresenter::LoginAgain() {
+    // A website that restarted, or a window left open longer than the
+    // session lasts, refuses the old session: sending again on it would fail
+    // the same way every time. TryConnectToWebSite asks what it has to ask;
+    // given up, the send is given up and the window keeps what was typed.
+    return TryConnectToWebSite(*comm_, kLoginReason, false, settings_, prompts_, dialog_, busy_);
 }
 
 bool UploadPuntenPresenter::Send() {
@@ -445,8 +460,10 @@ bool UploadPuntenPresenter::Send() {
     sent_ = true;
     prompts_.Message(MessageKind::Information, "De punten zijn correct doorgestuurd.");
     try {
-        toets_->SetDoorgestuurd(true);
-        toets_->Save();
+        RunBusy(busy_, "Kolom als doorgestuurd bewaren", [this] {
+            toets_->SetDoorgestuurd(true);
+            toets_->Save();
+        });
     } catch (const std::exception& e) {
         prompts_.Message(MessageKind::Warning,
                          FailureText("De punten zijn doorgestuurd, maar de kolom kon niet als "

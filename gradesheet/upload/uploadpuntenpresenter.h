@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/upload/displayupload.h"
 #include "gradesheet/upload/selectklasvakonderdelenmediator.h"
@@ -34,13 +35,13 @@ class Prompts;
 class UploadPuntenPresenter {
 public:
     enum class Page { Vakonderdelen, Punten };
-    /// Makes the website operations object (logged in by the presenter).
-    using CommFactory = gradesheet::CommFactory;
+    using CommFactory = gradesheet::CommFactory;  ///< makes the operations object
 
     /// `factory` empty: a plain operations object. The login goes through
-    /// TryConnectToWebSite with `dialog`.
+    /// TryConnectToWebSite with `dialog`. The website work runs under `busy`,
+    /// the messages and questions never do.
     UploadPuntenPresenter(model::TEnvironment& settings, Prompts& prompts, LoginDialogFn dialog,
-                          CommFactory factory = {});
+                          CommFactory factory = {}, BusyHook busy = {});
     ~UploadPuntenPresenter();
     UploadPuntenPresenter(const UploadPuntenPresenter&) = delete;
     UploadPuntenPresenter& operator=(const UploadPuntenPresenter&) = delete;
@@ -95,8 +96,9 @@ public:
     /// The send button: checks the choices, asks to confirm, records the
     /// chosen parts with the column (saving each new source), sends (each
     /// pupil under the part of their own class, the count appended to the
-    /// sent comments only), and offers to try again after a failure. True when the marks were sent;
-    /// the column is then marked as sent and saved.
+    /// sent comments only), and offers to try again after a failure: a retry
+    /// logs in again first (given up, so is the send), what was typed stays.
+    /// True when sent; the column is then marked as sent and saved.
     bool Send();
     bool Sent() const { return sent_; }
 
@@ -117,11 +119,13 @@ private:
     /// A copy of the marks to send, with the count appended when asked for.
     std::unique_ptr<server::TPuntDataList> ToSend() const;
     bool SendWithRetry(std::unique_ptr<server::TPuntDataList> list);
+    bool LoginAgain();
 
     model::TEnvironment& settings_;
     Prompts& prompts_;
     LoginDialogFn dialog_;
     CommFactory factory_;
+    BusyHook busy_;
     std::unique_ptr<server::TWebSiteComm> comm_;
     model::TBerekenToets* toets_ = nullptr;
     int toetsAantal_ = 0;

@@ -7,6 +7,7 @@
 #include "model/util/statusstack.h"
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
+#include "opf/fixed.h"
 #include "server/admin/scorelonsynchro.h"
 #include "server/web/jsonutil.h"
 #include "server/website/commwebsite.h"
@@ -25,6 +26,10 @@ std::string NumberText(double value) {
 }
 
 }  // namespace
+
+opf::Fixed RapportPercentage(opf::Fixed waarde, opf::Fixed maximum) {
+    return waarde / maximum * opf::Fixed(100);
+}
 
 std::string Win1252JSONString(std::string_view utf8) {
     const std::string bytes = model::UTF8ToWin1252(utf8, '?');

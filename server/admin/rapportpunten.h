@@ -3,9 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "opf/fixed.h"
+
 namespace server {
 
 class TPuntDataList;
+
+/// A mark as the report takes it: `waarde` divided by `maximum`, times 100,
+/// in the model's fixed-point arithmetic (each step rounded to four
+/// decimals, exact halves to even). The quotient's four decimals leave at
+/// most two in the percentage, so what travels is what the upload window
+/// shows: 8.3 of 20 is 41.5, never 41.50000000000001. Throws
+/// opf::EZeroDivide for a maximum of 0.
+opf::Fixed RapportPercentage(opf::Fixed waarde, opf::Fixed maximum);
 
 /// A JSON string literal (with its quotes) of UTF-8 text converted to the
 /// Windows-1252 code page: characters outside it become "?". Quotes,

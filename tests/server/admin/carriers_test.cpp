@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "opf/exceptions.h"
+#include "opf/fixed.h"
 #include "server/admin/rapportpunten.h"
 #include "server/admin/scorelonsynchro.h"
 #include "server/web/jsonutil.h"
@@ -127,6 +128,35 @@ TEST(ReportMarkBody, CommentsTravelAsWindows1252) {
 
     marks.GetItem(0)->SetPunt(std::nan(""));
     EXPECT_THROW(PuntDataListJSON(marks), opf::EConvertError);
+}
+
+TEST(ReportMarkBody, PercentagesTravelAsTheWindowShowsThem) {
+    // In floating point 8.3 of 20 is 41.50000000000001: the noise the report
+    // must never get.
+    ASSERT_NE(8.3 * 100.0 / 20.0, 41.5);
+    const struct {
+        const char* waarde;
+        const char* maximum;
+        const char* sent;
+    } cases[] =
+        {
+            {"8.3", "20", "41.5"}, {"15", "20", "75"},      {"20", "20", "100"},
+            {"1", "3", "33.33"},   {"2", "3", "66.67"},     {"0", "20", "0"},
+            {"1", "32", "3.12"},  // 0.03125: the half goes to the even 0.0312
+            {"3", "32", "9.38"},   {"12.5", "0.4", "3125"}, {"7.25", "12.5", "58"},
+        };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.waarde) + " of " + c.maximum);
+        const opf::Fixed percentage =
+            RapportPercentage(opf::Fixed::Parse(c.waarde), opf::Fixed::Parse(c.maximum));
+        EXPECT_EQ(percentage, opf::Fixed::Parse(c.sent));
+        TPuntDataList marks;
+        TPuntData* mark = marks.AddNew();
+        mark->SetPunt(percentage.ToDouble());
+        const std::string body = PuntDataListJSON(marks);
+        EXPECT_NE(body.find(std::string(",\"Punt\":") + c.sent + ","), std::string::npos) << body;
+    }
+    EXPECT_THROW(RapportPercentage(opf::Fixed(8), opf::Fixed()), opf::EZeroDivide);
 }
 
 }  // namespace
