@@ -158,8 +158,9 @@ bool SynchronizeToetsenPresenter::Create() {
                     "De volgende kolom(men) staan op de website zonder hun rapportperiode en "
                     "konden niet verwijderd worden:";
                 for (const std::string& code : codes) warning += "\n" + code;
-                warning += "\nMet deze kolom(men) kunnen geen punten naar het rapport gestuurd "
-                           "worden.";
+                warning +=
+                    "\nMet deze kolom(men) kunnen geen punten naar het rapport gestuurd "
+                    "worden.";
                 prompts_.Message(MessageKind::Warning, warning);
             }
         } else {

@@ -1,9 +1,9 @@
 // The report-column dialog against the fake website with the sample school:
 // a group of class 5A gets one report column per mark period (none without
-// its period, even when the website refuses one); a failed
-// login, a group without period data, a code taken by another column and a
-// subject with every column already made end the dialog with their own
-// message and make nothing.
+// its period, even when the website refuses one); a failed login, a group
+// without period data, a code taken by another column and a subject with
+// every column already made end the dialog with their own message and make
+// nothing.
 
 #include <gtest/gtest.h>
 
@@ -180,8 +180,7 @@ TEST_F(RapportToetsenTest, AColumnWhosePeriodTheWebsiteRefusesIsNotMade) {
               std::vector<std::string>{"Er waren 1 fouten bij het toevoegen van de kolommen."});
     EXPECT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P2", "P3"}));
     EXPECT_EQ(StoredColumns(), 2u) << "P1 was deleted again, the others were made";
-    for (const Json& r : site->Records("scorelontoets"))
-        EXPECT_NE(r["Code"], "P1") << r.dump();
+    for (const Json& r : site->Records("scorelontoets")) EXPECT_NE(r["Code"], "P1") << r.dump();
     EXPECT_TRUE(presenter->Ran());
     EXPECT_FALSE(presenter->CanCreate());
     // The tree tells why.

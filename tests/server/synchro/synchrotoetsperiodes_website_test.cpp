@@ -46,9 +46,9 @@ protected:
         vak->SetGroep(groep);
         vak->SetCode("WIS");
         vak->SetObjectState(opf::posClean);
-        const auto typeId = site->AddRecord("ScorelonParameter", Json{{"ScorelonID", scorelonId},
-                                                                      {"ParameterType", "TPBEO"},
-                                                                      {"Code", "TOTAAL"}});
+        const auto typeId = site->AddRecord(
+            "ScorelonParameter",
+            Json{{"ScorelonID", scorelonId}, {"ParameterType", "TPBEO"}, {"Code", "TOTAAL"}});
         model::TTypeBeoordeling* totaal =
             Scorelon().Configuratie()->TypeBeoordelingen().AddNew(false);
         totaal->SetOID(std::to_string(typeId));
@@ -117,7 +117,8 @@ protected:
         for (model::TBaseToets* toets : groep->Toetsen()) {
             std::set<std::int64_t> ids;
             if (auto* rapport = dynamic_cast<model::TBerekenToets*>(toets))
-                for (const model::TBron* bron : rapport->PeriodeBronnen()) ids.insert(bron->BronID());
+                for (const model::TBron* bron : rapport->PeriodeBronnen())
+                    ids.insert(bron->BronID());
             columns.emplace_back(toets->Code(), ids);
         }
         return columns;
@@ -157,8 +158,8 @@ protected:
 TEST_F(AddToetsActionWebsiteTest, EveryColumnWithItsPeriodsWhenNothingFails) {
     EXPECT_EQ(plan.Execute(), 1);
     EXPECT_EQ(plan.ErrorCount(), 0);
-    const std::vector<std::pair<std::string, std::set<std::int64_t>>> expected = {
-        {"T1", {31, 32}}, {"T2", {33}}};
+    const std::vector<std::pair<std::string, std::set<std::int64_t>>> expected = {{"T1", {31, 32}},
+                                                                                  {"T2", {33}}};
     EXPECT_EQ(WebsiteColumns(), expected);
     EXPECT_EQ(LocalColumns(), expected);
 }
@@ -239,11 +240,12 @@ TEST_P(RefusedDeletionTest, LeavesGroupAndWebsiteAlike) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Deletions, RefusedDeletionTest,
-    ::testing::Values(RefusedDeletion{"SavedSourceStays", true, false, {}},
-                      RefusedDeletion{"ColumnStays", false, true, {}},
-                      RefusedDeletion{"BothStay", true, true, {31}}),
-    [](const ::testing::TestParamInfo<RefusedDeletion>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Deletions, RefusedDeletionTest,
+                         ::testing::Values(RefusedDeletion{"SavedSourceStays", true, false, {}},
+                                           RefusedDeletion{"ColumnStays", false, true, {}},
+                                           RefusedDeletion{"BothStay", true, true, {31}}),
+                         [](const ::testing::TestParamInfo<RefusedDeletion>& param) {
+                             return param.param.name;
+                         });
 
 }  // namespace
