@@ -1,6 +1,8 @@
 #include "gradesheet/synchro/synchronizetoetsenpresenter.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
@@ -8,8 +10,10 @@
 #include "model/bron.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
+#include "model/toets.h"
 #include "opf/log.h"
 #include "server/synchro/synchrobrontypes.h"
+#include "server/synchro/synchroleerlingacties.h"
 #include "server/website/commwebsite.h"
 
 namespace gradesheet {
@@ -25,6 +29,21 @@ const char* const kFetchFailed = "Kan de rapportperiodes van de administratie ni
 /// Whether the administration lists report periods for a source of this kind.
 bool HasRapportPeriodes(model::TBronSubType type) {
     return type == model::bstKlas || type == model::bstKlasgroep || type == model::bstLesEenheid;
+}
+
+/// The codes of the columns that stayed on the website without all their
+/// period sources, in plan order.
+std::vector<std::string> OnvolledigeKolommen(server::TUpdateToetsPeriodes& plan) {
+    std::vector<std::string> codes;
+    for (opf::Object* action : plan.Actions()) {
+        auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(action);
+        if (!groepStep) continue;
+        for (server::TToetsAction* step : groepStep->ToetsActies()) {
+            auto* add = dynamic_cast<server::TAddToetsAction*>(step);
+            if (add && add->LeftIncomplete() && add->Toets()) codes.push_back(add->Toets()->Code());
+        }
+    }
+    return codes;
 }
 
 }  // namespace
@@ -133,6 +152,17 @@ bool SynchronizeToetsenPresenter::Create() {
                           "Er waren %d fouten bij het toevoegen van de kolommen.",
                           plan_->ErrorCount());
             prompts_.Message(MessageKind::Information, text);
+            const std::vector<std::string> codes = OnvolledigeKolommen(*plan_);
+            if (!codes.empty()) {
+                std::string warning =
+                    "De volgende kolom(men) staan op de website zonder hun rapportperiode en "
+                    "konden niet verwijderd worden:";
+                for (const std::string& code : codes) warning += "\n" + code;
+                warning +=
+                    "\nMet deze kolom(men) kunnen geen punten naar het rapport gestuurd "
+                    "worden.";
+                prompts_.Message(MessageKind::Warning, warning);
+            }
         } else {
             prompts_.Message(MessageKind::Information, "De kolommen werden met succes toegevoegd.");
             ok = true;

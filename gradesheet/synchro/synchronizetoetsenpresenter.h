@@ -59,9 +59,12 @@ public:
 
     /// Whether the columns may be made: planned with steps and not run yet.
     bool CanCreate() const { return prepared_ && !ran_; }
-    /// Makes the planned columns (each saved as it is made) and tells the
-    /// outcome. Runs once: a second call does nothing and answers false.
-    /// True when the run ended without failures.
+    /// Makes the planned columns (each saved with its period sources as it is
+    /// made; a column whose sources fail is deleted again and counts as a
+    /// failure) and tells the outcome, naming in a warning every column that
+    /// stays on the website without its period because its deletion failed
+    /// too. Runs once: a second call does nothing and answers false. True
+    /// when the run ended without failures.
     bool Create();
     /// Whether the columns were made (the dialog then closes with OK).
     bool Ran() const { return ran_; }

@@ -1,12 +1,18 @@
 #include "server/synchro/synchrotoetsperiodes.h"
 
+#include <exception>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "model/berekentoets.h"
+#include "model/bron.h"
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/vak.h"
+#include "opf/log.h"
 #include "opf/oid.h"
 #include "server/synchro/synchrobrontypes.h"
 
@@ -106,9 +112,54 @@ bool TAddToetsAction::Execute() {
     groep->Toetsen().Add(toets.release());
     column->Save();
     // The sources name the column as their owner: they go once it has its
-    // website ID. A column without them could never send a report mark.
-    bronnen.Save();
+    // website ID. A column without them could never send a report mark, so
+    // it does not stay when they fail.
+    try {
+        bronnen.Save();
+    } catch (const std::exception& e) {
+        SetExecuteError(ExceptionText(e));
+        TakeBack(*column);
+        return false;
+    }
     return true;
+}
+
+void TAddToetsAction::TakeBack(model::TBerekenToets& column) {
+    // The website deletes nothing along with a column: the sources it holds
+    // go first, then the column.
+    model::TBronList& bronnen = column.PeriodeBronnen();
+    for (model::TBron* bron : bronnen) {
+        if (bron->ObjectState() != opf::posClean) continue;
+        bron->MarkForDeletion();
+        try {
+            bron->Save();
+        } catch (const std::exception& e) {
+            bron->SetObjectState(opf::posClean);
+            opf::LogError("Report column " + column.Code() +
+                          ": a saved period source could not be deleted: " + ExceptionText(e));
+        }
+    }
+    column.MarkForDeletion();
+    try {
+        column.Save();
+    } catch (const std::exception& e) {
+        column.SetObjectState(opf::posClean);
+        incomplete_ = true;
+        SetExecuteError(ExecuteError() + "; de kolom " + column.Code() +
+                        " kon niet verwijderd worden: " + ExceptionText(e));
+    }
+    if (!incomplete_) {
+        // Gone from the website: gone from the group, with its sources.
+        SetToets(nullptr);
+        Groep()->Groep()->Toetsen().Remove(&column);
+        return;
+    }
+    // The column stays as the website holds it: with the sources the website
+    // has, without those it never got or no longer has.
+    std::vector<model::TBron*> weg;
+    for (model::TBron* bron : bronnen)
+        if (bron->ObjectState() != opf::posClean) weg.push_back(bron);
+    for (model::TBron* bron : weg) bronnen.Remove(bron);
 }
 
 const opf::ClassInfo& TUpdateToetsPeriodes::StaticClassInfo() {

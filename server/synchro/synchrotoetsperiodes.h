@@ -10,8 +10,9 @@
 #include "server/synchro/synchroleerlingacties.h"
 
 namespace model {
+class TBerekenToets;
 class TVak;
-}
+}  // namespace model
 
 /// The report-column plan: one calculated column per report period code that
 /// a subject of a group does not have yet.
@@ -60,11 +61,25 @@ public:
     /// date (else 1 September of the grade book's school year), the
     /// assessment type "TOTAAL" (else the first), the settings' SyncUserID.
     /// Appends it to the group's columns and saves it, then its period
-    /// sources. Exceptions are not caught.
+    /// sources. An exception from saving the column passes on. When the
+    /// sources fail, the column is taken back (TakeBack) and the step fails
+    /// with the sources' failure text.
     bool Execute() override;
 
+    /// Whether the step's column stays on the website without all its period
+    /// sources: they failed and so did its deletion. Toets() is that column,
+    /// holding only the sources the website has; ExecuteError says both.
+    bool LeftIncomplete() const { return incomplete_; }
+
 private:
+    /// Deletes, on the website, the sources of the column that were saved,
+    /// then the column, and takes the column out of the group (Toets()
+    /// becomes nullptr). When the column cannot be deleted it stays
+    /// (LeftIncomplete).
+    void TakeBack(model::TBerekenToets& column);
+
     model::TVak* vak_ = nullptr;
+    bool incomplete_ = false;
 };
 
 /// The code a report column gets for a period code: "P" before a code that

@@ -1,8 +1,9 @@
 // The report-column dialog against the fake website with the sample school:
-// a group of class 5A gets one report column per mark period; a failed
-// login, a group without period data, a code taken by another column and a
-// subject with every column already made end the dialog with their own
-// message and make nothing.
+// a group of class 5A gets one report column per mark period (none without
+// its period, even when the website refuses one); a failed login, a group
+// without period data, a code taken by another column and a subject with
+// every column already made end the dialog with their own message and make
+// nothing.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,13 @@ protected:
         for (const Json& r : site->Records("scorelontoets"))
             if (r.contains("ScorelonID") && r["ScorelonID"] == scorelonId) ++count;
         return count;
+    }
+
+    static fakesite::Failure Refused(const std::string& method, const std::string& resource) {
+        fakesite::Failure failure;
+        failure.method = method;
+        failure.pathContains = "/REST/" + resource;
+        return failure;
     }
 
     std::size_t PeriodeFetches() const {
@@ -162,20 +170,44 @@ TEST_F(RapportToetsenTest, EveryColumnAndItsPeriodAreOnTheWebsiteForTheNextOpeni
     EXPECT_EQ(Shown().back(), "Er moeten geen kolommen voor rapportpunten worden toegevoegd.");
 }
 
-TEST_F(RapportToetsenTest, APeriodTheWebsiteRefusesIsToldAsAFailure) {
+TEST_F(RapportToetsenTest, AColumnWhosePeriodTheWebsiteRefusesIsNotMade) {
     auto presenter = NewPresenter();
     ASSERT_TRUE(presenter->Prepare(groep, vak));
-    fakesite::Failure refused;
-    refused.method = "POST";
-    refused.pathContains = "/REST/scorelonbron";
-    site->Inject(refused);
+    site->Inject(Refused("POST", "scorelonbron"));
 
     EXPECT_FALSE(presenter->Create());
-    ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_TRUE(
-        Shown()[0].starts_with("Niet alle kolommen voor rapportpunten konden worden "
-                               "aangemaakt."))
-        << Shown()[0];
+    EXPECT_EQ(Shown(),
+              std::vector<std::string>{"Er waren 1 fouten bij het toevoegen van de kolommen."});
+    EXPECT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P2", "P3"}));
+    EXPECT_EQ(StoredColumns(), 2u) << "P1 was deleted again, the others were made";
+    for (const Json& r : site->Records("scorelontoets")) EXPECT_NE(r["Code"], "P1") << r.dump();
+    EXPECT_TRUE(presenter->Ran());
+    EXPECT_FALSE(presenter->CanCreate());
+    // The tree tells why.
+    const QModelIndex top = presenter->Tree().index(0, 0);
+    EXPECT_TRUE(top.data().toString().contains(" Fout : EUlvoWebClient "))
+        << top.data().toString().toStdString();
+}
+
+TEST_F(RapportToetsenTest, AColumnLeftWithoutItsPeriodIsNamed) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    site->Inject(Refused("POST", "scorelonbron"));
+    site->Inject(Refused("DELETE", "scorelontoets"));
+
+    EXPECT_FALSE(presenter->Create());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           "Er waren 1 fouten bij het toevoegen van de kolommen.",
+                           "De volgende kolom(men) staan op de website zonder hun rapportperiode "
+                           "en konden niet verwijderd worden:\nP1\nMet deze kolom(men) kunnen "
+                           "geen punten naar het rapport gestuurd worden."}));
+    EXPECT_EQ(prompts.History().back().kind, gradesheet::MessageKind::Warning);
+    // The sheet shows the column the website kept, without a period it lacks.
+    EXPECT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P1", "P2", "P3"}));
+    EXPECT_EQ(StoredColumns(), 3u);
+    auto* p1 = dynamic_cast<model::TBerekenToets*>(groep->Toetsen().Items(0));
+    ASSERT_NE(p1, nullptr);
+    EXPECT_TRUE(p1->PeriodeBronnen().Empty());
 }
 
 TEST_F(RapportToetsenTest, EarlyExitsSayWhyAndMakeNothing) {

@@ -1,0 +1,251 @@
+// The report-column step against the fake website: a column and its period
+// sources are on the website together or not at all. When a period source
+// cannot be saved, the column goes again (with the sources saved before),
+// the step fails with the website's reason, and what the group holds is
+// what the website holds, also when the website refuses the deletion.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/berekentoets.h"
+#include "model/bron.h"
+#include "model/codetabel.h"
+#include "model/configuratie.h"
+#include "model/groep.h"
+#include "model/scorelon.h"
+#include "model/toets.h"
+#include "model/vak.h"
+#include "server/synchro/synchroleerlingacties.h"
+#include "server/synchro/synchrotoetsperiodes.h"
+#include "support/rest_fixture.h"
+
+namespace {
+
+using server::Json;
+
+class AddToetsActionWebsiteTest : public testsupport::RESTTest {
+protected:
+    void SetUp() override {
+        RESTTest::SetUp();
+        StartUpRESTRoad();
+        Scorelon().SetSchooljaar(2024);
+        const auto groepId = site->AddRecord(
+            "scorelongroep", Json{{"Omschrijving", "5A Wiskunde"}, {"ScorelonID", scorelonId}});
+        groep = Scorelon().Groepen().FindOrAddByID(groepId);
+        groep->SetOmschrijving("5A Wiskunde");
+        groep->SetObjectState(opf::posClean);
+        const auto vakId =
+            site->AddRecord("scorelonvak", Json{{"GroepID", groepId}, {"Code", "WIS"}});
+        vak = groep->Vakken().FindOrAddByID(vakId);
+        vak->SetGroep(groep);
+        vak->SetCode("WIS");
+        vak->SetObjectState(opf::posClean);
+        const auto typeId = site->AddRecord(
+            "ScorelonParameter",
+            Json{{"ScorelonID", scorelonId}, {"ParameterType", "TPBEO"}, {"Code", "TOTAAL"}});
+        model::TTypeBeoordeling* totaal =
+            Scorelon().Configuratie()->TypeBeoordelingen().AddNew(false);
+        totaal->SetOID(std::to_string(typeId));
+        totaal->SetCode("TOTAAL");
+        totaal->SetObjectState(opf::posClean);
+
+        // T1 is given for two sources (two periods, two period sources), T2
+        // for one.
+        AddPeriode(31, "T1");
+        AddPeriode(32, "T1");
+        AddPeriode(33, "T2");
+        plan.PeriodeData().AddBron(&klas, &periodes);
+        plan.SetGroep(groep);
+        plan.SetVak(vak);
+        plan.Build();
+        site->ClearRequests();
+    }
+
+    void AddPeriode(std::int32_t id, const std::string& code) {
+        server::TRapportPeriodeData* p = periodes.AddNew();
+        p->SetID(id);
+        p->SetCode(code);
+        p->SetOmschrijving("Trimester " + code);
+        p->SetMaximum(20);
+        p->SetInstellingID(3);
+    }
+
+    /// The column steps in plan order (T1, T2).
+    std::vector<server::TAddToetsAction*> Steps() const {
+        std::vector<server::TAddToetsAction*> steps;
+        auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(plan.Actions().Items(0));
+        for (server::TToetsAction* step : groepStep->ToetsActies())
+            steps.push_back(dynamic_cast<server::TAddToetsAction*>(step));
+        return steps;
+    }
+
+    /// The website's columns of the grade book: code and ID.
+    std::vector<std::pair<std::string, std::int64_t>> SiteColumns() const {
+        std::vector<std::pair<std::string, std::int64_t>> columns;
+        for (const Json& r : site->Records("scorelontoets"))
+            if (r["ScorelonID"] == scorelonId) columns.emplace_back(r["Code"], r["ID"]);
+        return columns;
+    }
+
+    /// The period IDs of the period sources the website holds for the column.
+    std::set<std::int64_t> SitePeriods(std::int64_t column) const {
+        std::set<std::int64_t> ids;
+        for (const Json& r : site->Records("scorelonbron"))
+            if (r["SubType"] == "bstPeriode" && r["Source"] == std::to_string(column))
+                ids.insert(r["ExterneID"].get<std::int64_t>());
+        return ids;
+    }
+
+    /// The website's period sources of the grade book, whatever they name.
+    std::size_t SitePeriodSources() const {
+        std::size_t count = 0;
+        for (const Json& r : site->Records("scorelonbron"))
+            if (r["SubType"] == "bstPeriode") ++count;
+        return count;
+    }
+
+    /// The group's columns as the window shows them: code and the period
+    /// IDs of their sources.
+    std::vector<std::pair<std::string, std::set<std::int64_t>>> LocalColumns() const {
+        std::vector<std::pair<std::string, std::set<std::int64_t>>> columns;
+        for (model::TBaseToets* toets : groep->Toetsen()) {
+            std::set<std::int64_t> ids;
+            if (auto* rapport = dynamic_cast<model::TBerekenToets*>(toets))
+                for (const model::TBron* bron : rapport->PeriodeBronnen())
+                    ids.insert(bron->BronID());
+            columns.emplace_back(toets->Code(), ids);
+        }
+        return columns;
+    }
+
+    /// The same from the website's records.
+    std::vector<std::pair<std::string, std::set<std::int64_t>>> WebsiteColumns() const {
+        std::vector<std::pair<std::string, std::set<std::int64_t>>> columns;
+        for (const auto& [code, id] : SiteColumns()) columns.emplace_back(code, SitePeriods(id));
+        return columns;
+    }
+
+    /// Saves every column of the group and its period sources, as a later
+    /// save of the grade book would.
+    void SaveColumns() {
+        for (model::TBaseToets* toets : groep->Toetsen()) {
+            toets->Save();
+            if (auto* rapport = dynamic_cast<model::TBerekenToets*>(toets))
+                rapport->PeriodeBronnen().Save();
+        }
+    }
+
+    static fakesite::Failure Refused(const std::string& method, const std::string& resource) {
+        fakesite::Failure failure;
+        failure.method = method;
+        failure.pathContains = "/REST/" + resource;
+        return failure;
+    }
+
+    model::TGroep* groep = nullptr;
+    model::TVak* vak = nullptr;
+    model::TBron klas;
+    server::TRapportPeriodeDataList periodes;
+    server::TUpdateToetsPeriodes plan;
+};
+
+TEST_F(AddToetsActionWebsiteTest, EveryColumnWithItsPeriodsWhenNothingFails) {
+    EXPECT_EQ(plan.Execute(), 1);
+    EXPECT_EQ(plan.ErrorCount(), 0);
+    const std::vector<std::pair<std::string, std::set<std::int64_t>>> expected = {{"T1", {31, 32}},
+                                                                                  {"T2", {33}}};
+    EXPECT_EQ(WebsiteColumns(), expected);
+    EXPECT_EQ(LocalColumns(), expected);
+}
+
+TEST_F(AddToetsActionWebsiteTest, AFailingPeriodSourceTakesItsColumnBack) {
+    // The second source of T1 is refused; the first was saved by then.
+    site->Inject(Refused("POST", "scorelonbron"), 1);
+
+    EXPECT_EQ(plan.Execute(), 0);
+    EXPECT_EQ(plan.ErrorCount(), 1) << "the dialog's count of failures";
+
+    const std::vector<std::pair<std::string, std::set<std::int64_t>>> left = {{"T2", {33}}};
+    EXPECT_EQ(WebsiteColumns(), left) << "T1 is gone, the next column was still made";
+    EXPECT_EQ(SitePeriodSources(), 1u) << "the saved source of T1 went first";
+    EXPECT_EQ(LocalColumns(), left);
+
+    server::TAddToetsAction& t1 = *Steps()[0];
+    EXPECT_EQ(t1.Toets(), nullptr);
+    EXPECT_FALSE(t1.LeftIncomplete());
+    EXPECT_TRUE(t1.ExecuteError().starts_with("EUlvoWebClient ")) << t1.ExecuteError();
+    EXPECT_NE(t1.ExecuteError().find("Internal error"), std::string::npos) << t1.ExecuteError();
+    EXPECT_EQ(plan.Actions().Items(0)->ExecuteError(), t1.ExecuteError());
+    EXPECT_TRUE(Steps()[1]->ExecuteError().empty());
+
+    // Nothing of T1 is left among the grade book's sources either.
+    int periodBronnen = 0;
+    for (const model::TBron* bron : Scorelon().Bronnen())
+        if (bron->BronSubType() == model::bstPeriode) ++periodBronnen;
+    EXPECT_EQ(periodBronnen, 1);
+
+    // Nothing left behind that a later save would send.
+    site->ClearRequests();
+    SaveColumns();
+    EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
+}
+
+/// Which deletions the website refuses after the second source of T1 was
+/// refused, and what then stays of T1 (on the website and in the group).
+struct RefusedDeletion {
+    const char* name;
+    bool sourceDeleteRefused;
+    bool columnDeleteRefused;
+    std::set<std::int64_t> t1Periods;
+};
+
+void PrintTo(const RefusedDeletion& c, std::ostream* os) { *os << c.name; }
+
+class RefusedDeletionTest : public AddToetsActionWebsiteTest,
+                            public ::testing::WithParamInterface<RefusedDeletion> {};
+
+TEST_P(RefusedDeletionTest, LeavesGroupAndWebsiteAlike) {
+    const RefusedDeletion& c = GetParam();
+    site->Inject(Refused("POST", "scorelonbron"), 1);
+    if (c.sourceDeleteRefused) site->Inject(Refused("DELETE", "scorelonbron"));
+    if (c.columnDeleteRefused) site->Inject(Refused("DELETE", "scorelontoets"));
+
+    EXPECT_EQ(plan.Execute(), 0);
+    EXPECT_EQ(plan.ErrorCount(), 1);
+    server::TAddToetsAction& t1 = *Steps()[0];
+    EXPECT_EQ(t1.LeftIncomplete(), c.columnDeleteRefused);
+    EXPECT_EQ(WebsiteColumns(), LocalColumns()) << "the window shows what the website holds";
+    if (c.columnDeleteRefused) {
+        ASSERT_EQ(LocalColumns().size(), 2u);
+        EXPECT_EQ(LocalColumns()[0], std::make_pair(std::string("T1"), c.t1Periods));
+        ASSERT_NE(t1.Toets(), nullptr);
+        EXPECT_EQ(t1.Toets()->ObjectState(), opf::posClean);
+        EXPECT_NE(t1.ExecuteError().find("; de kolom T1 kon niet verwijderd worden: "
+                                         "EUlvoWebClient "),
+                  std::string::npos)
+            << t1.ExecuteError();
+        // Nothing left behind that a later save would send.
+        site->ClearRequests();
+        SaveColumns();
+        EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
+    } else {
+        EXPECT_EQ(LocalColumns().size(), 1u);
+        EXPECT_EQ(t1.Toets(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, RefusedDeletionTest,
+                         ::testing::Values(RefusedDeletion{"SavedSourceStays", true, false, {}},
+                                           RefusedDeletion{"ColumnStays", false, true, {}},
+                                           RefusedDeletion{"BothStay", true, true, {31}}),
+                         [](const ::testing::TestParamInfo<RefusedDeletion>& param) {
+                             return param.param.name;
+                         });
+
+}  // namespace
