@@ -75,27 +75,46 @@ std::string ResolveLogFileName(const std::string& fileName, const std::string& p
 std::string SetupLogging(bool verbose, bool toConsole, bool toFile, const std::string& fileName,
                          int level, bool toGUI) {
     std::string unopened;
+    // Logged once every writer is attached, so that the lines reach the file
+    // the log went to instead and the log window.
+    std::vector<std::string> problems;
     if (toConsole) Attach(std::make_unique<opf::ConsoleLogWriter>());
     if (toFile) {
         char path[4096] = {};
         const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
         const std::string program = length > 0 ? std::string(path, length) : "scorelon";
         const std::string file = ResolveLogFileName(fileName, program, UserLogDir());
+        if (!fileName.empty() && file != fileName)
+            problems.push_back("The folder of the log file " + fileName +
+                               " cannot be made or written");
         // A log is a diagnostic aid: a file that cannot be opened gives way to
         // the per-user one, and when that fails too the program logs without.
         std::vector<std::string> tries = {file};
         const std::string fallback = (fs::path(UserLogDir()) / fs::path(file).filename()).string();
         if (fallback != file) tries.push_back(fallback);
+        std::string opened;
         for (const std::string& candidate : tries) {
             try {
                 Attach(std::make_unique<opf::FileLogWriter>(candidate));
-                gLogFileName = candidate;
+                opened = candidate;
                 break;
             } catch (const std::exception& e) {
-                if (unopened.empty()) unopened = file;
-                opf::LogError(std::string("Cannot open the log file: ") + e.what());
+                problems.push_back(std::string("Cannot open the log file: ") + e.what());
             }
         }
+        if (!opened.empty()) gLogFileName = opened;
+        // A FileName of the settings that the log does not go to is told; the
+        // default file beside the program gives way to the per-user one
+        // without a word, unless no file opened at all.
+        if (!fileName.empty() && opened != fileName) {
+            unopened = fileName;
+        } else if (opened.empty()) {
+            unopened = file;
+        }
+        if (!unopened.empty())
+            problems.push_back("The log file " + unopened + " could not be opened; " +
+                               (opened.empty() ? std::string("the program goes on without one")
+                                               : "the log goes to " + opened));
     }
     opf::SetLogLevel(EffectiveLogLevel(verbose, level));
     if (toGUI) {
@@ -103,6 +122,7 @@ std::string SetupLogging(bool verbose, bool toConsole, bool toFile, const std::s
         gGuiWriter = writer.get();
         Attach(std::move(writer));
     }
+    for (const std::string& problem : problems) opf::LogError(problem);
     return unopened;
 }
 

@@ -35,7 +35,11 @@ std::string UserLogDir();
 /// for the log window with `toGUI` (WindowLogWriter). A log file that cannot
 /// be opened gives way to the file of the same name in UserLogDir(); when
 /// that fails too there is no file writer. Answers the file that could not
-/// be opened (empty when the file opened as asked, or without `toFile`).
+/// be opened: a non-empty `fileName` whenever the log does not go there (its
+/// folder cannot be made, say under a regular file), the default file only
+/// when no file opened at all; empty otherwise and without `toFile`. Why is
+/// logged at error severity after every writer is attached, so the file used
+/// instead and the log window hold it.
 std::string SetupLogging(bool verbose, bool toConsole, bool toFile, const std::string& fileName,
                          int level, bool toGUI);
 

@@ -4,8 +4,11 @@
 // design resolution, and its placement restored from and kept in the
 // settings file "scorelon.ini".
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,11 @@ std::string FormStateFileName();
 ///    placement is restored (position, and size for a sizeable window); a
 ///    window without one keeps its designed placement. 4. Each time the
 ///    window is about to be shown it is moved (and a sizeable one shrunk)
-///    inside the available area of its screen (PlaceOnScreen). 5. When the
-///    window is hidden or destroyed its placement is written back. 6. A
+///    inside the available area of its screen, its frame included
+///    (PlaceOnScreen); a window shown before the window manager had framed
+///    it is checked again once its frame is known. 5. When the window is
+///    hidden or destroyed its placement is written back, the position as
+///    the frame's top-left edge. 6. A
 ///    non-empty caption goes through SetFormCaption. Installs the Return rule
 ///    of dialogs (InstallReturnPressesDefault).
 void InitForm(QWidget& window, const std::string& caption = {});
@@ -46,6 +52,11 @@ void InitForm(QWidget& window, const TFormNames& names, const std::string& capti
 /// inside; what is still larger than the area keeps the area's top-left edge
 /// in view, so the title bar can be reached.
 QRect FitIntoArea(const QRect& frame, const QRect& area, const QSize& minimum = {});
+/// The same for a window's client area `client` inside a frame of `margins`
+/// (title bar and borders): the client area placed (and sized, never below
+/// `minimum`) so that the whole frame lies inside area as FitIntoArea puts it.
+QRect FitClientIntoArea(const QRect& client, const QMargins& margins, const QRect& area,
+                        const QSize& minimum = {});
 
 /// The available areas of the screens (the desktop without task bars and
 /// docks): the override when one is set, else those of Qt's screens.
@@ -59,9 +70,37 @@ void SetAvailableScreenAreasOverride(std::vector<QRect> areas);
 /// rectangle when there are no screens.
 QRect ScreenAreaFor(const QRect& frame, const std::vector<QRect>& areas);
 
+/// The frame the window manager draws around window (title bar and borders)
+/// when it is known: the platform tells it once the window has been framed.
+/// Empty before that, and always for a window without a frame.
+std::optional<QMargins> KnownFrameMargins(const QWidget& window);
+/// The frame window has or will get: its own when known, else that of
+/// another visible framed window, else the last one seen; none for a window
+/// without a frame.
+QMargins FrameMarginsFor(const QWidget& window);
+
 /// Moves window inside the available area of its screen (multi-screen
-/// aware), shrinking a sizeable window that is larger than the area.
+/// aware), shrinking a sizeable window that is larger than the area, so that
+/// its whole frame lies inside (FrameMarginsFor). The window's pos() is
+/// taken as its frame's top-left edge.
 void PlaceOnScreen(QWidget& window);
+
+/// Replaces what the platform tells of windows' frames (tests): `source`
+/// answers KnownFrameMargins for a window (nothing: not framed yet) for the
+/// lifetime of the guard; the last frame seen is forgotten.
+class ScopedFrameMargins {
+public:
+    using Source = std::function<std::optional<QMargins>(const QWidget&)>;
+    explicit ScopedFrameMargins(Source source);
+    /// Every framed window has a frame of `margins`.
+    explicit ScopedFrameMargins(const QMargins& margins);
+    ~ScopedFrameMargins();
+    ScopedFrameMargins(const ScopedFrameMargins&) = delete;
+    ScopedFrameMargins& operator=(const ScopedFrameMargins&) = delete;
+
+private:
+    Source previous_;
+};
 
 /// Installs screen areas for the lifetime of the guard (tests).
 class ScopedScreenAreas {

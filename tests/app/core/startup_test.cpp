@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,35 +201,52 @@ private:
 };
 
 TEST_F(AppCoreTest, ALogFileThatCannotBeOpenedDoesNotStopTheStart) {
-    // A folder stands where the log file should be; a file where the
-    // per-user folder should be made stops that one too.
+    // A folder stands where the log file should be, or a regular file where
+    // its folder should be made; a file where the per-user folder should be
+    // made stops that one too.
     fs::create_directories(root.File("logs/scorelon.log"));
+    std::ofstream(root.File("plain")) << "not a folder";
     std::ofstream(root.File("nodata")) << "not a folder";
-    const std::string wanted = root.File("logs/scorelon.log").string();
+    const std::string folderInTheWay = root.File("logs/scorelon.log").string();
+    const std::string underAFile = root.File("plain/scorelon.log").string();
+    const std::string perUser = root.File("data/scorelon/Log/scorelon.log").string();
     const struct {
         const char* what;
-        std::string dataHome;
-        std::string used;
+        std::string wanted, dataHome, used;
     } cases[] = {
-        {"per-user file", root.File("data").string(),
-         root.File("data/scorelon/Log/scorelon.log").string()},
-        {"no file at all", root.File("nodata").string(), ""},
+        {"folder in the way, per-user file", folderInTheWay, root.File("data").string(), perUser},
+        {"folder in the way, no file at all", folderInTheWay, root.File("nodata").string(), ""},
+        {"under a regular file, per-user file", underAFile, root.File("data").string(), perUser},
+        {"under a regular file, no file at all", underAFile, root.File("nodata").string(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DataHome home(c.dataHome);
         app::ResetLogSetup();
+        fs::remove(perUser);
+        log.Clear();
         testsupport::WriteFile(model::TEnvironment::ConfigFileName(true),
-                               "[Logging]\nEnabled=1\nFileName=" + wanted + "\n");
+                               "[Logging]\nEnabled=1\nToGUI=1\nFileName=" + c.wanted + "\n");
         gradesheet::ScriptedPrompts prompts;
         EXPECT_NO_THROW(app::AppStart({}, nullptr, &prompts));
         EXPECT_EQ(app::LogFileName(), c.used);
+        // Told once, naming the file asked for.
         EXPECT_EQ(prompts.Messages(),
-                  std::vector<std::string>{app::LogFileWarning(wanted, c.used)});
+                  std::vector<std::string>{app::LogFileWarning(c.wanted, c.used)});
+        // The log window and the file used instead say which file it was.
+        ASSERT_NE(app::GuiLogWriter(), nullptr);
+        const std::vector<std::string> lines = app::GuiLogWriter()->Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("The log file " + c.wanted + " could not be opened") !=
+                   std::string::npos;
+        }));
         opf::LogError("the program goes on");
         if (!c.used.empty()) {
-            EXPECT_NE(testsupport::ReadFile(c.used).find("the program goes on"), std::string::npos);
+            const std::string text = testsupport::ReadFile(c.used);
+            EXPECT_NE(text.find(c.wanted), std::string::npos);
+            EXPECT_NE(text.find("the program goes on"), std::string::npos);
         }
+        app::FreeExceptionHandler();
     }
     EXPECT_EQ(app::LogFileWarning("/a/b.log", ""),
               "Het logbestand \"/a/b.log\" kan niet geopend worden.\nHet programma werkt verder "

@@ -1,9 +1,11 @@
 #include "gradesheet/base/initform.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QToolButton>
+#include <optional>
 
 #include "gradesheet/base/dpiscale.h"
 #include "model/scorelon.h"
@@ -197,6 +199,87 @@ TEST_F(InitFormTest, EachScreenKeepsTheWindowsPlacedOnIt) {
     InitForm(*beyondSecond);
     beyondSecond->show();
     EXPECT_EQ(beyondSecond->frameGeometry().bottomRight(), second.bottomRight());
+}
+
+/// A desktop of 1600 by 1000 whose window manager draws a title bar of 30
+/// and borders of 5, and a sizeable window of 800 by 600 stored with its
+/// frame's top-left edge at 200, 390: its client area alone would fit
+/// (390 + 600 < 1000), its frame would end 25 below the desktop.
+class FramedDesktopTest : public InitFormTest {
+protected:
+    void SetUp() override {
+        InitFormTest::SetUp();
+        testsupport::WriteFile(folder.File("scorelon.ini"),
+                               "[TLeerlingForm]\nLeerlingForm_Left=200\nLeerlingForm_Top=390\n"
+                               "LeerlingForm_Width=800\nLeerlingForm_Height=600\n"
+                               "[TPuntenForm]\nPuntenForm_Left=200\nPuntenForm_Top=390\n"
+                               "PuntenForm_Width=800\nPuntenForm_Height=600\n");
+    }
+    /// The client area whose frame ends on the desktop's bottom edge: moved
+    /// up by 25, no further.
+    const QRect fits{205, 1000 - 5 - 600, 800, 600};
+
+    const QMargins frame{5, 30, 5, 5};
+    const ScopedScreenAreas screens{{QRect(0, 0, 1600, 1000)}};
+};
+
+TEST_F(FramedDesktopTest, AWindowIsPlacedByItsFrameNotItsClientArea) {
+    const ScopedFrameMargins frames(frame);
+    auto w = Window("LeerlingForm", true);
+    InitForm(*w);
+    w->show();
+    EXPECT_EQ(w->geometry(), fits);
+}
+
+TEST_F(FramedDesktopTest, BeforeItsFrameIsKnownAWindowTakesTheFrameOfAShownWindow) {
+    const QWidget* framed = nullptr;
+    const ScopedFrameMargins frames([&](const QWidget& w) {
+        return &w == framed ? std::optional<QMargins>(frame) : std::nullopt;
+    });
+    auto main = Window("MainForm", true);
+    main->show();
+    framed = main.get();
+    auto sheet = Window("PuntenForm", true);
+    InitForm(*sheet);
+    sheet->show();
+    EXPECT_EQ(sheet->geometry(), fits);
+}
+
+TEST_F(FramedDesktopTest, AWindowShownBeforeAnyFrameWasKnownIsPlacedAgainOnceItIs) {
+    bool known = false;
+    const ScopedFrameMargins frames(
+        [&](const QWidget&) { return known ? std::optional<QMargins>(frame) : std::nullopt; });
+    auto w = Window("LeerlingForm", true);
+    InitForm(*w);
+    w->show();
+    EXPECT_EQ(w->pos(), QPoint(200, 390));  // nothing known to go by
+    // The window manager has framed it; meanwhile it stands elsewhere for a
+    // moment, which the look again does not go by.
+    known = true;
+    w->move(0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->geometry(), fits);
+}
+
+TEST(ScreenPlacement, TheWholeFrameIsFittedNotOnlyTheClientArea) {
+    const QRect desktop(0, 0, 1600, 1000);
+    const QMargins frame(5, 30, 5, 5);
+    const struct {
+        const char* what;
+        QRect client;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        {"frame 25 below", {205, 420, 800, 600}, {}, {205, 395, 800, 600}},
+        {"inside with its frame", {205, 395, 800, 600}, {}, {205, 395, 800, 600}},
+        {"title bar above the top", {100, 10, 800, 600}, {}, {100, 30, 800, 600}},
+        {"border beyond the right", {1000, 100, 600, 400}, {}, {995, 100, 600, 400}},
+        {"larger than the desktop", {0, 0, 1700, 1100}, {}, {5, 30, 1590, 965}},
+        {"minimum too wide", {0, 0, 1700, 1100}, {1650, 500}, {5, 30, 1650, 965}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitClientIntoArea(c.client, frame, desktop, c.minimum), c.expected) << c.what;
+    EXPECT_EQ(FitClientIntoArea({1, 2, 3, 4}, frame, QRect()), QRect(1, 2, 3, 4));  // no screen
 }
 
 TEST(ScreenPlacement, FitIntoAreaAndTheScreenAWindowBelongsTo) {
