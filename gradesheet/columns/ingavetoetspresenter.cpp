@@ -1,7 +1,6 @@
 #include "gradesheet/columns/ingavetoetspresenter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -39,14 +38,9 @@ model::TFloatPuntValue* NumeriekeWaarde(const model::TBasePunt& punt) {
     return dynamic_cast<model::TFloatPuntValue*>(punt.Value());
 }
 
-/// A number as "%f" writes it: two decimals, the user's separator.
-std::string TweeDecimalen(opf::Fixed value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value.ToDouble());
-    std::string result = text;
-    std::replace(result.begin(), result.end(), '.', model::DecimalSeparator());
-    return result;
-}
+/// A number as "%f" writes it: two decimals, the user's separator (whatever
+/// the process's C locale).
+std::string TweeDecimalen(opf::Fixed value) { return model::FixedToUserTextPadded(value, 2); }
 
 /// A mark as it was before the dialog changed it, to put it back.
 class PuntBackup {
