@@ -4,6 +4,7 @@
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/toetsexpression.h"
+#include "model/util/decimalseparator.h"
 #include "opf/log.h"
 #include "opf/text.h"
 
@@ -201,7 +202,7 @@ bool TBaseToets::CanDelete(std::string& message) const {
 }
 
 std::string TBaseToets::Gemiddelde() const {
-    if (!groep_) return "0.0";
+    if (!groep_) return GeenGemiddelde();
     opf::Fixed sum;
     std::int64_t count = 0;
     for (const TBasePunt* punt : groep_->Punten()) {
@@ -209,9 +210,11 @@ std::string TBaseToets::Gemiddelde() const {
         sum += punt->GetValue()->GetAsFloat();
         ++count;
     }
-    if (count == 0) return "0.0";
+    if (count == 0) return GeenGemiddelde();
     return PuntToStr(sum / opf::Fixed(count));
 }
+
+std::string GeenGemiddelde() { return std::string("0") + DecimalSeparator() + "0"; }
 
 std::string TBaseToets::FormatPunt(opf::Fixed value) const { return PuntToStr(value); }
 

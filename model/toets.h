@@ -93,7 +93,7 @@ public:
     virtual void RestoreMemento(const TBaseToetsMemento& memento);
 
     /// The average of the group's non-empty numeric marks of this column, as
-    /// PuntToStr shows it; "0.0" without group or marks.
+    /// PuntToStr shows it; GeenGemiddelde() without group or marks.
     std::string Gemiddelde() const;
     /// A mark value of this column as text.
     std::string FormatPunt(opf::Fixed value) const;
@@ -146,6 +146,10 @@ private:
     std::uint32_t doorgestuurdFlags_ = 0;
     std::unique_ptr<RefWatcher> watcher_;
 };
+
+/// The average shown for a column without numeric marks: "0.0" with the
+/// user's decimal separator ("0,0" under a comma).
+std::string GeenGemiddelde();
 
 /// The calculated columns of the column's group that use it (directly or
 /// through other calculated columns): same subject, not marked deleted, in

@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/decimalspinbox.h"
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
@@ -192,10 +193,12 @@ void TBerekendeToetsForm::BuildControls() {
     layout->addLayout(gridRow, 1);
 
     auto* bottomFields = new QFormLayout;
-    auto* maximum = new QDoubleSpinBox(this);
+    // The user's decimal separator, as the marks on the sheet show it.
+    auto* maximum = new TDecimalSpinBox(this);
     maximum->setObjectName("SEMaximum");
     maximum->setRange(0, model::TBaseToets::kMaxMaximum);
     maximum->setDecimals(2);
+    maximum_ = maximum;
     auto* publicatie = new TDateEdit(this);
     bottomFields->addRow("Ma&ximum", maximum);
     bottomFields->addRow("Datum publicatie", publicatie);

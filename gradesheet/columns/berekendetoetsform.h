@@ -10,6 +10,7 @@
 
 #include "gradesheet/columns/berekendetoetspresenter.h"
 
+class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QTableView;
@@ -39,6 +40,7 @@ public:
 
     /// The controls, for tests and pictures.
     QTableView* FormuleGrid() const { return grid_; }
+    QDoubleSpinBox* MaximumEdit() const { return maximum_; }
 
     /// Replaces the picker the add button opens (tests).
     void SetPicker(BerekendeToetsPresenter::PickColumns pick) { pick_ = std::move(pick); }
@@ -68,6 +70,7 @@ private:
     QToolButton* addButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
     QWidget* dateEdit_ = nullptr;
+    QDoubleSpinBox* maximum_ = nullptr;
 };
 
 /// Opens the calculated-column dialog modally for a column, new or existing,

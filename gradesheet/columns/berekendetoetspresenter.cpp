@@ -5,6 +5,7 @@
 
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
+#include "gradesheet/columns/unsendtotals.h"
 #include "model/berekentoets.h"
 #include "model/scorelon.h"
 #include "model/toetslist.h"
@@ -33,6 +34,8 @@ void BerekendeToetsPresenter::SetToets(model::TBerekenToets* toets,
     if (toets == toets_) return;
     toets_ = toets;
     memento_ = toets ? toets->CreateMemento() : nullptr;
+    formuleBij_ = toets ? toets->Formule() : std::string();
+    maximumBij_ = toets ? toets->Maximum() : opf::Fixed();
     list_.SetToets(toets);
     TDisplayFormuleList::Reading reading;
     loading_ = true;
@@ -147,8 +150,16 @@ bool BerekendeToetsPresenter::Accept() {
         return false;
     }
     toets_->SetDoorgestuurd(false);
-    ProcessingScope busy("Berekende kolom " + toets_->Code() + " bewaren");
-    toets_->Save();
+    std::vector<std::string> failed;
+    {
+        ProcessingScope busy("Berekende kolom " + toets_->Code() + " bewaren");
+        toets_->Save();
+        // The totals over this one compute from its marks, which follow the
+        // formula and the maximum.
+        if (toets_->Formule() != formuleBij_ || toets_->Maximum() != maximumBij_)
+            failed = UnsendDependentTotals(*toets_);
+    }
+    if (!failed.empty()) prompts_.Message(MessageKind::Warning, UnsendFailureText(failed));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gradesheet/columns/formulalist.h"
+#include "opf/fixed.h"
 #include "opf/observer.h"
 
 namespace model {
@@ -96,8 +97,12 @@ public:
 
     /// OK: writes the terms' formula (unless kept), lets the column check
     /// itself; valid: clears its sent flag, saves it ("SaveToets") and
-    /// answers true. Not valid: shows the texts in one Error message and
-    /// answers false, saving nothing. Save errors pass to the caller.
+    /// answers true. When its formula or maximum differs from when it was
+    /// set, the totals over it compute other marks too: those still sent
+    /// become unsent and are saved (UnsendDependentTotals; a failure there is
+    /// a Warning, the column stays saved). Not valid: shows the texts in one
+    /// Error message and answers false, saving nothing. Errors while saving
+    /// the column pass to the caller.
     bool Accept();
     /// Cancel: puts the column back as it was when it was set.
     void Cancel();
@@ -110,6 +115,9 @@ private:
     model::TBerekenToets* toets_ = nullptr;
     const model::TBaseToetsList* toetsen_ = nullptr;
     std::unique_ptr<model::TBaseToetsMemento> memento_;
+    /// The formula and maximum when the column was set.
+    std::string formuleBij_;
+    opf::Fixed maximumBij_;
     TDisplayFormuleList list_;
     bool loading_ = false;
     bool keeps_ = false;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "gradesheet/base/dateedit.h"
+#include "gradesheet/base/decimalspinbox.h"
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
@@ -36,8 +37,9 @@ QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
+// Maxima and marks show the user's decimal separator and take either.
 QDoubleSpinBox* MarkSpin(QWidget* parent, double maximum) {
-    auto* spin = new QDoubleSpinBox(parent);
+    auto* spin = new TDecimalSpinBox(parent);
     spin->setDecimals(2);
     spin->setRange(0, maximum);
     spin->setSingleStep(1);

@@ -1,7 +1,6 @@
 #include "gradesheet/columns/ingavetoetspresenter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
+#include "gradesheet/columns/unsendtotals.h"
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/undo/toetsmemento.h"
@@ -39,14 +39,9 @@ model::TFloatPuntValue* NumeriekeWaarde(const model::TBasePunt& punt) {
     return dynamic_cast<model::TFloatPuntValue*>(punt.Value());
 }
 
-/// A number as "%f" writes it: two decimals, the user's separator.
-std::string TweeDecimalen(opf::Fixed value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value.ToDouble());
-    std::string result = text;
-    std::replace(result.begin(), result.end(), '.', model::DecimalSeparator());
-    return result;
-}
+/// A number as "%f" writes it: two decimals, the user's separator (whatever
+/// the process's C locale).
+std::string TweeDecimalen(opf::Fixed value) { return model::FixedToUserTextPadded(value, 2); }
 
 /// A mark as it was before the dialog changed it, to put it back.
 class PuntBackup {
@@ -231,6 +226,14 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
     // Every refusal comes before the first save, so a refused OK changes
     // nothing on the website.
     const opf::Fixed nieuw = toets_->Maximum();
+    // A total over the column scales each pupil's result by the maxima of
+    // the columns the pupil has a number in: with such a number here, a new
+    // maximum changes what the totals compute.
+    bool totalenAnders = false;
+    if (maximumChanged_ && nieuw != oudMaximum_) {
+        for (model::TBasePunt* punt : Punten())
+            totalenAnders = totalenAnders || NumeriekeWaarde(*punt) != nullptr;
+    }
     std::vector<std::pair<model::TBasePunt*, opf::Fixed>> herberekend;
     std::vector<model::TBasePunt*> gewist;
     if (maximumChanged_) {
@@ -314,13 +317,21 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
                 ++nietGewist;
             }
         }
-        busy.reset();
-        if (nietGewist > 0)
+        if (nietGewist > 0) {
+            busy.reset();
             prompts.Message(MessageKind::Warning,
                             "Het nieuwe maximum is bewaard, maar " + std::to_string(nietGewist) +
                                 " punt(en) konden niet gewist worden op de website en blijven "
                                 "staan.");
+        }
     }
+    if (totalenAnders) {
+        if (!busy) busy.emplace("Totalen bijwerken");
+        const std::vector<std::string> failed = UnsendDependentTotals(*toets_);
+        busy.reset();
+        if (!failed.empty()) prompts.Message(MessageKind::Warning, UnsendFailureText(failed));
+    }
+    busy.reset();
     if (!herberekend.empty() || !gewist.empty()) {
         opf::LogDebug("Column " + toets_->Code() + ": " + std::to_string(herberekend.size()) +
                       " marks recalculated, " + std::to_string(gewist.size()) + " cleared");

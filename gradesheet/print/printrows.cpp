@@ -230,7 +230,7 @@ std::string BerekendGemiddelde(model::TBaseToets& toets) {
             ++count;
         }
     }
-    return count == 0 ? std::string("0.0") : model::PuntToStr(sum / opf::Fixed(count));
+    return count == 0 ? model::GeenGemiddelde() : model::PuntToStr(sum / opf::Fixed(count));
 }
 
 std::string WholeMaximum(opf::Fixed maximum) {

@@ -99,20 +99,6 @@ void UnsendTotals(model::TBaseToets& toets) {
     }
 }
 
-/// The values of the column's marks, to see afterwards whether any changed.
-std::vector<std::pair<const model::TBasePunt*, std::string>> PuntWaarden(
-    const model::TBaseToets& toets) {
-    std::vector<std::pair<const model::TBasePunt*, std::string>> waarden;
-    if (!toets.Groep()) return waarden;
-    for (const model::TBasePunt* punt : toets.Groep()->Punten()) {
-        if (punt->Toets() != &toets) continue;
-        const model::TPuntValue* value = punt->IsEmpty() ? nullptr : punt->GetValue();
-        waarden.emplace_back(punt, (punt->Deleted() ? "x" : "") + punt->AfwezigheidsCode() + "|" +
-                                       (value ? value->GetAsString() : std::string()));
-    }
-    return waarden;
-}
-
 /// Gives a new object a fresh OID and the create state.
 void MakeNew(opf::Object& object) {
     object.SetOID(opf::DefaultOIDGenerator().NextOIDAsString());
@@ -260,10 +246,8 @@ bool PuntenPresenter::EditToets(model::TBaseToets& toets) {
 
 void PuntenPresenter::EditSelectedToets() {
     model::TBaseToets* toets = selected_;
-    const auto before = PuntWaarden(*toets);
+    // The dialogs make the totals their change reaches unsent themselves.
     if (!EditToets(*toets)) return;
-    // A new maximum may have recalculated or cleared the marks.
-    if (selected_ == toets && PuntWaarden(*toets) != before) UnsendTotals(*toets);
     // A changed date moves the column; the list is built again.
     Rebuild(selected_ == toets ? toets : nullptr);
 }

@@ -51,7 +51,8 @@ enum class SheetAction {
 struct SheetDialogs {
     /// The subject dialog; the window saves the subject on OK.
     std::function<bool(model::TVak& vak)> editVak;
-    /// The entered-column dialog.
+    /// The entered-column dialog. It also makes unsent the totals over the
+    /// column that its change reaches, as the calculated-column dialog does.
     std::function<bool(model::TIngaveToets& toets)> editIngaveToets;
     /// The calculated-column dialog with the columns the grid shows.
     std::function<bool(model::TBerekenToets& toets, model::TBaseToetsList& shown)> editBerekenToets;

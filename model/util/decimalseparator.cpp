@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <iterator>
 
@@ -76,6 +77,20 @@ char DesktopDecimalSeparator() {
 
 std::string FixedToUserText(opf::Fixed value, int maxDecimals) {
     return value.ToString(maxDecimals, DecimalSeparator());
+}
+
+std::string FixedToUserTextPadded(opf::Fixed value, int decimals) {
+    decimals = std::clamp(decimals, 0, 4);
+    const char separator = DecimalSeparator();
+    std::string text = value.ToString(decimals, separator);
+    if (decimals == 0) return text;
+    std::size_t at = text.find(separator);
+    if (at == std::string::npos) {
+        text += separator;
+        at = text.size() - 1;
+    }
+    text.append(static_cast<std::size_t>(decimals) - (text.size() - at - 1), '0');
+    return text;
 }
 
 std::optional<opf::Fixed> TryUserTextToFixed(std::string_view text) {

@@ -38,6 +38,10 @@ char DesktopDecimalSeparator();
 /// (rounded half away from zero), no trailing zeros, DecimalSeparator(), no
 /// thousands separator.
 std::string FixedToUserText(opf::Fixed value, int maxDecimals);
+/// As FixedToUserText, padded with zeros to exactly `decimals` decimals
+/// (clamped to 0..4), as a decimal field shows its value: 20 with two
+/// decimals is "20,00" under a comma.
+std::string FixedToUserTextPadded(opf::Fixed value, int decimals);
 /// A number as the user types it: blanks around it, an optional sign, digits
 /// and at most one separator, which may be ',' or '.' whatever
 /// DecimalSeparator() is ("7,5", "7.5", " 7,50 " all give 7.5); rounded

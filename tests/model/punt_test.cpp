@@ -513,6 +513,7 @@ TEST_F(PuntTest, MarksAreShownWithTheUsersDecimalSeparator) {
     AddPunt(AddLeerling("Piet"), t1, "6");
     punt->GetValue()->SetAsFloat(F("7.5"));
     EXPECT_EQ(t1->Gemiddelde(), "6,75");
+    EXPECT_EQ(TIngaveToets().Gemiddelde(), "0,0") << "no numbers: 0.0 as the teacher reads it";
     t1->SetMaximum(F("7.25"));
     punt->GetValue()->SetAsFloat(F("8"));
     EXPECT_EQ(ErrorLines(*punt),

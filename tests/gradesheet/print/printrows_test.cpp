@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "gradesheet/print/printrows.h"
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
@@ -133,6 +135,30 @@ TEST_F(PrintRows, CalculatedColumnPrintsItsComputedMarkWithoutMakingOne) {
     // The header's average counts the computed marks, which have no objects.
     EXPECT_EQ(Prop(TDisplayPrintToetsheader({som}), "Average1"), "11.63");
     EXPECT_EQ(book->Punten().Count(), marks + 1);
+}
+
+// The header's averages are shown with the teacher's separator, also the
+// average of a column without numbers (an entered or a calculated one).
+TEST_F(PrintRows, AveragesUseTheTeachersSeparatorAlsoWithoutNumbers) {
+    model::TIngaveToets* t2 = AddIngave("T2");
+    model::TIngaveToets* letters = AddIngave("L");
+    letters->SetValueType(model::vtCharacter);
+    AddPunt(an->Leerling(), letters, "ZG");
+    model::TBerekenToets* som = AddBereken("SOM", "T2");
+    AddCijfer(an, t1, "6");
+    AddCijfer(bert, t1, "7.5");
+    const char previous = model::DecimalSeparator();
+    for (const auto& [separator, average, none] :
+         {std::tuple{',', "6,75", "0,0"}, std::tuple{'.', "6.75", "0.0"}}) {
+        model::SetDecimalSeparator(separator);
+        const TDisplayPrintToetsheader header({t1, t2, letters, som});
+        EXPECT_EQ(Prop(header, "Average1"), average);
+        EXPECT_EQ(Prop(header, "Average2"), none);
+        EXPECT_EQ(Prop(header, "Average3"), none);
+        EXPECT_EQ(Prop(header, "Average4"), none);
+        EXPECT_EQ(model::TIngaveToets().Gemiddelde(), none) << "a column without group";
+    }
+    model::SetDecimalSeparator(previous);
 }
 
 TEST_F(PrintRows, MultiColumnRowMarksAPupilWhoLeft) {
