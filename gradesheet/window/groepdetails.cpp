@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "model/baseopf.h"
+#include "model/bron.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
 #include "model/punt.h"
@@ -11,6 +13,8 @@
 #include "model/scorelon.h"
 #include "model/toets.h"
 #include "model/util/wautils.h"
+#include "model/vak.h"
+#include "opf/object.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/commwebsite.h"
 
@@ -57,8 +61,7 @@ void ReadMissing(model::TGroep& groep) {
 /// transport's own words are told instead.
 std::string Reason(const std::exception& e) {
     if (model::RemoteMode() && dynamic_cast<const server::EUlvoWebClient*>(&e)) {
-        const std::string& transport =
-            server::GetWebSiteComm().WebClient().LastTransportError();
+        const std::string& transport = server::GetWebSiteComm().WebClient().LastTransportError();
         if (!transport.empty()) return "de website gaf geen antwoord (" + transport + ").";
     }
     return e.what();

@@ -14,6 +14,7 @@
 
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/formstate.h"
+#include "gradesheet/base/initform.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/groep.h"
 #include "model/settings/inifile.h"

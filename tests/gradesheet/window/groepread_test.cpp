@@ -58,9 +58,8 @@ struct GroepLists {
     model::TBerekenToets* toets = nullptr;
 
     std::vector<opf::Object*> All() const {
-        return {&groep->Vakken(),        &vak->Bronnen(),
-                &groep->Leden(),         &groep->Toetsen(),
-                &toets->PeriodeBronnen(), &toets->VakOnderdeelBronnen(),
+        return {&groep->Vakken(),  &vak->Bronnen(),          &groep->Leden(),
+                &groep->Toetsen(), &toets->PeriodeBronnen(), &toets->VakOnderdeelBronnen(),
                 &groep->Punten()};
     }
 };
@@ -119,9 +118,9 @@ TEST_F(GroepReadTest, AGroupThatCannotBeReadLeavesTheSheetOnItsGroupAndIsReadWhe
 
     websiteAway = true;
     const int changesBefore = changes;
-    EXPECT_EQ(FailureOfChoosing(tweede),
-              std::string("De gegevens van de groep \"2B\" konden niet gelezen worden: ") +
-                  kRefused);
+    EXPECT_EQ(
+        FailureOfChoosing(tweede),
+        std::string("De gegevens van de groep \"2B\" konden niet gelezen worden: ") + kRefused);
     // Nothing of the sheet moved: group, subject, rows, columns, selection.
     EXPECT_EQ(f.Groep(), groep);
     EXPECT_EQ(f.Vak(), wi);
@@ -157,9 +156,9 @@ TEST_F(GroepReadTest, AFirstGroupThatCannotBeReadKeepsTheSheetFromShowing) {
         form->ReadFirstGroep();
         ADD_FAILURE() << "the read did not fail";
     } catch (const model::EScorelon& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  std::string("De gegevens van de groep \"1A\" konden niet gelezen worden: ") +
-                      kRefused);
+        EXPECT_EQ(
+            std::string(e.what()),
+            std::string("De gegevens van de groep \"1A\" konden niet gelezen worden: ") + kRefused);
     }
     EXPECT_FALSE(form->Shown());
     EXPECT_EQ(form->Groep(), nullptr);
@@ -186,12 +185,9 @@ std::ostream& operator<<(std::ostream& out, const HalfRead& c) { return out << c
 class HalfReadTest : public GroepReadTest, public ::testing::WithParamInterface<HalfRead> {};
 
 const HalfRead kHalfReads[] = {
-    {"Subjects", 0, "ReadVakList"},
-    {"SubjectSources", 1, "ReadBronList"},
-    {"Members", 2, "ReadLidList"},
-    {"Columns", 3, "ReadToetsList"},
-    {"PeriodSources", 4, "ReadBronList"},
-    {"SubjectPartSources", 5, "ReadBronList"},
+    {"Subjects", 0, "ReadVakList"},       {"SubjectSources", 1, "ReadBronList"},
+    {"Members", 2, "ReadLidList"},        {"Columns", 3, "ReadToetsList"},
+    {"PeriodSources", 4, "ReadBronList"}, {"SubjectPartSources", 5, "ReadBronList"},
     {"Marks", 6, "ReadPuntList"},
 };
 
