@@ -51,6 +51,18 @@ QWidget* WindowInUse(QWidget* fallback) {
     return fallback;
 }
 
+PromptsOver::PromptsOver(Prompts& prompts, QWidget* window) {
+    if (!window) return;
+    prompts_ = dynamic_cast<QtPrompts*>(&prompts);
+    if (!prompts_) return;
+    previous_ = prompts_->Fallback();
+    prompts_->SetParent(window);
+}
+
+PromptsOver::~PromptsOver() {
+    if (prompts_) prompts_->SetParent(previous_);
+}
+
 QString KindCaption(MessageKind kind) {
     switch (kind) {
         case MessageKind::Information: return QStringLiteral("Informatie");

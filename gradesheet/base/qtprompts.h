@@ -31,6 +31,8 @@ public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
 
     void SetParent(QWidget* parent) { parent_ = parent; }
+    /// The window dialogs open over when no window is in use.
+    QWidget* Fallback() const { return parent_; }
     /// The parent of the next dialog: WindowInUse(parent).
     QWidget* Parent() const { return WindowInUse(parent_); }
 
@@ -44,6 +46,24 @@ public:
 
 private:
     QWidget* parent_;
+};
+
+/// While it lives, `prompts` (when it is a QtPrompts) opens its dialogs over
+/// `window` whenever no window is in use: a window's messages stay over that
+/// window, also right after the busy window went away and left no window
+/// active (a dialog without a parent may bring another window of the program
+/// in front). The previous fallback comes back at its end. A null `window`
+/// changes nothing.
+class PromptsOver {
+public:
+    PromptsOver(Prompts& prompts, QWidget* window);
+    ~PromptsOver();
+    PromptsOver(const PromptsOver&) = delete;
+    PromptsOver& operator=(const PromptsOver&) = delete;
+
+private:
+    QtPrompts* prompts_ = nullptr;
+    QWidget* previous_ = nullptr;
 };
 
 }  // namespace gradesheet

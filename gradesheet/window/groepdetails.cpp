@@ -1,27 +1,39 @@
 #include "gradesheet/window/groepdetails.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 
+#include "model/baseopf.h"
+#include "model/bron.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
+#include "model/scorelon.h"
 #include "model/toets.h"
 #include "model/util/wautils.h"
+#include "model/vak.h"
+#include "opf/object.h"
+#include "server/web/serverexceptions.h"
+#include "server/website/commwebsite.h"
 
 namespace gradesheet {
 
 namespace {
 
-void ReadWhenEmpty(model::TBaseObjectList& list) {
-    if (list.Empty()) list.Read();
+/// Reads the list unless a read of it succeeded before. The website's read
+/// only takes a list that was never read whole (a failed read leaves its
+/// state alone) and finds the objects it holds already by ID.
+void ReadUnlessClean(model::TBaseObjectList& list) {
+    if (list.ObjectState() != opf::posClean) list.Read();
 }
 
 void ReadBerekenBronnen(model::TBerekenToets& toets) {
     // The report period follows the period source when the sources were
     // just read; a period the column already holds otherwise stays.
     const bool unread = toets.PeriodeBronnen().Empty();
-    ReadWhenEmpty(toets.PeriodeBronnen());
+    ReadUnlessClean(toets.PeriodeBronnen());
     if ((unread || !toets.HasRapportPeriode()) && toets.PeriodeBronnen().Count() == 1) {
         const model::TBron& bron = *toets.PeriodeBronnen().Items(0);
         auto periode = std::make_unique<model::TRapportPeriode>();
@@ -30,20 +42,40 @@ void ReadBerekenBronnen(model::TBerekenToets& toets) {
         periode->SetPE_ID(bron.BronID());
         toets.SetRapportPeriode(periode.release());
     }
-    ReadWhenEmpty(toets.VakOnderdeelBronnen());
+    ReadUnlessClean(toets.VakOnderdeelBronnen());
+}
+
+void ReadMissing(model::TGroep& groep) {
+    ReadUnlessClean(groep.Vakken());
+    for (model::TVak* vak : groep.Vakken()) ReadUnlessClean(vak->Bronnen());
+    ReadUnlessClean(groep.Leden());
+    ReadUnlessClean(groep.Toetsen());
+    for (model::TBaseToets* toets : groep.Toetsen())
+        if (auto* bereken = dynamic_cast<model::TBerekenToets*>(toets))
+            ReadBerekenBronnen(*bereken);
+    ReadUnlessClean(groep.Punten());
+}
+
+/// Why the read failed, for the teacher: when the website gave no reply at
+/// all the web client's text says only that nothing was found, so the
+/// transport's own words are told instead.
+std::string Reason(const std::exception& e) {
+    if (model::RemoteMode() && dynamic_cast<const server::EUlvoWebClient*>(&e)) {
+        const std::string& transport = server::GetWebSiteComm().WebClient().LastTransportError();
+        if (!transport.empty()) return "de website gaf geen antwoord (" + transport + ").";
+    }
+    return e.what();
 }
 
 }  // namespace
 
 void ReadGroepDetails(model::TGroep& groep) {
-    if (groep.Vakken().ObjectState() != opf::posClean) groep.Vakken().Read();
-    for (model::TVak* vak : groep.Vakken()) ReadWhenEmpty(vak->Bronnen());
-    ReadWhenEmpty(groep.Leden());
-    ReadWhenEmpty(groep.Toetsen());
-    for (model::TBaseToets* toets : groep.Toetsen())
-        if (auto* bereken = dynamic_cast<model::TBerekenToets*>(toets))
-            ReadBerekenBronnen(*bereken);
-    ReadWhenEmpty(groep.Punten());
+    try {
+        ReadMissing(groep);
+    } catch (const std::exception& e) {
+        model::RaiseScorelonError("De gegevens van de groep \"" + groep.Omschrijving() +
+                                  "\" konden niet gelezen worden: " + Reason(e));
+    }
 }
 
 }  // namespace gradesheet

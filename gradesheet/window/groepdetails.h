@@ -8,11 +8,15 @@ class TGroep;
 
 namespace gradesheet {
 
-/// Reads what the group still lacks, in this order: its subjects (unless
-/// their list is clean), each subject's sources, its memberships, its
-/// columns, each calculated column's period sources (a column with exactly
-/// one gets a report period made from it) and subject-part sources, and its
-/// marks. A list that holds anything is not read again. Read failures pass on.
+/// Reads what the group still lacks, in this order: its subjects, each
+/// subject's sources, its memberships, its columns, each calculated column's
+/// period sources (a column whose period sources were empty and now number
+/// one gets a report period made from them) and subject-part sources, and
+/// its marks. A list counts as read once a read of it succeeded (it is
+/// clean): a list that a failed read or another window left partly filled
+/// is read again, and the read finds what it holds by ID, so nothing is
+/// doubled. A failure raises EScorelon naming the group and why (the
+/// website's own words when it did not answer); what was read stays.
 void ReadGroepDetails(model::TGroep& groep);
 
 }  // namespace gradesheet

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -12,27 +11,23 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <initializer_list>
 #include <utility>
 
 #include "gradesheet/base/dpiscale.h"
-#include "gradesheet/base/formstate.h"
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/qtext.h"
+#include "gradesheet/base/qtprompts.h"
 #include "gradesheet/sheet/puntengridview.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
-#include "model/settings/inifile.h"
 #include "model/toets.h"
 #include "model/vak.h"
-#include "opf/log.h"
 #include "opf/objectlist.h"
 
 namespace gradesheet {
@@ -40,9 +35,6 @@ namespace gradesheet {
 namespace {
 
 const char* const kCaption = "Ingave beoordelingen en resultaten";
-// The groups panel's keys in the window's section ("PuntenForm_PGroepen.Width").
-const char* const kPanelWidth = "_PGroepen.Width";
-const char* const kPanelVisible = "_PGroepen.Visible";
 
 /// An action's hint, short caption and standard icon.
 struct ActionLook {
@@ -209,9 +201,22 @@ QSize TPuntenForm::sizeHint() const { return {DesignScaleX(1180), DesignScaleY(6
 void TPuntenForm::RunStep(const std::string& what, const std::function<void()>& step) {
     // A dialog's edits reach the sheet once it is closed, not while it is open.
     grid_->setUpdatesEnabled(false);
-    Guard(prompts_, what, step);
+    {
+        // A failure is told over the sheet, which stays in front.
+        const PromptsOver over(prompts_, isVisible() ? this : nullptr);
+        Guard(prompts_, what, step);
+    }
     grid_->setUpdatesEnabled(true);
     ShowBook();
+}
+
+bool TPuntenForm::Open() {
+    if (!opened_)
+        RunStep("Het puntenblad kon niet getoond worden.", [&] {
+            form_->ReadFirstGroep();
+            opened_ = true;
+        });
+    return opened_;
 }
 
 void TPuntenForm::ShowBook() {
@@ -241,30 +246,6 @@ void TPuntenForm::BuildActions() {
         actions_[look.action] = action;
         addAction(action);
     }
-}
-
-QWidget* TPuntenForm::BuildGroepPanel() {
-    auto* panel = new QWidget(this);
-    panel->setObjectName("PGroepen");
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 4, 0, 4);
-    layout->addWidget(new QLabel("Groepen", panel));
-    groepen_ = new QTreeWidget(panel);
-    groepen_->setObjectName("LVGroepen");
-    groepen_->setHeaderLabels({"Groep"});
-    groepen_->setRootIsDecorated(false);
-    groepen_->header()->setStretchLastSection(true);
-    layout->addWidget(groepen_);
-    panel->setMinimumWidth(DesignScaleX(100));
-    connect(groepen_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (refreshing_ || !item) return;
-        const int index = groepen_->indexOfTopLevelItem(item);
-        if (index < 0 || index >= form_->Groepen().Count()) return;
-        model::TGroep* groep = form_->Groepen().Items(index);
-        if (groep == form_->Groep()) return;
-        RunStep("De groep kon niet getoond worden.", [&] { form_->SelectGroep(groep); });
-    });
-    return panel;
 }
 
 QWidget* TPuntenForm::BuildSheetPanel() {
@@ -343,43 +324,6 @@ QWidget* TPuntenForm::BuildButtonBar() {
     return bar;
 }
 
-void TPuntenForm::LoadGroepPanel() {
-    const TFormNames names = DefaultFormNames(*this);
-    try {
-        const model::IniFile ini(FormStateFileName());
-        const int width = ini.ReadInteger(names.className, names.componentName + kPanelWidth, 0);
-        if (width > 0) {
-            QList<int> sizes = splitter_->sizes();
-            const int total = sizes.value(0) + sizes.value(1);
-            splitter_->setSizes({width, std::max(1, total - width)});
-        }
-        groepPanel_->setVisible(
-            ini.ReadBool(names.className, names.componentName + kPanelVisible, true));
-    } catch (const std::exception& e) {
-        opf::LogWarning(std::string("Groups panel of the grade sheet not read: ") + e.what());
-    }
-}
-
-void TPuntenForm::StoreGroepPanel() {
-    const TFormNames names = DefaultFormNames(*this);
-    try {
-        model::IniFile ini(FormStateFileName());
-        if (groepPanel_->isVisible() || !shown_)
-            ini.WriteInteger(names.className, names.componentName + kPanelWidth,
-                             groepPanel_->width());
-        ini.WriteBool(names.className, names.componentName + kPanelVisible,
-                      groepPanel_->isVisible() || !shown_);
-        ini.UpdateFile();
-    } catch (const std::exception& e) {
-        opf::LogWarning(std::string("Groups panel of the grade sheet not written: ") + e.what());
-    }
-}
-
-void TPuntenForm::ToggleGroepen() {
-    groepPanel_->setVisible(!groepPanel_->isVisible());
-    Refresh();
-}
-
 std::string TPuntenForm::HeaderHint(int col, int row) const {
     if (row != 0 || col < TPuntenGridMediator::kFixedCols) return {};
     const model::TBaseToets* toets = mediator_.GetColumnToets(col);
@@ -400,8 +344,8 @@ void TPuntenForm::Refresh() {
         QTreeWidgetItem* item = groepen_->topLevelItem(i);
         if (!item) item = new QTreeWidgetItem(groepen_);
         item->setText(0, Q(form_->Groepen().Items(i)->Omschrijving()));
-        if (form_->Groepen().Items(i) == form_->Groep()) groepen_->setCurrentItem(item);
     }
+    ShowChosenGroep();
 
     const model::TVakList* vakken = form_->Vakken();
     const int vakCount = vakken ? vakken->Count() : 0;
@@ -440,8 +384,13 @@ void TPuntenForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    if (!form_->Shown())
+    if (!Open()) {
+        // Shown without Open, and the first group cannot be read: no sheet
+        // on no group stays open.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else if (!form_->Shown()) {
         RunStep("Het puntenblad kon niet getoond worden.", [&] { form_->FormShow(); });
+    }
     Refresh();
 }
 

@@ -38,7 +38,13 @@ public:
     QTabBar* VakTabs() const { return tabs_; }
     QTreeWidget* GroepList() const { return groepen_; }
     QAction* Action(SheetAction action) const { return actions_.at(action); }
-    /// Shows what the form holds now.
+    /// Reads what the first group lacks before the window is first shown.
+    /// When it cannot be read the teacher is told why and false is answered:
+    /// the window is then not to be shown (it would show no group). Once it
+    /// answered true it reads nothing more.
+    bool Open();
+    /// Shows what the form holds now. The list of groups names the group the
+    /// grid shows and no other (none when the grid shows none).
     void Refresh();
     /// Shows what the grade book holds now: every mark, header and width
     /// of the grid built anew, then Refresh.
@@ -65,6 +71,11 @@ private:
     /// told when it fails) with the grid held still, then shows the book.
     void RunStep(const std::string& what, const std::function<void()>& step);
     std::string HeaderHint(int col, int row) const;
+    /// The teacher chose another group in the list: it is read and shown;
+    /// when that fails the list goes back to the group the grid shows.
+    void GroepChosen();
+    /// Puts the list's current and selected item on the shown group.
+    void ShowChosenGroep();
 
     Prompts& prompts_;
     std::unique_ptr<PuntenPresenter> form_;
@@ -80,6 +91,7 @@ private:
     QLabel* statusPanel_ = nullptr;
     std::unique_ptr<ConfigWatch> configWatch_;
     bool refreshing_ = false;
+    bool opened_ = false;
     bool shown_ = false;
 };
 

@@ -100,12 +100,19 @@ void PuntenPresenter::DisplayStatus(const std::string& text) {
 
 // Groups and subjects -------------------------------------------------------
 
+void PuntenPresenter::ReadGroep(model::TGroep& groep) {
+    ProcessingScope busy("Gegevens van groep \"" + groep.Omschrijving() + "\" ophalen");
+    ReadGroepDetails(groep);
+}
+
+void PuntenPresenter::ReadFirstGroep() {
+    if (!groepen_.Empty()) ReadGroep(*groepen_.Items(0));
+}
+
 void PuntenPresenter::SelectGroep(model::TGroep* groep) {
     if (!groep || !groepen_.Contains(groep)) return;
-    {
-        ProcessingScope busy("Gegevens van groep \"" + groep->Omschrijving() + "\" ophalen");
-        ReadGroepDetails(*groep);
-    }
+    // Nothing of the form changes before the group was read whole.
+    ReadGroep(*groep);
     watch_->Swap(groepLeden_, &groep->Leden());
     watch_->Swap(groep_, groep);
     groep_ = groep;

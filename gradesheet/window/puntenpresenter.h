@@ -54,8 +54,14 @@ public:
     model::TGroep* Groep() const { return groep_; }
     /// Reads what the group still lacks, shows its pupils and subjects and
     /// asks what to do when it has no subject. Exceptions of the reads and
-    /// dialogs pass on; the form stays consistent.
+    /// dialogs pass on; the form stays consistent. A group that could not be
+    /// read is not shown: the form stays on the group it showed, and the
+    /// next choice of the group reads what is still missing.
     void SelectGroep(model::TGroep* groep);
+    /// Reads what the first group lacks, before the window shows, so that
+    /// FormShow does not stop on the website. A failure passes on (an
+    /// EScorelon saying why); the window is then not shown.
+    void ReadFirstGroep();
     /// The current group's subjects, or nullptr.
     model::TVakList* Vakken() const { return groep_ ? &groep_->Vakken() : nullptr; }
     model::TVak* Vak() const { return vak_; }
@@ -91,7 +97,8 @@ public:
 
     // Window ----------------------------------------------------------------
     /// When the window is shown: the first group is selected, and the form
-    /// becomes the status display.
+    /// becomes the status display. A first group that cannot be read passes
+    /// the failure on before the form takes the status display.
     void FormShow();
     /// Whether FormShow ran.
     bool Shown() const { return previousStatus_.has_value(); }
@@ -107,6 +114,7 @@ private:
     class Watch;
 
     void FillGroepen();
+    void ReadGroep(model::TGroep& groep);
     void ShowGroep();
     void AskForVak();
     void FillVakToetsen();

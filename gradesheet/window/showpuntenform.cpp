@@ -109,6 +109,12 @@ TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts) {
 TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs) {
     auto* window = new TPuntenForm(prompts, std::move(dialogs), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // A sheet whose first group cannot be read would show no group: the
+    // teacher reads why and opens it again once the website answers.
+    if (!window->Open()) {
+        delete window;
+        return nullptr;
+    }
     window->show();
     return window;
 }

@@ -19,7 +19,9 @@ SheetDialogs DefaultSheetDialogs(Prompts& prompts, QWidget* parent);
 
 /// Opens the grade-sheet window over the current grade book, not modal, with
 /// the dialogs of this build opened over the grade sheet itself; it frees
-/// itself when closed. prompts must outlive it. Answers the window.
+/// itself when closed. prompts must outlive it. Answers the window, or
+/// nullptr when its first group could not be read (the teacher was told
+/// why, and no window was shown).
 TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts);
 /// As above with the given dialogs.
 TPuntenForm* ShowPuntenForm(QWidget* parent, Prompts& prompts, SheetDialogs dialogs);

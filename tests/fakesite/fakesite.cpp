@@ -98,10 +98,13 @@ void FakeSite::Start() {
     server.Patch(".*", handler);
 
     int bound = -1;
-    if (s.options.port == 0)
+    // Started again after Stop: where it was before, as a website that was
+    // away comes back at its own address (any free port when that is taken).
+    const int wanted = s.options.port != 0 ? s.options.port : s.port.load();
+    if (wanted != 0 && server.bind_to_port("127.0.0.1", wanted))
+        bound = wanted;
+    else if (s.options.port == 0)
         bound = server.bind_to_any_port("127.0.0.1");
-    else if (server.bind_to_port("127.0.0.1", s.options.port))
-        bound = s.options.port;
     if (bound <= 0) {
         s.server.reset();
         throw std::runtime_error("The fake website cannot bind to 127.0.0.1");

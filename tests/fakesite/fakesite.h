@@ -58,6 +58,7 @@ public:
 
     /// Binds to 127.0.0.1 and serves on a thread of its own; returns once the
     /// server accepts connections. Throws std::runtime_error when it cannot.
+    /// Started again after `Stop`, it takes the port it had when that is free.
     void Start();
     /// Ends the server thread and every connection; waits for them. Idempotent.
     void Stop();

@@ -390,6 +390,16 @@ TEST_F(FakeSiteTest, StopEndsARequestThatIsStillDelayed) {
     EXPECT_FALSE(site.Running());
 }
 
+TEST_F(FakeSiteTest, AwayAndBackItAnswersAtTheSameAddressWithWhatItHeld) {
+    const std::int64_t id = site.AddRecord("rapportperiode", {{"Code", "P1"}});
+    const int port = site.Port();
+    site.Stop();
+    EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get(Rest("rapportperiode"))) << "still there";
+    site.Start();
+    EXPECT_EQ(site.Port(), port);
+    EXPECT_EQ(Ids(GetJson(Rest("rapportperiode"))), std::vector<std::int64_t>{id});
+}
+
 TEST(FakeSiteData, LoadsItsDataFileAndLivesInItsFolder) {
     const testsupport::TempFolder folder("fakesite");
     const auto file = folder.File("data.json");

@@ -9,6 +9,8 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "gradesheet/base/qtprompts.h"
 #include "gradesheet/base/scriptedprompts.h"
@@ -174,6 +176,28 @@ TEST(QtPrompts, InputGivesTheTextOrNothing) {
 
     OnNextDialog([](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
     EXPECT_EQ(prompts.Input("Naam", "Naam:", "oud"), std::nullopt);
+}
+
+TEST(QtPrompts, AWindowsMessagesStayOverItWhileNoWindowIsInUse) {
+    ASSERT_EQ(QApplication::activeWindow(), nullptr) << "a window is in use already";
+    QWidget sheet;
+    QWidget other;
+    QtPrompts prompts(&other);
+    {
+        const PromptsOver over(prompts, &sheet);
+        EXPECT_EQ(prompts.Parent(), &sheet);
+        {
+            const PromptsOver none(prompts, nullptr);
+            EXPECT_EQ(prompts.Parent(), &sheet);
+        }
+        EXPECT_EQ(prompts.Parent(), &sheet);
+    }
+    EXPECT_EQ(prompts.Parent(), &other);
+    // Scripted prompts have no windows: nothing to change.
+    ScriptedPrompts scripted;
+    const PromptsOver over(scripted, &sheet);
+    scripted.Message(MessageKind::Error, "Fout");
+    EXPECT_EQ(scripted.Messages(), std::vector<std::string>{"Fout"});
 }
 
 }  // namespace
