@@ -104,7 +104,7 @@ TScorelonPrintDataModule::TScorelonPrintDataModule(Prompts& prompts, PrintHooks 
     : prompts_(prompts), hooks_(std::move(hooks)), parent_(parent) {
     if (!hooks_.showPreview) {
         hooks_.showPreview = [this](const PreparedReport& report) {
-            ShowReportPreview(report, parent_);
+            ShowReportPreview(report, parent_, &prompts_);
         };
     }
     if (!hooks_.openTemplate) {
