@@ -206,8 +206,14 @@ void TMediatorFloatSpinEditView::SetupGui() {
 }
 
 void TMediatorFloatSpinEditView::DoObjectToGui() {
-    const opf::Value v = opf::ConvertValue(FieldValue(), opf::PropKind::Float);
-    static_cast<QDoubleSpinBox*>(View())->setValue(std::get<double>(v));
+    const double value = std::get<double>(opf::ConvertValue(FieldValue(), opf::PropKind::Float));
+    auto* spin = static_cast<QDoubleSpinBox*>(View());
+    // A value outside the field's range is shown as it is and never cut to
+    // the range, which would write the cut value back into the object
+    // unseen; the object's own check then refuses it.
+    if (value > spin->maximum()) spin->setMaximum(value);
+    if (value < spin->minimum()) spin->setMinimum(value);
+    spin->setValue(value);
 }
 
 void TMediatorFloatSpinEditView::DoGuiToObject() {

@@ -87,6 +87,26 @@ TEST_F(CalcDialogTest, EscapePutsTheColumnBack) {
     EXPECT_EQ(recorder.runs, std::vector<std::string>{});
 }
 
+TEST_F(CalcDialogTest, AMaximumAboveTheFieldsRangeIsShownAndRefusedNeverCut) {
+    gradesheet::TBerekendeToetsForm dialog(prompts);
+    Open(dialog);
+    dialog.findChild<QToolButton*>("SBAddColumn")->click();
+    QAbstractItemModel* grid = dialog.FormuleGrid()->model();
+    ASSERT_TRUE(grid->setData(grid->index(0, 0), "50", Qt::EditRole));
+    EXPECT_EQ(edited->Maximum(), opf::Fixed(1010));
+    EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("SEMaximum")->value(), 1010.0);
+
+    edited->SetCode("TOT");
+    testsupport::GroupRecorder recorder;
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(edited->Maximum(), opf::Fixed(1010));
+    EXPECT_EQ(recorder.runs, std::vector<std::string>{});
+    ASSERT_FALSE(prompts.History().empty());
+    EXPECT_NE(prompts.History().back().text.find("Het maximum kan niet groter zijn dan 900"),
+              std::string::npos);
+}
+
 TEST_F(CalcDialogTest, AKeptFormulaIsShownAboveTheTerms) {
     edited->SetFormule("('T1' + 'T2') / 2");
     gradesheet::TBerekendeToetsForm dialog(prompts);
