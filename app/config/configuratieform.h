@@ -69,7 +69,7 @@ private:
     void SelectInGrid(CodeTable table);
     void CloseClicked();
 
-    ConfiguratiePresenter& form_;
+    ConfiguratiePresenter& presenter_;
     QTabWidget* pages_ = nullptr;
     QPushButton* close_ = nullptr;
     QLineEdit* password_ = nullptr;

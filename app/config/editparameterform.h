@@ -36,7 +36,7 @@ public:
 private:
     void BuildControls();
 
-    EditParameterPresenter& form_;
+    EditParameterPresenter& presenter_;
     QLineEdit* code_ = nullptr;
     QLineEdit* omschrijving_ = nullptr;
     gradesheet::TColorButton* kleur_ = nullptr;

@@ -48,7 +48,7 @@ private:
     void ShowList();
     void ShowControls();
 
-    SelectScorelonPresenter& form_;
+    SelectScorelonPresenter& presenter_;
     QRadioButton* existing_ = nullptr;
     QRadioButton* new_ = nullptr;
     QListWidget* list_ = nullptr;

@@ -35,10 +35,10 @@ TSelectTestsForm::TSelectTestsForm(QWidget* parent) : QDialog(parent) {
 
     connect(clbToetsen_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int row = clbToetsen_->row(item);
-        if (row >= 0) form_.SetChecked(row, item->checkState() == Qt::Checked);
+        if (row >= 0) presenter_.SetChecked(row, item->checkState() == Qt::Checked);
     });
     connect(cbSelectAllNothing_, &QCheckBox::toggled, this, [this](bool checked) {
-        form_.SelectAll(checked);
+        presenter_.SelectAll(checked);
         for (int i = 0; i < clbToetsen_->count(); ++i)
             clbToetsen_->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     });
@@ -48,29 +48,29 @@ TSelectTestsForm::TSelectTestsForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TSelectTestsForm::SetToetsen(const model::TBaseToetsList* toetsen) {
-    form_.SetToetsen(toetsen);
+    presenter_.SetToetsen(toetsen);
     Refill();
 }
 
 void TSelectTestsForm::Refill() {
     const QSignalBlocker block(clbToetsen_);
     clbToetsen_->clear();
-    const std::vector<std::string> lines = form_.Lines();
+    const std::vector<std::string> lines = presenter_.Lines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(lines[i]), clbToetsen_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(form_.Checked(static_cast<int>(i)) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(presenter_.Checked(static_cast<int>(i)) ? Qt::Checked : Qt::Unchecked);
     }
 }
 
 void TSelectTestsForm::GetSelectedToetsen(model::TBaseToetsList& selected) const {
-    form_.GetSelectedToetsen(selected);
+    presenter_.GetSelectedToetsen(selected);
 }
 
 // ---- copy dialog
 
 TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent)
-    : QDialog(parent), form_(form) {
+    : QDialog(parent), presenter_(form) {
     setObjectName("CopyKolomDialog");
     auto* heading = new QLabel(
         QStringLiteral("Naar welke groep/vak combinatie moet de kolom gekopieerd worden?"), this);
@@ -96,7 +96,7 @@ TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent)
     layout->addWidget(tvToetsen_);
     layout->addWidget(buttons);
 
-    mediator_ = TSelectVakkenMediator::CreateCustom(&form_.Tree(), tvToetsen_);
+    mediator_ = TSelectVakkenMediator::CreateCustom(&presenter_.Tree(), tvToetsen_);
     mediator_->SetActive(true);
     // Space, like a double click, checks or unchecks the current row.
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), tvToetsen_);

@@ -30,14 +30,14 @@ public:
     void SetToetsen(const model::TBaseToetsList* toetsen);
     /// Empties `selected` and adds the checked columns in list order.
     void GetSelectedToetsen(model::TBaseToetsList& selected) const;
-    SelectTestsPresenter& Form() { return form_; }
+    SelectTestsPresenter& Presenter() { return presenter_; }
 
     QListWidget* Toetsen() const { return clbToetsen_; }
     QCheckBox* SelectAllBox() const { return cbSelectAllNothing_; }
 
 private:
     void Refill();
-    SelectTestsPresenter form_;
+    SelectTestsPresenter presenter_;
     QListWidget* clbToetsen_;
     QCheckBox* cbSelectAllNothing_;
 };
@@ -54,7 +54,7 @@ public:
     TSelectVakkenMediator& Mediator() const { return *mediator_; }
 
 private:
-    CopyKolomPresenter& form_;
+    CopyKolomPresenter& presenter_;
     QTreeWidget* tvToetsen_;
     std::unique_ptr<TSelectVakkenMediator> mediator_;
 };

@@ -29,7 +29,7 @@ public:
     void accept() override;
 
 private:
-    FilterTypeBeoordelingPresenter& form_;
+    FilterTypeBeoordelingPresenter& presenter_;
     TCheckListBoxMediator* mediator_;
     QListWidget* clbBeoordelingen_;
     QCheckBox* cbSelect_;

@@ -60,10 +60,10 @@ TLeerlingUitGroepForm::TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent)
     layout->addWidget(OkCancelButtons(this));
 
     connect(opDatum_, &QRadioButton::toggled, this, [this](bool on) {
-        form_.SetOpDatum(on);
+        presenter_.SetOpDatum(on);
         Refresh();
     });
-    connect(datum_, &TDateEdit::DateChanged, this, [this] { form_.SetDatum(datum_->Date()); });
+    connect(datum_, &TDateEdit::DateChanged, this, [this] { presenter_.SetDatum(datum_->Date()); });
     setMinimumWidth(340);
     InitForm(*this);
     setWindowTitle("Leerling uit groep");
@@ -71,18 +71,18 @@ TLeerlingUitGroepForm::TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent)
 }
 
 void TLeerlingUitGroepForm::Refresh() {
-    leerling_->setText(QString::fromStdString(form_.LeerlingText()));
-    groep_->setText(QString::fromStdString(form_.GroepText()));
+    leerling_->setText(QString::fromStdString(presenter_.LeerlingText()));
+    groep_->setText(QString::fromStdString(presenter_.GroepText()));
     const QSignalBlocker block(opDatum_);
-    opDatum_->setChecked(form_.OpDatum());
-    volledig_->setChecked(!form_.OpDatum());
-    datum_->SetDate(form_.Datum());
-    datum_->setEnabled(form_.DatumEnabled());
+    opDatum_->setChecked(presenter_.OpDatum());
+    volledig_->setChecked(!presenter_.OpDatum());
+    datum_->SetDate(presenter_.Datum());
+    datum_->setEnabled(presenter_.DatumEnabled());
 }
 
 void TLeerlingUitGroepForm::accept() {
-    form_.SetDatum(datum_->Date());
-    const std::string problem = form_.Check();
+    presenter_.SetDatum(datum_->Date());
+    const std::string problem = presenter_.Check();
     if (!problem.empty()) {
         prompts_.Message(MessageKind::Warning, problem);
         return;
@@ -94,11 +94,11 @@ std::optional<UitGroepKeuze> ExecuteLeerlingUitGroep(model::TLeerling& leerling,
                                                      model::TGroep& groep, Prompts& prompts,
                                                      QWidget* parent) {
     TLeerlingUitGroepForm dialog(prompts, parent);
-    dialog.Form().SetLeerling(&leerling);
-    dialog.Form().SetGroep(&groep);
+    dialog.Presenter().SetLeerling(&leerling);
+    dialog.Presenter().SetGroep(&groep);
     dialog.Refresh();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Form().Keuze();
+    return dialog.Presenter().Keuze();
 }
 
 }  // namespace gradesheet

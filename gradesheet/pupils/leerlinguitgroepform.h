@@ -56,7 +56,7 @@ class TLeerlingUitGroepForm : public QDialog {
 public:
     explicit TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent = nullptr);
 
-    LeerlingUitGroepPresenter& Form() { return form_; }
+    LeerlingUitGroepPresenter& Presenter() { return presenter_; }
     /// Shows what the form holds.
     void Refresh();
     void accept() override;
@@ -67,7 +67,7 @@ public:
 
 private:
     Prompts& prompts_;
-    LeerlingUitGroepPresenter form_;
+    LeerlingUitGroepPresenter presenter_;
     QLabel* leerling_;
     QLabel* groep_;
     QRadioButton* volledig_;

@@ -45,7 +45,7 @@ bool DrawColumns(pictures::Context& context) {
         gradesheet::TIngaveToetsForm dialog(context.prompts);
         dialog.SetToets(sheet.toets);
         ok = pictures::Render(dialog, context, "toets-ingave") && ok;
-        dialog.Form().Cancel();
+        dialog.Presenter().Cancel();
     }
     {
         gradesheet::NieuwMaximumPresenter form(
@@ -57,7 +57,7 @@ bool DrawColumns(pictures::Context& context) {
         gradesheet::TVakForm dialog(context.prompts);
         dialog.SetVak(sheet.vak);
         ok = pictures::Render(dialog, context, "vak") && ok;
-        dialog.Form().Cancel();
+        dialog.Presenter().Cancel();
     }
     {
         const model::TTypeBeoordelingList& alle = book->Configuratie()->TypeBeoordelingen();

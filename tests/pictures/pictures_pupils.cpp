@@ -18,7 +18,7 @@ bool DrawLeerlingen(pictures::Context& context) {
     gradesheet::LeerlingDialogs dialogs = gradesheet::DefaultLeerlingDialogs(context.prompts);
     dialogs.printGroep = [](model::TGroep&, bool) {};
     gradesheet::TLeerlingForm window(context.prompts, std::move(dialogs));
-    gradesheet::LeerlingPresenter& form = window.Form();
+    gradesheet::LeerlingPresenter& form = window.Presenter();
     window.show();  // shows the first group
     // The group with the most pupils.
     model::TGroep* best = nullptr;
@@ -41,12 +41,12 @@ bool DrawLeerlingen(pictures::Context& context) {
         gradesheet::TEditLeerlingForm card(context.prompts);
         card.SetLid(row->Lid());
         ok = pictures::Render(card, context, "leerling-fiche") && ok;
-        card.Form().Cancel();
+        card.Presenter().Cancel();
     }
     gradesheet::TLeerlingUitGroepForm uit(context.prompts);
-    uit.Form().SetLeerling(row->Leerling());
-    uit.Form().SetGroep(best);
-    uit.Form().SetOpDatum(true);
+    uit.Presenter().SetLeerling(row->Leerling());
+    uit.Presenter().SetGroep(best);
+    uit.Presenter().SetOpDatum(true);
     uit.Refresh();
     return pictures::Render(uit, context, "leerling-uit-groep") && ok;
 }

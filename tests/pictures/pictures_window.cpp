@@ -25,8 +25,8 @@ namespace {
 bool DrawPuntenblad(pictures::Context& context) {
     gradesheet::TPuntenForm window(context.prompts,
                                    gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
-    window.Form().FormShow();
-    gradesheet::PuntenPresenter& form = window.Form();
+    window.Presenter().FormShow();
+    gradesheet::PuntenPresenter& form = window.Presenter();
     // The group with the most columns: a sheet in the middle of the year.
     model::TGroep* best = nullptr;
     for (model::TGroep* groep : form.Groepen()) {
@@ -46,7 +46,7 @@ bool DrawNaIngave(pictures::Context& context) {
                                    gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
     window.show();
     QApplication::processEvents();
-    gradesheet::PuntenPresenter& form = window.Form();
+    gradesheet::PuntenPresenter& form = window.Presenter();
     model::TGroep* groep = form.Groepen().Empty() ? nullptr : form.Groepen().Items(0);
     if (groep) form.SelectGroep(groep);
     gradesheet::PuntenGridView* grid = window.Grid();

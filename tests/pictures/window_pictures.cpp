@@ -117,7 +117,7 @@ int Run(const QString& folder, const std::string& dataFile) {
         };
         app::TMainForm main(env, services);
         ok = Render(main, folder, "main-empty") && ok;
-        main.Form().OpenScorelon(false);
+        main.Presenter().OpenScorelon(false);
         main.Refresh();
         ok = Render(main, folder, "main") && ok;
         pictures::Context context{env, prompts, site, folder};

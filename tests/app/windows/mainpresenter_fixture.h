@@ -88,7 +88,7 @@ protected:
         WebsiteTest::TearDown();
     }
 
-    app::MainPresenter& Form() {
+    app::MainPresenter& Presenter() {
         if (!form) form = std::make_unique<app::MainPresenter>(env, services);
         return *form;
     }

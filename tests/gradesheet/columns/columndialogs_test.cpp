@@ -78,7 +78,7 @@ TEST_F(ColumnDialogTest, EscapeAndTheCloseBoxRestoreTheColumn) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(toets->Omschrijving(), "Kolom T1");
-        EXPECT_FALSE(dialog.Form().Accepted());
+        EXPECT_FALSE(dialog.Presenter().Accepted());
     }
     EXPECT_TRUE(RESTCalls().empty());
 }

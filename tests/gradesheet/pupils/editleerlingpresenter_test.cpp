@@ -154,7 +154,7 @@ TEST_F(EditLeerlingTest, RemoteModeLeavesOnlyTheMembershipFieldsOfAStoredPupilEd
         peeters->SetObjectState(c.nieuw ? opf::posCreate : opf::posClean);
         gradesheet::TEditLeerlingForm dialog(prompts);
         dialog.SetLid(LidOf(peeters));
-        EXPECT_EQ(dialog.Form().LeerlingFieldsEnabled(), c.editable);
+        EXPECT_EQ(dialog.Presenter().LeerlingFieldsEnabled(), c.editable);
         for (QWidget* control : {static_cast<QWidget*>(dialog.NaamEdit()),
                                  static_cast<QWidget*>(dialog.VoornaamEdit()),
                                  static_cast<QWidget*>(dialog.StamboeknummerEdit()),

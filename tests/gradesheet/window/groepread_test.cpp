@@ -253,7 +253,7 @@ TEST_F(GroepReadFormTest, AFailedChoiceLeavesTheListOnTheGroupTheGridShows) {
 
     websiteAway = true;
     ClickGroep(window, 1);
-    EXPECT_EQ(window.Form().Groep(), groep);
+    EXPECT_EQ(window.Presenter().Groep(), groep);
     EXPECT_EQ(Named(window), (std::vector<std::string>{"1A", "1A"}));
     ASSERT_FALSE(prompts.Messages().empty());
     EXPECT_EQ(prompts.Messages().back(),
@@ -265,7 +265,7 @@ TEST_F(GroepReadFormTest, AFailedChoiceLeavesTheListOnTheGroupTheGridShows) {
     websiteAway = false;
     const std::size_t messages = prompts.Messages().size();
     ClickGroep(window, 1);
-    EXPECT_EQ(window.Form().Groep(), tweede);
+    EXPECT_EQ(window.Presenter().Groep(), tweede);
     EXPECT_EQ(Named(window), (std::vector<std::string>{"2B", "2B"}));
     EXPECT_EQ(prompts.Messages().size(), messages);
 }
@@ -292,7 +292,7 @@ TEST_F(GroepReadFormTest, ASheetWhoseFirstGroupCannotBeReadIsNotLeftOpen) {
     gradesheet::TPuntenForm* window = gradesheet::ShowPuntenForm(nullptr, prompts, dialogs);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Form().Groep(), groep);
+    EXPECT_EQ(window->Presenter().Groep(), groep);
     EXPECT_EQ(Named(*window), (std::vector<std::string>{"1A", "1A"}));
     delete window;
 }
