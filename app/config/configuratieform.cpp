@@ -95,8 +95,8 @@ QTableView* NewGrid(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TConfiguratieForm::TConfiguratieForm(ConfiguratiePresenter& form, QWidget* parent)
-    : QDialog(parent), presenter_(form) {
+TConfiguratieForm::TConfiguratieForm(ConfiguratiePresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("ConfiguratieForm");
     setWindowTitle("Configuratie");
     auto* layout = new QVBoxLayout(this);
@@ -346,15 +346,15 @@ void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts) {
     model::TScorelon* book = model::GetScorelon();
     model::TConfiguratie* configuratie = book ? book->Configuratie() : nullptr;
     QWidget* dialogParent = parent;
-    ConfiguratiePresenter form(
+    ConfiguratiePresenter presenter(
         *settings, prompts,
         [&dialogParent](EditParameterPresenter& entry) {
             return QtEditParameterDialog(dialogParent)(entry);
         },
         gradesheet::ProcessingFormHook());
-    form.SetConfiguratie(configuratie);
+    presenter.SetConfiguratie(configuratie);
     {
-        TConfiguratieForm window(form, parent);
+        TConfiguratieForm window(presenter, parent);
         dialogParent = &window;
         window.Refresh();
         window.exec();

@@ -12,8 +12,8 @@
 
 namespace app {
 
-TEditParameterForm::TEditParameterForm(EditParameterPresenter& form, QWidget* parent)
-    : QDialog(parent), presenter_(form) {
+TEditParameterForm::TEditParameterForm(EditParameterPresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("EditParameterForm");
     setWindowTitle("Bewerken parameter");
     BuildControls();
@@ -71,8 +71,8 @@ void TEditParameterForm::accept() {
 }
 
 EditParameterDialogFn QtEditParameterDialog(QWidget* parent) {
-    return [parent](EditParameterPresenter& form) {
-        TEditParameterForm dialog(form, parent);
+    return [parent](EditParameterPresenter& presenter) {
+        TEditParameterForm dialog(presenter, parent);
         return dialog.exec() == QDialog::Accepted;
     };
 }

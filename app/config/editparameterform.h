@@ -22,8 +22,8 @@ namespace app {
 class TEditParameterForm : public QDialog {
     Q_OBJECT
 public:
-    /// form is not owned and must outlive the dialog.
-    explicit TEditParameterForm(EditParameterPresenter& form, QWidget* parent = nullptr);
+    /// presenter is not owned and must outlive the dialog.
+    explicit TEditParameterForm(EditParameterPresenter& presenter, QWidget* parent = nullptr);
     ~TEditParameterForm() override;
 
     QLineEdit* CodeEdit() const { return code_; }

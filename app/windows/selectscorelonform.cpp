@@ -18,8 +18,8 @@
 
 namespace app {
 
-TSelectScorelonForm::TSelectScorelonForm(SelectScorelonPresenter& form, QWidget* parent)
-    : QDialog(parent), presenter_(form) {
+TSelectScorelonForm::TSelectScorelonForm(SelectScorelonPresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("SelectScorelonForm");
     setWindowTitle("Selecteer scorelon");
     BuildControls();
@@ -134,10 +134,10 @@ std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& setting
                                                     QWidget* parent) {
     ScorelonSource source =
         ScorelonSourceFor(settings, prompts, loginDialog, gradesheet::NewWebSiteComm);
-    SelectScorelonPresenter form(settings, prompts, std::move(source.read),
+    SelectScorelonPresenter presenter(settings, prompts, std::move(source.read),
                                  std::move(source.remove), gradesheet::ProcessingFormHook());
-    form.SetToonAlle(showAll);
-    TSelectScorelonForm window(form, parent);
+    presenter.SetToonAlle(showAll);
+    TSelectScorelonForm window(presenter, parent);
     return window.Run();
 }
 

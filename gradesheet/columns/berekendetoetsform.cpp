@@ -45,14 +45,14 @@ constexpr int kWeightColumn = 0;
 // edit goes through the presenter's rule for typed weights.
 class TMediatorFormule : public TObjectListModel {
 public:
-    TMediatorFormule(BerekendeToetsPresenter& form, QObject* parent)
+    TMediatorFormule(BerekendeToetsPresenter& presenter, QObject* parent)
         : TObjectListModel({{"Weight", "Weging", 60, true},
                             {"Code", "Korte", 60, false},
                             {"Caption", "Lange omschrijving", 250, false},
                             {"Maximum", "Maximum", 60, false},
                             {"TypeBeoordeling", "Type beoordeling", 120, false}},
                            parent),
-          presenter_(form) {
+          presenter_(presenter) {
         SetTextFunction([](const opf::Object& object, const TListColumn& column) {
             if (column.property == "Weight") {
                 return Q(

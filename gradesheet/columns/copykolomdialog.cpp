@@ -69,8 +69,8 @@ void TSelectTestsForm::GetSelectedToetsen(model::TBaseToetsList& selected) const
 
 // ---- copy dialog
 
-TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent)
-    : QDialog(parent), presenter_(form) {
+TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("CopyKolomDialog");
     auto* heading = new QLabel(
         QStringLiteral("Naar welke groep/vak combinatie moet de kolom gekopieerd worden?"), this);
@@ -130,12 +130,12 @@ bool ExecuteCopyKolom(const model::TBaseToetsList& toetsen, Prompts& prompts, QW
         if (auto* kolom = dynamic_cast<model::TIngaveToets*>(toets)) ingave.push_back(kolom);
     if (ingave.empty()) return false;
 
-    CopyKolomPresenter form(std::move(ingave));
-    form.BuildTree(*book);
-    TCopyKolomDialog dialog(form, parent);
+    CopyKolomPresenter presenter(std::move(ingave));
+    presenter.BuildTree(*book);
+    TCopyKolomDialog dialog(presenter, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     const model::TEnvironment* env = model::GetEnvironment();
-    form.Copy(prompts, env ? env->SyncUserID() : 0);
+    presenter.Copy(prompts, env ? env->SyncUserID() : 0);
     return true;
 }
 

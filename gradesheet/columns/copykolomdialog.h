@@ -46,8 +46,8 @@ private:
 class TCopyKolomDialog : public QDialog {
     Q_OBJECT
 public:
-    /// form: the tree shown (built, not owned).
-    explicit TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent = nullptr);
+    /// presenter: the tree shown (built, not owned).
+    explicit TCopyKolomDialog(CopyKolomPresenter& presenter, QWidget* parent = nullptr);
     ~TCopyKolomDialog() override;
 
     QTreeWidget* Tree() const { return tvToetsen_; }

@@ -14,9 +14,9 @@
 
 namespace gradesheet {
 
-TFilterTypeBeoordelingForm::TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& form,
+TFilterTypeBeoordelingForm::TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& presenter,
                                                        QWidget* parent)
-    : QDialog(parent), presenter_(form) {
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("FilterTypeBeoordelingForm");
     clbBeoordelingen_ = new QListWidget(this);
     auto* label =
@@ -56,8 +56,8 @@ void TFilterTypeBeoordelingForm::accept() {
 bool ExecuteFilterTypeBeoordeling(model::TTypeBeoordelingList& filter, QWidget* parent) {
     const model::TScorelon* book = model::GetScorelon();
     if (!book) return false;
-    FilterTypeBeoordelingPresenter form(book->Configuratie()->TypeBeoordelingen(), filter);
-    TFilterTypeBeoordelingForm dialog(form, parent);
+    FilterTypeBeoordelingPresenter presenter(book->Configuratie()->TypeBeoordelingen(), filter);
+    TFilterTypeBeoordelingForm dialog(presenter, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -18,8 +18,8 @@ class TCheckListBoxMediator;
 class TFilterTypeBeoordelingForm : public QDialog {
     Q_OBJECT
 public:
-    /// form: the types and the selection shown (not owned).
-    explicit TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& form,
+    /// presenter: the types and the selection shown (not owned).
+    explicit TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& presenter,
                                         QWidget* parent = nullptr);
     ~TFilterTypeBeoordelingForm() override;
 

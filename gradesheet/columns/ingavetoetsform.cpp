@@ -50,8 +50,8 @@ QDoubleSpinBox* MarkSpin(QWidget* parent, double maximum) {
 
 // ---- new maximum
 
-TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), presenter_(form), prompts_(prompts) {
+TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), presenter_(presenter), prompts_(prompts) {
     setObjectName("NieuwMaximumForm");
     auto* layout = new QVBoxLayout(this);
 
@@ -157,8 +157,8 @@ TIngaveToetsForm::TIngaveToetsForm(Prompts& prompts, QWidget* parent)
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(bMaxWijzigen_, &QPushButton::clicked, this, &TIngaveToetsForm::WijzigMaximum);
-    ask_ = [this](NieuwMaximumPresenter& form) {
-        TNieuwMaximumForm dialog(form, prompts_, this);
+    ask_ = [this](NieuwMaximumPresenter& presenter) {
+        TNieuwMaximumForm dialog(presenter, prompts_, this);
         return dialog.exec() == QDialog::Accepted;
     };
 

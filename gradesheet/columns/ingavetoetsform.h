@@ -28,8 +28,8 @@ class TModelMediator;
 class TNieuwMaximumForm : public QDialog {
     Q_OBJECT
 public:
-    /// form: the values shown and written back on OK (not owned).
-    TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& prompts, QWidget* parent = nullptr);
+    /// presenter: the values shown and written back on OK (not owned).
+    TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts, QWidget* parent = nullptr);
 
     QDoubleSpinBox* NieuwMaxEdit() const { return eNieuwMax_; }
     QButtonGroup* TeDoenGroup() const { return teDoen_; }

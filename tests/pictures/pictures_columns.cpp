@@ -48,9 +48,9 @@ bool DrawColumns(pictures::Context& context) {
         dialog.Presenter().Cancel();
     }
     {
-        gradesheet::NieuwMaximumPresenter form(
+        gradesheet::NieuwMaximumPresenter presenter(
             sheet.toets->Maximum(), gradesheet::HoogstePunt(*sheet.toets), sheet.toets->Maximum());
-        gradesheet::TNieuwMaximumForm dialog(form, context.prompts);
+        gradesheet::TNieuwMaximumForm dialog(presenter, context.prompts);
         ok = pictures::Render(dialog, context, "nieuw-maximum") && ok;
     }
     {
@@ -63,8 +63,8 @@ bool DrawColumns(pictures::Context& context) {
         const model::TTypeBeoordelingList& alle = book->Configuratie()->TypeBeoordelingen();
         model::TTypeBeoordelingList filter(false);
         if (alle.Count() > 1) filter.Add(alle.Items(1));
-        gradesheet::FilterTypeBeoordelingPresenter form(alle, filter);
-        gradesheet::TFilterTypeBeoordelingForm dialog(form);
+        gradesheet::FilterTypeBeoordelingPresenter presenter(alle, filter);
+        gradesheet::TFilterTypeBeoordelingForm dialog(presenter);
         ok = pictures::Render(dialog, context, "filter") && ok;
     }
     model::TBaseToetsList shown(false);

@@ -65,7 +65,7 @@ TEST_F(MainPresenterTest, SqlShowsOnlyInLocalModeWhenAllowed) {
     };
     for (const Case& c : {Case{true, model::pmLocal, true}, Case{false, model::pmLocal, false},
                           Case{true, model::pmRemote, false}}) {
-        form.reset();
+        presenter.reset();
         env.SetAllowSQL(c.allow);
         env.SetPersistence(c.mode);
         Presenter().FormShow();
@@ -204,7 +204,7 @@ TEST_F(MainPresenterTest, GarbageFromTheWebsiteStopsWithADutchMessage) {
     services.selectScorelon = [](bool) -> std::optional<app::ScorelonChoice> {
         throw std::runtime_error("JSON parse error");
     };
-    form.reset();
+    presenter.reset();
     Presenter().OpenScorelon(false);
     EXPECT_EQ(prompts.Messages().size(), 2u);
     EXPECT_EQ(model::GetScorelon(), nullptr);

@@ -30,7 +30,7 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         model::ReplaceEnvironment(std::move(previous));
         PuntenPresenterTest::TearDown();
     }

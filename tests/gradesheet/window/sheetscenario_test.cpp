@@ -238,13 +238,13 @@ TEST_P(SheetScenario, MarksShowAtOnceAndTheWebsiteHoldsWhatTheSheetShows) {
     gew->SetDoorgestuurd(true);
     gew->Save();
     editIngave = [this](model::TIngaveToets& toets) {
-        gradesheet::IngaveToetsPresenter form;
-        form.SetToets(&toets);
-        gradesheet::NieuwMaximumPresenter nieuw = form.NieuwMaximum();
+        gradesheet::IngaveToetsPresenter presenter;
+        presenter.SetToets(&toets);
+        gradesheet::NieuwMaximumPresenter nieuw = presenter.NieuwMaximum();
         nieuw.nieuwMaximum = 10;
         nieuw.teDoen = gradesheet::TPuntenTeDoen::Herberekenen;
-        form.MaximumGewijzigd(nieuw);
-        return form.Accept(prompts);
+        presenter.MaximumGewijzigd(nieuw);
+        return presenter.Accept(prompts);
     };
     Click("HT");
     window_->Action(SheetAction::EditToets)->trigger();
