@@ -135,7 +135,7 @@ std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& setting
     ScorelonSource source =
         ScorelonSourceFor(settings, prompts, loginDialog, gradesheet::NewWebSiteComm);
     SelectScorelonPresenter presenter(settings, prompts, std::move(source.read),
-                                 std::move(source.remove), gradesheet::ProcessingFormHook());
+                                      std::move(source.remove), gradesheet::ProcessingFormHook());
     presenter.SetToonAlle(showAll);
     TSelectScorelonForm window(presenter, parent);
     return window.Run();

@@ -50,7 +50,8 @@ QDoubleSpinBox* MarkSpin(QWidget* parent, double maximum) {
 
 // ---- new maximum
 
-TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts, QWidget* parent)
+TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts,
+                                     QWidget* parent)
     : QDialog(parent), presenter_(presenter), prompts_(prompts) {
     setObjectName("NieuwMaximumForm");
     auto* layout = new QVBoxLayout(this);

@@ -29,7 +29,8 @@ class TNieuwMaximumForm : public QDialog {
     Q_OBJECT
 public:
     /// presenter: the values shown and written back on OK (not owned).
-    TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts, QWidget* parent = nullptr);
+    TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts,
+                      QWidget* parent = nullptr);
 
     QDoubleSpinBox* NieuwMaxEdit() const { return eNieuwMax_; }
     QButtonGroup* TeDoenGroup() const { return teDoen_; }

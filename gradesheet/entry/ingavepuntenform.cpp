@@ -70,7 +70,8 @@ void TIngavePuntenForm::BuildControls() {
     view->setModel(table_.get());
     view->setItemDelegate(delegate);
     view->verticalHeader()->hide();
-    if (presenter_.RowHeight() > 0) view->verticalHeader()->setDefaultSectionSize(presenter_.RowHeight());
+    if (presenter_.RowHeight() > 0)
+        view->verticalHeader()->setDefaultSectionSize(presenter_.RowHeight());
     // The comment column takes the width that is left, as the window grows.
     const auto columns = MediatorIngavePuntenPresenter::Columns(722);
     for (int column = 0; column < MediatorIngavePuntenPresenter::kOpmerking; ++column)

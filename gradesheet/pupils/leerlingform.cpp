@@ -165,7 +165,8 @@ QWidget* TLeerlingForm::BuildGroepPanel() {
             [this](const QModelIndex& current) {
                 if (refreshing_ || !current.isValid()) return;
                 auto* groep = static_cast<model::TGroep*>(groepModel_->ObjectAt(current.row()));
-                if (groep && groep != presenter_->Groep()) Run([&] { presenter_->SelectGroep(groep); });
+                if (groep && groep != presenter_->Groep())
+                    Run([&] { presenter_->SelectGroep(groep); });
             });
     connect(groepen_, &QTreeView::doubleClicked, this, [this] { Trigger(LeerlingAction::GREdit); });
     groepen_->SetDropRules(
@@ -223,9 +224,9 @@ QWidget* TLeerlingForm::BuildLeerlingPanel() {
     connect(leerlingen_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (refreshing_) return;
-                presenter_->SelectRow(current.isValid()
-                                     ? static_cast<TDisplayLid*>(rowModel_->ObjectAt(current.row()))
-                                     : nullptr);
+                presenter_->SelectRow(current.isValid() ? static_cast<TDisplayLid*>(
+                                                              rowModel_->ObjectAt(current.row()))
+                                                        : nullptr);
                 Refresh();
             });
     connect(leerlingen_, &QTreeView::doubleClicked, this,

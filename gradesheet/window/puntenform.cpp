@@ -265,7 +265,8 @@ QWidget* TPuntenForm::BuildSheetPanel() {
     tabs_->setExpanding(false);
     tabs_->setDrawBase(false);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (refreshing_ || !presenter_->Vakken() || index < 0 || index >= presenter_->Vakken()->Count())
+        if (refreshing_ || !presenter_->Vakken() || index < 0 ||
+            index >= presenter_->Vakken()->Count())
             return;
         RunStep("Het puntenblad kon niet getoond worden.",
                 [&] { presenter_->SelectVak(presenter_->Vakken()->Items(index)); });
@@ -365,7 +366,8 @@ void TPuntenForm::Refresh() {
         if (action->isCheckable()) action->setChecked(presenter_->Checked(which));
     }
     actions_.at(SheetAction::FilterTypeBeoordeling)
-        ->setText(presenter_->Checked(SheetAction::FilterTypeBeoordeling) ? "Type (aan)" : "Type...");
+        ->setText(presenter_->Checked(SheetAction::FilterTypeBeoordeling) ? "Type (aan)"
+                                                                          : "Type...");
 
     const bool visible = groepPanel_->isVisible() || !shown_;
     showHide_->setToolTip(visible ? "Lijst leerlingengroepen verbergen"
@@ -396,7 +398,8 @@ void TPuntenForm::showEvent(QShowEvent* event) {
 
 void TPuntenForm::closeEvent(QCloseEvent* event) {
     bool close = true;
-    Guard(prompts_, "Het venster kon niet gesloten worden.", [&] { close = presenter_->CloseQuery(); });
+    Guard(prompts_, "Het venster kon niet gesloten worden.",
+          [&] { close = presenter_->CloseQuery(); });
     if (close) {
         StoreGroepPanel();
         event->accept();

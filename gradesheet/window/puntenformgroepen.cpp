@@ -54,8 +54,9 @@ QWidget* TPuntenForm::BuildGroepPanel() {
 void TPuntenForm::GroepChosen() {
     const QList<QTreeWidgetItem*> chosen = groepen_->selectedItems();
     const int index = chosen.size() == 1 ? groepen_->indexOfTopLevelItem(chosen.front()) : -1;
-    model::TGroep* groep =
-        index >= 0 && index < presenter_->Groepen().Count() ? presenter_->Groepen().Items(index) : nullptr;
+    model::TGroep* groep = index >= 0 && index < presenter_->Groepen().Count()
+                               ? presenter_->Groepen().Items(index)
+                               : nullptr;
     if (groep && groep != presenter_->Groep())
         RunStep("De groep kon niet getoond worden.", [&] { presenter_->SelectGroep(groep); });
     // Shown or not, the list names the group the grid shows.
@@ -67,7 +68,8 @@ void TPuntenForm::ShowChosenGroep() {
     refreshing_ = true;
     QTreeWidgetItem* shown = nullptr;
     for (int i = 0; i < presenter_->Groepen().Count() && i < groepen_->topLevelItemCount(); ++i)
-        if (presenter_->Groepen().Items(i) == presenter_->Groep()) shown = groepen_->topLevelItem(i);
+        if (presenter_->Groepen().Items(i) == presenter_->Groep())
+            shown = groepen_->topLevelItem(i);
     if (!shown) {
         groepen_->clearSelection();
         groepen_->setCurrentItem(nullptr);

@@ -51,7 +51,8 @@ TEST_F(DemoBookTest, WithAGradeBookItsPagesShowAndTheColoursComeFirst) {
     auto presenter = NewPresenter();
     presenter->SetConfiguratie(configuratie);
     for (ConfigPage page : kAllPages)
-        EXPECT_EQ(presenter->PageVisible(page), page != ConfigPage::Symbolen) << static_cast<int>(page);
+        EXPECT_EQ(presenter->PageVisible(page), page != ConfigPage::Symbolen)
+            << static_cast<int>(page);
     EXPECT_EQ(presenter->ActivePage(), ConfigPage::Kleuren);
     EXPECT_EQ(Codes(presenter->Entries(CodeTable::TypeBeoordeling)),
               (std::vector<std::string>{"TOTAAL", "TAAK", "TOETS", "GRTTS", "EXAM"}));

@@ -45,7 +45,8 @@ TEST_F(ResolveToetsConflictPresenterTest, CounterMovesAndOkFollowThePosition) {
         EXPECT_EQ(presenter.CanPrevious(), c.canPrevious) << label;
         EXPECT_EQ(presenter.CanNext(), c.canNext) << label;
         EXPECT_EQ(presenter.OkShown(), c.ok) << label;
-        EXPECT_EQ(presenter.Ok(), c.ok) << "a valid conflict closes only where OK is offered " << label;
+        EXPECT_EQ(presenter.Ok(), c.ok)
+            << "a valid conflict closes only where OK is offered " << label;
         EXPECT_EQ(presenter.Current(), conflicts.GetItems(presenter.Index())) << label;
     }
     EXPECT_TRUE(prompts.Messages().empty());
@@ -112,7 +113,8 @@ TEST_F(ResolveToetsConflictPresenterTest, NewCodeEditFollowsTheChoice) {
     presenter.SetDoNotSynchronize(false);
     EXPECT_TRUE(presenter.NewCodeEnabled());
     conflict->SetAction(server::traDoNotSynchronize);
-    EXPECT_FALSE(presenter.NewCodeEnabled()) << "a column that cannot be synchronised is not renamed";
+    EXPECT_FALSE(presenter.NewCodeEnabled())
+        << "a column that cannot be synchronised is not renamed";
 }
 
 TEST_F(ResolveToetsConflictPresenterTest, TheSameListAgainKeepsThePosition) {

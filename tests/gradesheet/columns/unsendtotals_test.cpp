@@ -149,7 +149,9 @@ TEST_F(UnsendTotalsTest, ANewFormulaOrMaximumOfATotalMakesItAndTheTotalsOverItUn
          },
          true},
         {"weight changed",
-         [](BerekendeToetsPresenter& presenter, model::TBerekenToets&) { presenter.SetWeight(0, "3"); },
+         [](BerekendeToetsPresenter& presenter, model::TBerekenToets&) {
+             presenter.SetWeight(0, "3");
+         },
          true},
         {"maximum typed",
          [](BerekendeToetsPresenter&, model::TBerekenToets& t) { t.SetMaximum(opf::Fixed(40)); },

@@ -126,7 +126,7 @@ TEST_F(SelectTestsTest, OffersOnlyEnteredColumnsInSheetOrderWithTheirDates) {
     presenter.SetToetsen(&shown);
     EXPECT_EQ(presenter.Toetsen(), (std::vector<model::TIngaveToets*>{t1, t2}));
     EXPECT_EQ(presenter.Lines(), (std::vector<std::string>{"03/10/2024 : Toets T1 (T1)",
-                                                      "(geen datum) : Toets T2 (T2)"}));
+                                                           "(geen datum) : Toets T2 (T2)"}));
 
     model::TBaseToetsList chosen(false);
     chosen.Add(t1);

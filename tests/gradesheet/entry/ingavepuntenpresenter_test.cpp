@@ -64,12 +64,14 @@ protected:
     std::vector<std::string> Names(IngavePuntenPresenter& presenter) {
         std::vector<std::string> names;
         for (int row = 0; row < presenter.Rows().Count(); ++row)
-            names.push_back(presenter.Grid().CellText(row, MediatorIngavePuntenPresenter::kLeerling));
+            names.push_back(
+                presenter.Grid().CellText(row, MediatorIngavePuntenPresenter::kLeerling));
         return names;
     }
 
     /// Types `text` into the cell and leaves it; answers the message shown.
-    std::string Type(IngavePuntenPresenter& presenter, int row, int column, const std::string& text) {
+    std::string Type(IngavePuntenPresenter& presenter, int row, int column,
+                     const std::string& text) {
         const std::size_t before = prompts.Messages().size();
         presenter.Grid().SetEditText(row, column, text);
         presenter.EditingDone();
@@ -94,7 +96,8 @@ TEST_F(IngavePuntenPresenterTest, PupilsWhoWereMembersOnTheColumnsDateGetARow) {
     AddLid("Hermans")->SetVerbergen(true);             // hidden
     AddLid("Jacobs")->SetObjectState(opf::posDelete);  // to be deleted
     IngavePuntenPresenter presenter(*toets, prompts);
-    EXPECT_EQ(Names(presenter), (std::vector<std::string>{"Aerts ", "Bosmans ", "Claes ", "Goossens "}));
+    EXPECT_EQ(Names(presenter),
+              (std::vector<std::string>{"Aerts ", "Bosmans ", "Claes ", "Goossens "}));
 }
 
 TEST_F(IngavePuntenPresenterTest, HeadingOfAnEnteredAndOfACalculatedColumn) {

@@ -130,9 +130,9 @@ TEST_F(LeerlingPresenterTest, EnablingTable) {
         busy = false;
         presenter = std::make_unique<LeerlingPresenter>(settings, prompts, used);
         presenter->SelectGroep(c.groep == 'a'   ? a
-                          : c.groep == 'b' ? b
-                          : c.groep == 'c' ? this->c
-                                           : nullptr);
+                               : c.groep == 'b' ? b
+                               : c.groep == 'c' ? this->c
+                                                : nullptr);
         if (c.row) SelectRow(peeters);
         busy = c.busy;
         for (const auto& [action, name] : kActions)
@@ -221,7 +221,8 @@ TEST_F(LeerlingPresenterTest, TheDragRule) {
         {"no pupil", nullptr, a, false},
         {"onto a group not in the list", peeters, &vreemd, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(presenter->CanDrop(c.leerling, c.groep), c.accepted) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(presenter->CanDrop(c.leerling, c.groep), c.accepted) << c.name;
     busy = true;
     EXPECT_FALSE(presenter->CanDrop(peeters, a));
     busy = false;
