@@ -1,10 +1,7 @@
 #include "gradesheet/columns/copykolomdialog.h"
-#include "gradesheet/base/dialogbuttons.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
@@ -12,60 +9,11 @@
 
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/columns/selecttestsform.h"
 #include "gradesheet/views/selectvakkenmediator.h"
 #include "model/settings/config.h"
 
 namespace gradesheet {
-
-// ---- column chooser
-
-TSelectTestsForm::TSelectTestsForm(QWidget* parent) : QDialog(parent) {
-    setObjectName("SelectTestsForm");
-    clbToetsen_ = new QListWidget(this);
-    clbToetsen_->setMinimumWidth(380);
-    cbSelectAllNothing_ = new QCheckBox(QStringLiteral("&Selectie alles/niets"), this);
-
-    QDialogButtonBox* buttons = OkCancelButtons(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(clbToetsen_);
-    layout->addWidget(cbSelectAllNothing_);
-    layout->addWidget(buttons);
-    setTabOrder(clbToetsen_, cbSelectAllNothing_);
-
-    connect(clbToetsen_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = clbToetsen_->row(item);
-        if (row >= 0) presenter_.SetChecked(row, item->checkState() == Qt::Checked);
-    });
-    connect(cbSelectAllNothing_, &QCheckBox::toggled, this, [this](bool checked) {
-        presenter_.SelectAll(checked);
-        for (int i = 0; i < clbToetsen_->count(); ++i)
-            clbToetsen_->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    });
-
-    InitForm(*this);
-    setWindowTitle(QStringLiteral("Selecteer de beoordelingen om te kopieren"));
-}
-
-void TSelectTestsForm::SetToetsen(const model::TBaseToetsList* toetsen) {
-    presenter_.SetToetsen(toetsen);
-    Refill();
-}
-
-void TSelectTestsForm::Refill() {
-    const QSignalBlocker block(clbToetsen_);
-    clbToetsen_->clear();
-    const std::vector<std::string> lines = presenter_.Lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(lines[i]), clbToetsen_);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(presenter_.Checked(static_cast<int>(i)) ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
-void TSelectTestsForm::GetSelectedToetsen(model::TBaseToetsList& selected) const {
-    presenter_.GetSelectedToetsen(selected);
-}
 
 // ---- copy dialog
 
@@ -112,15 +60,6 @@ TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& presenter, QWidget* paren
 TCopyKolomDialog::~TCopyKolomDialog() { mediator_.reset(); }
 
 // ---- the copy action
-
-bool ExecuteSelectTests(const model::TBaseToetsList& toetsen, model::TBaseToetsList& selected,
-                        QWidget* parent) {
-    TSelectTestsForm dialog(parent);
-    dialog.SetToetsen(&toetsen);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    dialog.GetSelectedToetsen(selected);
-    return true;
-}
 
 bool ExecuteCopyKolom(const model::TBaseToetsList& toetsen, Prompts& prompts, QWidget* parent) {
     const model::TScorelon* book = model::GetScorelon();

@@ -9,6 +9,7 @@
 #include "gradesheet/columns/copykolomdialog.h"
 #include "gradesheet/columns/filtertypebeoordelingform.h"
 #include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/selecttestsform.h"
 #include "gradesheet/columns/vakform.h"
 #include "model/configuratie.h"
 #include "model/groep.h"

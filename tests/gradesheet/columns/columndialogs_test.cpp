@@ -18,6 +18,7 @@
 #include "gradesheet/columns/copykolomdialog.h"
 #include "gradesheet/columns/filtertypebeoordelingform.h"
 #include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/selecttestsform.h"
 #include "gradesheet/columns/vakform.h"
 
 namespace {
@@ -145,8 +146,8 @@ TEST_F(ColumnDialogTest, FilterDialogSelectAllLeavesNoFilter) {
     taak->SetOmschrijving("Taak");
     model::TTypeBeoordelingList filter(false);
     filter.Add(taak);
-    gradesheet::FilterTypeBeoordelingPresenter presenter(Scorelon().Configuratie()->TypeBeoordelingen(),
-                                                    filter);
+    gradesheet::FilterTypeBeoordelingPresenter presenter(
+        Scorelon().Configuratie()->TypeBeoordelingen(), filter);
     gradesheet::TFilterTypeBeoordelingForm dialog(presenter);
     ASSERT_EQ(dialog.Beoordelingen()->count(), 2);
     EXPECT_EQ(dialog.Beoordelingen()->item(1)->checkState(), Qt::Checked);
