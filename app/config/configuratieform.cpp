@@ -95,8 +95,8 @@ QTableView* NewGrid(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TConfiguratieForm::TConfiguratieForm(ConfiguratiePresenter& form, QWidget* parent)
-    : QDialog(parent), form_(form) {
+TConfiguratieForm::TConfiguratieForm(ConfiguratiePresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("ConfiguratieForm");
     setWindowTitle("Configuratie");
     auto* layout = new QVBoxLayout(this);
@@ -180,25 +180,25 @@ QWidget* TConfiguratieForm::BuildTable(CodeTable table, const char* hints[3]) {
 
     connect(t.insert, &QPushButton::clicked, this, [this, table] {
         RunAction(table, "Het nieuwe item kon niet toegevoegd worden.",
-                  [this, table] { form_.Insert(table); });
+                  [this, table] { presenter_.Insert(table); });
     });
     connect(t.edit, &QPushButton::clicked, this, [this, table] {
         RunAction(table, "Het item kon niet gewijzigd worden.",
-                  [this, table] { form_.Edit(table); });
+                  [this, table] { presenter_.Edit(table); });
     });
     connect(t.remove, &QPushButton::clicked, this, [this, table] {
         RunAction(table, "Het item kon niet verwijderd worden.",
-                  [this, table] { form_.Delete(table); });
+                  [this, table] { presenter_.Delete(table); });
     });
     connect(t.grid, &QTableView::doubleClicked, this, [this, table] {
-        if (form_.EditEnabled(table))
+        if (presenter_.EditEnabled(table))
             RunAction(table, "Het item kon niet gewijzigd worden.",
-                      [this, table] { form_.Edit(table); });
+                      [this, table] { presenter_.Edit(table); });
     });
     connect(t.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, table](const QModelIndex& current) {
                 if (updating_) return;
-                form_.Select(table, tables_[IndexOf(table)].model->EntryAt(current.row()));
+                presenter_.Select(table, tables_[IndexOf(table)].model->EntryAt(current.row()));
                 ShowButtons();
             });
     setTabOrder(t.grid, t.insert);
@@ -252,19 +252,19 @@ QWidget* TConfiguratieForm::BuildEnvironment() {
 }
 
 void TConfiguratieForm::BindSettings() {
-    settingsMediator_->SetSubject(&form_.Environment());
+    settingsMediator_->SetSubject(&presenter_.Environment());
     settingsMediator_->SetActive(true);
 }
 
 void TConfiguratieForm::BindConfiguratie() {
-    model::TConfiguratie* configuratie = form_.Configuratie();
+    model::TConfiguratie* configuratie = presenter_.Configuratie();
     if (configuratie == bound_) return;
     bound_ = configuratie;
     configMediator_->SetActive(false);
     configMediator_->SetSubject(configuratie);
     if (configuratie) configMediator_->SetActive(true);
     for (CodeTable table : {CodeTable::TypeBeoordeling, CodeTable::AfwezigCode})
-        tables_[IndexOf(table)].model->SetList(form_.Table(table));
+        tables_[IndexOf(table)].model->SetList(presenter_.Table(table));
 }
 
 void TConfiguratieForm::Refresh() {
@@ -272,8 +272,8 @@ void TConfiguratieForm::Refresh() {
     const ConfigPage pages[] = {ConfigPage::Kleuren, ConfigPage::TypeBeoordeling,
                                 ConfigPage::Afwezigheid, ConfigPage::Symbolen,
                                 ConfigPage::Environment};
-    for (int i = 0; i < 5; ++i) pages_->setTabVisible(i, form_.PageVisible(pages[i]));
-    pages_->setCurrentIndex(static_cast<int>(form_.ActivePage()));
+    for (int i = 0; i < 5; ++i) pages_->setTabVisible(i, presenter_.PageVisible(pages[i]));
+    pages_->setCurrentIndex(static_cast<int>(presenter_.ActivePage()));
     ShowButtons();
 }
 
@@ -291,9 +291,9 @@ QPushButton* TConfiguratieForm::DeleteButton(CodeTable table) const {
 void TConfiguratieForm::ShowButtons() {
     for (CodeTable table : {CodeTable::TypeBeoordeling, CodeTable::AfwezigCode}) {
         const Table& t = tables_[IndexOf(table)];
-        t.insert->setEnabled(form_.InsertEnabled(table));
-        t.edit->setEnabled(form_.EditEnabled(table));
-        t.remove->setEnabled(form_.DeleteEnabled(table));
+        t.insert->setEnabled(presenter_.InsertEnabled(table));
+        t.edit->setEnabled(presenter_.EditEnabled(table));
+        t.remove->setEnabled(presenter_.DeleteEnabled(table));
     }
 }
 
@@ -311,7 +311,7 @@ void TConfiguratieForm::RunAction(CodeTable table, const std::string& what,
 
 void TConfiguratieForm::SelectInGrid(CodeTable table) {
     const Table& t = tables_[IndexOf(table)];
-    const int row = t.model->RowOf(form_.Selected(table));
+    const int row = t.model->RowOf(presenter_.Selected(table));
     if (row < 0) {
         t.grid->clearSelection();
         t.grid->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
@@ -324,7 +324,7 @@ void TConfiguratieForm::CloseClicked() {
     // What is typed in the field that still has the focus counts too.
     settingsMediator_->GuiToObject();
     if (bound_) configMediator_->GuiToObject();
-    switch (form_.Close()) {
+    switch (presenter_.Close()) {
         case CloseResult::Ok: accept(); break;
         case CloseResult::Cancel: reject(); break;
         case CloseResult::Stay: break;
@@ -335,7 +335,7 @@ void TConfiguratieForm::done(int result) {
     if (!finished_) {
         finished_ = true;
         settingsMediator_->GuiToObject();
-        form_.Finish();
+        presenter_.Finish();
     }
     QDialog::done(result);
 }
@@ -346,15 +346,15 @@ void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts) {
     model::TScorelon* book = model::GetScorelon();
     model::TConfiguratie* configuratie = book ? book->Configuratie() : nullptr;
     QWidget* dialogParent = parent;
-    ConfiguratiePresenter form(
+    ConfiguratiePresenter presenter(
         *settings, prompts,
         [&dialogParent](EditParameterPresenter& entry) {
             return QtEditParameterDialog(dialogParent)(entry);
         },
         gradesheet::ProcessingFormHook());
-    form.SetConfiguratie(configuratie);
+    presenter.SetConfiguratie(configuratie);
     {
-        TConfiguratieForm window(form, parent);
+        TConfiguratieForm window(presenter, parent);
         dialogParent = &window;
         window.Refresh();
         window.exec();

@@ -38,8 +38,8 @@ class CodeTableModel;
 class TConfiguratieForm : public QDialog {
     Q_OBJECT
 public:
-    /// form is not owned and must outlive the window.
-    explicit TConfiguratieForm(ConfiguratiePresenter& form, QWidget* parent = nullptr);
+    /// presenter is not owned and must outlive the window.
+    explicit TConfiguratieForm(ConfiguratiePresenter& presenter, QWidget* parent = nullptr);
     ~TConfiguratieForm() override;
 
     /// Shows the form's configuration (SetConfiguratie first) and its pages.
@@ -69,7 +69,7 @@ private:
     void SelectInGrid(CodeTable table);
     void CloseClicked();
 
-    ConfiguratiePresenter& form_;
+    ConfiguratiePresenter& presenter_;
     QTabWidget* pages_ = nullptr;
     QPushButton* close_ = nullptr;
     QLineEdit* password_ = nullptr;

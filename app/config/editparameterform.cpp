@@ -12,8 +12,8 @@
 
 namespace app {
 
-TEditParameterForm::TEditParameterForm(EditParameterPresenter& form, QWidget* parent)
-    : QDialog(parent), form_(form) {
+TEditParameterForm::TEditParameterForm(EditParameterPresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("EditParameterForm");
     setWindowTitle("Bewerken parameter");
     BuildControls();
@@ -22,7 +22,7 @@ TEditParameterForm::TEditParameterForm(EditParameterPresenter& form, QWidget* pa
     mediator_->AddProperty("Code", code_)
         .AddProperty("Omschrijving", omschrijving_)
         .AddProperty("Kleur", kleur_);
-    mediator_->SetSubject(&form_.Entry());
+    mediator_->SetSubject(&presenter_.Entry());
     mediator_->SetActive(true);
 }
 
@@ -67,12 +67,12 @@ void TEditParameterForm::BuildControls() {
 void TEditParameterForm::accept() {
     // What is typed in the field that still has the focus counts too.
     mediator_->GuiToObject();
-    if (form_.Accept()) QDialog::accept();
+    if (presenter_.Accept()) QDialog::accept();
 }
 
 EditParameterDialogFn QtEditParameterDialog(QWidget* parent) {
-    return [parent](EditParameterPresenter& form) {
-        TEditParameterForm dialog(form, parent);
+    return [parent](EditParameterPresenter& presenter) {
+        TEditParameterForm dialog(presenter, parent);
         return dialog.exec() == QDialog::Accepted;
     };
 }

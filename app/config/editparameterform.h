@@ -22,8 +22,8 @@ namespace app {
 class TEditParameterForm : public QDialog {
     Q_OBJECT
 public:
-    /// form is not owned and must outlive the dialog.
-    explicit TEditParameterForm(EditParameterPresenter& form, QWidget* parent = nullptr);
+    /// presenter is not owned and must outlive the dialog.
+    explicit TEditParameterForm(EditParameterPresenter& presenter, QWidget* parent = nullptr);
     ~TEditParameterForm() override;
 
     QLineEdit* CodeEdit() const { return code_; }
@@ -36,7 +36,7 @@ public:
 private:
     void BuildControls();
 
-    EditParameterPresenter& form_;
+    EditParameterPresenter& presenter_;
     QLineEdit* code_ = nullptr;
     QLineEdit* omschrijving_ = nullptr;
     gradesheet::TColorButton* kleur_ = nullptr;

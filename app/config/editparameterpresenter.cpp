@@ -34,15 +34,15 @@ bool EditParameterPresenter::Finish(bool ok) {
 
 bool ExecuteEditParameter(model::TCodeKleur& entry, gradesheet::Prompts& prompts,
                           const EditParameterDialogFn& dialog) {
-    EditParameterPresenter form(entry, prompts);
+    EditParameterPresenter presenter(entry, prompts);
     bool ok = false;
     try {
-        ok = dialog(form);
+        ok = dialog(presenter);
     } catch (...) {
-        form.Finish(false);
+        presenter.Finish(false);
         throw;
     }
-    return form.Finish(ok);
+    return presenter.Finish(ok);
 }
 
 namespace {

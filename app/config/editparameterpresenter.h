@@ -53,7 +53,7 @@ private:
 /// Shows the entry dialog for a form and answers whether it closed with OK.
 /// The dialog calls EditParameterPresenter::Accept on OK. The program passes
 /// the Qt dialog (QtEditParameterDialog); tests script it.
-using EditParameterDialogFn = std::function<bool(EditParameterPresenter& form)>;
+using EditParameterDialogFn = std::function<bool(EditParameterPresenter& presenter)>;
 
 /// Runs the entry dialog on entry: snapshot, dialog, then Finish with its
 /// result. Answers true when the entry was confirmed with OK.

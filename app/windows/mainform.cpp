@@ -49,7 +49,7 @@ const char* FailedText(MainAction action) {
 
 TMainForm::TMainForm(model::TEnvironment& settings, MainServices services, QWidget* parent)
     : QWidget(parent),
-      form_(std::make_unique<MainPresenter>(settings, std::move(services))),
+      presenter_(std::make_unique<MainPresenter>(settings, std::move(services))),
       logToGUI_(settings.LogToGUI()) {
     setObjectName("MainForm");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -57,16 +57,16 @@ TMainForm::TMainForm(model::TEnvironment& settings, MainServices services, QWidg
     BuildControls();
     gradesheet::InitForm(*this);
     model::SetOnStatus([this](const std::string& text) {
-        form_->DisplayStatus(text);
+        presenter_->DisplayStatus(text);
         // Shown at once; input waits until the work is done.
         status_->repaint();
     });
-    form_->OnChanged = [this] { Refresh(); };
+    presenter_->OnChanged = [this] { Refresh(); };
     Refresh();
 }
 
 TMainForm::~TMainForm() {
-    form_->OnChanged = nullptr;
+    presenter_->OnChanged = nullptr;
     model::SetOnStatus(nullptr);
 }
 
@@ -80,11 +80,11 @@ QToolButton* TMainForm::AddButton(MainAction action, const QString& caption, con
             } else if (action == MainAction::Open) {
                 // Shift or Ctrl held: every school year is offered.
                 const Qt::KeyboardModifiers held = QApplication::keyboardModifiers();
-                if (form_->Enabled(MainAction::Open)) {
-                    form_->OpenScorelon(held & (Qt::ShiftModifier | Qt::ControlModifier));
+                if (presenter_->Enabled(MainAction::Open)) {
+                    presenter_->OpenScorelon(held & (Qt::ShiftModifier | Qt::ControlModifier));
                 }
             } else {
-                form_->Execute(action);
+                presenter_->Execute(action);
             }
         });
         Refresh();
@@ -158,20 +158,20 @@ void TMainForm::BuildControls() {
 LogWindow* TMainForm::Log() const { return log_.data(); }
 
 void TMainForm::Refresh() {
-    setWindowTitle(Q(form_->WindowCaption()));
-    scorelonLabel_->setText(Q(form_->ScorelonCaption()));
-    userLabel_->setText(Q(form_->UserCaption()));
-    status_->setText(Q(form_->StatusText()));
-    const bool online = form_->Online();
+    setWindowTitle(Q(presenter_->WindowCaption()));
+    scorelonLabel_->setText(Q(presenter_->ScorelonCaption()));
+    userLabel_->setText(Q(presenter_->UserCaption()));
+    status_->setText(Q(presenter_->StatusText()));
+    const bool online = presenter_->Online();
     workMode_->setPixmap(
         StandardIcon(*this, online ? QStyle::SP_DriveNetIcon : QStyle::SP_DriveHDIcon)
             .pixmap(32, 32));
-    workMode_->setToolTip(Q(form_->WorkModeHint()));
+    workMode_->setToolTip(Q(presenter_->WorkModeHint()));
     for (auto& [action, qaction] : actions_) {
-        qaction->setEnabled(form_->Enabled(action));
-        qaction->setVisible(form_->Visible(action));
+        qaction->setEnabled(presenter_->Enabled(action));
+        qaction->setVisible(presenter_->Visible(action));
         // A tool button does not follow its action's visibility by itself.
-        buttons_.at(action)->setVisible(form_->Visible(action));
+        buttons_.at(action)->setVisible(presenter_->Visible(action));
     }
 }
 
@@ -187,7 +187,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     // book named by the settings.
     QTimer::singleShot(0, this, [this] {
         app::Guarded("Het scorelonje uit de instellingen kon niet geopend worden.",
-                     [this] { form_->FormShow(); });
+                     [this] { presenter_->FormShow(); });
         Refresh();
     });
 }
@@ -195,7 +195,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool canClose = false;
     app::Guarded("Het programma kon niet afgesloten worden.",
-                 [&] { canClose = form_->CloseQuery(); });
+                 [&] { canClose = presenter_->CloseQuery(); });
     Refresh();
     if (canClose) {
         // Freed with the main window's closing: the log's window writer,

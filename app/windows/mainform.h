@@ -37,7 +37,7 @@ public:
     TMainForm(model::TEnvironment& settings, MainServices services, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    MainPresenter& Form() { return *form_; }
+    MainPresenter& Presenter() { return *presenter_; }
     QAction* Action(MainAction action) const { return actions_.at(action); }
     QLabel* ScorelonLabel() const { return scorelonLabel_; }
     QLabel* UserLabel() const { return userLabel_; }
@@ -56,7 +56,7 @@ private:
     void BuildControls();
     QToolButton* AddButton(MainAction action, const QString& caption, const QString& icon);
 
-    std::unique_ptr<MainPresenter> form_;
+    std::unique_ptr<MainPresenter> presenter_;
     std::map<MainAction, QAction*> actions_;
     std::map<MainAction, QToolButton*> buttons_;
     QLabel* scorelonLabel_ = nullptr;

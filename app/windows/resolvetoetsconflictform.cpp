@@ -15,11 +15,11 @@
 namespace app {
 
 TResolveToetsConflictForm::TResolveToetsConflictForm(gradesheet::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), form_(prompts) {
+    : QDialog(parent), presenter_(prompts) {
     setObjectName("ResolveToetsConflictForm");
     setWindowTitle("Conflicterende toetsen gevonden");
     BuildControls();
-    form_.OnChanged = [this] { ShowConflict(); };
+    presenter_.OnChanged = [this] { ShowConflict(); };
     gradesheet::InitForm(*this);
     ShowConflict();
 }
@@ -85,23 +85,23 @@ void TResolveToetsConflictForm::BuildControls() {
 
     connect(ok_, &QPushButton::clicked, this, &TResolveToetsConflictForm::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(previous_, &QPushButton::clicked, this, [this] { form_.Previous(); });
-    connect(next_, &QPushButton::clicked, this, [this] { form_.Next(); });
+    connect(previous_, &QPushButton::clicked, this, [this] { presenter_.Previous(); });
+    connect(next_, &QPushButton::clicked, this, [this] { presenter_.Next(); });
     connect(notSync_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!updating_) form_.SetDoNotSynchronize(on);
+        if (!updating_) presenter_.SetDoNotSynchronize(on);
     });
     connect(newCode_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.SetNewCode(text.toStdString()); });
+            [this](const QString& text) { presenter_.SetNewCode(text.toStdString()); });
 }
 
 void TResolveToetsConflictForm::SetConflicten(server::TToetsConflictList& conflicts) {
-    form_.SetConflicten(&conflicts);
+    presenter_.SetConflicten(&conflicts);
 }
 
 void TResolveToetsConflictForm::ShowConflict() {
     updating_ = true;
-    const server::TToetsConflict* conflict = form_.Current();
-    count_->setText(QString::fromStdString(form_.CountText()));
+    const server::TToetsConflict* conflict = presenter_.Current();
+    count_->setText(QString::fromStdString(presenter_.CountText()));
     code_->setText(conflict ? QString::fromStdString(conflict->ConflictCode()) : QString());
     local_->setText(conflict ? QString::fromStdString(conflict->LocalDescription()) : QString());
     remote_->setText(conflict ? QString::fromStdString(conflict->RemoteDescription()) : QString());
@@ -109,16 +109,16 @@ void TResolveToetsConflictForm::ShowConflict() {
     notSync_->setChecked(conflict && conflict->DoNotSynchronize());
     const QString newCode = conflict ? QString::fromStdString(conflict->NewCode()) : QString();
     if (newCode_->text() != newCode) newCode_->setText(newCode);
-    newCode_->setEnabled(form_.NewCodeEnabled());
-    previous_->setEnabled(form_.CanPrevious());
-    next_->setEnabled(form_.CanNext());
-    ok_->setVisible(form_.OkShown());
-    ok_->setDefault(form_.OkShown());
+    newCode_->setEnabled(presenter_.NewCodeEnabled());
+    previous_->setEnabled(presenter_.CanPrevious());
+    next_->setEnabled(presenter_.CanNext());
+    ok_->setVisible(presenter_.OkShown());
+    ok_->setDefault(presenter_.OkShown());
     updating_ = false;
 }
 
 void TResolveToetsConflictForm::accept() {
-    if (form_.Ok()) QDialog::accept();
+    if (presenter_.Ok()) QDialog::accept();
 }
 
 bool ExecuteResolveToetsConflicts(server::TToetsConflictList& conflicts,

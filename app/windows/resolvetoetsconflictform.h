@@ -31,7 +31,7 @@ public:
     /// window).
     void SetConflicten(server::TToetsConflictList& conflicts);
 
-    ResolveToetsConflictPresenter& Form() { return form_; }
+    ResolveToetsConflictPresenter& Presenter() { return presenter_; }
     QLabel* CountLabel() const { return count_; }
     QLabel* CodeLabel() const { return code_; }
     QLabel* LocalLabel() const { return local_; }
@@ -50,7 +50,7 @@ private:
     void BuildControls();
     void ShowConflict();
 
-    ResolveToetsConflictPresenter form_;
+    ResolveToetsConflictPresenter presenter_;
     QLabel* count_ = nullptr;
     QLabel* code_ = nullptr;
     QLabel* local_ = nullptr;

@@ -18,8 +18,8 @@
 
 namespace app {
 
-TSelectScorelonForm::TSelectScorelonForm(SelectScorelonPresenter& form, QWidget* parent)
-    : QDialog(parent), form_(form) {
+TSelectScorelonForm::TSelectScorelonForm(SelectScorelonPresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("SelectScorelonForm");
     setWindowTitle("Selecteer scorelon");
     BuildControls();
@@ -57,25 +57,25 @@ void TSelectScorelonForm::BuildControls() {
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(delete_, &QPushButton::clicked, this, [this] {
-        form_.Delete();
+        presenter_.Delete();
         ShowList();
     });
     connect(existing_, &QRadioButton::toggled, this, [this](bool on) {
         if (updating_) return;
-        form_.SetNew(!on);
+        presenter_.SetNew(!on);
         ShowControls();
     });
     connect(toonAlle_, &QCheckBox::toggled, this, [this](bool on) {
         if (updating_) return;
-        form_.SetToonAlle(on);
+        presenter_.SetToonAlle(on);
         ShowList();
     });
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!updating_) form_.SetSelected(row);
+        if (!updating_) presenter_.SetSelected(row);
     });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_.SetName(text.toStdString()); });
+            [this](const QString& text) { presenter_.SetName(text.toStdString()); });
 
     setTabOrder(existing_, list_);
     setTabOrder(list_, toonAlle_);
@@ -89,43 +89,43 @@ void TSelectScorelonForm::BuildControls() {
 void TSelectScorelonForm::ShowList() {
     updating_ = true;
     list_->clear();
-    for (const server::TAvailableScorelon* item : form_.Shown()) {
+    for (const server::TAvailableScorelon* item : presenter_.Shown()) {
         list_->addItem(QString::fromStdString(item->GetCaption()));
     }
-    list_->setCurrentRow(form_.Selected());
-    toonAlle_->setChecked(form_.ToonAlle());
+    list_->setCurrentRow(presenter_.Selected());
+    toonAlle_->setChecked(presenter_.ToonAlle());
     updating_ = false;
     ShowControls();
 }
 
 void TSelectScorelonForm::ShowControls() {
     updating_ = true;
-    existing_->setEnabled(form_.ExistingEnabled());
-    (form_.IsNew() ? new_ : existing_)->setChecked(true);
-    list_->setEnabled(!form_.IsNew());
-    name_->setEnabled(form_.IsNew());
-    list_->setCurrentRow(form_.Selected());
-    delete_->setVisible(form_.DeleteEnabled());
-    delete_->setEnabled(form_.DeleteEnabled() && !form_.IsNew());
+    existing_->setEnabled(presenter_.ExistingEnabled());
+    (presenter_.IsNew() ? new_ : existing_)->setChecked(true);
+    list_->setEnabled(!presenter_.IsNew());
+    name_->setEnabled(presenter_.IsNew());
+    list_->setCurrentRow(presenter_.Selected());
+    delete_->setVisible(presenter_.DeleteEnabled());
+    delete_->setEnabled(presenter_.DeleteEnabled() && !presenter_.IsNew());
     updating_ = false;
 }
 
 SelectScorelonPresenter::Start TSelectScorelonForm::Prepare() {
-    const SelectScorelonPresenter::Start start = form_.Show();
+    const SelectScorelonPresenter::Start start = presenter_.Show();
     ShowList();
     if (start == SelectScorelonPresenter::Start::NameNew) name_->setFocus();
     return start;
 }
 
 std::optional<ScorelonChoice> TSelectScorelonForm::Run() {
-    if (Prepare() == SelectScorelonPresenter::Start::CloseWithOk) return form_.Choice();
+    if (Prepare() == SelectScorelonPresenter::Start::CloseWithOk) return presenter_.Choice();
     if (exec() != QDialog::Accepted) return std::nullopt;
-    return form_.Choice();
+    return presenter_.Choice();
 }
 
 void TSelectScorelonForm::accept() {
-    form_.SetName(name_->text().toStdString());
-    if (form_.Validate()) QDialog::accept();
+    presenter_.SetName(name_->text().toStdString());
+    if (presenter_.Validate()) QDialog::accept();
 }
 
 std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& settings, bool showAll,
@@ -134,10 +134,10 @@ std::optional<ScorelonChoice> ExecuteSelectScorelon(model::TEnvironment& setting
                                                     QWidget* parent) {
     ScorelonSource source =
         ScorelonSourceFor(settings, prompts, loginDialog, gradesheet::NewWebSiteComm);
-    SelectScorelonPresenter form(settings, prompts, std::move(source.read),
-                                 std::move(source.remove), gradesheet::ProcessingFormHook());
-    form.SetToonAlle(showAll);
-    TSelectScorelonForm window(form, parent);
+    SelectScorelonPresenter presenter(settings, prompts, std::move(source.read),
+                                      std::move(source.remove), gradesheet::ProcessingFormHook());
+    presenter.SetToonAlle(showAll);
+    TSelectScorelonForm window(presenter, parent);
     return window.Run();
 }
 

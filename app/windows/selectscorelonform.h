@@ -22,8 +22,8 @@ namespace app {
 class TSelectScorelonForm : public QDialog {
     Q_OBJECT
 public:
-    /// form is not owned and must outlive the window.
-    explicit TSelectScorelonForm(SelectScorelonPresenter& form, QWidget* parent = nullptr);
+    /// presenter is not owned and must outlive the window.
+    explicit TSelectScorelonForm(SelectScorelonPresenter& presenter, QWidget* parent = nullptr);
 
     /// Reads the list (SelectScorelonPresenter::Show), shows the window modally and
     /// answers the choice, or nothing when cancelled. An exception from the
@@ -48,7 +48,7 @@ private:
     void ShowList();
     void ShowControls();
 
-    SelectScorelonPresenter& form_;
+    SelectScorelonPresenter& presenter_;
     QRadioButton* existing_ = nullptr;
     QRadioButton* new_ = nullptr;
     QListWidget* list_ = nullptr;

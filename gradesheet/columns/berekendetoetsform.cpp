@@ -45,14 +45,14 @@ constexpr int kWeightColumn = 0;
 // edit goes through the presenter's rule for typed weights.
 class TMediatorFormule : public TObjectListModel {
 public:
-    TMediatorFormule(BerekendeToetsPresenter& form, QObject* parent)
+    TMediatorFormule(BerekendeToetsPresenter& presenter, QObject* parent)
         : TObjectListModel({{"Weight", "Weging", 60, true},
                             {"Code", "Korte", 60, false},
                             {"Caption", "Lange omschrijving", 250, false},
                             {"Maximum", "Maximum", 60, false},
                             {"TypeBeoordeling", "Type beoordeling", 120, false}},
                            parent),
-          form_(form) {
+          presenter_(presenter) {
         SetTextFunction([](const opf::Object& object, const TListColumn& column) {
             if (column.property == "Weight") {
                 return Q(
@@ -67,19 +67,19 @@ public:
             return QVariant(Qt::AlignCenter);
         }
         if (role == Qt::EditRole && index.column() == kWeightColumn) {
-            return Q(form_.WeightText(index.row()));
+            return Q(presenter_.WeightText(index.row()));
         }
         return TObjectListModel::data(index, role);
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole || index.column() != kWeightColumn) return false;
-        form_.SetWeight(index.row(), value.toString().toStdString());
+        presenter_.SetWeight(index.row(), value.toString().toStdString());
         return true;
     }
 
 private:
-    BerekendeToetsPresenter& form_;
+    BerekendeToetsPresenter& presenter_;
 };
 
 // Weights are typed as whole numbers of at most three digits.
@@ -100,7 +100,7 @@ public:
 }  // namespace
 
 TBerekendeToetsForm::TBerekendeToetsForm(Prompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts), form_(prompts) {
+    : QDialog(parent), prompts_(prompts), presenter_(prompts) {
     setObjectName("BerekendeToetsForm");
     setWindowTitle(kNieuwBerekendTotaal);
     pick_ = [this](const std::vector<model::TBaseToets*>& candidates)
@@ -161,7 +161,7 @@ void TBerekendeToetsForm::BuildControls() {
     grid_ = new QTableView(this);
     grid_->setObjectName("GFormule");
     formuleLabel->setBuddy(grid_);
-    gridModel_ = new TMediatorFormule(form_, this);
+    gridModel_ = new TMediatorFormule(presenter_, this);
     grid_->setModel(gridModel_);
     grid_->setItemDelegateForColumn(kWeightColumn, new WeightDelegate(grid_));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -233,7 +233,7 @@ void TBerekendeToetsForm::BuildControls() {
 
     connect(addButton_, &QToolButton::clicked, this, [this] {
         Guard(prompts_, "De kolommen konden niet aan de formule toegevoegd worden.",
-              [this] { form_.AddFromPicker(pick_); });
+              [this] { presenter_.AddFromPicker(pick_); });
         ShowNotice();
         UpdateActions();
     });
@@ -241,7 +241,7 @@ void TBerekendeToetsForm::BuildControls() {
         QModelIndex current = grid_->currentIndex();
         if (current.isValid())
             Guard(prompts_, "De kolom kon niet uit de formule verwijderd worden.",
-                  [&] { form_.DeleteItem(current.row()); });
+                  [&] { presenter_.DeleteItem(current.row()); });
         ShowNotice();
         UpdateActions();
     });
@@ -252,29 +252,29 @@ void TBerekendeToetsForm::BuildControls() {
 
 void TBerekendeToetsForm::SetToets(model::TBerekenToets* toets,
                                    const model::TBaseToetsList* toetsen) {
-    form_.SetToets(toets, toetsen);
-    setWindowTitle(Q(form_.Caption()));
+    presenter_.SetToets(toets, toetsen);
+    setWindowTitle(Q(presenter_.Caption()));
     mediator_->SetActive(false);
     mediator_->SetSubject(toets);
     mediator_->SetActive(toets != nullptr);
-    bool periode = form_.ShowsPeriode();
+    bool periode = presenter_.ShowsPeriode();
     periodeMediator_->SetActive(false);
     periodeMediator_->SetSubject(periode ? toets->RapportPeriode() : nullptr);
     periodeMediator_->SetActive(periode);
     // A column without a report period has no period to show.
     topFields_->setRowVisible(periodeRow_, periode);
-    gridModel_->SetSubject(&form_.Formule());
+    gridModel_->SetSubject(&presenter_.Formule());
     ShowNotice();
     UpdateActions();
 }
 
 void TBerekendeToetsForm::UpdateActions() {
-    deleteButton_->setEnabled(grid_->currentIndex().isValid() && form_.Formule().Count() > 0);
-    addButton_->setEnabled(form_.Toets() != nullptr);
+    deleteButton_->setEnabled(grid_->currentIndex().isValid() && presenter_.Formule().Count() > 0);
+    addButton_->setEnabled(presenter_.Toets() != nullptr);
 }
 
 void TBerekendeToetsForm::ShowNotice() {
-    std::string notice = form_.Notice();
+    std::string notice = presenter_.Notice();
     notice_->setText(Q(notice));
     notice_->setVisible(!notice.empty());
 }
@@ -284,13 +284,13 @@ void TBerekendeToetsForm::accept() {
     bool accepted = false;
     Guard(prompts_, "De berekende kolom kon niet bewaard worden.", [&] {
         mediator_->GuiToObject();
-        accepted = form_.Accept();
+        accepted = presenter_.Accept();
     });
     if (accepted) QDialog::accept();
 }
 
 void TBerekendeToetsForm::reject() {
-    form_.Cancel();
+    presenter_.Cancel();
     QDialog::reject();
 }
 

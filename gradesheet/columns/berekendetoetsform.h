@@ -36,7 +36,7 @@ public:
     /// Sets the column (not owned) and the sheet's columns (not owned) and
     /// binds the controls to them.
     void SetToets(model::TBerekenToets* toets, const model::TBaseToetsList* toetsen);
-    BerekendeToetsPresenter& Form() { return form_; }
+    BerekendeToetsPresenter& Presenter() { return presenter_; }
 
     /// The controls, for tests and pictures.
     QTableView* FormuleGrid() const { return grid_; }
@@ -56,7 +56,7 @@ private:
     void ShowNotice();
 
     Prompts& prompts_;
-    BerekendeToetsPresenter form_;
+    BerekendeToetsPresenter presenter_;
     BerekendeToetsPresenter::PickColumns pick_;
     std::unique_ptr<TModelMediator> mediator_;
     std::unique_ptr<TModelMediator> periodeMediator_;

@@ -1,10 +1,7 @@
 #include "gradesheet/columns/copykolomdialog.h"
-#include "gradesheet/base/dialogbuttons.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
@@ -12,65 +9,16 @@
 
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/columns/selecttestsform.h"
 #include "gradesheet/views/selectvakkenmediator.h"
 #include "model/settings/config.h"
 
 namespace gradesheet {
 
-// ---- column chooser
-
-TSelectTestsForm::TSelectTestsForm(QWidget* parent) : QDialog(parent) {
-    setObjectName("SelectTestsForm");
-    clbToetsen_ = new QListWidget(this);
-    clbToetsen_->setMinimumWidth(380);
-    cbSelectAllNothing_ = new QCheckBox(QStringLiteral("&Selectie alles/niets"), this);
-
-    QDialogButtonBox* buttons = OkCancelButtons(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(clbToetsen_);
-    layout->addWidget(cbSelectAllNothing_);
-    layout->addWidget(buttons);
-    setTabOrder(clbToetsen_, cbSelectAllNothing_);
-
-    connect(clbToetsen_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = clbToetsen_->row(item);
-        if (row >= 0) form_.SetChecked(row, item->checkState() == Qt::Checked);
-    });
-    connect(cbSelectAllNothing_, &QCheckBox::toggled, this, [this](bool checked) {
-        form_.SelectAll(checked);
-        for (int i = 0; i < clbToetsen_->count(); ++i)
-            clbToetsen_->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    });
-
-    InitForm(*this);
-    setWindowTitle(QStringLiteral("Selecteer de beoordelingen om te kopieren"));
-}
-
-void TSelectTestsForm::SetToetsen(const model::TBaseToetsList* toetsen) {
-    form_.SetToetsen(toetsen);
-    Refill();
-}
-
-void TSelectTestsForm::Refill() {
-    const QSignalBlocker block(clbToetsen_);
-    clbToetsen_->clear();
-    const std::vector<std::string> lines = form_.Lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(lines[i]), clbToetsen_);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(form_.Checked(static_cast<int>(i)) ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
-void TSelectTestsForm::GetSelectedToetsen(model::TBaseToetsList& selected) const {
-    form_.GetSelectedToetsen(selected);
-}
-
 // ---- copy dialog
 
-TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent)
-    : QDialog(parent), form_(form) {
+TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& presenter, QWidget* parent)
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("CopyKolomDialog");
     auto* heading = new QLabel(
         QStringLiteral("Naar welke groep/vak combinatie moet de kolom gekopieerd worden?"), this);
@@ -96,7 +44,7 @@ TCopyKolomDialog::TCopyKolomDialog(CopyKolomPresenter& form, QWidget* parent)
     layout->addWidget(tvToetsen_);
     layout->addWidget(buttons);
 
-    mediator_ = TSelectVakkenMediator::CreateCustom(&form_.Tree(), tvToetsen_);
+    mediator_ = TSelectVakkenMediator::CreateCustom(&presenter_.Tree(), tvToetsen_);
     mediator_->SetActive(true);
     // Space, like a double click, checks or unchecks the current row.
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), tvToetsen_);
@@ -113,15 +61,6 @@ TCopyKolomDialog::~TCopyKolomDialog() { mediator_.reset(); }
 
 // ---- the copy action
 
-bool ExecuteSelectTests(const model::TBaseToetsList& toetsen, model::TBaseToetsList& selected,
-                        QWidget* parent) {
-    TSelectTestsForm dialog(parent);
-    dialog.SetToetsen(&toetsen);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    dialog.GetSelectedToetsen(selected);
-    return true;
-}
-
 bool ExecuteCopyKolom(const model::TBaseToetsList& toetsen, Prompts& prompts, QWidget* parent) {
     const model::TScorelon* book = model::GetScorelon();
     if (!book) return false;
@@ -130,12 +69,12 @@ bool ExecuteCopyKolom(const model::TBaseToetsList& toetsen, Prompts& prompts, QW
         if (auto* kolom = dynamic_cast<model::TIngaveToets*>(toets)) ingave.push_back(kolom);
     if (ingave.empty()) return false;
 
-    CopyKolomPresenter form(std::move(ingave));
-    form.BuildTree(*book);
-    TCopyKolomDialog dialog(form, parent);
+    CopyKolomPresenter presenter(std::move(ingave));
+    presenter.BuildTree(*book);
+    TCopyKolomDialog dialog(presenter, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     const model::TEnvironment* env = model::GetEnvironment();
-    form.Copy(prompts, env ? env->SyncUserID() : 0);
+    presenter.Copy(prompts, env ? env->SyncUserID() : 0);
     return true;
 }
 

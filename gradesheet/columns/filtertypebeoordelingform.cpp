@@ -14,9 +14,9 @@
 
 namespace gradesheet {
 
-TFilterTypeBeoordelingForm::TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& form,
+TFilterTypeBeoordelingForm::TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& presenter,
                                                        QWidget* parent)
-    : QDialog(parent), form_(form) {
+    : QDialog(parent), presenter_(presenter) {
     setObjectName("FilterTypeBeoordelingForm");
     clbBeoordelingen_ = new QListWidget(this);
     auto* label =
@@ -34,8 +34,8 @@ TFilterTypeBeoordelingForm::TFilterTypeBeoordelingForm(FilterTypeBeoordelingPres
     setTabOrder(clbBeoordelingen_, cbSelect_);
 
     mediator_ = new TCheckListBoxMediator("Omschrijving", this);
-    mediator_->SetSourceList(const_cast<model::TTypeBeoordelingList*>(&form_.Alle()));
-    mediator_->SetSubject(&form_.Selectie());
+    mediator_->SetSourceList(const_cast<model::TTypeBeoordelingList*>(&presenter_.Alle()));
+    mediator_->SetSubject(&presenter_.Selectie());
     mediator_->SetView(clbBeoordelingen_);
     mediator_->ObjectToGui();
     connect(cbSelect_, &QCheckBox::toggled, this,
@@ -49,15 +49,15 @@ TFilterTypeBeoordelingForm::~TFilterTypeBeoordelingForm() = default;
 
 void TFilterTypeBeoordelingForm::accept() {
     mediator_->GuiToObject();
-    form_.Accept();
+    presenter_.Accept();
     QDialog::accept();
 }
 
 bool ExecuteFilterTypeBeoordeling(model::TTypeBeoordelingList& filter, QWidget* parent) {
     const model::TScorelon* book = model::GetScorelon();
     if (!book) return false;
-    FilterTypeBeoordelingPresenter form(book->Configuratie()->TypeBeoordelingen(), filter);
-    TFilterTypeBeoordelingForm dialog(form, parent);
+    FilterTypeBeoordelingPresenter presenter(book->Configuratie()->TypeBeoordelingen(), filter);
+    TFilterTypeBeoordelingForm dialog(presenter, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

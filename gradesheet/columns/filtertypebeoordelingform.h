@@ -18,8 +18,8 @@ class TCheckListBoxMediator;
 class TFilterTypeBeoordelingForm : public QDialog {
     Q_OBJECT
 public:
-    /// form: the types and the selection shown (not owned).
-    explicit TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& form,
+    /// presenter: the types and the selection shown (not owned).
+    explicit TFilterTypeBeoordelingForm(FilterTypeBeoordelingPresenter& presenter,
                                         QWidget* parent = nullptr);
     ~TFilterTypeBeoordelingForm() override;
 
@@ -29,7 +29,7 @@ public:
     void accept() override;
 
 private:
-    FilterTypeBeoordelingPresenter& form_;
+    FilterTypeBeoordelingPresenter& presenter_;
     TCheckListBoxMediator* mediator_;
     QListWidget* clbBeoordelingen_;
     QCheckBox* cbSelect_;

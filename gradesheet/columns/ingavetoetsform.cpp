@@ -50,8 +50,9 @@ QDoubleSpinBox* MarkSpin(QWidget* parent, double maximum) {
 
 // ---- new maximum
 
-TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), form_(form), prompts_(prompts) {
+TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts,
+                                     QWidget* parent)
+    : QDialog(parent), presenter_(presenter), prompts_(prompts) {
     setObjectName("NieuwMaximumForm");
     auto* layout = new QVBoxLayout(this);
 
@@ -65,12 +66,12 @@ TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& promp
         teDoen_->addButton(radio, i);
         boxLayout->addWidget(radio);
     }
-    teDoen_->button(static_cast<int>(form_.teDoen))->setChecked(true);
+    teDoen_->button(static_cast<int>(presenter_.teDoen))->setChecked(true);
     layout->addWidget(box);
 
     auto* row = new QHBoxLayout();
-    eNieuwMax_ = MarkSpin(this, form_.VeldMaximum());
-    eNieuwMax_->setValue(form_.nieuwMaximum);
+    eNieuwMax_ = MarkSpin(this, presenter_.VeldMaximum());
+    eNieuwMax_->setValue(presenter_.nieuwMaximum);
     row->addWidget(BuddyLabel(QStringLiteral("&Nieuw maximum"), eNieuwMax_, this));
     row->addWidget(eNieuwMax_);
     row->addStretch();
@@ -83,12 +84,12 @@ TNieuwMaximumForm::TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& promp
 }
 
 void TNieuwMaximumForm::accept() {
-    form_.nieuwMaximum = eNieuwMax_->value();
+    presenter_.nieuwMaximum = eNieuwMax_->value();
     const int chosen = teDoen_->checkedId();
-    form_.teDoen = chosen < 0 ? TPuntenTeDoen::Behouden : static_cast<TPuntenTeDoen>(chosen);
+    presenter_.teDoen = chosen < 0 ? TPuntenTeDoen::Behouden : static_cast<TPuntenTeDoen>(chosen);
     bool accepted = false;
     Guard(prompts_, "Het nieuwe maximum kon niet ingesteld worden.",
-          [&] { accepted = form_.Accept(prompts_); });
+          [&] { accepted = presenter_.Accept(prompts_); });
     if (accepted) QDialog::accept();
 }
 
@@ -157,8 +158,8 @@ TIngaveToetsForm::TIngaveToetsForm(Prompts& prompts, QWidget* parent)
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(bMaxWijzigen_, &QPushButton::clicked, this, &TIngaveToetsForm::WijzigMaximum);
-    ask_ = [this](NieuwMaximumPresenter& form) {
-        TNieuwMaximumForm dialog(form, prompts_, this);
+    ask_ = [this](NieuwMaximumPresenter& presenter) {
+        TNieuwMaximumForm dialog(presenter, prompts_, this);
         return dialog.exec() == QDialog::Accepted;
     };
 
@@ -186,9 +187,9 @@ TIngaveToetsForm::~TIngaveToetsForm() {
 }
 
 void TIngaveToetsForm::SetToets(model::TIngaveToets* toets) {
-    if (toets == form_.Toets()) return;
-    form_.SetToets(toets);
-    setWindowTitle(QString::fromStdString(form_.Caption()));
+    if (toets == presenter_.Toets()) return;
+    presenter_.SetToets(toets);
+    setWindowTitle(QString::fromStdString(presenter_.Caption()));
     // A maximum the website holds above the usual bound is shown as it is,
     // never cut down by the field.
     const double bound = model::TBaseToets::kMaxMaximum;
@@ -200,23 +201,23 @@ void TIngaveToetsForm::SetToets(model::TIngaveToets* toets) {
 }
 
 void TIngaveToetsForm::WijzigMaximum() {
-    if (!form_.Toets()) return;
+    if (!presenter_.Toets()) return;
     mediator_->GuiToObject();
-    NieuwMaximumPresenter nieuw = form_.NieuwMaximum();
-    if (ask_ && ask_(nieuw)) form_.MaximumGewijzigd(nieuw);
+    NieuwMaximumPresenter nieuw = presenter_.NieuwMaximum();
+    if (ask_ && ask_(nieuw)) presenter_.MaximumGewijzigd(nieuw);
 }
 
 void TIngaveToetsForm::accept() {
     bool accepted = false;
     Guard(prompts_, "De beoordeling kon niet bewaard worden.", [&] {
         mediator_->GuiToObject();
-        accepted = form_.Accept(prompts_);
+        accepted = presenter_.Accept(prompts_);
     });
     if (accepted) QDialog::accept();
 }
 
 void TIngaveToetsForm::reject() {
-    form_.Cancel();
+    presenter_.Cancel();
     QDialog::reject();
 }
 
@@ -224,7 +225,7 @@ bool ExecuteIngaveToets(model::TIngaveToets* toets, Prompts& prompts, QWidget* p
     TIngaveToetsForm dialog(prompts, parent);
     dialog.SetToets(toets);
     dialog.exec();
-    return dialog.Form().Accepted();
+    return dialog.Presenter().Accepted();
 }
 
 }  // namespace gradesheet

@@ -28,8 +28,9 @@ class TModelMediator;
 class TNieuwMaximumForm : public QDialog {
     Q_OBJECT
 public:
-    /// form: the values shown and written back on OK (not owned).
-    TNieuwMaximumForm(NieuwMaximumPresenter& form, Prompts& prompts, QWidget* parent = nullptr);
+    /// presenter: the values shown and written back on OK (not owned).
+    TNieuwMaximumForm(NieuwMaximumPresenter& presenter, Prompts& prompts,
+                      QWidget* parent = nullptr);
 
     QDoubleSpinBox* NieuwMaxEdit() const { return eNieuwMax_; }
     QButtonGroup* TeDoenGroup() const { return teDoen_; }
@@ -38,7 +39,7 @@ public:
     void accept() override;
 
 private:
-    NieuwMaximumPresenter& form_;
+    NieuwMaximumPresenter& presenter_;
     Prompts& prompts_;
     QButtonGroup* teDoen_;
     QDoubleSpinBox* eNieuwMax_;
@@ -58,7 +59,7 @@ public:
 
     /// Shows the column (nothing when it is the one shown).
     void SetToets(model::TIngaveToets* toets);
-    IngaveToetsPresenter& Form() { return form_; }
+    IngaveToetsPresenter& Presenter() { return presenter_; }
     /// Replaces the new-maximum dialog (tests).
     void SetAskNieuwMaximum(AskNieuwMaximum ask) { ask_ = std::move(ask); }
 
@@ -78,7 +79,7 @@ public:
 
 private:
     Prompts& prompts_;
-    IngaveToetsPresenter form_;
+    IngaveToetsPresenter presenter_;
     AskNieuwMaximum ask_;
     /// The grade book's assessment types sorted by description (not owning).
     model::TTypeBeoordelingList types_{false};

@@ -199,11 +199,11 @@ NieuwMaximumPresenter IngaveToetsPresenter::NieuwMaximum() const {
     return NieuwMaximumPresenter(toets_->Maximum(), HoogstePunt(*toets_), oudMaximum_);
 }
 
-void IngaveToetsPresenter::MaximumGewijzigd(const NieuwMaximumPresenter& form) {
+void IngaveToetsPresenter::MaximumGewijzigd(const NieuwMaximumPresenter& presenter) {
     if (!toets_) return;
     maximumChanged_ = true;
-    nieuwMaximum_ = opf::Fixed::FromDouble(form.nieuwMaximum);
-    teDoen_ = form.teDoen;
+    nieuwMaximum_ = opf::Fixed::FromDouble(presenter.nieuwMaximum);
+    teDoen_ = presenter.teDoen;
     toets_->SetMaximum(nieuwMaximum_);
 }
 

@@ -90,7 +90,7 @@ public:
     /// to four decimals, halves to even) and the treatment, and sets the
     /// column's maximum at once. A second change replaces both; the old
     /// maximum stays the one of the opened column.
-    void MaximumGewijzigd(const NieuwMaximumPresenter& form);
+    void MaximumGewijzigd(const NieuwMaximumPresenter& presenter);
 
     /// OK. Answers false, saving nothing, when the column is not valid (its
     /// error texts in one message), when kept marks lie above the new maximum

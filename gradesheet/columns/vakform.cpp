@@ -48,14 +48,14 @@ TVakForm::~TVakForm() {
 }
 
 void TVakForm::SetVak(model::TVak* vak) {
-    if (vak == form_.Vak()) return;
+    if (vak == presenter_.Vak()) return;
     if (!mediator_) {
         mediator_ = new TModelMediator(this);
         mediator_->AddProperty("Code", eCode_)
             .AddProperty("Naam", eNaam_)
             .AddProperty("PubliekeOmschrijving", ePubliekeNaam_);
     }
-    form_.SetVak(vak);
+    presenter_.SetVak(vak);
     mediator_->SetSubject(vak);
     mediator_->SetActive(vak != nullptr);
 }
@@ -64,13 +64,13 @@ void TVakForm::accept() {
     bool accepted = false;
     Guard(prompts_, "Het puntenblad kon niet bewaard worden.", [&] {
         if (mediator_) mediator_->GuiToObject();
-        accepted = form_.Accept(prompts_);
+        accepted = presenter_.Accept(prompts_);
     });
     if (accepted) QDialog::accept();
 }
 
 void TVakForm::reject() {
-    form_.Cancel();
+    presenter_.Cancel();
     QDialog::reject();
 }
 

@@ -22,7 +22,7 @@ public:
 
     /// Shows the subject (nothing when it is the one shown).
     void SetVak(model::TVak* vak);
-    VakPresenter& Form() { return form_; }
+    VakPresenter& Presenter() { return presenter_; }
 
     void accept() override;
     void reject() override;
@@ -33,7 +33,7 @@ public:
 
 private:
     Prompts& prompts_;
-    VakPresenter form_;
+    VakPresenter presenter_;
     TModelMediator* mediator_ = nullptr;
     QLineEdit* eCode_;
     QLineEdit* eNaam_;

@@ -21,7 +21,7 @@ namespace gradesheet {
 namespace {}  // namespace
 
 TIngavePuntenForm::TIngavePuntenForm(model::TBaseToets& toets, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts), form_(toets, prompts) {
+    : QDialog(parent), prompts_(prompts), presenter_(toets, prompts) {
     setObjectName(QStringLiteral("IngavePuntenForm"));
     setWindowTitle(Q(IngavePuntenPresenter::Caption()));
     BuildControls();
@@ -42,14 +42,14 @@ void TIngavePuntenForm::BuildControls() {
     auto* headingLayout = new QHBoxLayout(heading);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* toets = new QLabel(Q(form_.Heading()), heading);
+    auto* toets = new QLabel(Q(presenter_.Heading()), heading);
     toets->setObjectName(QStringLiteral("LToets"));
     QFont font = toets->font();
     font.setPixelSize(21);
     toets->setFont(font);
     texts->addWidget(toets);
     for (const std::string& line :
-         {form_.TypeLine(), form_.PuntenLine(), form_.CompetentiesLine()}) {
+         {presenter_.TypeLine(), presenter_.PuntenLine(), presenter_.CompetentiesLine()}) {
         auto* label = new QLabel(Q(line), heading);
         label->setTextFormat(Qt::PlainText);
         texts->addWidget(label);
@@ -65,12 +65,13 @@ void TIngavePuntenForm::BuildControls() {
     auto* view = new IngavePuntenView(this);
     view->setObjectName(QStringLiteral("GPunten"));
     grid_ = view;
-    table_ = std::make_unique<TMediatorIngavePunten>(form_.Grid());
-    auto* delegate = new IngavePuntenDelegate(form_.Grid(), view);
+    table_ = std::make_unique<TMediatorIngavePunten>(presenter_.Grid());
+    auto* delegate = new IngavePuntenDelegate(presenter_.Grid(), view);
     view->setModel(table_.get());
     view->setItemDelegate(delegate);
     view->verticalHeader()->hide();
-    if (form_.RowHeight() > 0) view->verticalHeader()->setDefaultSectionSize(form_.RowHeight());
+    if (presenter_.RowHeight() > 0)
+        view->verticalHeader()->setDefaultSectionSize(presenter_.RowHeight());
     // The comment column takes the width that is left, as the window grows.
     const auto columns = MediatorIngavePuntenPresenter::Columns(722);
     for (int column = 0; column < MediatorIngavePuntenPresenter::kOpmerking; ++column)
@@ -89,13 +90,13 @@ void TIngavePuntenForm::BuildControls() {
     mediaan_->setObjectName(QStringLiteral("LMediaan"));
     for (QLabel* label : {llGemiddelde, gemiddelde_, llMediaan, mediaan_}) {
         buttonLayout->addWidget(label);
-        label->setVisible(form_.ShowsSummary());
+        label->setVisible(presenter_.ShowsSummary());
     }
     buttonLayout->addStretch();
     herbereken_ = new QPushButton(QStringLiteral("Punt &herberekenen"), buttons);
     herbereken_->setObjectName(QStringLiteral("ButHerberekenen"));
     herbereken_->setAutoDefault(false);
-    herbereken_->setVisible(form_.ShowsHerberekenen());
+    herbereken_->setVisible(presenter_.ShowsHerberekenen());
     cancel_ = new QPushButton(QStringLiteral("&Annuleren"), buttons);
     cancel_->setObjectName(QStringLiteral("ButAnnuleren"));
     cancel_->setAutoDefault(false);
@@ -120,16 +121,16 @@ void TIngavePuntenForm::BuildControls() {
     connect(ok_, &QPushButton::clicked, this, &TIngavePuntenForm::accept);
     connect(cancel_, &QPushButton::clicked, this, &TIngavePuntenForm::reject);
     connect(default_, &QPushButton::clicked, this, [this] {
-        form_.Standaard();
+        presenter_.Standaard();
         table_->Refresh();
     });
     connect(herbereken_, &QPushButton::clicked, this, [this] {
-        form_.Herberekenen(CurrentRow());
+        presenter_.Herberekenen(CurrentRow());
         table_->Refresh();
         UpdateActions();
     });
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        form_.Grid().DropPending();
+        presenter_.Grid().DropPending();
         UpdateActions();
     });
     table_->OnRefused = [this](const std::string& message) {
@@ -154,13 +155,13 @@ void TIngavePuntenForm::BuildControls() {
 }
 
 void TIngavePuntenForm::ShowSummary() {
-    if (!form_.ShowsSummary()) return;
-    gemiddelde_->setText(Q(form_.GemiddeldeText()));
-    mediaan_->setText(Q(form_.MediaanText()));
+    if (!presenter_.ShowsSummary()) return;
+    gemiddelde_->setText(Q(presenter_.GemiddeldeText()));
+    mediaan_->setText(Q(presenter_.MediaanText()));
 }
 
 void TIngavePuntenForm::UpdateActions() {
-    herbereken_->setEnabled(form_.CanHerberekenen(CurrentRow()));
+    herbereken_->setEnabled(presenter_.CanHerberekenen(CurrentRow()));
 }
 
 int TIngavePuntenForm::CurrentRow() const {
@@ -169,14 +170,14 @@ int TIngavePuntenForm::CurrentRow() const {
 }
 
 void TIngavePuntenForm::EditComment(int row) {
-    form_.EditOpmerking(row, [this](std::string& text) { return EditMemoText(text, this); });
+    presenter_.EditOpmerking(row, [this](std::string& text) { return EditMemoText(text, this); });
     table_->Refresh();
 }
 
 void TIngavePuntenForm::PasteComment() {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard) return;
-    form_.Paste(CurrentRow(), clipboard->text().toStdString());
+    presenter_.Paste(CurrentRow(), clipboard->text().toStdString());
     table_->Refresh();
 }
 
@@ -201,17 +202,17 @@ void TIngavePuntenForm::accept() {
         return;
     }
     view->FinishEditing();
-    if (!form_.EditingDone()) return;
+    if (!presenter_.EditingDone()) return;
     // Accept also drops the marks made and left empty when nothing changed.
-    const bool changes = form_.HasChanges();
-    if (!form_.Accept() && changes) return;
+    const bool changes = presenter_.HasChanges();
+    if (!presenter_.Accept() && changes) return;
     finished_ = true;
     QDialog::accept();
 }
 
 void TIngavePuntenForm::reject() {
     if (finished_) return;
-    form_.Cancel();
+    presenter_.Cancel();
     finished_ = true;
     QDialog::reject();
 }
@@ -221,7 +222,7 @@ QSize TIngavePuntenForm::sizeHint() const { return {722, 448}; }
 bool ExecuteIngavePunten(model::TBaseToets& toets, Prompts& prompts, QWidget* parent) {
     TIngavePuntenForm dialog(toets, prompts, parent);
     dialog.exec();
-    const bool saved = dialog.Form().Saved();
+    const bool saved = dialog.Presenter().Saved();
     if (saved) toets.SetSynchronisatieNodig(true);
     return saved;
 }

@@ -32,7 +32,7 @@ public:
     TIngavePuntenForm(model::TBaseToets& toets, Prompts& prompts, QWidget* parent = nullptr);
     ~TIngavePuntenForm() override;
 
-    IngavePuntenPresenter& Form() { return form_; }
+    IngavePuntenPresenter& Presenter() { return presenter_; }
     QTableView* Grid() const { return grid_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
@@ -61,7 +61,7 @@ private:
     int CurrentRow() const;
 
     Prompts& prompts_;
-    IngavePuntenPresenter form_;
+    IngavePuntenPresenter presenter_;
     std::unique_ptr<TMediatorIngavePunten> table_;
     QTableView* grid_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -25,7 +25,7 @@ TWebsiteLoginForm::TWebsiteLoginForm(model::TEnvironment& settings, Prompts& pro
     setWindowTitle("Aanmelden op de website");
     BuildControls();
     gradesheet::InitForm(*this);
-    form_.Load(settings_);
+    presenter_.Load(settings_);
     ShowForm();
 }
 
@@ -77,52 +77,52 @@ void TWebsiteLoginForm::BuildControls() {
 void TWebsiteLoginForm::ShowForm() {
     // The controls' change signals must not read half-filled controls back.
     showing_ = true;
-    website_->setText(Q(form_.website));
-    user_->setText(Q(form_.user));
-    password_->setText(Q(form_.password));
+    website_->setText(Q(presenter_.website));
+    user_->setText(Q(presenter_.user));
+    password_->setText(Q(presenter_.password));
     loginKind_->clear();
-    for (const WebsiteLoginPresenter::LoginKind& kind : form_.loginKinds) {
+    for (const WebsiteLoginPresenter::LoginKind& kind : presenter_.loginKinds) {
         loginKind_->addItem(Q(kind.caption), static_cast<int>(kind.type));
     }
-    loginKind_->setCurrentIndex(form_.selectedKind);
-    loginKind_->setVisible(form_.loginKindVisible);
-    loginKindLabel_->setVisible(form_.loginKindVisible);
-    savePassword_->setVisible(form_.savePasswordVisible);
-    savePassword_->setChecked(form_.savePassword);
-    offline_->setChecked(form_.offline);
-    reason_->setText(Q(form_.reason));
+    loginKind_->setCurrentIndex(presenter_.selectedKind);
+    loginKind_->setVisible(presenter_.loginKindVisible);
+    loginKindLabel_->setVisible(presenter_.loginKindVisible);
+    savePassword_->setVisible(presenter_.savePasswordVisible);
+    savePassword_->setChecked(presenter_.savePassword);
+    offline_->setChecked(presenter_.offline);
+    reason_->setText(Q(presenter_.reason));
     showing_ = false;
     UpdateOk();
 }
 
 void TWebsiteLoginForm::ReadControls() {
-    form_.website = website_->text().toStdString();
-    form_.user = user_->text().toStdString();
-    form_.password = password_->text().toStdString();
-    form_.selectedKind = form_.loginKindVisible ? loginKind_->currentIndex() : -1;
-    form_.savePassword = savePassword_->isChecked();
-    form_.offline = offline_->isChecked();
+    presenter_.website = website_->text().toStdString();
+    presenter_.user = user_->text().toStdString();
+    presenter_.password = password_->text().toStdString();
+    presenter_.selectedKind = presenter_.loginKindVisible ? loginKind_->currentIndex() : -1;
+    presenter_.savePassword = savePassword_->isChecked();
+    presenter_.offline = offline_->isChecked();
 }
 
 void TWebsiteLoginForm::UpdateOk() {
     if (showing_) return;
     ReadControls();
-    ok_->setEnabled(form_.IsComplete());
+    ok_->setEnabled(presenter_.IsComplete());
 }
 
 void TWebsiteLoginForm::SetReason(const std::string& reason) {
-    form_.reason = reason;
+    presenter_.reason = reason;
     reason_->setText(Q(reason));
 }
 
 void TWebsiteLoginForm::accept() {
     ReadControls();
-    if (form_.Accept(settings_, prompts_)) QDialog::accept();
+    if (presenter_.Accept(settings_, prompts_)) QDialog::accept();
 }
 
 void TWebsiteLoginForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    switch (form_.FirstFocus()) {
+    switch (presenter_.FirstFocus()) {
         case WebsiteLoginPresenter::Focus::Website: website_->setFocus(); break;
         case WebsiteLoginPresenter::Focus::User: user_->setFocus(); break;
         case WebsiteLoginPresenter::Focus::Password: password_->setFocus(); break;

@@ -33,7 +33,7 @@ public:
     /// Replaces the reason line; an empty text leaves it empty.
     void SetReason(const std::string& reason);
     /// The values as the controls show them now.
-    const WebsiteLoginPresenter& Form() const { return form_; }
+    const WebsiteLoginPresenter& Presenter() const { return presenter_; }
 
     /// Copies the controls into the form, applies OK's rules and closes with
     /// Accepted when they pass.
@@ -58,7 +58,7 @@ private:
 
     model::TEnvironment& settings_;
     Prompts& prompts_;
-    WebsiteLoginPresenter form_;
+    WebsiteLoginPresenter presenter_;
     QLineEdit* website_ = nullptr;
     QLineEdit* user_ = nullptr;
     QLineEdit* password_ = nullptr;

@@ -31,7 +31,7 @@ void AddRow(QFormLayout* form, const char* text, QWidget* control) {
 }  // namespace
 
 TEditLeerlingForm::TEditLeerlingForm(Prompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts), form_(ProcessingFormHook()) {
+    : QDialog(parent), prompts_(prompts), presenter_(ProcessingFormHook()) {
     setObjectName("EditLeerlingForm");
 
     auto* leerlingBox = new QGroupBox("Leerling gegevens", this);
@@ -104,28 +104,28 @@ TEditLeerlingForm::~TEditLeerlingForm() {
 }
 
 void TEditLeerlingForm::SetLid(model::TLid* lid) {
-    if (lid == form_.Lid()) return;
-    form_.SetLid(lid);
+    if (lid == presenter_.Lid()) return;
+    presenter_.SetLid(lid);
     lidMediator_->SetSubject(lid);
     lidMediator_->SetActive(lid != nullptr);
-    leerlingMediator_->SetSubject(form_.Leerling());
-    leerlingMediator_->SetActive(form_.Leerling() != nullptr);
-    lidBox_->setTitle(QString::fromStdString(form_.LidCaption()));
-    klas_->setText(QString::fromStdString(form_.KlasText()));
-    const bool editable = form_.LeerlingFieldsEnabled();
+    leerlingMediator_->SetSubject(presenter_.Leerling());
+    leerlingMediator_->SetActive(presenter_.Leerling() != nullptr);
+    lidBox_->setTitle(QString::fromStdString(presenter_.LidCaption()));
+    klas_->setText(QString::fromStdString(presenter_.KlasText()));
+    const bool editable = presenter_.LeerlingFieldsEnabled();
     for (QWidget* control : std::initializer_list<QWidget*>{naam_, voornaam_, stamboeknummer_,
                                                             geslacht_, geboortedatum_})
         control->setEnabled(editable);
 }
 
 void TEditLeerlingForm::accept() {
-    if (form_.LeerlingFieldsEnabled()) leerlingMediator_->GuiToObject();
+    if (presenter_.LeerlingFieldsEnabled()) leerlingMediator_->GuiToObject();
     lidMediator_->GuiToObject();
-    if (form_.Accept(prompts_)) QDialog::accept();
+    if (presenter_.Accept(prompts_)) QDialog::accept();
 }
 
 void TEditLeerlingForm::reject() {
-    form_.Cancel();
+    presenter_.Cancel();
     QDialog::reject();
 }
 

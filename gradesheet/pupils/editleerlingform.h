@@ -28,7 +28,7 @@ public:
 
     /// Shows the membership and its pupil (nothing when it is the one shown).
     void SetLid(model::TLid* lid);
-    EditLeerlingPresenter& Form() { return form_; }
+    EditLeerlingPresenter& Presenter() { return presenter_; }
 
     /// Writes the controls into the objects, then lets the form check and save.
     void accept() override;
@@ -48,7 +48,7 @@ public:
 
 private:
     Prompts& prompts_;
-    EditLeerlingPresenter form_;
+    EditLeerlingPresenter presenter_;
     TModelMediator* leerlingMediator_ = nullptr;
     TModelMediator* lidMediator_ = nullptr;
     QLineEdit* naam_;

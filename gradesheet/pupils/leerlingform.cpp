@@ -82,7 +82,7 @@ void SetWidths(QTreeView* view, const std::vector<TListColumn>& columns) {
 TLeerlingForm::TLeerlingForm(Prompts& prompts, LeerlingDialogs dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), prompts_(prompts) {
     setObjectName("LeerlingForm");
-    form_ =
+    presenter_ =
         std::make_unique<LeerlingPresenter>(*model::GetEnvironment(), prompts, std::move(dialogs));
     BuildActions();
 
@@ -98,7 +98,7 @@ TLeerlingForm::TLeerlingForm(Prompts& prompts, LeerlingDialogs dialogs, QWidget*
     layout->addWidget(splitter, 1);
     layout->addWidget(BuildBottomPanel());
 
-    form_->OnChanged = [this] { Refresh(); };
+    presenter_->OnChanged = [this] { Refresh(); };
 
     // Room for the groups and every column of the pupils.
     setMinimumSize(DesignScaleX(800), DesignScaleY(440));
@@ -108,7 +108,7 @@ TLeerlingForm::TLeerlingForm(Prompts& prompts, LeerlingDialogs dialogs, QWidget*
 }
 
 TLeerlingForm::~TLeerlingForm() {
-    form_->OnChanged = nullptr;
+    presenter_->OnChanged = nullptr;
     groepModel_->SetSubject(nullptr);
     rowModel_->SetSubject(nullptr);
 }
@@ -136,7 +136,7 @@ void TLeerlingForm::Trigger(LeerlingAction action) {
     const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
     const bool design = action == LeerlingAction::LLPrint && (keys & Qt::ShiftModifier) &&
                         (keys & Qt::ControlModifier);
-    Run([&] { form_->Execute(action, design); });
+    Run([&] { presenter_->Execute(action, design); });
 }
 
 QWidget* TLeerlingForm::BuildGroepPanel() {
@@ -157,7 +157,7 @@ QWidget* TLeerlingForm::BuildGroepPanel() {
     groepen_->setObjectName("LVGroepen");
     SetUpList(groepen_);
     groepModel_ = new TObjectListModel({{"Omschrijving", "Omschrijving", 250}}, this);
-    groepModel_->SetSubject(const_cast<model::TGroepList*>(&form_->Groepen()));
+    groepModel_->SetSubject(const_cast<model::TGroepList*>(&presenter_->Groepen()));
     groepen_->setModel(groepModel_);
     groepen_->header()->setStretchLastSection(true);
     groepen_->installEventFilter(this);
@@ -165,20 +165,21 @@ QWidget* TLeerlingForm::BuildGroepPanel() {
             [this](const QModelIndex& current) {
                 if (refreshing_ || !current.isValid()) return;
                 auto* groep = static_cast<model::TGroep*>(groepModel_->ObjectAt(current.row()));
-                if (groep && groep != form_->Groep()) Run([&] { form_->SelectGroep(groep); });
+                if (groep && groep != presenter_->Groep())
+                    Run([&] { presenter_->SelectGroep(groep); });
             });
     connect(groepen_, &QTreeView::doubleClicked, this, [this] { Trigger(LeerlingAction::GREdit); });
     groepen_->SetDropRules(
         [this](int dragged, int target) {
             TDisplayLid* row = static_cast<TDisplayLid*>(rowModel_->ObjectAt(dragged));
             auto* groep = static_cast<model::TGroep*>(groepModel_->ObjectAt(target));
-            return row && form_->CanDrop(row->Leerling(), groep);
+            return row && presenter_->CanDrop(row->Leerling(), groep);
         },
         [this](int dragged, int target) {
             TDisplayLid* row = static_cast<TDisplayLid*>(rowModel_->ObjectAt(dragged));
             auto* groep = static_cast<model::TGroep*>(groepModel_->ObjectAt(target));
             bool done = false;
-            if (row) Run([&] { done = form_->Drop(row->Leerling(), groep); });
+            if (row) Run([&] { done = presenter_->Drop(row->Leerling(), groep); });
             return done;
         });
     layout->addWidget(groepen_, 1);
@@ -212,7 +213,7 @@ QWidget* TLeerlingForm::BuildLeerlingPanel() {
                                       {"Van", "In", 80},
                                       {"Tot", "Uit", 80}},
                                      this);
-    rowModel_->SetSubject(&form_->Rows());
+    rowModel_->SetSubject(&presenter_->Rows());
     dragModel_ = new LeerlingDragModel(this);
     dragModel_->setSourceModel(rowModel_);
     leerlingen_->setModel(dragModel_);
@@ -223,9 +224,9 @@ QWidget* TLeerlingForm::BuildLeerlingPanel() {
     connect(leerlingen_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (refreshing_) return;
-                form_->SelectRow(current.isValid()
-                                     ? static_cast<TDisplayLid*>(rowModel_->ObjectAt(current.row()))
-                                     : nullptr);
+                presenter_->SelectRow(current.isValid() ? static_cast<TDisplayLid*>(
+                                                              rowModel_->ObjectAt(current.row()))
+                                                        : nullptr);
                 Refresh();
             });
     connect(leerlingen_, &QTreeView::doubleClicked, this,
@@ -279,22 +280,22 @@ bool TLeerlingForm::eventFilter(QObject* watched, QEvent* event) {
 void TLeerlingForm::Refresh() {
     if (refreshing_) return;
     refreshing_ = true;
-    const int groepRow = groepModel_->RowOf(form_->Groep());
+    const int groepRow = groepModel_->RowOf(presenter_->Groep());
     if (groepRow >= 0) {
         if (groepen_->currentIndex().row() != groepRow)
             groepen_->setCurrentIndex(groepModel_->index(groepRow, 0));
     } else {
         groepen_->clearSelection();
     }
-    const int row = rowModel_->RowOf(form_->SelectedRow());
+    const int row = rowModel_->RowOf(presenter_->SelectedRow());
     if (row >= 0) {
         const QModelIndex index = dragModel_->index(row, 0);
         if (leerlingen_->currentIndex() != index) leerlingen_->setCurrentIndex(index);
     } else if (leerlingen_->currentIndex().isValid()) {
         leerlingen_->setCurrentIndex({});
     }
-    leerlingenLabel_->setText(Q(form_->LeerlingenCaption()));
-    for (auto& [which, action] : actions_) action->setEnabled(form_->Enabled(which));
+    leerlingenLabel_->setText(Q(presenter_->LeerlingenCaption()));
+    for (auto& [which, action] : actions_) action->setEnabled(presenter_->Enabled(which));
     refreshing_ = false;
 }
 
@@ -302,7 +303,7 @@ void TLeerlingForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    Run([&] { form_->FormShow(); });
+    Run([&] { presenter_->FormShow(); });
 }
 
 }  // namespace gradesheet

@@ -30,7 +30,7 @@ public:
     TLeerlingForm(Prompts& prompts, LeerlingDialogs dialogs, QWidget* parent = nullptr);
     ~TLeerlingForm() override;
 
-    LeerlingPresenter& Form() { return *form_; }
+    LeerlingPresenter& Presenter() { return *presenter_; }
     GroepDropView* GroepList() const { return groepen_; }
     QTreeView* LeerlingList() const { return leerlingen_; }
     QLabel* LeerlingenLabel() const { return leerlingenLabel_; }
@@ -58,7 +58,7 @@ private:
     void Run(F&& step);
 
     Prompts& prompts_;
-    std::unique_ptr<LeerlingPresenter> form_;
+    std::unique_ptr<LeerlingPresenter> presenter_;
     std::map<LeerlingAction, QAction*> actions_;
     TObjectListModel* groepModel_ = nullptr;
     TObjectListModel* rowModel_ = nullptr;

@@ -12,11 +12,11 @@ namespace gradesheet {
 /// list (the first thing a group frees).
 class LeerlingPresenter::Watch : public GroepenWatch {
 public:
-    explicit Watch(LeerlingPresenter& form)
-        : GroepenWatch([&form](const opf::Object* object) { form.Forget(object); },
-                       [&form] {
-                           form.FillGroepen();
-                           form.Changed();
+    explicit Watch(LeerlingPresenter& presenter)
+        : GroepenWatch([&presenter](const opf::Object* object) { presenter.Forget(object); },
+                       [&presenter] {
+                           presenter.FillGroepen();
+                           presenter.Changed();
                        }) {}
 
     /// The current group's member list, kept apart: while the group is being

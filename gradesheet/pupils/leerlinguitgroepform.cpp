@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/base/dialogbuttons.h"
@@ -13,22 +14,6 @@
 #include "model/leerling.h"
 
 namespace gradesheet {
-
-LeerlingUitGroepPresenter::LeerlingUitGroepPresenter() : datum_(opf::Today()) {}
-
-void LeerlingUitGroepPresenter::SetLeerling(const model::TLeerling* leerling) {
-    leerlingText_ =
-        leerling ? "Leerling " + leerling->Naam() + " " + leerling->Voornaam() : std::string();
-}
-
-void LeerlingUitGroepPresenter::SetGroep(const model::TGroep* groep) {
-    groepText_ = groep ? "Groep " + groep->Omschrijving() : std::string();
-}
-
-std::string LeerlingUitGroepPresenter::Check() const {
-    if (opDatum_ && datum_.IsEmpty()) return "Geef de datum waarop de leerling de groep verlaat.";
-    return {};
-}
 
 TLeerlingUitGroepForm::TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts) {
@@ -60,10 +45,10 @@ TLeerlingUitGroepForm::TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent)
     layout->addWidget(OkCancelButtons(this));
 
     connect(opDatum_, &QRadioButton::toggled, this, [this](bool on) {
-        form_.SetOpDatum(on);
+        presenter_.SetOpDatum(on);
         Refresh();
     });
-    connect(datum_, &TDateEdit::DateChanged, this, [this] { form_.SetDatum(datum_->Date()); });
+    connect(datum_, &TDateEdit::DateChanged, this, [this] { presenter_.SetDatum(datum_->Date()); });
     setMinimumWidth(340);
     InitForm(*this);
     setWindowTitle("Leerling uit groep");
@@ -71,18 +56,18 @@ TLeerlingUitGroepForm::TLeerlingUitGroepForm(Prompts& prompts, QWidget* parent)
 }
 
 void TLeerlingUitGroepForm::Refresh() {
-    leerling_->setText(QString::fromStdString(form_.LeerlingText()));
-    groep_->setText(QString::fromStdString(form_.GroepText()));
+    leerling_->setText(QString::fromStdString(presenter_.LeerlingText()));
+    groep_->setText(QString::fromStdString(presenter_.GroepText()));
     const QSignalBlocker block(opDatum_);
-    opDatum_->setChecked(form_.OpDatum());
-    volledig_->setChecked(!form_.OpDatum());
-    datum_->SetDate(form_.Datum());
-    datum_->setEnabled(form_.DatumEnabled());
+    opDatum_->setChecked(presenter_.OpDatum());
+    volledig_->setChecked(!presenter_.OpDatum());
+    datum_->SetDate(presenter_.Datum());
+    datum_->setEnabled(presenter_.DatumEnabled());
 }
 
 void TLeerlingUitGroepForm::accept() {
-    form_.SetDatum(datum_->Date());
-    const std::string problem = form_.Check();
+    presenter_.SetDatum(datum_->Date());
+    const std::string problem = presenter_.Check();
     if (!problem.empty()) {
         prompts_.Message(MessageKind::Warning, problem);
         return;
@@ -94,11 +79,11 @@ std::optional<UitGroepKeuze> ExecuteLeerlingUitGroep(model::TLeerling& leerling,
                                                      model::TGroep& groep, Prompts& prompts,
                                                      QWidget* parent) {
     TLeerlingUitGroepForm dialog(prompts, parent);
-    dialog.Form().SetLeerling(&leerling);
-    dialog.Form().SetGroep(&groep);
+    dialog.Presenter().SetLeerling(&leerling);
+    dialog.Presenter().SetGroep(&groep);
     dialog.Refresh();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Form().Keuze();
+    return dialog.Presenter().Keuze();
 }
 
 }  // namespace gradesheet

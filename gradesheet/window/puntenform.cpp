@@ -137,7 +137,7 @@ TPuntenForm::TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent
     : QWidget(parent, Qt::Window), prompts_(prompts) {
     // Kept in "scorelon.ini" under the section TPuntenForm, keys PuntenForm_*.
     setObjectName("PuntenForm");
-    form_ =
+    presenter_ =
         std::make_unique<PuntenPresenter>(*model::GetEnvironment(), prompts, std::move(dialogs));
     BuildActions();
 
@@ -166,15 +166,15 @@ TPuntenForm::TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent
     status->addWidget(statusPanel_, 1);
     layout->addWidget(status);
 
-    mediator_.SetLeden(&form_->Rows());
-    mediator_.SetToetsen(&form_->Kolommen());
+    mediator_.SetLeden(&presenter_->Rows());
+    mediator_.SetToetsen(&presenter_->Kolommen());
     grid_->SetMediator(&mediator_);
     mediator_.SetActive(true);
 
-    form_->OnChanged = [this] { Refresh(); };
+    presenter_->OnChanged = [this] { Refresh(); };
     configWatch_ = std::make_unique<ConfigWatch>([this] { mediator_.Redraw(); });
     // Painted at once; no click or key is handled in the middle of the work.
-    form_->OnStatus = [this](const std::string& text) {
+    presenter_->OnStatus = [this](const std::string& text) {
         statusPanel_->setText(Q(text));
         statusPanel_->repaint();
     };
@@ -188,8 +188,8 @@ TPuntenForm::TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent
 
 TPuntenForm::~TPuntenForm() {
     configWatch_.reset();
-    form_->OnChanged = nullptr;
-    form_->OnStatus = nullptr;
+    presenter_->OnChanged = nullptr;
+    presenter_->OnStatus = nullptr;
     grid_->SetMediator(nullptr);
     mediator_.SetActive(false);
     mediator_.SetLeden(nullptr);
@@ -213,7 +213,7 @@ void TPuntenForm::RunStep(const std::string& what, const std::function<void()>& 
 bool TPuntenForm::Open() {
     if (!opened_)
         RunStep("Het puntenblad kon niet getoond worden.", [&] {
-            form_->ReadFirstGroep();
+            presenter_->ReadFirstGroep();
             opened_ = true;
         });
     return opened_;
@@ -239,9 +239,9 @@ void TPuntenForm::BuildActions() {
             }
             if (which == SheetAction::Print) {
                 const auto both = Qt::ShiftModifier | Qt::ControlModifier;
-                form_->SetPrintDesign((QApplication::keyboardModifiers() & both) == both);
+                presenter_->SetPrintDesign((QApplication::keyboardModifiers() & both) == both);
             }
-            RunStep(FailedText(which), [&] { form_->Execute(which); });
+            RunStep(FailedText(which), [&] { presenter_->Execute(which); });
         });
         actions_[look.action] = action;
         addAction(action);
@@ -265,10 +265,11 @@ QWidget* TPuntenForm::BuildSheetPanel() {
     tabs_->setExpanding(false);
     tabs_->setDrawBase(false);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (refreshing_ || !form_->Vakken() || index < 0 || index >= form_->Vakken()->Count())
+        if (refreshing_ || !presenter_->Vakken() || index < 0 ||
+            index >= presenter_->Vakken()->Count())
             return;
         RunStep("Het puntenblad kon niet getoond worden.",
-                [&] { form_->SelectVak(form_->Vakken()->Items(index)); });
+                [&] { presenter_->SelectVak(presenter_->Vakken()->Items(index)); });
     });
     tabBar->addWidget(tabs_, 1);
     for (SheetAction action : {SheetAction::AddVak, SheetAction::EditVak, SheetAction::DeleteVak})
@@ -290,14 +291,14 @@ QWidget* TPuntenForm::BuildSheetPanel() {
     grid_->SetHintFunction([this](int col, int row) { return HeaderHint(col, row); });
     auto select = [this](int col) {
         model::TBaseToets* toets = mediator_.GetColumnToets(col);
-        if (toets != form_->SelectedToets()) form_->SelectToets(toets);
+        if (toets != presenter_->SelectedToets()) presenter_->SelectToets(toets);
     };
     connect(grid_, &PuntenGridView::headerClicked, this, select);
     connect(grid_, &PuntenGridView::cellClicked, this, [select](int col, int) { select(col); });
     connect(grid_, &PuntenGridView::cellDoubleClicked, this, [this, select](int col, int) {
         select(col);
         RunStep(FailedText(SheetAction::IngavePunten), [&] {
-            if (form_->CheckIngavePunten(true)) form_->Execute(SheetAction::IngavePunten);
+            if (presenter_->CheckIngavePunten(true)) presenter_->Execute(SheetAction::IngavePunten);
         });
     });
     layout->addWidget(grid_, 1);
@@ -338,16 +339,16 @@ std::string TPuntenForm::HeaderHint(int col, int row) const {
 void TPuntenForm::Refresh() {
     if (refreshing_) return;
     refreshing_ = true;
-    const opf::ObjectList& groepen = form_->Groepen();
+    const opf::ObjectList& groepen = presenter_->Groepen();
     if (groepen_->topLevelItemCount() != groepen.Count()) groepen_->clear();
     for (int i = 0; i < groepen.Count(); ++i) {
         QTreeWidgetItem* item = groepen_->topLevelItem(i);
         if (!item) item = new QTreeWidgetItem(groepen_);
-        item->setText(0, Q(form_->Groepen().Items(i)->Omschrijving()));
+        item->setText(0, Q(presenter_->Groepen().Items(i)->Omschrijving()));
     }
     ShowChosenGroep();
 
-    const model::TVakList* vakken = form_->Vakken();
+    const model::TVakList* vakken = presenter_->Vakken();
     const int vakCount = vakken ? vakken->Count() : 0;
     while (tabs_->count() > vakCount) tabs_->removeTab(tabs_->count() - 1);
     for (int i = 0; i < vakCount; ++i) {
@@ -357,15 +358,16 @@ void TPuntenForm::Refresh() {
             tabs_->setTabText(i, naam);
         else
             tabs_->addTab(naam);
-        if (vakken->Items(i) == form_->Vak()) tabs_->setCurrentIndex(i);
+        if (vakken->Items(i) == presenter_->Vak()) tabs_->setCurrentIndex(i);
     }
 
     for (auto& [which, action] : actions_) {
-        action->setEnabled(form_->Enabled(which));
-        if (action->isCheckable()) action->setChecked(form_->Checked(which));
+        action->setEnabled(presenter_->Enabled(which));
+        if (action->isCheckable()) action->setChecked(presenter_->Checked(which));
     }
     actions_.at(SheetAction::FilterTypeBeoordeling)
-        ->setText(form_->Checked(SheetAction::FilterTypeBeoordeling) ? "Type (aan)" : "Type...");
+        ->setText(presenter_->Checked(SheetAction::FilterTypeBeoordeling) ? "Type (aan)"
+                                                                          : "Type...");
 
     const bool visible = groepPanel_->isVisible() || !shown_;
     showHide_->setToolTip(visible ? "Lijst leerlingengroepen verbergen"
@@ -373,10 +375,10 @@ void TPuntenForm::Refresh() {
     showHide_->setIcon(
         style()->standardIcon(visible ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
 
-    if (mediator_.GetSelectedToets() != form_->SelectedToets())
-        mediator_.SelectToets(form_->SelectedToets());
-    versionPanel_->setText(Q(form_->VersionText()));
-    statusPanel_->setText(Q(form_->StatusText()));
+    if (mediator_.GetSelectedToets() != presenter_->SelectedToets())
+        mediator_.SelectToets(presenter_->SelectedToets());
+    versionPanel_->setText(Q(presenter_->VersionText()));
+    statusPanel_->setText(Q(presenter_->StatusText()));
     refreshing_ = false;
 }
 
@@ -388,15 +390,16 @@ void TPuntenForm::showEvent(QShowEvent* event) {
         // Shown without Open, and the first group cannot be read: no sheet
         // on no group stays open.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    } else if (!form_->Shown()) {
-        RunStep("Het puntenblad kon niet getoond worden.", [&] { form_->FormShow(); });
+    } else if (!presenter_->Shown()) {
+        RunStep("Het puntenblad kon niet getoond worden.", [&] { presenter_->FormShow(); });
     }
     Refresh();
 }
 
 void TPuntenForm::closeEvent(QCloseEvent* event) {
     bool close = true;
-    Guard(prompts_, "Het venster kon niet gesloten worden.", [&] { close = form_->CloseQuery(); });
+    Guard(prompts_, "Het venster kon niet gesloten worden.",
+          [&] { close = presenter_->CloseQuery(); });
     if (close) {
         StoreGroepPanel();
         event->accept();

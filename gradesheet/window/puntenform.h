@@ -33,7 +33,7 @@ public:
     TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent = nullptr);
     ~TPuntenForm() override;
 
-    PuntenPresenter& Form() { return *form_; }
+    PuntenPresenter& Presenter() { return *presenter_; }
     PuntenGridView* Grid() const { return grid_; }
     QTabBar* VakTabs() const { return tabs_; }
     QTreeWidget* GroepList() const { return groepen_; }
@@ -78,7 +78,7 @@ private:
     void ShowChosenGroep();
 
     Prompts& prompts_;
-    std::unique_ptr<PuntenPresenter> form_;
+    std::unique_ptr<PuntenPresenter> presenter_;
     TPuntenGridMediator mediator_;
     std::map<SheetAction, QAction*> actions_;
     QSplitter* splitter_ = nullptr;

@@ -54,10 +54,11 @@ QWidget* TPuntenForm::BuildGroepPanel() {
 void TPuntenForm::GroepChosen() {
     const QList<QTreeWidgetItem*> chosen = groepen_->selectedItems();
     const int index = chosen.size() == 1 ? groepen_->indexOfTopLevelItem(chosen.front()) : -1;
-    model::TGroep* groep =
-        index >= 0 && index < form_->Groepen().Count() ? form_->Groepen().Items(index) : nullptr;
-    if (groep && groep != form_->Groep())
-        RunStep("De groep kon niet getoond worden.", [&] { form_->SelectGroep(groep); });
+    model::TGroep* groep = index >= 0 && index < presenter_->Groepen().Count()
+                               ? presenter_->Groepen().Items(index)
+                               : nullptr;
+    if (groep && groep != presenter_->Groep())
+        RunStep("De groep kon niet getoond worden.", [&] { presenter_->SelectGroep(groep); });
     // Shown or not, the list names the group the grid shows.
     ShowChosenGroep();
 }
@@ -66,8 +67,9 @@ void TPuntenForm::ShowChosenGroep() {
     const bool wasRefreshing = refreshing_;
     refreshing_ = true;
     QTreeWidgetItem* shown = nullptr;
-    for (int i = 0; i < form_->Groepen().Count() && i < groepen_->topLevelItemCount(); ++i)
-        if (form_->Groepen().Items(i) == form_->Groep()) shown = groepen_->topLevelItem(i);
+    for (int i = 0; i < presenter_->Groepen().Count() && i < groepen_->topLevelItemCount(); ++i)
+        if (presenter_->Groepen().Items(i) == presenter_->Groep())
+            shown = groepen_->topLevelItem(i);
     if (!shown) {
         groepen_->clearSelection();
         groepen_->setCurrentItem(nullptr);

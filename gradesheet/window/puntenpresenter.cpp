@@ -19,11 +19,11 @@ namespace gradesheet {
 /// selected column.
 class PuntenPresenter::Watch : public GroepenWatch {
 public:
-    explicit Watch(PuntenPresenter& form)
-        : GroepenWatch([&form](const opf::Object* object) { form.Forget(object); },
-                       [&form] {
-                           form.FillGroepen();
-                           form.Changed();
+    explicit Watch(PuntenPresenter& presenter)
+        : GroepenWatch([&presenter](const opf::Object* object) { presenter.Forget(object); },
+                       [&presenter] {
+                           presenter.FillGroepen();
+                           presenter.Changed();
                        }) {}
 };
 
@@ -124,10 +124,10 @@ void PuntenPresenter::ShowGroep() {
     FillDisplayLeden(groep_->Leden(), rows_);
     // The grid shows whatever happens below, also when a dialog throws.
     struct Refresh {
-        PuntenPresenter& form;
+        PuntenPresenter& presenter;
         ~Refresh() {
             try {
-                form.Changed();
+                presenter.Changed();
             } catch (const std::exception& e) {
                 opf::LogError(std::string("Puntenform refresh: ") + e.what());
             }

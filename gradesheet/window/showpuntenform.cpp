@@ -10,6 +10,7 @@
 #include "gradesheet/columns/copykolomdialog.h"
 #include "gradesheet/columns/filtertypebeoordelingform.h"
 #include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/selecttestsform.h"
 #include "gradesheet/columns/vakform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
 #include "gradesheet/export/executeexport.h"

@@ -42,10 +42,10 @@ bool DrawCalc(pictures::Context& context) {
     {
         gradesheet::TBerekendeToetsForm dialog(context.prompts);
         dialog.SetToets(totaal, &shown);
-        if (dialog.Form().Formule().Count() > 0) dialog.Form().SetWeight(0, "2");
+        if (dialog.Presenter().Formule().Count() > 0) dialog.Presenter().SetWeight(0, "2");
         ok = pictures::Render(dialog, context, "berekende-toets") && ok;
-        while (dialog.Form().Formule().Count() > 0) dialog.Form().DeleteItem(0);
-        candidates = dialog.Form().Candidates();
+        while (dialog.Presenter().Formule().Count() > 0) dialog.Presenter().DeleteItem(0);
+        candidates = dialog.Presenter().Candidates();
         dialog.reject();
     }
     {

@@ -9,6 +9,7 @@
 #include "gradesheet/columns/copykolomdialog.h"
 #include "gradesheet/columns/filtertypebeoordelingform.h"
 #include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/selecttestsform.h"
 #include "gradesheet/columns/vakform.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
@@ -45,26 +46,26 @@ bool DrawColumns(pictures::Context& context) {
         gradesheet::TIngaveToetsForm dialog(context.prompts);
         dialog.SetToets(sheet.toets);
         ok = pictures::Render(dialog, context, "toets-ingave") && ok;
-        dialog.Form().Cancel();
+        dialog.Presenter().Cancel();
     }
     {
-        gradesheet::NieuwMaximumPresenter form(
+        gradesheet::NieuwMaximumPresenter presenter(
             sheet.toets->Maximum(), gradesheet::HoogstePunt(*sheet.toets), sheet.toets->Maximum());
-        gradesheet::TNieuwMaximumForm dialog(form, context.prompts);
+        gradesheet::TNieuwMaximumForm dialog(presenter, context.prompts);
         ok = pictures::Render(dialog, context, "nieuw-maximum") && ok;
     }
     {
         gradesheet::TVakForm dialog(context.prompts);
         dialog.SetVak(sheet.vak);
         ok = pictures::Render(dialog, context, "vak") && ok;
-        dialog.Form().Cancel();
+        dialog.Presenter().Cancel();
     }
     {
         const model::TTypeBeoordelingList& alle = book->Configuratie()->TypeBeoordelingen();
         model::TTypeBeoordelingList filter(false);
         if (alle.Count() > 1) filter.Add(alle.Items(1));
-        gradesheet::FilterTypeBeoordelingPresenter form(alle, filter);
-        gradesheet::TFilterTypeBeoordelingForm dialog(form);
+        gradesheet::FilterTypeBeoordelingPresenter presenter(alle, filter);
+        gradesheet::TFilterTypeBeoordelingForm dialog(presenter);
         ok = pictures::Render(dialog, context, "filter") && ok;
     }
     model::TBaseToetsList shown(false);

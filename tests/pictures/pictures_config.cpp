@@ -19,9 +19,9 @@ bool DrawConfig(pictures::Context& context) {
     const app::EditParameterDialogFn noDialog = [](app::EditParameterPresenter&) { return false; };
     bool ok = true;
     {
-        app::ConfiguratiePresenter form(context.env, context.prompts, noDialog);
-        form.SetConfiguratie(configuratie);
-        app::TConfiguratieForm window(form);
+        app::ConfiguratiePresenter presenter(context.env, context.prompts, noDialog);
+        presenter.SetConfiguratie(configuratie);
+        app::TConfiguratieForm window(presenter);
         const char* names[] = {"configuratie-kleuren", "configuratie-beoordelingen",
                                "configuratie-afwezigheden"};
         for (int page = 0; page < 3; ++page) {
@@ -35,17 +35,17 @@ bool DrawConfig(pictures::Context& context) {
         ok = pictures::Render(window, context, "configuratie-programma") && ok;
     }
     {
-        app::ConfiguratiePresenter form(context.env, context.prompts, noDialog);
-        app::TConfiguratieForm window(form);
+        app::ConfiguratiePresenter presenter(context.env, context.prompts, noDialog);
+        app::TConfiguratieForm window(presenter);
         ok = pictures::Render(window, context, "configuratie-zonder-scorelon") && ok;
     }
     {
         model::TCodeKleur* entry = configuratie->TypeBeoordelingen().FindByCode("GRTTS");
         if (!entry) return false;
-        app::EditParameterPresenter form(*entry, context.prompts);
-        app::TEditParameterForm dialog(form);
+        app::EditParameterPresenter presenter(*entry, context.prompts);
+        app::TEditParameterForm dialog(presenter);
         ok = pictures::Render(dialog, context, "configuratie-parameter") && ok;
-        form.Finish(false);
+        presenter.Finish(false);
     }
     return ok;
 }

@@ -39,7 +39,7 @@ bool DrawConflict(pictures::Context& context) {
     gradesheet::ScriptedPrompts prompts;
     app::TResolveToetsConflictForm window(prompts);
     window.SetConflicten(conflicts);
-    window.Form().Next();
+    window.Presenter().Next();
     return pictures::Render(window, context, "toets-conflict") && prompts.History().empty();
 }
 

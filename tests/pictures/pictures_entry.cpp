@@ -31,7 +31,7 @@ bool DrawPuntenIngave(pictures::Context& context) {
     if (!toets) return false;
     gradesheet::TIngavePuntenForm dialog(*toets, context.prompts);
     const bool ok = pictures::Render(dialog, context, "punten-ingave");
-    dialog.Form().Cancel();
+    dialog.Presenter().Cancel();
     return ok;
 }
 

@@ -18,35 +18,35 @@ bool DrawLeerlingen(pictures::Context& context) {
     gradesheet::LeerlingDialogs dialogs = gradesheet::DefaultLeerlingDialogs(context.prompts);
     dialogs.printGroep = [](model::TGroep&, bool) {};
     gradesheet::TLeerlingForm window(context.prompts, std::move(dialogs));
-    gradesheet::LeerlingPresenter& form = window.Form();
+    gradesheet::LeerlingPresenter& presenter = window.Presenter();
     window.show();  // shows the first group
     // The group with the most pupils.
     model::TGroep* best = nullptr;
     int most = -1;
-    for (model::TGroep* groep : form.Groepen()) {
-        form.SelectGroep(groep);
-        if (form.Rows().Count() > most) {
+    for (model::TGroep* groep : presenter.Groepen()) {
+        presenter.SelectGroep(groep);
+        if (presenter.Rows().Count() > most) {
             best = groep;
-            most = form.Rows().Count();
+            most = presenter.Rows().Count();
         }
     }
-    form.SelectGroep(best);
-    if (form.Rows().Count() > 2) form.SelectRow(form.Rows().Items(2));
+    presenter.SelectGroep(best);
+    if (presenter.Rows().Count() > 2) presenter.SelectRow(presenter.Rows().Items(2));
     window.Refresh();
     bool ok = pictures::Render(window, context, "leerlingen");
 
-    gradesheet::TDisplayLid* row = form.SelectedRow();
+    gradesheet::TDisplayLid* row = presenter.SelectedRow();
     if (!row || !row->Lid() || !best) return false;
     {
         gradesheet::TEditLeerlingForm card(context.prompts);
         card.SetLid(row->Lid());
         ok = pictures::Render(card, context, "leerling-fiche") && ok;
-        card.Form().Cancel();
+        card.Presenter().Cancel();
     }
     gradesheet::TLeerlingUitGroepForm uit(context.prompts);
-    uit.Form().SetLeerling(row->Leerling());
-    uit.Form().SetGroep(best);
-    uit.Form().SetOpDatum(true);
+    uit.Presenter().SetLeerling(row->Leerling());
+    uit.Presenter().SetGroep(best);
+    uit.Presenter().SetOpDatum(true);
     uit.Refresh();
     return pictures::Render(uit, context, "leerling-uit-groep") && ok;
 }

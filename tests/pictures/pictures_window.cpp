@@ -25,16 +25,16 @@ namespace {
 bool DrawPuntenblad(pictures::Context& context) {
     gradesheet::TPuntenForm window(context.prompts,
                                    gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
-    window.Form().FormShow();
-    gradesheet::PuntenPresenter& form = window.Form();
+    window.Presenter().FormShow();
+    gradesheet::PuntenPresenter& presenter = window.Presenter();
     // The group with the most columns: a sheet in the middle of the year.
     model::TGroep* best = nullptr;
-    for (model::TGroep* groep : form.Groepen()) {
-        form.SelectGroep(groep);
+    for (model::TGroep* groep : presenter.Groepen()) {
+        presenter.SelectGroep(groep);
         if (!best || groep->Toetsen().Count() > best->Toetsen().Count()) best = groep;
     }
-    if (best) form.SelectGroep(best);
-    if (form.Kolommen().Count() > 1) form.SelectToets(form.Kolommen().Items(1));
+    if (best) presenter.SelectGroep(best);
+    if (presenter.Kolommen().Count() > 1) presenter.SelectToets(presenter.Kolommen().Items(1));
     model::SetStatus("Punten ingelezen.");
     return pictures::Render(window, context, "puntenblad");
 }
@@ -46,9 +46,9 @@ bool DrawNaIngave(pictures::Context& context) {
                                    gradesheet::DefaultSheetDialogs(context.prompts, nullptr));
     window.show();
     QApplication::processEvents();
-    gradesheet::PuntenPresenter& form = window.Form();
-    model::TGroep* groep = form.Groepen().Empty() ? nullptr : form.Groepen().Items(0);
-    if (groep) form.SelectGroep(groep);
+    gradesheet::PuntenPresenter& presenter = window.Presenter();
+    model::TGroep* groep = presenter.Groepen().Empty() ? nullptr : presenter.Groepen().Items(0);
+    if (groep) presenter.SelectGroep(groep);
     gradesheet::PuntenGridView* grid = window.Grid();
     int col = -1;
     for (int c = gradesheet::TPuntenGridMediator::kFixedCols; c < grid->Mediator()->ColCount(); ++c)

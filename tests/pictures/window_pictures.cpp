@@ -100,10 +100,10 @@ int Run(const QString& folder, const std::string& dataFile) {
         ok = Render(login, folder, "login") && ok;
     }
     {
-        app::SelectScorelonPresenter form(
+        app::SelectScorelonPresenter presenter(
             env, prompts, [](server::TAvailableScorelonList& list) { list.Read(); },
             [](std::int64_t, const gradesheet::BusyHook&) { return true; });
-        app::TSelectScorelonForm selection(form);
+        app::TSelectScorelonForm selection(presenter);
         selection.Prepare();
         ok = Render(selection, folder, "selection") && ok;
         selection.ToonAlleBox()->setChecked(true);
@@ -117,7 +117,7 @@ int Run(const QString& folder, const std::string& dataFile) {
         };
         app::TMainForm main(env, services);
         ok = Render(main, folder, "main-empty") && ok;
-        main.Form().OpenScorelon(false);
+        main.Presenter().OpenScorelon(false);
         main.Refresh();
         ok = Render(main, folder, "main") && ok;
         pictures::Context context{env, prompts, site, folder};

@@ -45,7 +45,7 @@ struct Entry {
 /// Types `mark` for `pupil` in the mark-entry dialog and confirms.
 void TypeMark(gradesheet::TIngavePuntenForm& dialog, const Entry& entry) {
     QAbstractItemModel& table = *dialog.Grid()->model();
-    gradesheet::TDisplayPuntenIngaveList& rows = dialog.Form().Rows();
+    gradesheet::TDisplayPuntenIngaveList& rows = dialog.Presenter().Rows();
     int row = -1;
     for (int r = 0; r < rows.Count() && r < table.rowCount(); ++r)
         if (rows.Items(r)->Leerling() && rows.Items(r)->Leerling()->GetID() == entry.pupilID)
@@ -90,7 +90,7 @@ TEST_P(LocaleScenarioTest, TheNamedGradeBookOpensEveryMorningWithYesterdaysMarks
     ASSERT_TRUE(ProgramRunning()) << ::testing::PrintToString(prompts.Texts());
     ASSERT_NE(app::CurrentDatabank(), nullptr);
     EXPECT_EQ(app::CurrentDatabank()->ID(), kDemoBookID);
-    EXPECT_EQ(MainForm().Form().ScorelonCaption(), "Demo scorelonje (schooljaar: 2024)");
+    EXPECT_EQ(MainForm().Presenter().ScorelonCaption(), "Demo scorelonje (schooljaar: 2024)");
     EXPECT_EQ(WebsiteBooksNamed(kDemoBookName), 1);
 
     // "Toetsen" twice: one grade sheet.

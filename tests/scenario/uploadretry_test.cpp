@@ -57,7 +57,7 @@ std::string Shown(const char* value) { return model::PuntToStr(opf::Fixed::Parse
 void TypeMark(gradesheet::TIngavePuntenForm& dialog, std::int64_t pupilID,
               const std::string& mark) {
     QAbstractItemModel& table = *dialog.Grid()->model();
-    gradesheet::TDisplayPuntenIngaveList& rows = dialog.Form().Rows();
+    gradesheet::TDisplayPuntenIngaveList& rows = dialog.Presenter().Rows();
     int row = -1;
     for (int r = 0; r < rows.Count() && r < table.rowCount(); ++r)
         if (rows.Items(r)->Leerling() && rows.Items(r)->Leerling()->GetID() == pupilID) row = r;
@@ -70,10 +70,10 @@ void TypeMark(gradesheet::TIngavePuntenForm& dialog, std::int64_t pupilID,
 /// P1 takes T1: the calculated-column dialog gets the one term and OK.
 void FormulaOfT1(gradesheet::TBerekendeToetsForm& dialog) {
     std::vector<model::TBaseToets*> t1;
-    for (model::TBaseToets* toets : dialog.Form().Candidates())
+    for (model::TBaseToets* toets : dialog.Presenter().Candidates())
         if (toets->Code() == "T1") t1.push_back(toets);
     ASSERT_EQ(t1.size(), 1u);
-    dialog.Form().AddToetsen(t1);
+    dialog.Presenter().AddToetsen(t1);
     dialog.accept();
 }
 

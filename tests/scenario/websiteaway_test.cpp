@@ -76,7 +76,7 @@ protected:
 
     /// The group the grid shows.
     static std::string GridGroep(TPuntenForm& sheet) {
-        return sheet.Form().Groep() ? sheet.Form().Groep()->Omschrijving() : "-";
+        return sheet.Presenter().Groep() ? sheet.Presenter().Groep()->Omschrijving() : "-";
     }
 
     /// The pupils of the grid's rows, top to bottom.
@@ -257,7 +257,7 @@ TEST_P(WebsiteAwayTest, MarksTheWebsiteBrokeOffAreReadWholeWhenTheGroupIsChosenA
     ASSERT_EQ(GridGroep(*sheet), kOtherGroep);
     std::set<std::int64_t> ids;
     int read = 0;
-    for (const model::TBasePunt* punt : sheet->Form().Groep()->Punten())
+    for (const model::TBasePunt* punt : sheet->Presenter().Groep()->Punten())
         if (punt->OIDAsInt64() > 0) {
             ++read;
             ids.insert(punt->OIDAsInt64());

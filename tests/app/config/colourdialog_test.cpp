@@ -25,9 +25,9 @@ TEST_F(DemoBookTest, TheColourDialogOfTheConfigurationWindowSpeaksDutch) {
     if (!QFileInfo::exists(app::QtTranslationsFolder() + "/" + app::kQtTranslationName + ".qm"))
         GTEST_SKIP() << "qtbase_nl.qm is not installed (package qt6-translations-l10n)";
     ASSERT_TRUE(app::LoadQtTranslations(*qApp));
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    app::TConfiguratieForm window(*form);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    app::TConfiguratieForm window(*presenter);
     window.show();
     auto* button = window.findChild<gradesheet::TColorButton*>("CBNietInGroep");
     ASSERT_NE(button, nullptr);

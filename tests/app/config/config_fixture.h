@@ -70,19 +70,19 @@ protected:
     /// The entry dialog as the teacher uses it: types what `typed` holds
     /// (the next one each time), presses OK (which may refuse) or Cancel.
     app::EditParameterDialogFn Dialog() {
-        return [this](app::EditParameterPresenter& form) {
+        return [this](app::EditParameterPresenter& presenter) {
             ++dialogs;
             if (typed.empty()) return false;
             const Typed next = typed.front();
             typed.erase(typed.begin());
-            form.Entry().SetCode(next.code);
-            form.Entry().SetOmschrijving(next.omschrijving);
-            form.Entry().SetKleur(next.kleur);
-            return next.ok && form.Accept();
+            presenter.Entry().SetCode(next.code);
+            presenter.Entry().SetOmschrijving(next.omschrijving);
+            presenter.Entry().SetKleur(next.kleur);
+            return next.ok && presenter.Accept();
         };
     }
 
-    std::unique_ptr<app::ConfiguratiePresenter> NewForm() {
+    std::unique_ptr<app::ConfiguratiePresenter> NewPresenter() {
         return std::make_unique<app::ConfiguratiePresenter>(*env, prompts, Dialog());
     }
 

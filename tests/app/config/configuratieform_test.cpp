@@ -33,8 +33,8 @@ std::vector<QString> VisibleTabs(const QTabWidget& pages) {
 }
 
 TEST_F(SettingsTest, WindowWithoutAGradeBookShowsOnlyTheProgramSettings) {
-    auto form = NewForm();
-    app::TConfiguratieForm window(*form);
+    auto presenter = NewPresenter();
+    app::TConfiguratieForm window(*presenter);
 
     EXPECT_EQ(VisibleTabs(*window.Pages()), std::vector<QString>{"Programma instellingen"});
     EXPECT_EQ(window.Pages()->tabText(window.Pages()->currentIndex()), "Programma instellingen");
@@ -53,9 +53,9 @@ TEST_F(SettingsTest, WindowWithoutAGradeBookShowsOnlyTheProgramSettings) {
 }
 
 TEST_F(DemoBookTest, WindowShowsTheGradeBooksPagesAndCodeTables) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    app::TConfiguratieForm window(*form);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    app::TConfiguratieForm window(*presenter);
 
     EXPECT_EQ(VisibleTabs(*window.Pages()),
               (std::vector<QString>{"Visuele opmaak", "Soorten beoordelingen", "Afwezigheidscodes",
@@ -84,15 +84,15 @@ TEST_F(DemoBookTest, WindowShowsTheGradeBooksPagesAndCodeTables) {
     EXPECT_FALSE(window.EditButton(CodeTable::TypeBeoordeling)->isEnabled());
     EXPECT_FALSE(window.DeleteButton(CodeTable::TypeBeoordeling)->isEnabled());
     grid.selectRow(1);
-    EXPECT_EQ(form->Selected(CodeTable::TypeBeoordeling)->Code(), "TAAK");
+    EXPECT_EQ(presenter->Selected(CodeTable::TypeBeoordeling)->Code(), "TAAK");
     EXPECT_TRUE(window.EditButton(CodeTable::TypeBeoordeling)->isEnabled());
     EXPECT_TRUE(window.DeleteButton(CodeTable::TypeBeoordeling)->isEnabled());
 }
 
 TEST_F(DemoBookTest, WindowButtonsInsertAndDeleteThroughTheForm) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    app::TConfiguratieForm window(*form);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    app::TConfiguratieForm window(*presenter);
     QTableView& grid = *window.Grid(CodeTable::AfwezigCode);
     typed = {{"ZIEK", "Ziek", 255}};
 
@@ -134,8 +134,8 @@ TEST_F(SettingsTest, EntryDialogShowsTheEntryAndClosesWithOkOnlyWhenValid) {
     entry.SetCode("ZIEK");
     entry.SetOmschrijving("Ziek");
     entry.SetKleur(255);
-    app::EditParameterPresenter form(entry, prompts);
-    app::TEditParameterForm dialog(form);
+    app::EditParameterPresenter presenter(entry, prompts);
+    app::TEditParameterForm dialog(presenter);
 
     EXPECT_EQ(dialog.windowTitle(), "Bewerken parameter");
     EXPECT_EQ(dialog.CodeEdit()->text(), "ZIEK");

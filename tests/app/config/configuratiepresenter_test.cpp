@@ -33,59 +33,60 @@ std::vector<std::string> Codes(const std::vector<model::TCodeKleur*>& entries) {
 }
 
 TEST_F(SettingsTest, WithoutAGradeBookOnlyTheProgramSettingsShowAndCloseCancels) {
-    auto form = NewForm();
+    auto presenter = NewPresenter();
     for (ConfigPage page : kAllPages)
-        EXPECT_EQ(form->PageVisible(page), page == ConfigPage::Environment)
+        EXPECT_EQ(presenter->PageVisible(page), page == ConfigPage::Environment)
             << static_cast<int>(page);
-    EXPECT_EQ(form->ActivePage(), ConfigPage::Environment);
+    EXPECT_EQ(presenter->ActivePage(), ConfigPage::Environment);
     for (CodeTable table : {CodeTable::TypeBeoordeling, CodeTable::AfwezigCode}) {
-        EXPECT_FALSE(form->InsertEnabled(table));
-        form->Insert(table);  // nothing to add to
+        EXPECT_FALSE(presenter->InsertEnabled(table));
+        presenter->Insert(table);  // nothing to add to
     }
     EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(form->Close(), CloseResult::Cancel);
+    EXPECT_EQ(presenter->Close(), CloseResult::Cancel);
     EXPECT_TRUE(prompts.History().empty());
 }
 
 TEST_F(DemoBookTest, WithAGradeBookItsPagesShowAndTheColoursComeFirst) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     for (ConfigPage page : kAllPages)
-        EXPECT_EQ(form->PageVisible(page), page != ConfigPage::Symbolen) << static_cast<int>(page);
-    EXPECT_EQ(form->ActivePage(), ConfigPage::Kleuren);
-    EXPECT_EQ(Codes(form->Entries(CodeTable::TypeBeoordeling)),
+        EXPECT_EQ(presenter->PageVisible(page), page != ConfigPage::Symbolen)
+            << static_cast<int>(page);
+    EXPECT_EQ(presenter->ActivePage(), ConfigPage::Kleuren);
+    EXPECT_EQ(Codes(presenter->Entries(CodeTable::TypeBeoordeling)),
               (std::vector<std::string>{"TOTAAL", "TAAK", "TOETS", "GRTTS", "EXAM"}));
-    EXPECT_FALSE(form->EditEnabled(CodeTable::TypeBeoordeling));
-    EXPECT_FALSE(form->DeleteEnabled(CodeTable::TypeBeoordeling));
+    EXPECT_FALSE(presenter->EditEnabled(CodeTable::TypeBeoordeling));
+    EXPECT_FALSE(presenter->DeleteEnabled(CodeTable::TypeBeoordeling));
 }
 
 TEST_F(DemoBookTest, InsertThenCancelLeavesNothing) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    const std::vector<std::string> before = Codes(form->Entries(CodeTable::AfwezigCode));
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    const std::vector<std::string> before = Codes(presenter->Entries(CodeTable::AfwezigCode));
     typed = {{"ZIEK", "Ziek", 255, false}};
 
-    form->Insert(CodeTable::AfwezigCode);
+    presenter->Insert(CodeTable::AfwezigCode);
 
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(Codes(form->Entries(CodeTable::AfwezigCode)), before);
+    EXPECT_EQ(Codes(presenter->Entries(CodeTable::AfwezigCode)), before);
     EXPECT_EQ(configuratie->AfwezigCodes().Count(), static_cast<int>(before.size()));
-    EXPECT_EQ(form->Selected(CodeTable::AfwezigCode), nullptr);
+    EXPECT_EQ(presenter->Selected(CodeTable::AfwezigCode), nullptr);
     // Not now, and not with the save of everything after the window either.
     configuratie->SaveAllConfiguratie();
     EXPECT_TRUE(Changes().empty());
 }
 
 TEST_F(DemoBookTest, EditThenCancelRestoresCodeDescriptionAndColourAndSendsNothing) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     model::TCodeKleur* grote = configuratie->TypeBeoordelingen().FindByCode("GRTTS");
     ASSERT_NE(grote, nullptr);
     const int kleur = grote->Kleur();
-    form->Select(CodeTable::TypeBeoordeling, grote);
+    presenter->Select(CodeTable::TypeBeoordeling, grote);
     typed = {{"XX", "Iets anders", 123, false}};
 
-    form->Edit(CodeTable::TypeBeoordeling);
+    presenter->Edit(CodeTable::TypeBeoordeling);
 
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(grote->Code(), "GRTTS");
@@ -97,11 +98,11 @@ TEST_F(DemoBookTest, EditThenCancelRestoresCodeDescriptionAndColourAndSendsNothi
 }
 
 TEST_F(DemoBookTest, InsertThenOkSendsOneCreateAtOnce) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     typed = {{"ZIEK", "Ziek", 255}};
 
-    form->Insert(CodeTable::AfwezigCode);
+    presenter->Insert(CodeTable::AfwezigCode);
 
     const auto posts = Requests("POST", "ScorelonParameter");
     ASSERT_EQ(posts.size(), 1u);
@@ -111,7 +112,7 @@ TEST_F(DemoBookTest, InsertThenOkSendsOneCreateAtOnce) {
     EXPECT_EQ(sent["Omschrijving"], "Ziek");
     EXPECT_EQ(sent["Extra"], 255);
     EXPECT_EQ(sent["ParameterType"], "AFWCO");
-    model::TCodeKleur* added = form->Selected(CodeTable::AfwezigCode);
+    model::TCodeKleur* added = presenter->Selected(CodeTable::AfwezigCode);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Code(), "ZIEK");
     EXPECT_EQ(added->ObjectState(), opf::posClean);
@@ -123,14 +124,14 @@ TEST_F(DemoBookTest, InsertThenOkSendsOneCreateAtOnce) {
 }
 
 TEST_F(DemoBookTest, EditThenOkSendsTheChangeAtOnce) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     model::TCodeKleur* taak = configuratie->TypeBeoordelingen().FindByCode("TAAK");
     ASSERT_NE(taak, nullptr);
-    form->Select(CodeTable::TypeBeoordeling, taak);
+    presenter->Select(CodeTable::TypeBeoordeling, taak);
     typed = {{"TAAK", "Huistaak", 65280}};
 
-    form->Edit(CodeTable::TypeBeoordeling);
+    presenter->Edit(CodeTable::TypeBeoordeling);
 
     ASSERT_EQ(Changes().size(), 1u);
     EXPECT_EQ(Requests("PUT", "ScorelonParameter/" + taak->OID()).size(), 1u);
@@ -142,38 +143,38 @@ TEST_F(DemoBookTest, EditThenOkSendsTheChangeAtOnce) {
 }
 
 TEST_F(DemoBookTest, DeleteSendsOneDeleteAndTakesTheEntryOut) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     model::TCodeKleur* taak = configuratie->TypeBeoordelingen().FindByCode("TAAK");
     ASSERT_NE(taak, nullptr);
     const std::string oid = taak->OID();
-    form->Select(CodeTable::TypeBeoordeling, taak);
+    presenter->Select(CodeTable::TypeBeoordeling, taak);
 
-    form->Delete(CodeTable::TypeBeoordeling);
+    presenter->Delete(CodeTable::TypeBeoordeling);
 
     ASSERT_EQ(Changes().size(), 1u);
     EXPECT_EQ(Requests("DELETE", "ScorelonParameter/" + oid).size(), 1u);
     EXPECT_EQ(configuratie->TypeBeoordelingen().FindByCode("TAAK"), nullptr);
-    EXPECT_EQ(form->Selected(CodeTable::TypeBeoordeling), nullptr);
+    EXPECT_EQ(presenter->Selected(CodeTable::TypeBeoordeling), nullptr);
     EXPECT_EQ(Parameters("TPBEO").size(), 4u);
     configuratie->SaveAllConfiguratie();
     EXPECT_EQ(Changes().size(), 1u);
 }
 
 TEST_F(DemoBookTest, AnEntryTheWebsiteNeverGotIsDeletedWithoutACall) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     site.FailNext(500, "Database error");  // the create fails
     typed = {{"ZIEK", "Ziek", -1}};
-    form->Insert(CodeTable::AfwezigCode);
+    presenter->Insert(CodeTable::AfwezigCode);
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_NE(prompts.Messages()[0].find("\"ZIEK\""), std::string::npos);
-    model::TCodeKleur* added = form->Selected(CodeTable::AfwezigCode);
+    model::TCodeKleur* added = presenter->Selected(CodeTable::AfwezigCode);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->ObjectState(), opf::posCreate);
     site.ClearRequests();
 
-    form->Delete(CodeTable::AfwezigCode);
+    presenter->Delete(CodeTable::AfwezigCode);
 
     EXPECT_TRUE(Changes().empty());
     EXPECT_EQ(configuratie->AfwezigCodes().FindByCode("ZIEK"), nullptr);
@@ -182,20 +183,20 @@ TEST_F(DemoBookTest, AnEntryTheWebsiteNeverGotIsDeletedWithoutACall) {
 }
 
 TEST_F(DemoBookTest, ADeleteTheWebsiteRefusesLeavesTheEntryAsItWas) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    model::TCodeKleur* entry = form->Entries(CodeTable::AfwezigCode).front();
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    model::TCodeKleur* entry = presenter->Entries(CodeTable::AfwezigCode).front();
     const std::string code = entry->Code();
-    form->Select(CodeTable::AfwezigCode, entry);
+    presenter->Select(CodeTable::AfwezigCode, entry);
     site.FailNext(500, "Database error");
 
-    form->Delete(CodeTable::AfwezigCode);
+    presenter->Delete(CodeTable::AfwezigCode);
 
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.Messages()[0], "Kan \"" + code + "\" niet verwijderen op de website.");
-    EXPECT_EQ(form->Selected(CodeTable::AfwezigCode), entry);
+    EXPECT_EQ(presenter->Selected(CodeTable::AfwezigCode), entry);
     EXPECT_EQ(entry->ObjectState(), opf::posClean);
-    EXPECT_EQ(Codes(form->Entries(CodeTable::AfwezigCode)).front(), code);
+    EXPECT_EQ(Codes(presenter->Entries(CodeTable::AfwezigCode)).front(), code);
 }
 
 TEST_F(DemoBookTest, AnAssessmentTypeAColumnUsesIsNotDeleted) {
@@ -208,17 +209,17 @@ TEST_F(DemoBookTest, AnAssessmentTypeAColumnUsesIsNotDeleted) {
             used = toets->TypeBeoordeling();
     ASSERT_NE(used, nullptr);
     site.ClearRequests();
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
-    form->Select(CodeTable::TypeBeoordeling, used);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    presenter->Select(CodeTable::TypeBeoordeling, used);
 
-    form->Delete(CodeTable::TypeBeoordeling);
+    presenter->Delete(CodeTable::TypeBeoordeling);
 
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{"Code \"" + used->Code() +
                                        "\" wordt nog gebruikt in beoordelingen en kan niet "
                                        "verwijderd worden."});
-    EXPECT_EQ(form->Selected(CodeTable::TypeBeoordeling), used);
+    EXPECT_EQ(presenter->Selected(CodeTable::TypeBeoordeling), used);
     EXPECT_EQ(used->ObjectState(), opf::posClean);
     EXPECT_TRUE(Changes().empty());
 }
@@ -233,8 +234,8 @@ TEST_F(DemoBookTest, AnInvalidEntryKeepsTheDialogOpenWithItsErrors) {
         {{"ZIEK", ""}, "Omschrijving mag niet leeg zijn"},
         {{"ZEERLANGECODE", "Ziek"}, "\"Code\" mag maximal 10 karakters bevatten."},
     };
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     for (const Case& c : cases) {
         gradesheet::ScriptedPrompts asked;
         asked.AnswerChoose(0);
@@ -255,7 +256,7 @@ TEST_F(DemoBookTest, AnInvalidEntryKeepsTheDialogOpenWithItsErrors) {
     // is left or sent.
     prompts.AnswerChoose(0);
     typed = {{"", "Ziek", -1, true}};
-    form->Insert(CodeTable::AfwezigCode);
+    presenter->Insert(CodeTable::AfwezigCode);
     EXPECT_EQ(configuratie->AfwezigCodes().FindByCode(""), nullptr);
     EXPECT_TRUE(Changes().empty());
 }
@@ -275,10 +276,10 @@ public:
 TEST_F(DemoBookTest, AnInvalidConfigurationKeepsTheWindowOpenWithItsErrors) {
     RefusingConfiguratie refusing;
     refusing.SetObjectState(opf::posUpdate);
-    auto form = NewForm();
-    form->SetConfiguratie(&refusing);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(&refusing);
 
-    EXPECT_EQ(form->Close(), CloseResult::Stay);
+    EXPECT_EQ(presenter->Close(), CloseResult::Stay);
 
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Kan de configuratie niet bewaren:\n"
                                                            "Rij hoogte is te groot\n"
@@ -287,11 +288,11 @@ TEST_F(DemoBookTest, AnInvalidConfigurationKeepsTheWindowOpenWithItsErrors) {
 }
 
 TEST_F(DemoBookTest, AValidConfigurationSavesItselfOnClose) {
-    auto form = NewForm();
-    form->SetConfiguratie(configuratie);
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
     configuratie->SetLeerlingSort(model::lsNummer);
 
-    EXPECT_EQ(form->Close(), CloseResult::Ok);
+    EXPECT_EQ(presenter->Close(), CloseResult::Ok);
 
     const auto puts = Requests("PUT", "/scorelon/1");
     ASSERT_EQ(puts.size(), 1u);
@@ -302,8 +303,8 @@ TEST_F(DemoBookTest, AValidConfigurationSavesItselfOnClose) {
 
 TEST_F(DemoBookTest, EveryEntrySentRunsUnderTheBusyWindow) {
     testsupport::BusyRecorder busy([this] { return Changes().size(); });
-    app::ConfiguratiePresenter form(*env, prompts, Dialog(), busy.AsHook());
-    form.SetConfiguratie(configuratie);
+    app::ConfiguratiePresenter presenter(*env, prompts, Dialog(), busy.AsHook());
+    presenter.SetConfiguratie(configuratie);
     model::TCodeKleur* taak = configuratie->TypeBeoordelingen().FindByCode("TAAK");
     ASSERT_NE(taak, nullptr);
     struct Road {
@@ -315,20 +316,20 @@ TEST_F(DemoBookTest, EveryEntrySentRunsUnderTheBusyWindow) {
         {"a new entry",
          [&] {
              typed = {{"ZIEK", "Ziek", 255}};
-             form.Insert(CodeTable::AfwezigCode);
+             presenter.Insert(CodeTable::AfwezigCode);
          },
          "Code ZIEK bewaren"},
         {"an entry changed",
          [&] {
-             form.Select(CodeTable::TypeBeoordeling, taak);
+             presenter.Select(CodeTable::TypeBeoordeling, taak);
              typed = {{"TAAK", "Huistaak", 65280}};
-             form.Edit(CodeTable::TypeBeoordeling);
+             presenter.Edit(CodeTable::TypeBeoordeling);
          },
          "Code TAAK bewaren"},
         {"an entry deleted",
          [&] {
-             form.Select(CodeTable::TypeBeoordeling, taak);
-             form.Delete(CodeTable::TypeBeoordeling);
+             presenter.Select(CodeTable::TypeBeoordeling, taak);
+             presenter.Delete(CodeTable::TypeBeoordeling);
          },
          "Code TAAK verwijderen"},
     };

@@ -53,13 +53,13 @@ protected:
         int shown = 0;
         gradesheet::LoginDialogFn dialog = [&](model::TEnvironment& settings, const std::string&) {
             if (++shown > 2) return false;
-            gradesheet::WebsiteLoginPresenter form;
-            form.Load(settings);
-            form.website = website;
-            form.user = user;
-            form.password = password;
-            form.savePassword = true;
-            return form.Accept(settings, prompts);
+            gradesheet::WebsiteLoginPresenter presenter;
+            presenter.Load(settings);
+            presenter.website = website;
+            presenter.user = user;
+            presenter.password = password;
+            presenter.savePassword = true;
+            return presenter.Accept(settings, prompts);
         };
         server::TWebSiteComm comm;
         return gradesheet::TryConnectToWebSite(comm, "Aanmelden", showAlways, *env, prompts,
@@ -69,10 +69,10 @@ protected:
     /// The configuration window: the teacher types user and password on the
     /// page "Programma instellingen" and closes the window.
     void ConfigWindow(const std::string& user, const std::string& password) {
-        auto form = NewForm();
-        form->Environment().SetSyncUser(user);
-        form->Environment().SetSyncPassword(password);
-        form->Finish();
+        auto presenter = NewPresenter();
+        presenter->Environment().SetSyncUser(user);
+        presenter->Environment().SetSyncPassword(password);
+        presenter->Finish();
     }
 
     /// The users whose password the keyring holds for the site.

@@ -43,14 +43,14 @@ TEST_F(SettingsTest, TheDisplayObjectWritesTheSettingsThroughTheirOwnSetters) {
 
 TEST_F(SettingsTest, ThePasswordNeverGoesToTheSettingsFileAndToTheStoreOnceTheWebsiteAcceptedIt) {
     for (const bool remember : {true, false}) {
-        auto form = NewForm();
-        app::TDisplayEnvironment& display = form->Environment();
+        auto presenter = NewPresenter();
+        app::TDisplayEnvironment& display = presenter->Environment();
         display.SetSyncWebsite("https://school.example/");
         display.SetSyncUser("docent");
         display.SetSyncPassword("Zeer-Geheim-42");
         display.SetSaveSyncPassword(remember);
 
-        form->Finish();
+        presenter->Finish();
         const std::string key =
             model::TEnvironment::PasswordKey("docent", "https://school.example/");
         EXPECT_EQ(store.Entries().count(key), 0u) << "not accepted by the website yet";
@@ -71,12 +71,12 @@ TEST_F(SettingsTest, ThePasswordNeverGoesToTheSettingsFileAndToTheStoreOnceTheWe
 }
 
 TEST_F(SettingsTest, TheSettingsAreWrittenWhateverWayTheWindowClosed) {
-    auto form = NewForm();
-    form->Environment().SetCheckUpdates(false);
-    form->Environment().SetShowNotSentOnChange(true);
-    ASSERT_EQ(form->Close(), app::CloseResult::Cancel);
+    auto presenter = NewPresenter();
+    presenter->Environment().SetCheckUpdates(false);
+    presenter->Environment().SetShowNotSentOnChange(true);
+    ASSERT_EQ(presenter->Close(), app::CloseResult::Cancel);
 
-    form->Finish();
+    presenter->Finish();
 
     const std::string text = SettingsText();
     EXPECT_NE(text.find("CheckUpdates=0"), std::string::npos) << text;
@@ -91,10 +91,10 @@ TEST_F(SettingsTest, APasswordKeptForAnotherUserIsForgottenWhenTheUserChanges) {
     env->Save();
     const std::string oldKey = env->SyncPasswordKey();
     ASSERT_EQ(store.Entries().count(oldKey), 1u);
-    auto form = NewForm();
+    auto presenter = NewPresenter();
 
-    form->Environment().SetSyncUser("nieuw");
-    form->Finish();
+    presenter->Environment().SetSyncUser("nieuw");
+    presenter->Finish();
 
     // The new user's password waits in memory for a login the website accepts.
     EXPECT_TRUE(store.Entries().empty());
@@ -105,9 +105,9 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsToldInDutch) {
     // The configuration folder's place is taken by a file.
     std::ofstream(root.File("blocked")) << "x";
     model::TEnvironment::SetConfigDirOverride(root.File("blocked/config").string() + "/");
-    auto form = NewForm();
+    auto presenter = NewPresenter();
 
-    EXPECT_NO_THROW(form->Finish());
+    EXPECT_NO_THROW(presenter->Finish());
 
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{"De instellingen konden niet bewaard worden in "

@@ -54,7 +54,7 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         model::SetScorelon(nullptr);
         app::ResetCurrentDatabank();
         server::FreeWebSiteComm();
@@ -93,8 +93,8 @@ protected:
     void Start(const std::vector<std::string>& args = {}) {
         app::AppStart(args, keyring.get());
         app::RegisterAll();
-        form = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
-        form->OnChanged = [] {};
+        presenter = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
+        presenter->OnChanged = [] {};
     }
 
     app::MainServices Services() {
@@ -144,7 +144,7 @@ protected:
     fakesite::FakeSite site;
     gradesheet::ScriptedPrompts prompts;
     std::unique_ptr<app::KeyringSecretStore> keyring = NewKeyring();
-    std::unique_ptr<app::MainPresenter> form;
+    std::unique_ptr<app::MainPresenter> presenter;
     std::deque<std::string> passwords;
     int dialogs = 0;
     std::string choose = "Demo scorelonje";

@@ -22,9 +22,9 @@ using endtoend::EndToEndTest;
 TEST_F(EndToEndTest, OpensTheDemoGradeBookChosenInTheSelection) {
     WriteSettings(DemoSettings());
     Start();
-    form->FormShow();
+    presenter->FormShow();
     passwords = {"demo"};
-    form->OpenScorelon(false);
+    presenter->OpenScorelon(false);
 
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(offered, std::vector<std::string>{"Demo scorelonje"});
@@ -34,7 +34,7 @@ TEST_F(EndToEndTest, OpensTheDemoGradeBookChosenInTheSelection) {
     EXPECT_EQ(book.Groepen().Count(), 4);
     EXPECT_EQ(book.Leerlingen().Count(), 39);  // one pupil is in both classes
     EXPECT_EQ(book.Configuratie()->TypeBeoordelingen().Count(), 5);
-    EXPECT_EQ(form->StatusText(), "Klaar om met scorelonje te werken.");
+    EXPECT_EQ(presenter->StatusText(), "Klaar om met scorelonje te werken.");
     ASSERT_NE(app::CurrentDatabank(), nullptr);
     EXPECT_EQ(app::CurrentDatabank()->ID(), 1);
 
@@ -65,10 +65,10 @@ TEST_F(EndToEndTest, OpensTheDemoGradeBookChosenInTheSelection) {
 TEST_F(EndToEndTest, ANewGradeBookIsCreatedOnceWithItsCodeTables) {
     WriteSettings(DemoSettings());
     Start();
-    form->FormShow();
+    presenter->FormShow();
     passwords = {"demo"};
     newName = "Wiskunde 6A";
-    form->OpenScorelon(false);
+    presenter->OpenScorelon(false);
 
     ASSERT_NE(model::GetScorelon(), nullptr);
     EXPECT_EQ(model::GetScorelon()->Name(), "Wiskunde 6A");
@@ -98,16 +98,16 @@ TEST_F(EndToEndTest, AGradeBookOpenedAtStartIsSavedOnceAtExit) {
     steps.prompts = &prompts;
     steps.appStart = [this] {
         app::AppStart({"-d", "Examen"}, keyring.get());
-        form = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
-        form->OnChanged = [] {};
+        presenter = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
+        presenter->OnChanged = [] {};
     };
     steps.registerAll = [] { app::RegisterAll(); };
-    steps.createMainWindow = [this] { form->FormShow(); };
+    steps.createMainWindow = [this] { presenter->FormShow(); };
     steps.runEventLoop = [this] {
         // The teacher adds a group; it gets its OID from the default generator.
         model::TGroep* groep = model::GetScorelon()->Groepen().AddNew(true);
         groep->SetOmschrijving("6A Examengroep");
-        EXPECT_TRUE(form->CloseQuery());
+        EXPECT_TRUE(presenter->CloseQuery());
         return 0;
     };
     steps.appShutdown = [] { app::AppShutdown(); };
@@ -131,11 +131,11 @@ TEST_F(EndToEndTest, AFailingSaveAtExitIsShownAndEndsWithAnError) {
     steps.prompts = &prompts;
     steps.appStart = [this] {
         app::AppStart({"-d", "Examen"}, keyring.get());
-        form = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
-        form->OnChanged = [] {};
+        presenter = std::make_unique<app::MainPresenter>(*model::GetEnvironment(), Services());
+        presenter->OnChanged = [] {};
     };
     steps.registerAll = [] { app::RegisterAll(); };
-    steps.createMainWindow = [this] { form->FormShow(); };
+    steps.createMainWindow = [this] { presenter->FormShow(); };
     steps.runEventLoop = [this] {
         model::GetScorelon()->Groepen().AddNew(true)->SetOmschrijving("Nooit bewaard");
         site.FailNext(500, "Databank niet bereikbaar", 5);
@@ -187,9 +187,9 @@ TEST_F(EndToEndTest, BadInputIsToldInDutchAndKeepsTheSettings) {
         // A retry is offered after a failed login: the teacher declines.
         prompts.AnswerChoose(1);
         Start();
-        form->FormShow();
+        presenter->FormShow();
         c.arrange();
-        EXPECT_NO_THROW(form->OpenScorelon(false));
+        EXPECT_NO_THROW(presenter->OpenScorelon(false));
         EXPECT_EQ(model::GetScorelon(), nullptr);
         EXPECT_EQ(app::CurrentDatabank(), nullptr);
         // Before it, the missing keyring is told only when a login was
@@ -202,7 +202,7 @@ TEST_F(EndToEndTest, BadInputIsToldInDutchAndKeepsTheSettings) {
         EXPECT_NE(settings.find("WebSite=" + (c.webSite.empty() ? site.BaseUrl() : c.webSite)),
                   std::string::npos);
         EXPECT_NE(settings.find("Username=demo"), std::string::npos);
-        form.reset();
+        presenter.reset();
         server::FreeWebSiteComm();
         site.ClearFailures();
     }

@@ -83,14 +83,14 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         shared.reset();
         WebsiteTest::TearDown();
     }
 
-    app::MainPresenter& Form() {
-        if (!form) form = std::make_unique<app::MainPresenter>(env, services);
-        return *form;
+    app::MainPresenter& Presenter() {
+        if (!presenter) presenter = std::make_unique<app::MainPresenter>(env, services);
+        return *presenter;
     }
 
     /// The requests of one verb on one resource, e.g. ("POST", "scorelon").
@@ -106,7 +106,7 @@ protected:
     gradesheet::ScriptedPrompts prompts;
     app::MainServices services;
     std::unique_ptr<server::TWebSiteComm> shared;
-    std::unique_ptr<app::MainPresenter> form;
+    std::unique_ptr<app::MainPresenter> presenter;
     std::vector<std::string> calls;
     std::deque<bool> dialogAnswers;
     std::optional<app::ScorelonChoice> choice;

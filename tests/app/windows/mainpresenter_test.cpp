@@ -31,7 +31,7 @@ TEST_F(MainPresenterTest, ActionsFollowTheOpenBookTheOpeningAndTheBusyWindow) {
         definition->SetAddedAtStart(c.atStart);
         current = c.open ? definition : nullptr;
         busy = c.busyShown;
-        const app::MainPresenter& main = Form();
+        const app::MainPresenter& main = Presenter();
         SCOPED_TRACE(testing::Message() << c.open << c.atStart << c.busyShown);
         EXPECT_EQ(main.Enabled(MainAction::Toetsen), c.toetsen);
         EXPECT_EQ(main.Enabled(MainAction::Leerlingen), c.toetsen);
@@ -46,7 +46,7 @@ TEST_F(MainPresenterTest, WindowsOfLaterBuildsStayDisabled) {
     env.SetAllowSQL(true);
     env.SetPersistence(model::pmLocal);
     current = env.Databanken().AddDatabank("Wiskunde", kYear);
-    app::MainPresenter& main = Form();
+    app::MainPresenter& main = Presenter();
     main.FormShow();
     for (MainAction action :
          {MainAction::Toetsen, MainAction::Leerlingen, MainAction::Config, MainAction::SQL}) {
@@ -65,17 +65,17 @@ TEST_F(MainPresenterTest, SqlShowsOnlyInLocalModeWhenAllowed) {
     };
     for (const Case& c : {Case{true, model::pmLocal, true}, Case{false, model::pmLocal, false},
                           Case{true, model::pmRemote, false}}) {
-        form.reset();
+        presenter.reset();
         env.SetAllowSQL(c.allow);
         env.SetPersistence(c.mode);
-        Form().FormShow();
-        EXPECT_EQ(Form().Visible(MainAction::SQL), c.visible);
-        EXPECT_FALSE(Form().Enabled(MainAction::SQL));  // no grade book open
+        Presenter().FormShow();
+        EXPECT_EQ(Presenter().Visible(MainAction::SQL), c.visible);
+        EXPECT_FALSE(Presenter().Enabled(MainAction::SQL));  // no grade book open
     }
 }
 
 TEST_F(MainPresenterTest, TextsShowModeBookAndUser) {
-    app::MainPresenter& main = Form();
+    app::MainPresenter& main = Presenter();
     EXPECT_EQ(main.WindowCaption(), "Scorelon");
     EXPECT_EQ(main.ScorelonCaption(), "(geen scorelonje open)");
     EXPECT_EQ(main.UserCaption(), "(geen gebruiker)");
@@ -100,7 +100,7 @@ TEST_F(MainPresenterTest, FirstStartAsksBeforeOpeningTheConfiguredBook) {
     configured->SetID(12);
     prompts.AnswerChoose(1);
 
-    app::MainPresenter& main = Form();
+    app::MainPresenter& main = Presenter();
     main.FormShow();
 
     ASSERT_EQ(prompts.History().size(), 1u);
@@ -122,17 +122,17 @@ TEST_F(MainPresenterTest, FirstStartDownloadLogsInThroughTheDialog) {
     prompts.AnswerChoose(0);
     dialogAnswers.push_back(true);
 
-    Form().FormShow();
+    Presenter().FormShow();
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "new comm",
                          "dialog: Het scorelon programma moet de servergegevens van de ULVO "
                          "Administratie\nophalen van de website."}));
-    EXPECT_EQ(Form().UserCaption(), "Welkom, Jan Peeters.");
+    EXPECT_EQ(Presenter().UserCaption(), "Welkom, Jan Peeters.");
 }
 
 TEST_F(MainPresenterTest, OpenLogsInAndOpensTheChosenBook) {
     choice = app::ScorelonChoice{false, "Wiskunde", kYear, 31};
-    app::MainPresenter& main = Form();
+    app::MainPresenter& main = Presenter();
     main.OpenScorelon(true);
 
     EXPECT_EQ(calls, (std::vector<std::string>{"connect", "select all", "load Wiskunde 31"}));
@@ -145,7 +145,7 @@ TEST_F(MainPresenterTest, OpenLogsInAndOpensTheChosenBook) {
 
 TEST_F(MainPresenterTest, OpenClosesTheOpenBookFirstAndACancelledChoiceOpensNothing) {
     current = env.Databanken().AddDatabank("Frans", kYear);
-    app::MainPresenter& main = Form();
+    app::MainPresenter& main = Presenter();
     main.OpenScorelon(false);
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "connect", "select"}));
     EXPECT_EQ(main.ScorelonCaption(), "(geen scorelonje open)");
@@ -155,7 +155,7 @@ TEST_F(MainPresenterTest, OpenClosesTheOpenBookFirstAndACancelledChoiceOpensNoth
 TEST_F(MainPresenterTest, RefusedLoginEndsTheOpenSilently) {
     env.SetSyncPassword("fout");
     prompts.AnswerChoose(1);  // "Niet aanmelden"
-    Form().OpenScorelon(false);
+    Presenter().OpenScorelon(false);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(prompts.Messages().size(), 0u);
 }
@@ -171,7 +171,7 @@ TEST_F(MainPresenterTest, NewNameIsAskedUntilOneIsFree) {
         .AnswerInput("Weg")
         .AnswerInput(std::nullopt);
 
-    Form().NewScorelon();
+    Presenter().NewScorelon();
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{
                   "Er bestaat reeds een scorelonje met naam \"Lokaal\" in schooljaar "
@@ -195,7 +195,7 @@ TEST_F(MainPresenterTest, GarbageFromTheWebsiteStopsWithADutchMessage) {
     garbage.pathContains = "/REST/scorelon";
     site->Inject(garbage);
 
-    Form().NewScorelon();
+    Presenter().NewScorelon();
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{
                                       "Kan de lijst van scorelonjes niet ophalen van de website."});
     EXPECT_EQ(prompts.Pending(), 0u);  // no name was asked
@@ -204,8 +204,8 @@ TEST_F(MainPresenterTest, GarbageFromTheWebsiteStopsWithADutchMessage) {
     services.selectScorelon = [](bool) -> std::optional<app::ScorelonChoice> {
         throw std::runtime_error("JSON parse error");
     };
-    form.reset();
-    Form().OpenScorelon(false);
+    presenter.reset();
+    Presenter().OpenScorelon(false);
     EXPECT_EQ(prompts.Messages().size(), 2u);
     EXPECT_EQ(model::GetScorelon(), nullptr);
 }
@@ -214,7 +214,7 @@ TEST_F(MainPresenterTest, NewBookIsCreatedOnTheWebsiteOnceAndOpened) {
     env.Databanken().AddDatabank("Vorig", kYear - 1);
     prompts.AnswerInput("  Vorig ");
 
-    app::MainPresenter& main = Form();
+    app::MainPresenter& main = Presenter();
     main.NewScorelon();
 
     ASSERT_EQ(CountRequests("POST", "scorelon"), 1);
@@ -236,7 +236,7 @@ TEST_F(MainPresenterTest, FailedCreateOnTheWebsiteStopsTheOpening) {
     failure.pathContains = "/REST/scorelon";
     site->Inject(failure);
 
-    app::MainPresenter& main = Form();
+    app::MainPresenter& main = Presenter();
     main.NewScorelon();
 
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Kan scorelonje niet aanmaken"});
@@ -254,7 +254,7 @@ TEST_F(MainPresenterTest, RefusedLoginForTheCreateStopsTheOpeningToo) {
     env.SetSyncPassword("fout");
     prompts.AnswerChoose(1);
 
-    Form().GUIOpenScorelon(definition, true);
+    Presenter().GUIOpenScorelon(definition, true);
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Kan scorelonje niet aanmaken"});
     EXPECT_EQ(model::GetScorelon(), nullptr);
     EXPECT_EQ(CountRequests("POST", "scorelon"), 0);
@@ -264,14 +264,14 @@ TEST_F(MainPresenterTest, LocalModeNeverContactsTheWebsite) {
     env.SetPersistence(model::pmLocal);
     env.SetSyncPassword("");
     prompts.AnswerInput("Thuis");
-    Form().NewScorelon();
+    Presenter().NewScorelon();
     EXPECT_EQ(calls, (std::vector<std::string>{"load Thuis 0", "defaults"}));
     EXPECT_TRUE(site->Requests().empty());
 }
 
 TEST_F(MainPresenterTest, NewWithoutStoredLoginAsksForItFirst) {
     env.SetSyncPassword("");
-    Form().NewScorelon();
+    Presenter().NewScorelon();
     EXPECT_EQ(calls, std::vector<std::string>{"dialog: Aanmaken nieuw scorelonje."});
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Kan scorelonje niet aanmaken"});
 }
@@ -292,7 +292,7 @@ TEST_F(MainPresenterTest, AFailureWhileOpeningClosesTheHalfOpenedBook) {
         failDefaults = c.defaults;
         model::TDatabank definition;
         definition.SetName("Nieuw");
-        app::MainPresenter& main = Form();
+        app::MainPresenter& main = Presenter();
         model::SetStatus("vooraf");
         EXPECT_THROW(main.GUIOpenScorelon(definition, true), model::EScorelon);
         EXPECT_EQ(calls, c.calls);
@@ -307,17 +307,17 @@ TEST_F(MainPresenterTest, NoActionStartsWhileAnotherRunsOrTheBusyWindowShows) {
     choice = app::ScorelonChoice{false, "Wiskunde", kYear, 31};
     services.loadDatabank = [this, load = services.loadDatabank](model::TDatabank& definition) {
         // Input handled while the grade book loads must not start a second road.
-        Form().Execute(MainAction::New);
-        Form().Execute(MainAction::Open);
+        Presenter().Execute(MainAction::New);
+        Presenter().Execute(MainAction::Open);
         return load(definition);
     };
-    Form().Execute(MainAction::Open);
+    Presenter().Execute(MainAction::Open);
     EXPECT_EQ(calls, (std::vector<std::string>{"connect", "select", "load Wiskunde 31"}));
 
     calls.clear();
     busy = true;
-    Form().Execute(MainAction::Open);
-    Form().Execute(MainAction::New);
+    Presenter().Execute(MainAction::Open);
+    Presenter().Execute(MainAction::New);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(prompts.History().empty());
 }
@@ -343,7 +343,7 @@ TEST_F(MainPresenterTest, AnEmptyBookOffersTheSynchronisationOnce) {
         shown.clear();
         choice = app::ScorelonChoice{false, "Leeg", kYear, 33};
         prompts.AnswerChoose(c.answer);
-        Form().OpenScorelon(false);
+        Presenter().OpenScorelon(false);
         EXPECT_EQ(synchronised, c.synchronised);
         // The synchronisation runs under the busy window.
         EXPECT_EQ(shown, c.shown);
@@ -366,7 +366,7 @@ TEST_F(MainPresenterTest, CloseQueryCountsWindowsAndClosesOnlyWhatTheUserOpened)
          {Case{1, false, true}, Case{2, false, false}, Case{1, true, true}, Case{2, true, false}}) {
         windows = c.windows;
         env.SetLogToGUI(c.logWindow);
-        EXPECT_EQ(Form().CloseQuery(), c.canClose) << c.windows << c.logWindow;
+        EXPECT_EQ(Presenter().CloseQuery(), c.canClose) << c.windows << c.logWindow;
     }
     EXPECT_TRUE(calls.empty());
 
@@ -374,20 +374,20 @@ TEST_F(MainPresenterTest, CloseQueryCountsWindowsAndClosesOnlyWhatTheUserOpened)
     model::TDatabank* atStart = env.Databanken().AddDatabank("Start", kYear);
     atStart->SetAddedAtStart(true);
     current = atStart;
-    EXPECT_TRUE(Form().CloseQuery());
+    EXPECT_TRUE(Presenter().CloseQuery());
     EXPECT_TRUE(calls.empty());  // saved at exit instead
 
     current = env.Databanken().AddDatabank("Gekozen", kYear);
-    EXPECT_TRUE(Form().CloseQuery());
+    EXPECT_TRUE(Presenter().CloseQuery());
     EXPECT_EQ(calls, std::vector<std::string>{"close"});
-    EXPECT_EQ(Form().ScorelonCaption(), "(geen scorelonje open)");
+    EXPECT_EQ(Presenter().ScorelonCaption(), "(geen scorelonje open)");
 }
 
 TEST_F(MainPresenterTest, SimulatedErrorOnCloseHappensOncePerRun) {
     env.SetSendErrorReport(true);
     env.SetSimulateErrorOnClose(true);
-    EXPECT_THROW(Form().CloseQuery(), model::EScorelon);
-    EXPECT_TRUE(Form().CloseQuery());
+    EXPECT_THROW(Presenter().CloseQuery(), model::EScorelon);
+    EXPECT_TRUE(Presenter().CloseQuery());
 }
 
 }  // namespace

@@ -37,16 +37,17 @@ TEST_F(ResolveToetsConflictPresenterTest, CounterMovesAndOkFollowThePosition) {
         conflicts.Clear();
         AddConflicts(c.count);
         RenameAll();
-        app::ResolveToetsConflictPresenter form(prompts);
-        form.SetConflicten(&conflicts);
-        for (int i = 0; i < c.moves; ++i) form.Next();
+        app::ResolveToetsConflictPresenter presenter(prompts);
+        presenter.SetConflicten(&conflicts);
+        for (int i = 0; i < c.moves; ++i) presenter.Next();
         const std::string label = std::to_string(c.count) + "/" + std::to_string(c.moves);
-        EXPECT_EQ(form.CountText(), c.counter) << label;
-        EXPECT_EQ(form.CanPrevious(), c.canPrevious) << label;
-        EXPECT_EQ(form.CanNext(), c.canNext) << label;
-        EXPECT_EQ(form.OkShown(), c.ok) << label;
-        EXPECT_EQ(form.Ok(), c.ok) << "a valid conflict closes only where OK is offered " << label;
-        EXPECT_EQ(form.Current(), conflicts.GetItems(form.Index())) << label;
+        EXPECT_EQ(presenter.CountText(), c.counter) << label;
+        EXPECT_EQ(presenter.CanPrevious(), c.canPrevious) << label;
+        EXPECT_EQ(presenter.CanNext(), c.canNext) << label;
+        EXPECT_EQ(presenter.OkShown(), c.ok) << label;
+        EXPECT_EQ(presenter.Ok(), c.ok)
+            << "a valid conflict closes only where OK is offered " << label;
+        EXPECT_EQ(presenter.Current(), conflicts.GetItems(presenter.Index())) << label;
     }
     EXPECT_TRUE(prompts.Messages().empty());
 }
@@ -54,81 +55,82 @@ TEST_F(ResolveToetsConflictPresenterTest, CounterMovesAndOkFollowThePosition) {
 TEST_F(ResolveToetsConflictPresenterTest, AnInvalidRenameBlocksEveryWayOut) {
     AddConflicts(3);
     RenameAll();
-    app::ResolveToetsConflictPresenter form(prompts);
-    form.SetConflicten(&conflicts);
-    ASSERT_TRUE(form.Next());
+    app::ResolveToetsConflictPresenter presenter(prompts);
+    presenter.SetConflicten(&conflicts);
+    ASSERT_TRUE(presenter.Next());
     int changes = 0;
-    form.OnChanged = [&] { ++changes; };
+    presenter.OnChanged = [&] { ++changes; };
 
     const std::vector<std::string> badCodes = {"", "T2", "T3"};
     const std::vector<std::string> texts = {
         kUnresolved, kUnresolved, "Nieuwe code \"T3\" bestaat reeds met omschrijving \"Toets 3\""};
     for (std::size_t i = 0; i < badCodes.size(); ++i) {
         conflicts.GetItems(1)->SetNewCode(badCodes[i]);
-        EXPECT_FALSE(form.Next()) << badCodes[i];
-        EXPECT_FALSE(form.Previous()) << badCodes[i];
-        EXPECT_EQ(form.Index(), 1);
-        EXPECT_EQ(form.CountText(), "Conflict 2 van 3");
+        EXPECT_FALSE(presenter.Next()) << badCodes[i];
+        EXPECT_FALSE(presenter.Previous()) << badCodes[i];
+        EXPECT_EQ(presenter.Index(), 1);
+        EXPECT_EQ(presenter.CountText(), "Conflict 2 van 3");
         EXPECT_EQ(prompts.Messages(), std::vector<std::string>(2, texts[i])) << badCodes[i];
         prompts = gradesheet::ScriptedPrompts();
     }
     EXPECT_EQ(changes, 0) << "a refused move shows nothing new";
 
-    form.SetDoNotSynchronize(true);
-    EXPECT_TRUE(form.Next()) << "leaving the column out resolves it at once";
-    EXPECT_EQ(form.CountText(), "Conflict 3 van 3");
+    presenter.SetDoNotSynchronize(true);
+    EXPECT_TRUE(presenter.Next()) << "leaving the column out resolves it at once";
+    EXPECT_EQ(presenter.CountText(), "Conflict 3 van 3");
 }
 
 TEST_F(ResolveToetsConflictPresenterTest, OkOnTheLastNeedsItValid) {
     AddConflicts(2);
     RenameAll();
-    app::ResolveToetsConflictPresenter form(prompts);
-    form.SetConflicten(&conflicts);
-    ASSERT_TRUE(form.Next());
+    app::ResolveToetsConflictPresenter presenter(prompts);
+    presenter.SetConflicten(&conflicts);
+    ASSERT_TRUE(presenter.Next());
     conflicts.GetItems(1)->SetNewCode("");
-    EXPECT_FALSE(form.Ok());
+    EXPECT_FALSE(presenter.Ok());
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{kUnresolved});
-    form.SetNewCode("T2-oud");
-    EXPECT_TRUE(form.Ok());
+    presenter.SetNewCode("T2-oud");
+    EXPECT_TRUE(presenter.Ok());
 }
 
 TEST_F(ResolveToetsConflictPresenterTest, NewCodeEditFollowsTheChoice) {
     server::TToetsConflict* conflict = AddConflict();
-    app::ResolveToetsConflictPresenter form(prompts);
-    form.SetConflicten(&conflicts);
-    EXPECT_TRUE(form.NewCodeEnabled());
+    app::ResolveToetsConflictPresenter presenter(prompts);
+    presenter.SetConflicten(&conflicts);
+    EXPECT_TRUE(presenter.NewCodeEnabled());
 
-    form.SetNewCode("abcdefghijKL");
+    presenter.SetNewCode("abcdefghijKL");
     EXPECT_EQ(conflict->NewCode(), "abcdefghij") << "the code keeps ten characters";
-    form.SetNewCode("éééééééééééé");
+    presenter.SetNewCode("éééééééééééé");
     EXPECT_EQ(conflict->NewCode(), "éééééééééé") << "characters, not bytes, are counted";
 
-    form.SetDoNotSynchronize(true);
-    EXPECT_FALSE(form.NewCodeEnabled());
+    presenter.SetDoNotSynchronize(true);
+    EXPECT_FALSE(presenter.NewCodeEnabled());
     EXPECT_EQ(conflict->NewCode(), "") << "leaving the column out empties the new code";
-    form.SetNewCode("X");
+    presenter.SetNewCode("X");
     EXPECT_EQ(conflict->NewCode(), "") << "a disabled edit changes nothing";
 
-    form.SetDoNotSynchronize(false);
-    EXPECT_TRUE(form.NewCodeEnabled());
+    presenter.SetDoNotSynchronize(false);
+    EXPECT_TRUE(presenter.NewCodeEnabled());
     conflict->SetAction(server::traDoNotSynchronize);
-    EXPECT_FALSE(form.NewCodeEnabled()) << "a column that cannot be synchronised is not renamed";
+    EXPECT_FALSE(presenter.NewCodeEnabled())
+        << "a column that cannot be synchronised is not renamed";
 }
 
 TEST_F(ResolveToetsConflictPresenterTest, TheSameListAgainKeepsThePosition) {
     AddConflicts(2);
     RenameAll();
-    app::ResolveToetsConflictPresenter form(prompts);
-    form.SetConflicten(&conflicts);
-    form.Next();
-    form.SetConflicten(&conflicts);
-    EXPECT_EQ(form.Index(), 1);
+    app::ResolveToetsConflictPresenter presenter(prompts);
+    presenter.SetConflicten(&conflicts);
+    presenter.Next();
+    presenter.SetConflicten(&conflicts);
+    EXPECT_EQ(presenter.Index(), 1);
 
     server::TToetsConflictList other;
-    form.SetConflicten(&other);
-    EXPECT_EQ(form.Index(), 0);
-    EXPECT_EQ(form.Current(), nullptr);
-    EXPECT_TRUE(form.Ok()) << "with nothing to resolve the window can close";
+    presenter.SetConflicten(&other);
+    EXPECT_EQ(presenter.Index(), 0);
+    EXPECT_EQ(presenter.Current(), nullptr);
+    EXPECT_TRUE(presenter.Ok()) << "with nothing to resolve the window can close";
 }
 
 TEST_F(ResolveToetsConflictPresenterTest, MainFormContinuesExactlyOnOk) {

@@ -51,8 +51,8 @@ protected:
 };
 
 TEST_F(SelectScorelonFormTest, TheOnlyBookOfThisYearIsChosenWithoutWaiting) {
-    auto form = Make({{"Wiskunde", 2025}, {"Oud", 2024}}, true);
-    app::TSelectScorelonForm window(*form);
+    auto presenter = Make({{"Wiskunde", 2025}, {"Oud", 2024}}, true);
+    app::TSelectScorelonForm window(*presenter);
     const std::optional<app::ScorelonChoice> choice = window.Run();
     ASSERT_TRUE(choice.has_value());
     EXPECT_FALSE(choice->isNew);
@@ -62,8 +62,8 @@ TEST_F(SelectScorelonFormTest, TheOnlyBookOfThisYearIsChosenWithoutWaiting) {
 }
 
 TEST_F(SelectScorelonFormTest, ControlsFollowTheChoiceAndTheFilter) {
-    auto form = Make({{"Wiskunde", 2025}, {"Frans", 2025}, {"Oud", 2023}}, true);
-    app::TSelectScorelonForm window(*form);
+    auto presenter = Make({{"Wiskunde", 2025}, {"Frans", 2025}, {"Oud", 2023}}, true);
+    app::TSelectScorelonForm window(*presenter);
     EXPECT_EQ(window.windowTitle(), "Selecteer scorelon");
     ASSERT_EQ(window.Prepare(), app::SelectScorelonPresenter::Start::Choose);
     EXPECT_EQ(window.List()->count(), 2);
@@ -76,19 +76,19 @@ TEST_F(SelectScorelonFormTest, ControlsFollowTheChoiceAndTheFilter) {
     EXPECT_EQ(window.List()->count(), 3);
 
     window.NewButton()->setChecked(true);
-    EXPECT_TRUE(form->IsNew());
+    EXPECT_TRUE(presenter->IsNew());
     EXPECT_TRUE(window.NameEdit()->isEnabled());
     EXPECT_FALSE(window.List()->isEnabled());
     EXPECT_FALSE(window.DeleteButton()->isEnabled());
 
     window.ExistingButton()->setChecked(true);
     window.List()->setCurrentRow(1);
-    EXPECT_EQ(form->SelectedScorelon()->Description(), "Frans");
+    EXPECT_EQ(presenter->SelectedScorelon()->Description(), "Frans");
 }
 
 TEST_F(SelectScorelonFormTest, NoBookThisYearOpensOnTheNewName) {
-    auto form = Make({{"Oud", 2023}}, false);
-    app::TSelectScorelonForm window(*form);
+    auto presenter = Make({{"Oud", 2023}}, false);
+    app::TSelectScorelonForm window(*presenter);
     ASSERT_EQ(window.Prepare(), app::SelectScorelonPresenter::Start::NameNew);
     EXPECT_TRUE(window.NewButton()->isChecked());
     EXPECT_FALSE(window.ExistingButton()->isEnabled());
@@ -102,7 +102,7 @@ TEST_F(SelectScorelonFormTest, NoBookThisYearOpensOnTheNewName) {
     window.NameEdit()->setText("Chemie");
     window.accept();
     EXPECT_EQ(window.result(), QDialog::Accepted);
-    EXPECT_EQ(form->Choice().name, "Chemie");
+    EXPECT_EQ(presenter->Choice().name, "Chemie");
 }
 
 }  // namespace

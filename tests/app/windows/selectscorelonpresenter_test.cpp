@@ -52,9 +52,9 @@ protected:
             remove);
     }
 
-    static std::vector<std::string> Names(const SelectScorelonPresenter& form) {
+    static std::vector<std::string> Names(const SelectScorelonPresenter& presenter) {
         std::vector<std::string> names;
-        for (const auto* item : form.Shown()) names.push_back(item->Description());
+        for (const auto* item : presenter.Shown()) names.push_back(item->Description());
         return names;
     }
 
@@ -86,13 +86,13 @@ TEST_F(SelectScorelonPresenterTest, StartDependsOnHowManyBooksThisYearHas) {
         {kBooks, SelectScorelonPresenter::Start::Choose, false, "Wiskunde"},
     };
     for (const Case& c : cases) {
-        auto form = Make(c.books);
-        EXPECT_EQ(form->Show(), c.start) << c.books.size();
-        EXPECT_EQ(form->IsNew(), c.isNew);
+        auto presenter = Make(c.books);
+        EXPECT_EQ(presenter->Show(), c.start) << c.books.size();
+        EXPECT_EQ(presenter->IsNew(), c.isNew);
         if (c.selected) {
-            ASSERT_NE(form->SelectedScorelon(), nullptr);
-            EXPECT_EQ(form->SelectedScorelon()->Description(), c.selected);
-            const app::ScorelonChoice choice = form->Choice();
+            ASSERT_NE(presenter->SelectedScorelon(), nullptr);
+            EXPECT_EQ(presenter->SelectedScorelon()->Description(), c.selected);
+            const app::ScorelonChoice choice = presenter->Choice();
             EXPECT_FALSE(choice.isNew);
             EXPECT_EQ(choice.name, c.selected);
             EXPECT_EQ(choice.id, 11);
@@ -102,18 +102,18 @@ TEST_F(SelectScorelonPresenterTest, StartDependsOnHowManyBooksThisYearHas) {
 }
 
 TEST_F(SelectScorelonPresenterTest, AllSchoolYearsShowsTheEarlierBooksToo) {
-    auto form = Make({{"12", "Frans", 2024}, {"14", "Latijn", 2023}});
-    form->Show();
-    EXPECT_TRUE(Names(*form).empty());
-    EXPECT_FALSE(form->ExistingEnabled());
-    form->SetToonAlle(true);
-    EXPECT_EQ(Names(*form), (std::vector<std::string>{"Frans", "Latijn"}));
-    EXPECT_TRUE(form->ExistingEnabled());
-    form->SetNew(false);
-    EXPECT_EQ(form->Selected(), 0);
-    form->SetToonAlle(false);
-    EXPECT_TRUE(form->IsNew());
-    EXPECT_EQ(form->SelectedScorelon(), nullptr);
+    auto presenter = Make({{"12", "Frans", 2024}, {"14", "Latijn", 2023}});
+    presenter->Show();
+    EXPECT_TRUE(Names(*presenter).empty());
+    EXPECT_FALSE(presenter->ExistingEnabled());
+    presenter->SetToonAlle(true);
+    EXPECT_EQ(Names(*presenter), (std::vector<std::string>{"Frans", "Latijn"}));
+    EXPECT_TRUE(presenter->ExistingEnabled());
+    presenter->SetNew(false);
+    EXPECT_EQ(presenter->Selected(), 0);
+    presenter->SetToonAlle(false);
+    EXPECT_TRUE(presenter->IsNew());
+    EXPECT_EQ(presenter->SelectedScorelon(), nullptr);
 }
 
 TEST_F(SelectScorelonPresenterTest, ANewNameIsCheckedAgainstEveryKnownBook) {
@@ -132,73 +132,73 @@ TEST_F(SelectScorelonPresenterTest, ANewNameIsCheckedAgainstEveryKnownBook) {
         {"  Chemie  ", nullptr},
     };
     for (const Case& c : cases) {
-        auto form = Make(kBooks);
-        form->Show();
-        form->SetNew(true);
-        form->SetName(c.name);
+        auto presenter = Make(kBooks);
+        presenter->Show();
+        presenter->SetNew(true);
+        presenter->SetName(c.name);
         ScriptedPrompts fresh;
         std::swap(prompts, fresh);
-        EXPECT_EQ(form->Validate(), c.message == nullptr) << c.name;
+        EXPECT_EQ(presenter->Validate(), c.message == nullptr) << c.name;
         if (c.message) {
             EXPECT_EQ(prompts.Messages(), std::vector<std::string>{c.message}) << c.name;
         } else {
-            EXPECT_TRUE(form->Choice().isNew);
-            EXPECT_EQ(form->Choice().schooljaar, 2025);
+            EXPECT_TRUE(presenter->Choice().isNew);
+            EXPECT_EQ(presenter->Choice().schooljaar, 2025);
         }
     }
-    auto form = Make(kBooks);
-    form->Show();
-    form->SetNew(true);
-    form->SetName("  Chemie  ");
-    EXPECT_EQ(form->Choice().name, "Chemie");
+    auto presenter = Make(kBooks);
+    presenter->Show();
+    presenter->SetNew(true);
+    presenter->SetName("  Chemie  ");
+    EXPECT_EQ(presenter->Choice().name, "Chemie");
 }
 
 TEST_F(SelectScorelonPresenterTest, ExistingNeedsASelection) {
-    auto form = Make(kBooks);
-    form->Show();
-    form->SetSelected(-1);
-    EXPECT_FALSE(form->Validate());
+    auto presenter = Make(kBooks);
+    presenter->Show();
+    presenter->SetSelected(-1);
+    EXPECT_FALSE(presenter->Validate());
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Gelieve een scorelon selecteren"});
-    form->SetSelected(1);
-    EXPECT_TRUE(form->Validate());
-    EXPECT_EQ(form->Choice().name, "Biologie");
-    EXPECT_EQ(form->Choice().id, 13);
+    presenter->SetSelected(1);
+    EXPECT_TRUE(presenter->Validate());
+    EXPECT_EQ(presenter->Choice().name, "Biologie");
+    EXPECT_EQ(presenter->Choice().id, 13);
 }
 
 TEST_F(SelectScorelonPresenterTest, DeleteAsksRemovesAndRemembersTheName) {
-    auto form = Make(kBooks);
-    form->Show();
-    form->SetSelected(1);
+    auto presenter = Make(kBooks);
+    presenter->Show();
+    presenter->SetSelected(1);
     prompts.AnswerAsk(Button::Yes);
-    form->Delete();
+    presenter->Delete();
 
     EXPECT_EQ(deleteCalls, std::vector<std::int64_t>{13});
     ASSERT_EQ(prompts.History().size(), 1u);
     EXPECT_EQ(prompts.History()[0].text,
               "Alle gegevens van scorelon \"Biologie\" zullen verwijderd worden! Bent u zeker "
               "dat u deze scorelon wilt verwijderen ?");
-    EXPECT_EQ(Names(*form), std::vector<std::string>{"Wiskunde"});
-    EXPECT_EQ(form->All().Count(), 2);
-    EXPECT_EQ(form->DeletedNames(), std::vector<std::string>{"Biologie"});
+    EXPECT_EQ(Names(*presenter), std::vector<std::string>{"Wiskunde"});
+    EXPECT_EQ(presenter->All().Count(), 2);
+    EXPECT_EQ(presenter->DeletedNames(), std::vector<std::string>{"Biologie"});
 
-    form->SetNew(true);
-    form->SetName("Biologie");
-    EXPECT_FALSE(form->Validate());
+    presenter->SetNew(true);
+    presenter->SetName("Biologie");
+    EXPECT_FALSE(presenter->Validate());
     EXPECT_EQ(prompts.Messages().back(),
               "De gekozen naam is reeds een verwijderde scorelon. Gelieve een andere naam te "
               "kiezen.");
 }
 
 TEST_F(SelectScorelonPresenterTest, DeleteDeclinedOrWithoutSelectionTouchesNothing) {
-    auto form = Make(kBooks);
-    form->Show();
+    auto presenter = Make(kBooks);
+    presenter->Show();
     prompts.AnswerAsk(Button::No);
-    form->Delete();
-    form->SetSelected(-1);
+    presenter->Delete();
+    presenter->SetSelected(-1);
     prompts.AnswerChoose(0);
-    form->Delete();
+    presenter->Delete();
     EXPECT_TRUE(deleteCalls.empty());
-    EXPECT_EQ(form->Shown().size(), 2u);
+    EXPECT_EQ(presenter->Shown().size(), 2u);
     ASSERT_EQ(prompts.History().size(), 2u);
     EXPECT_EQ(prompts.History()[1].caption, "Opmerking");
     EXPECT_EQ(prompts.History()[1].text, "Kies eerst een scorelon om te verwijderen");
@@ -206,21 +206,21 @@ TEST_F(SelectScorelonPresenterTest, DeleteDeclinedOrWithoutSelectionTouchesNothi
 
 TEST_F(SelectScorelonPresenterTest, DeleteWithoutConnectionSaysSoAndHidesTheBook) {
     websiteAnswers = false;
-    auto form = Make(kBooks);
-    form->Show();
+    auto presenter = Make(kBooks);
+    presenter->Show();
     prompts.AnswerAsk(Button::Yes);
-    form->Delete();
+    presenter->Delete();
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{
                   "Er is geen connectie met de server gevonden. Probeer het later opnieuw."});
-    EXPECT_EQ(Names(*form), std::vector<std::string>{"Biologie"});
-    EXPECT_TRUE(form->DeletedNames().empty());
+    EXPECT_EQ(Names(*presenter), std::vector<std::string>{"Biologie"});
+    EXPECT_TRUE(presenter->DeletedNames().empty());
 }
 
 TEST_F(SelectScorelonPresenterTest, EveryShowReadsIntoAFreshList) {
     // The website's list reads only into a list that was never read.
     int reads = 0;
-    SelectScorelonPresenter form(
+    SelectScorelonPresenter presenter(
         env, prompts,
         [&reads](server::TAvailableScorelonList& list) {
             EXPECT_EQ(list.ObjectState(), opf::posEmpty);
@@ -229,17 +229,17 @@ TEST_F(SelectScorelonPresenterTest, EveryShowReadsIntoAFreshList) {
             ++reads;
         },
         nullptr);
-    form.Show();
-    form.Show();
+    presenter.Show();
+    presenter.Show();
     EXPECT_EQ(reads, 2);
 }
 
 TEST_F(SelectScorelonPresenterTest, LocalModeOffersNoDelete) {
-    auto form = Make(kBooks, false);
-    form->Show();
-    EXPECT_FALSE(form->DeleteEnabled());
-    form->Delete();
-    EXPECT_EQ(form->Shown().size(), 2u);
+    auto presenter = Make(kBooks, false);
+    presenter->Show();
+    EXPECT_FALSE(presenter->DeleteEnabled());
+    presenter->Delete();
+    EXPECT_EQ(presenter->Shown().size(), 2u);
     EXPECT_TRUE(prompts.History().empty());
 }
 
@@ -314,7 +314,7 @@ protected:
         };
         app::ScorelonSource source = app::ScorelonSourceFor(env, prompts, noDialog, factory);
         const std::int64_t bookId = id;
-        auto form = std::make_unique<SelectScorelonPresenter>(
+        auto presenter = std::make_unique<SelectScorelonPresenter>(
             env, prompts,
             [bookId](server::TAvailableScorelonList& list) {
                 auto item = std::make_unique<server::TAvailableScorelon>();
@@ -324,9 +324,9 @@ protected:
                 list.Add(std::move(item));
             },
             std::move(source.remove), busy.AsHook());
-        form->Show();
-        form->SetSelected(0);
-        return form;
+        presenter->Show();
+        presenter->SetSelected(0);
+        return presenter;
     }
 
     std::size_t Puts() const {
@@ -347,15 +347,15 @@ protected:
 };
 
 TEST_F(SelectScorelonDeleteTest, TheDeleteIsSentUnderTheBusyWindow) {
-    auto form = Show();
+    auto presenter = Show();
     prompts.AnswerAsk(Button::Yes);
-    form->Delete();
+    presenter->Delete();
     EXPECT_TRUE(DeletedOnWebsite());
     ASSERT_EQ(busy.Runs().size(), 1u);
     EXPECT_EQ(busy.Runs()[0].message, "Scorelon verwijderen");
     EXPECT_EQ(busy.Runs()[0].work, 1u);
-    EXPECT_EQ(form->DeletedNames(), std::vector<std::string>{"Biologie"});
-    EXPECT_TRUE(form->Shown().empty());
+    EXPECT_EQ(presenter->DeletedNames(), std::vector<std::string>{"Biologie"});
+    EXPECT_TRUE(presenter->Shown().empty());
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
@@ -398,10 +398,10 @@ TEST_F(SelectScorelonDeleteTest, ARefusedDeleteIsToldInDutchWithTheWebsitesOwnTe
         prompts = ScriptedPrompts();
         busy.Clear();
         log.Clear();
-        auto form = Show();
+        auto presenter = Show();
         site->Inject(c.failure);
         prompts.AnswerAsk(Button::Yes);
-        form->Delete();
+        presenter->Delete();
 
         ASSERT_EQ(prompts.Messages().size(), 1u);
         EXPECT_EQ(prompts.Messages()[0], c.told);
@@ -409,8 +409,8 @@ TEST_F(SelectScorelonDeleteTest, ARefusedDeleteIsToldInDutchWithTheWebsitesOwnTe
         EXPECT_TRUE(log.Contains(opf::lsError, c.logged));
         // Still on the website, so still in the window, and no deleted name.
         EXPECT_FALSE(DeletedOnWebsite());
-        EXPECT_EQ(form->Shown().size(), 1u);
-        EXPECT_TRUE(form->DeletedNames().empty());
+        EXPECT_EQ(presenter->Shown().size(), 1u);
+        EXPECT_TRUE(presenter->DeletedNames().empty());
         // The call ran under the busy window.
         ASSERT_EQ(busy.Runs().size(), 1u);
         EXPECT_EQ(busy.Runs()[0].message, "Scorelon verwijderen");

@@ -40,17 +40,17 @@ protected:
         return toets;
     }
 
-    void Open(model::TBerekenToets* toets) { form.SetToets(toets, &groep->Toetsen()); }
+    void Open(model::TBerekenToets* toets) { presenter.SetToets(toets, &groep->Toetsen()); }
 
     model::TIngaveToets* t1 = nullptr;
     model::TIngaveToets* t2 = nullptr;
     gradesheet::ScriptedPrompts prompts;
-    BerekendeToetsPresenter form{prompts};
+    BerekendeToetsPresenter presenter{prompts};
 };
 
 TEST_F(CalcFormTest, CaptionTellsNewFromExisting) {
     Open(Edited("", true));
-    EXPECT_EQ(form.Caption(), "Nieuw berekend totaal");
+    EXPECT_EQ(presenter.Caption(), "Nieuw berekend totaal");
     BerekendeToetsPresenter other(prompts);
     other.SetToets(AddBereken("K2", ""), &groep->Toetsen());
     other.Toets()->SetObjectState(opf::posClean);
@@ -69,7 +69,7 @@ TEST_F(CalcFormTest, OffersNumericColumnsOfTheSubjectThatDoNotUseTheColumn) {
     model::TBerekenToets* los = AddBereken("LOS", "'T2'");
     Open(edited);
     // T1 is a term already; DIR uses the column, IND through DIR.
-    EXPECT_EQ(form.Candidates(), (Toetsen{t2, los}));
+    EXPECT_EQ(presenter.Candidates(), (Toetsen{t2, los}));
     (void)direct;
     (void)indirect;
 }
@@ -80,7 +80,7 @@ TEST_F(CalcFormTest, FormulasThatUseEachOtherInACycleEndTheSearch) {
     model::TBerekenToets* k3 = AddBereken("K3", "'K1' + 'TOT'");
     model::TBerekenToets* edited = Edited("");
     Open(edited);
-    EXPECT_EQ(form.Candidates(), (Toetsen{t1, t2, k1, k2}));
+    EXPECT_EQ(presenter.Candidates(), (Toetsen{t1, t2, k1, k2}));
     (void)k3;
 }
 
@@ -88,26 +88,26 @@ TEST_F(CalcFormTest, ChangingTheTermsWritesTheFormulaAndItsMaximum) {
     model::TBerekenToets* edited = Edited("", true);
     Open(edited);
     EXPECT_EQ(prompts.History().size(), 0u);
-    form.AddToetsen({t2, t1, t1});
+    presenter.AddToetsen({t2, t1, t1});
     EXPECT_EQ(edited->Formule(), "(1*'T2')+(1*'T1')");
     EXPECT_EQ(edited->Maximum(), opf::Fixed(30));
-    form.SetWeight(1, " 3 ");
+    presenter.SetWeight(1, " 3 ");
     EXPECT_EQ(edited->Formule(), "(1*'T2')+(3*'T1')");
     EXPECT_EQ(edited->Maximum(), opf::Fixed(70));
-    form.DeleteItem(0);
+    presenter.DeleteItem(0);
     EXPECT_EQ(edited->Formule(), "(3*'T1')");
-    EXPECT_EQ(form.Candidates(), Toetsen{t2});
+    EXPECT_EQ(presenter.Candidates(), Toetsen{t2});
 }
 
 TEST_F(CalcFormTest, ATypedWeightThatIsNoWholeNumberCountsAsOne) {
     Open(Edited("(5*'T1')"));
     for (const char* typed : {"abc", "", "2,5", "-2", "1000"}) {
-        form.SetWeight(0, "5");
-        form.SetWeight(0, typed);
-        EXPECT_EQ(form.Formule().Items(0)->Weight(), opf::Fixed(1)) << typed;
+        presenter.SetWeight(0, "5");
+        presenter.SetWeight(0, typed);
+        EXPECT_EQ(presenter.Formule().Items(0)->Weight(), opf::Fixed(1)) << typed;
     }
-    form.SetWeight(0, "0");
-    EXPECT_EQ(form.Toets()->Formule(), "(0*'T1')");
+    presenter.SetWeight(0, "0");
+    EXPECT_EQ(presenter.Toets()->Formule(), "(0*'T1')");
 }
 
 TEST_F(CalcFormTest, OkKeepsAFormulaTheTermsCannotHoldAndSaysSo) {
@@ -136,10 +136,10 @@ TEST_F(CalcFormTest, OkKeepsAFormulaTheTermsCannotHoldAndSaysSo) {
 TEST_F(CalcFormTest, EditingTheTermsOfAKeptFormulaReplacesIt) {
     model::TBerekenToets* edited = Edited("('T1' + 'T2') / 2");
     Open(edited);
-    EXPECT_NE(form.Notice(), "");
-    form.AddToetsen({t1});
-    EXPECT_FALSE(form.KeepsFormule());
-    EXPECT_EQ(form.Notice(), "");
+    EXPECT_NE(presenter.Notice(), "");
+    presenter.AddToetsen({t1});
+    EXPECT_FALSE(presenter.KeepsFormule());
+    EXPECT_EQ(presenter.Notice(), "");
     EXPECT_EQ(edited->Formule(), "(1*'T1')");
 }
 
@@ -149,12 +149,12 @@ TEST_F(CalcFormTest, AnUnknownCodeIsShownAndTheDialogOpensWithTheTermsRead) {
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{"Kon in vak Wiskunde geen toets vinden met de code XX"});
     EXPECT_EQ(prompts.History()[0].kind, MessageKind::Error);
-    ASSERT_EQ(form.Formule().Count(), 1);
-    EXPECT_EQ(form.Formule().GetToets(0), t1);
-    EXPECT_NE(form.Notice().find("niet bestaat"), std::string::npos);
+    ASSERT_EQ(presenter.Formule().Count(), 1);
+    EXPECT_EQ(presenter.Formule().GetToets(0), t1);
+    EXPECT_NE(presenter.Notice().find("niet bestaat"), std::string::npos);
     // The formula stands as it was, so OK checks it and refuses it.
     testsupport::GroupRecorder recorder;
-    EXPECT_FALSE(form.Accept());
+    EXPECT_FALSE(presenter.Accept());
     EXPECT_EQ(edited->Formule(), "(2*'T1')+(1*'XX')+(1*'T2')");
     EXPECT_EQ(recorder.runs, std::vector<std::string>{});
     EXPECT_NE(prompts.Messages().back().find("Fout in formule : "), std::string::npos);
@@ -164,9 +164,9 @@ TEST_F(CalcFormTest, OkSavesAValidColumnOnceAndClearsItsSentFlag) {
     model::TBerekenToets* edited = Edited("(1*'T1')");
     edited->SetDoorgestuurd(true);
     Open(edited);
-    form.AddToetsen({t2});
+    presenter.AddToetsen({t2});
     testsupport::GroupRecorder recorder;
-    EXPECT_TRUE(form.Accept());
+    EXPECT_TRUE(presenter.Accept());
     EXPECT_EQ(recorder.runs, std::vector<std::string>{"SaveToets"});
     EXPECT_FALSE(edited->Doorgestuurd());
     EXPECT_EQ(edited->Formule(), "(1*'T1')+(1*'T2')");
@@ -176,7 +176,7 @@ TEST_F(CalcFormTest, OkRefusesAnEmptyFormulaAndSavesNothing) {
     model::TBerekenToets* edited = Edited("", true);
     Open(edited);
     testsupport::GroupRecorder recorder;
-    EXPECT_FALSE(form.Accept());
+    EXPECT_FALSE(presenter.Accept());
     EXPECT_EQ(recorder.runs, std::vector<std::string>{});
     ASSERT_EQ(prompts.History().size(), 1u);
     EXPECT_EQ(prompts.History()[0].kind, MessageKind::Error);
@@ -186,9 +186,9 @@ TEST_F(CalcFormTest, CancelPutsTheColumnBack) {
     model::TBerekenToets* edited = Edited("(2*'T1')");
     edited->SetOmschrijving("Totaal");
     Open(edited);
-    form.AddToetsen({t2});
+    presenter.AddToetsen({t2});
     edited->SetOmschrijving("Anders");
-    form.Cancel();
+    presenter.Cancel();
     EXPECT_EQ(edited->Formule(), "(2*'T1')");
     EXPECT_EQ(edited->Omschrijving(), "Totaal");
     EXPECT_EQ(edited->Maximum(), opf::Fixed(40));
@@ -199,9 +199,9 @@ TEST_F(CalcFormTest, WeightsAreWrittenWithAPointUnderADecimalComma) {
     model::SetDecimalSeparator(',');
     model::TBerekenToets* edited = Edited("(0.5*'T1')");
     Open(edited);
-    EXPECT_FALSE(form.KeepsFormule());
-    EXPECT_EQ(form.WeightText(0), "0,5");
-    form.AddToetsen({t2});
+    EXPECT_FALSE(presenter.KeepsFormule());
+    EXPECT_EQ(presenter.WeightText(0), "0,5");
+    presenter.AddToetsen({t2});
     EXPECT_EQ(edited->Formule(), "(0.5*'T1')+(1*'T2')");
     EXPECT_EQ(edited->Maximum(), opf::Fixed(20));
     opf::ErrorList errors;
@@ -212,13 +212,13 @@ TEST_F(CalcFormTest, ThePickerGetsTheCandidatesAndItsChoiceIsAdded) {
     model::TBerekenToets* edited = Edited("", true);
     Open(edited);
     Toetsen offered;
-    EXPECT_TRUE(form.AddFromPicker([&](const Toetsen& candidates) {
+    EXPECT_TRUE(presenter.AddFromPicker([&](const Toetsen& candidates) {
         offered = candidates;
         return std::optional<Toetsen>(Toetsen{t2});
     }));
     EXPECT_EQ(offered, (Toetsen{t1, t2}));
     EXPECT_EQ(edited->Formule(), "(1*'T2')");
-    EXPECT_FALSE(form.AddFromPicker([](const Toetsen&) { return std::optional<Toetsen>(); }));
+    EXPECT_FALSE(presenter.AddFromPicker([](const Toetsen&) { return std::optional<Toetsen>(); }));
     EXPECT_EQ(edited->Formule(), "(1*'T2')");
 }
 

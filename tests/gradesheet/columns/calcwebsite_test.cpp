@@ -85,11 +85,11 @@ TEST_F(CalcWebsiteTest, AWeightedColumnArrivesOnceAndComputesItsMarks) {
     totaal->SetTypeBeoordeling(type);
     totaal->SetDatum(opf::DateTime::EncodeDate(2024, 12, 20));
 
-    gradesheet::BerekendeToetsPresenter form(prompts);
-    form.SetToets(totaal, &groep->Toetsen());
-    form.AddToetsen({t1, t2});
-    form.SetWeight(0, "2");
-    ASSERT_TRUE(form.Accept()) << testing::PrintToString(prompts.Messages());
+    gradesheet::BerekendeToetsPresenter presenter(prompts);
+    presenter.SetToets(totaal, &groep->Toetsen());
+    presenter.AddToetsen({t1, t2});
+    presenter.SetWeight(0, "2");
+    ASSERT_TRUE(presenter.Accept()) << testing::PrintToString(prompts.Messages());
 
     EXPECT_EQ(RESTCalls().size(), 1u) << testing::PrintToString(RESTCalls());
     EXPECT_EQ(RESTCalls().at(0).rfind("POST scorelontoets", 0), 0u);

@@ -18,6 +18,7 @@
 #include "gradesheet/columns/copykolomdialog.h"
 #include "gradesheet/columns/filtertypebeoordelingform.h"
 #include "gradesheet/columns/ingavetoetsform.h"
+#include "gradesheet/columns/selecttestsform.h"
 #include "gradesheet/columns/vakform.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(ColumnDialogTest, EscapeAndTheCloseBoxRestoreTheColumn) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(toets->Omschrijving(), "Kolom T1");
-        EXPECT_FALSE(dialog.Form().Accepted());
+        EXPECT_FALSE(dialog.Presenter().Accepted());
     }
     EXPECT_TRUE(RESTCalls().empty());
 }
@@ -86,9 +87,9 @@ TEST_F(ColumnDialogTest, EscapeAndTheCloseBoxRestoreTheColumn) {
 TEST_F(ColumnDialogTest, ChangingTheMaximumThenOkSavesTheColumnAndTheRecalculatedMark) {
     gradesheet::TIngaveToetsForm dialog(prompts);
     dialog.SetToets(toets);
-    dialog.SetAskNieuwMaximum([](gradesheet::NieuwMaximumPresenter& form) {
-        form.nieuwMaximum = 10;
-        form.teDoen = TPuntenTeDoen::Herberekenen;
+    dialog.SetAskNieuwMaximum([](gradesheet::NieuwMaximumPresenter& presenter) {
+        presenter.nieuwMaximum = 10;
+        presenter.teDoen = TPuntenTeDoen::Herberekenen;
         return true;
     });
     QTest::mouseClick(dialog.MaxWijzigenButton(), Qt::LeftButton);
@@ -101,8 +102,8 @@ TEST_F(ColumnDialogTest, ChangingTheMaximumThenOkSavesTheColumnAndTheRecalculate
 }
 
 TEST_F(ColumnDialogTest, NewMaximumDialogOffersTheThreeTreatmentsAndRefusesKeepingTooLow) {
-    gradesheet::NieuwMaximumPresenter form(opf::Fixed(20), opf::Fixed(15), opf::Fixed(20));
-    gradesheet::TNieuwMaximumForm dialog(form, prompts);
+    gradesheet::NieuwMaximumPresenter presenter(opf::Fixed(20), opf::Fixed(15), opf::Fixed(20));
+    gradesheet::TNieuwMaximumForm dialog(presenter, prompts);
     EXPECT_EQ(dialog.TeDoenGroup()->buttons().size(), 3);
     EXPECT_EQ(dialog.TeDoenGroup()->checkedId(), 0);
     EXPECT_EQ(dialog.NieuwMaxEdit()->value(), 20.0);
@@ -114,8 +115,8 @@ TEST_F(ColumnDialogTest, NewMaximumDialogOffersTheThreeTreatmentsAndRefusesKeepi
     dialog.TeDoenGroup()->button(1)->click();
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(form.teDoen, TPuntenTeDoen::Herberekenen);
-    EXPECT_EQ(form.nieuwMaximum, 10.0);
+    EXPECT_EQ(presenter.teDoen, TPuntenTeDoen::Herberekenen);
+    EXPECT_EQ(presenter.nieuwMaximum, 10.0);
 }
 
 TEST_F(ColumnDialogTest, SubjectDialogSavesOnEnterAndRestoresOnEscape) {
@@ -145,9 +146,9 @@ TEST_F(ColumnDialogTest, FilterDialogSelectAllLeavesNoFilter) {
     taak->SetOmschrijving("Taak");
     model::TTypeBeoordelingList filter(false);
     filter.Add(taak);
-    gradesheet::FilterTypeBeoordelingPresenter form(Scorelon().Configuratie()->TypeBeoordelingen(),
-                                                    filter);
-    gradesheet::TFilterTypeBeoordelingForm dialog(form);
+    gradesheet::FilterTypeBeoordelingPresenter presenter(
+        Scorelon().Configuratie()->TypeBeoordelingen(), filter);
+    gradesheet::TFilterTypeBeoordelingForm dialog(presenter);
     ASSERT_EQ(dialog.Beoordelingen()->count(), 2);
     EXPECT_EQ(dialog.Beoordelingen()->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(dialog.Beoordelingen()->item(0)->checkState(), Qt::Unchecked);
@@ -168,9 +169,9 @@ TEST_F(ColumnDialogTest, ChooserAndCopyDialogCopyTheCheckedColumnIntoTheCheckedS
     chooser.GetSelectedToetsen(chosen);
     ASSERT_EQ(chosen.Count(), 1);
 
-    gradesheet::CopyKolomPresenter form({toets});
-    form.BuildTree(Scorelon());
-    gradesheet::TCopyKolomDialog dialog(form);
+    gradesheet::CopyKolomPresenter presenter({toets});
+    presenter.BuildTree(Scorelon());
+    gradesheet::TCopyKolomDialog dialog(presenter);
     QTreeWidget* tree = dialog.Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     QTreeWidgetItem* neItem = tree->topLevelItem(1)->child(0);
@@ -178,7 +179,7 @@ TEST_F(ColumnDialogTest, ChooserAndCopyDialogCopyTheCheckedColumnIntoTheCheckedS
     EXPECT_EQ(neItem->text(0), "Nederlands");
     emit tree->itemDoubleClicked(neItem, 0);
     EXPECT_EQ(neItem->checkState(0), Qt::Checked);
-    EXPECT_EQ(form.Copy(prompts, 7), 1);
+    EXPECT_EQ(presenter.Copy(prompts, 7), 1);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ protected:
     }
 
     /// The subject row of the subject in the built tree.
-    TDisplaySelectVak* Row(CopyKolomPresenter& form, const model::TVak* vak) {
-        for (int g = 0; g < form.Tree().Count(); ++g) {
-            const auto& vakken = form.Tree().Items(g)->Vakken();
+    TDisplaySelectVak* Row(CopyKolomPresenter& presenter, const model::TVak* vak) {
+        for (int g = 0; g < presenter.Tree().Count(); ++g) {
+            const auto& vakken = presenter.Tree().Items(g)->Vakken();
             for (int v = 0; v < vakken.Count(); ++v)
                 if (vakken.Items(v)->Vak() == vak) return vakken.Items(v);
         }
@@ -60,15 +60,15 @@ protected:
 };
 
 TEST_F(CopyKolomTest, TreeHoldsGroupsWithSubjectsAndBarsSubjectsHoldingAnyCopiedCode) {
-    CopyKolomPresenter form({t1, t2});
-    form.BuildTree(Scorelon());
-    ASSERT_EQ(form.Tree().Count(), 2) << "a group without subjects is left out";
-    EXPECT_EQ(form.Tree().Items(0)->Omschrijving(), "3A");
-    EXPECT_EQ(form.Tree().Items(1)->Omschrijving(), "4B");
-    EXPECT_FALSE(Row(form, wi)->IsSelectable());
+    CopyKolomPresenter presenter({t1, t2});
+    presenter.BuildTree(Scorelon());
+    ASSERT_EQ(presenter.Tree().Count(), 2) << "a group without subjects is left out";
+    EXPECT_EQ(presenter.Tree().Items(0)->Omschrijving(), "3A");
+    EXPECT_EQ(presenter.Tree().Items(1)->Omschrijving(), "4B");
+    EXPECT_FALSE(Row(presenter, wi)->IsSelectable());
     // FR holds only the second column's code (in other case): still barred.
-    EXPECT_FALSE(Row(form, fr)->IsSelectable());
-    EXPECT_TRUE(Row(form, ne)->IsSelectable());
+    EXPECT_FALSE(Row(presenter, fr)->IsSelectable());
+    EXPECT_TRUE(Row(presenter, ne)->IsSelectable());
 
     CopyKolomPresenter alleenT1({t1});
     alleenT1.BuildTree(Scorelon());
@@ -76,8 +76,8 @@ TEST_F(CopyKolomTest, TreeHoldsGroupsWithSubjectsAndBarsSubjectsHoldingAnyCopied
 }
 
 TEST_F(CopyKolomTest, ListsThatAreNotCleanAreReadFirst) {
-    CopyKolomPresenter form({t1});
-    form.BuildTree(Scorelon());
+    CopyKolomPresenter presenter({t1});
+    presenter.BuildTree(Scorelon());
     int reads = 0;
     for (const std::string& call : RESTCalls())
         if (call.rfind("GET scorelonvak", 0) == 0 || call.rfind("GET scorelontoets", 0) == 0)
@@ -94,13 +94,13 @@ TEST_F(CopyKolomTest, ListsThatAreNotCleanAreReadFirst) {
 TEST_F(CopyKolomTest, CopiesEveryColumnIntoEveryChosenSubject) {
     model::TVak* ge = AddVak(*groep2, "GE", "Geschiedenis");
     SaveAll();
-    CopyKolomPresenter form({t1, t2});
-    form.BuildTree(Scorelon());
+    CopyKolomPresenter presenter({t1, t2});
+    presenter.BuildTree(Scorelon());
     site->ClearRequests();
-    Row(form, ne)->SetSelected(true);
-    Row(form, ge)->SetSelected(true);
+    Row(presenter, ne)->SetSelected(true);
+    Row(presenter, ge)->SetSelected(true);
 
-    EXPECT_EQ(form.Copy(prompts, 77), 4);
+    EXPECT_EQ(presenter.Copy(prompts, 77), 4);
     EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{kAangemaakt}));
     EXPECT_EQ(RESTCalls(), std::vector<std::string>(4, "POST scorelontoets"));
 
@@ -129,14 +129,14 @@ TEST_F(CopyKolomTest, CopiesEveryColumnIntoEveryChosenSubject) {
 // A subject that slipped through the tree's check still never gets a second
 // column with a code it holds: each column is checked by its own code.
 TEST_F(CopyKolomTest, EachColumnIsCheckedAgainstTheTargetByItsOwnCode) {
-    CopyKolomPresenter form({t1, t2});
-    form.BuildTree(Scorelon());
+    CopyKolomPresenter presenter({t1, t2});
+    presenter.BuildTree(Scorelon());
     site->ClearRequests();
-    TDisplaySelectVak* frRow = Row(form, fr);
+    TDisplaySelectVak* frRow = Row(presenter, fr);
     frRow->SetNotSelectable(false);
     frRow->SetSelected(true);
 
-    EXPECT_EQ(form.Copy(prompts, 77), 1);
+    EXPECT_EQ(presenter.Copy(prompts, 77), 1);
     EXPECT_EQ(Columns(*groep, fr, "T1").size(), 1u);
     EXPECT_EQ(Columns(*groep, fr, "T2").size(), 0u);
     EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"POST scorelontoets"}));
@@ -147,11 +147,11 @@ TEST_F(CopyKolomTest, EachColumnIsCheckedAgainstTheTargetByItsOwnCode) {
 }
 
 TEST_F(CopyKolomTest, NothingChosenCopiesNothingAndSaysSo) {
-    CopyKolomPresenter form({t1});
-    form.BuildTree(Scorelon());
+    CopyKolomPresenter presenter({t1});
+    presenter.BuildTree(Scorelon());
     site->ClearRequests();
-    Row(form, wi)->SetSelected(true);  // barred: holds T1 itself
-    EXPECT_EQ(form.Copy(prompts, 77), 0);
+    Row(presenter, wi)->SetSelected(true);  // barred: holds T1 itself
+    EXPECT_EQ(presenter.Copy(prompts, 77), 0);
     EXPECT_TRUE(RESTCalls().empty());
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_NE(prompts.Messages()[0], kAangemaakt);
@@ -160,14 +160,14 @@ TEST_F(CopyKolomTest, NothingChosenCopiesNothingAndSaysSo) {
 TEST_F(CopyKolomTest, ACopyThatFailsToSaveIsNotAddedAndEarlierCopiesStay) {
     model::TVak* ge = AddVak(*groep2, "GE", "Geschiedenis");
     SaveAll();
-    CopyKolomPresenter form({t1});
-    form.BuildTree(Scorelon());
-    Row(form, ne)->SetSelected(true);
-    Row(form, ge)->SetSelected(true);
+    CopyKolomPresenter presenter({t1});
+    presenter.BuildTree(Scorelon());
+    Row(presenter, ne)->SetSelected(true);
+    Row(presenter, ge)->SetSelected(true);
     const int before = groep2->Toetsen().Count();
     site->ClearRequests();
     site->FailNth(2, fakesite::Failure{});
-    EXPECT_ANY_THROW(form.Copy(prompts, 77));
+    EXPECT_ANY_THROW(presenter.Copy(prompts, 77));
     EXPECT_EQ(groep2->Toetsen().Count(), before + 1);
     EXPECT_EQ(Columns(*groep2, ne, "T1").size(), 1u);
     EXPECT_TRUE(Columns(*groep2, ge, "T1").empty());

@@ -67,10 +67,10 @@ TEST(NieuwMaximumPresenter, RefusesKeptMarksAboveTheNewMaximumAndRecalculatingFr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gradesheet::ScriptedPrompts prompts;
-        NieuwMaximumPresenter form(F("20"), F(c.hoogste), F(c.oud));
-        form.teDoen = c.teDoen;
-        form.nieuwMaximum = c.nieuw;
-        EXPECT_EQ(form.Accept(prompts), c.accepted);
+        NieuwMaximumPresenter presenter(F("20"), F(c.hoogste), F(c.oud));
+        presenter.teDoen = c.teDoen;
+        presenter.nieuwMaximum = c.nieuw;
+        EXPECT_EQ(presenter.Accept(prompts), c.accepted);
         if (c.accepted) {
             EXPECT_TRUE(prompts.Messages().empty());
         } else {
@@ -100,16 +100,16 @@ protected:
         p8 = AddPunt(toets, leerlingen[1], "8");
         afwezig = AddPunt(toets, leerlingen[2], "");
         SaveAll();
-        form.SetToets(toets);
+        presenter.SetToets(toets);
     }
 
     /// The new-maximum dialog answered with `nieuw` and `teDoen`.
     bool ChangeMaximum(double nieuw, TPuntenTeDoen teDoen) {
-        NieuwMaximumPresenter nieuwMax = form.NieuwMaximum();
+        NieuwMaximumPresenter nieuwMax = presenter.NieuwMaximum();
         nieuwMax.nieuwMaximum = nieuw;
         nieuwMax.teDoen = teDoen;
         if (!nieuwMax.Accept(prompts)) return false;
-        form.MaximumGewijzigd(nieuwMax);
+        presenter.MaximumGewijzigd(nieuwMax);
         return true;
     }
 
@@ -124,17 +124,17 @@ protected:
     model::TBasePunt* p8 = nullptr;
     model::TBasePunt* afwezig = nullptr;
     gradesheet::ScriptedPrompts prompts;
-    IngaveToetsPresenter form;
+    IngaveToetsPresenter presenter;
 };
 
 TEST_F(IngaveToetsPresenterTest, CaptionTellsANewColumnFromAnEditedOne) {
-    EXPECT_EQ(form.Caption(), "Beoordeling \"T1\" bewerken");
+    EXPECT_EQ(presenter.Caption(), "Beoordeling \"T1\" bewerken");
     IngaveToetsPresenter nieuw(AddIngave(*groep, wi, "T2", 10));
     EXPECT_EQ(nieuw.Caption(), "Nieuwe beoordeling");
 }
 
 TEST_F(IngaveToetsPresenterTest, NewMaximumDialogStartsFromTheHighestNumericMark) {
-    const NieuwMaximumPresenter nieuw = form.NieuwMaximum();
+    const NieuwMaximumPresenter nieuw = presenter.NieuwMaximum();
     EXPECT_EQ(nieuw.HoogstePunt(), F("15"));
     EXPECT_EQ(nieuw.nieuwMaximum, 20.0);
     p15->MarkForDeletion();
@@ -146,8 +146,8 @@ TEST_F(IngaveToetsPresenterTest, NewMaximumDialogStartsFromTheHighestNumericMark
 TEST_F(IngaveToetsPresenterTest, RecalculationSavesTheScaledMarksAndThenTheColumn) {
     ASSERT_TRUE(ChangeMaximum(10, TPuntenTeDoen::Herberekenen));
     EXPECT_EQ(toets->Maximum(), F("10"));
-    ASSERT_TRUE(form.Accept(prompts));
-    EXPECT_TRUE(form.Accepted());
+    ASSERT_TRUE(presenter.Accept(prompts));
+    EXPECT_TRUE(presenter.Accepted());
 
     EXPECT_EQ(Value(p15), F("7.5"));
     EXPECT_EQ(Value(p8), F("4"));
@@ -165,7 +165,7 @@ TEST_F(IngaveToetsPresenterTest, RecalculationSavesTheScaledMarksAndThenTheColum
 TEST_F(IngaveToetsPresenterTest, ASecondChangeRecalculatesFromTheOpenedMaximum) {
     ASSERT_TRUE(ChangeMaximum(10, TPuntenTeDoen::Herberekenen));
     ASSERT_TRUE(ChangeMaximum(40, TPuntenTeDoen::Herberekenen));
-    ASSERT_TRUE(form.Accept(prompts));
+    ASSERT_TRUE(presenter.Accept(prompts));
     EXPECT_EQ(Value(p15), F("30"));
     EXPECT_EQ(Value(p8), F("16"));
 }
@@ -227,7 +227,7 @@ TEST_F(IngaveToetsPresenterTest, AFailedSaveAtAnyStepOfARecalculationKeepsBothOl
     }
     // Tried again without a failure, everything arrives.
     ASSERT_TRUE(ChangeMaximum(10, TPuntenTeDoen::Herberekenen));
-    ASSERT_TRUE(form.Accept(prompts));
+    ASSERT_TRUE(presenter.Accept(prompts));
     EXPECT_EQ(websiteMaximum(), 10);
     EXPECT_EQ(websiteMark(p15), 7.5);
     EXPECT_EQ(websiteMark(p8), 4);
@@ -241,7 +241,7 @@ TEST_F(IngaveToetsPresenterTest, AMarkThatCannotBeClearedKeepsItsValueOnBothSide
     fakesite::Failure failure;
     failure.method = "PUT";
     site->Inject(failure, 1);  // the first mark
-    ASSERT_TRUE(form.Accept(prompts));
+    ASSERT_TRUE(presenter.Accept(prompts));
     EXPECT_EQ(prompts.Messages().back(),
               "Het nieuwe maximum is bewaard, maar 1 punt(en) konden niet gewist worden op de "
               "website en blijven staan.");
@@ -255,7 +255,7 @@ TEST_F(IngaveToetsPresenterTest, AMarkThatCannotBeClearedKeepsItsValueOnBothSide
 
 TEST_F(IngaveToetsPresenterTest, DeletingClearsTheMarksAndSavesThemAfterTheColumn) {
     ASSERT_TRUE(ChangeMaximum(5, TPuntenTeDoen::Verwijderen));
-    ASSERT_TRUE(form.Accept(prompts));
+    ASSERT_TRUE(presenter.Accept(prompts));
     EXPECT_EQ(p15->Value(), nullptr);
     EXPECT_EQ(p8->Value(), nullptr);
     EXPECT_EQ(afwezig->AfwezigheidsCode(), "A");
@@ -272,11 +272,11 @@ TEST_F(IngaveToetsPresenterTest, KeepingMarksAboveTheNewMaximumIsRefusedAndNothi
     EXPECT_FALSE(ChangeMaximum(10, TPuntenTeDoen::Behouden));
     EXPECT_EQ(toets->Maximum(), F("20"));
     // ... and OK refuses it when it is reached anyway.
-    NieuwMaximumPresenter nieuw = form.NieuwMaximum();
+    NieuwMaximumPresenter nieuw = presenter.NieuwMaximum();
     nieuw.nieuwMaximum = 10;
-    form.MaximumGewijzigd(nieuw);
-    EXPECT_FALSE(form.Accept(prompts));
-    EXPECT_FALSE(form.Accepted());
+    presenter.MaximumGewijzigd(nieuw);
+    EXPECT_FALSE(presenter.Accept(prompts));
+    EXPECT_FALSE(presenter.Accepted());
     EXPECT_EQ(prompts.Messages().back(), "Er is een punt bij dat groter is dan het nieuwe maximum");
     EXPECT_TRUE(RESTCalls().empty());
     EXPECT_EQ(Value(p15), F("15"));
@@ -300,7 +300,7 @@ TEST_F(IngaveToetsPresenterTest, RecalculatingFromAMaximumOfZeroIsRefused) {
 TEST_F(IngaveToetsPresenterTest, AnInvalidColumnShowsItsErrorsAndSavesNothing) {
     toets->SetCode("");
     toets->SetGewenst(F("30"));
-    EXPECT_FALSE(form.Accept(prompts));
+    EXPECT_FALSE(presenter.Accept(prompts));
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_NE(prompts.Messages()[0].find("Gewenste quotering mag niet groter zijn"),
               std::string::npos);
@@ -311,7 +311,7 @@ TEST_F(IngaveToetsPresenterTest, AnInvalidColumnShowsItsErrorsAndSavesNothing) {
 TEST_F(IngaveToetsPresenterTest, CancelAfterAChangedMaximumRestoresTheColumnAndLeavesTheMarks) {
     toets->SetOmschrijving("Andere");
     ASSERT_TRUE(ChangeMaximum(10, TPuntenTeDoen::Herberekenen));
-    form.Cancel();
+    presenter.Cancel();
     EXPECT_EQ(toets->Maximum(), F("20"));
     EXPECT_EQ(toets->Omschrijving(), "Kolom T1");
     EXPECT_EQ(Value(p15), F("15"));

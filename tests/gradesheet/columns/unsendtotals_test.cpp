@@ -76,11 +76,11 @@ TEST_F(UnsendTotalsTest, ANewMaximumOfAnEnteredColumnWithMarksMakesTheTotalsOver
         bool unsent;
     };
     auto nieuwMaximum = [](double waarde, TPuntenTeDoen teDoen) {
-        return [=](IngaveToetsPresenter& form, model::TIngaveToets&) {
-            NieuwMaximumPresenter nieuw = form.NieuwMaximum();
+        return [=](IngaveToetsPresenter& presenter, model::TIngaveToets&) {
+            NieuwMaximumPresenter nieuw = presenter.NieuwMaximum();
             nieuw.nieuwMaximum = waarde;
             nieuw.teDoen = teDoen;
-            form.MaximumGewijzigd(nieuw);
+            presenter.MaximumGewijzigd(nieuw);
         };
     };
     const Case cases[] = {
@@ -90,9 +90,9 @@ TEST_F(UnsendTotalsTest, ANewMaximumOfAnEnteredColumnWithMarksMakesTheTotalsOver
         {"description only",
          [](IngaveToetsPresenter&, model::TIngaveToets& k) { k.SetOmschrijving("Anders"); }, false},
         {"maximum changed and changed back",
-         [&](IngaveToetsPresenter& form, model::TIngaveToets& k) {
-             nieuwMaximum(30, TPuntenTeDoen::Behouden)(form, k);
-             nieuwMaximum(20, TPuntenTeDoen::Behouden)(form, k);
+         [&](IngaveToetsPresenter& presenter, model::TIngaveToets& k) {
+             nieuwMaximum(30, TPuntenTeDoen::Behouden)(presenter, k);
+             nieuwMaximum(20, TPuntenTeDoen::Behouden)(presenter, k);
          },
          false},
     };
@@ -110,9 +110,9 @@ TEST_F(UnsendTotalsTest, ANewMaximumOfAnEnteredColumnWithMarksMakesTheTotalsOver
         SaveAll();
         ASSERT_TRUE(SentOnSite(t) && SentOnSite(u) && SentOnSite(a));
 
-        IngaveToetsPresenter form(k);
-        c.edit(form, *k);
-        ASSERT_TRUE(form.Accept(prompts)) << testing::PrintToString(prompts.Messages());
+        IngaveToetsPresenter presenter(k);
+        c.edit(presenter, *k);
+        ASSERT_TRUE(presenter.Accept(prompts)) << testing::PrintToString(prompts.Messages());
 
         EXPECT_EQ(t->Doorgestuurd(), !c.unsent);
         EXPECT_EQ(u->Doorgestuurd(), !c.unsent);
@@ -144,12 +144,14 @@ TEST_F(UnsendTotalsTest, ANewFormulaOrMaximumOfATotalMakesItAndTheTotalsOverItUn
     };
     const Case cases[] = {
         {"term added",
-         [this](BerekendeToetsPresenter& form, model::TBerekenToets&) {
-             form.AddToetsen({groep->Toetsen().FindDuplicateCode(wi, "K2", nullptr)});
+         [this](BerekendeToetsPresenter& presenter, model::TBerekenToets&) {
+             presenter.AddToetsen({groep->Toetsen().FindDuplicateCode(wi, "K2", nullptr)});
          },
          true},
         {"weight changed",
-         [](BerekendeToetsPresenter& form, model::TBerekenToets&) { form.SetWeight(0, "3"); },
+         [](BerekendeToetsPresenter& presenter, model::TBerekenToets&) {
+             presenter.SetWeight(0, "3");
+         },
          true},
         {"maximum typed",
          [](BerekendeToetsPresenter&, model::TBerekenToets& t) { t.SetMaximum(opf::Fixed(40)); },
@@ -170,10 +172,10 @@ TEST_F(UnsendTotalsTest, ANewFormulaOrMaximumOfATotalMakesItAndTheTotalsOverItUn
         model::TBerekenToets* los = AddTotaal("V" + nr, "(1*'K1')");
         SaveAll();
 
-        BerekendeToetsPresenter form(prompts);
-        form.SetToets(t, &groep->Toetsen());
-        c.edit(form, *t);
-        ASSERT_TRUE(form.Accept()) << testing::PrintToString(prompts.Messages());
+        BerekendeToetsPresenter presenter(prompts);
+        presenter.SetToets(t, &groep->Toetsen());
+        c.edit(presenter, *t);
+        ASSERT_TRUE(presenter.Accept()) << testing::PrintToString(prompts.Messages());
 
         EXPECT_FALSE(t->Doorgestuurd());
         EXPECT_FALSE(SentOnSite(t));
@@ -197,15 +199,15 @@ TEST_F(UnsendTotalsTest, ATotalTheWebsiteRefusesStaysUnsentHereAndTheTeacherIsTo
     model::TBerekenToets* u = AddTotaal("U", "(1*'T')");
     SaveAll();
 
-    IngaveToetsPresenter form(k);
-    NieuwMaximumPresenter nieuw = form.NieuwMaximum();
+    IngaveToetsPresenter presenter(k);
+    NieuwMaximumPresenter nieuw = presenter.NieuwMaximum();
     nieuw.nieuwMaximum = 30;
-    form.MaximumGewijzigd(nieuw);
+    presenter.MaximumGewijzigd(nieuw);
     fakesite::Failure failure;
     failure.method = "PUT";
     failure.pathContains = "scorelontoets/" + u->OID();
     site->Inject(failure);
-    ASSERT_TRUE(form.Accept(prompts));
+    ASSERT_TRUE(presenter.Accept(prompts));
     site->ClearFailures();
 
     EXPECT_EQ(site->FindRecord("scorelontoets", k->GetID())->at("Maximum").get<double>(), 30);

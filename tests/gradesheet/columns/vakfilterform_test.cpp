@@ -17,21 +17,21 @@ using gradesheet::VakPresenter;
 using VakPresenterTest = columnstest::ColumnSiteTest;
 
 TEST_F(VakPresenterTest, AValidSubjectIsSavedOnOk) {
-    VakPresenter form(wi);
+    VakPresenter presenter(wi);
     wi->SetNaam("Wiskunde B");
     gradesheet::ScriptedPrompts prompts;
-    EXPECT_TRUE(form.Accept(prompts));
+    EXPECT_TRUE(presenter.Accept(prompts));
     EXPECT_TRUE(prompts.History().empty());
     EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelonvak/" + wi->OID()}));
     EXPECT_EQ((*site->FindRecord("scorelonvak", wi->GetID()))["Naam"], "Wiskunde B");
 }
 
 TEST_F(VakPresenterTest, AnInvalidSubjectIsRefusedWithItsErrorsAndNotSaved) {
-    VakPresenter form(wi);
+    VakPresenter presenter(wi);
     wi->SetCode("");
     wi->SetNaam("");
     gradesheet::ScriptedPrompts prompts;
-    EXPECT_FALSE(form.Accept(prompts));
+    EXPECT_FALSE(presenter.Accept(prompts));
     ASSERT_EQ(prompts.Messages().size(), 1u);
     const std::string message = prompts.Messages()[0];
     EXPECT_EQ(message.rfind("Kan het vak niet bewaren:\n", 0), 0u) << message;
@@ -40,10 +40,10 @@ TEST_F(VakPresenterTest, AnInvalidSubjectIsRefusedWithItsErrorsAndNotSaved) {
 }
 
 TEST_F(VakPresenterTest, CancelRestoresASavedSubjectButNotANewOne) {
-    VakPresenter form(wi);
+    VakPresenter presenter(wi);
     wi->SetNaam("Anders");
     wi->SetPubliekeOmschrijving("Op de website");
-    form.Cancel();
+    presenter.Cancel();
     EXPECT_EQ(wi->Naam(), "Wiskunde");
     EXPECT_EQ(wi->PubliekeOmschrijving(), "");
 
@@ -81,18 +81,18 @@ protected:
 
 TEST_F(TypeFilterTest, EveryTypeCheckedMeansNoFilter) {
     filter.Add(types[1]);
-    FilterTypeBeoordelingPresenter form(alle, filter);
-    EXPECT_EQ(form.Selectie().Count(), 1);
-    form.SelectAll(true);
-    form.Accept();
+    FilterTypeBeoordelingPresenter presenter(alle, filter);
+    EXPECT_EQ(presenter.Selectie().Count(), 1);
+    presenter.SelectAll(true);
+    presenter.Accept();
     EXPECT_TRUE(filter.Empty());
 }
 
 TEST_F(TypeFilterTest, CheckedTypesGoIntoTheFilterInTheOrderChecked) {
     filter.Add(types[2]);
-    FilterTypeBeoordelingPresenter form(alle, filter);
-    form.Selectie().Add(types[0]);
-    form.Accept();
+    FilterTypeBeoordelingPresenter presenter(alle, filter);
+    presenter.Selectie().Add(types[0]);
+    presenter.Accept();
     EXPECT_EQ(Filter(), (std::vector<model::TTypeBeoordeling*>{types[2], types[0]}));
 
     FilterTypeBeoordelingPresenter none(alle, filter);
@@ -104,8 +104,8 @@ TEST_F(TypeFilterTest, CheckedTypesGoIntoTheFilterInTheOrderChecked) {
 TEST_F(TypeFilterTest, WithoutOkTheFilterStaysAsItWas) {
     filter.Add(types[0]);
     {
-        FilterTypeBeoordelingPresenter form(alle, filter);
-        form.SelectAll(true);
+        FilterTypeBeoordelingPresenter presenter(alle, filter);
+        presenter.SelectAll(true);
     }
     EXPECT_EQ(Filter(), (std::vector<model::TTypeBeoordeling*>{types[0]}));
 }
@@ -122,19 +122,19 @@ TEST_F(SelectTestsTest, OffersOnlyEnteredColumnsInSheetOrderWithTheirDates) {
     model::TBaseToetsList shown(false);
     for (model::TBaseToets* toets : groep->Toetsen()) shown.Add(toets);
 
-    gradesheet::SelectTestsPresenter form;
-    form.SetToetsen(&shown);
-    EXPECT_EQ(form.Toetsen(), (std::vector<model::TIngaveToets*>{t1, t2}));
-    EXPECT_EQ(form.Lines(), (std::vector<std::string>{"03/10/2024 : Toets T1 (T1)",
-                                                      "(geen datum) : Toets T2 (T2)"}));
+    gradesheet::SelectTestsPresenter presenter;
+    presenter.SetToetsen(&shown);
+    EXPECT_EQ(presenter.Toetsen(), (std::vector<model::TIngaveToets*>{t1, t2}));
+    EXPECT_EQ(presenter.Lines(), (std::vector<std::string>{"03/10/2024 : Toets T1 (T1)",
+                                                           "(geen datum) : Toets T2 (T2)"}));
 
     model::TBaseToetsList chosen(false);
     chosen.Add(t1);
-    form.GetSelectedToetsen(chosen);
+    presenter.GetSelectedToetsen(chosen);
     EXPECT_TRUE(chosen.Empty()) << "nothing is checked at first";
-    form.SelectAll(true);
-    form.SetChecked(0, false);
-    form.GetSelectedToetsen(chosen);
+    presenter.SelectAll(true);
+    presenter.SetChecked(0, false);
+    presenter.GetSelectedToetsen(chosen);
     ASSERT_EQ(chosen.Count(), 1);
     EXPECT_EQ(chosen.Items(0), t2);
 }

@@ -74,8 +74,8 @@ TEST_F(IngavePuntenFormTest, TypedMarksGoDownTheColumnAndLettersAreDropped) {
     TypeInCell(*grid, "7,5");
     EXPECT_EQ(grid->currentIndex().row(), 1);
     TypeInCell(*grid, "a-8b");
-    EXPECT_EQ(dialog.Form().Rows().Items(0)->PuntAsFloat(), Fixed::FromRaw(75000));
-    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(8));
+    EXPECT_EQ(dialog.Presenter().Rows().Items(0)->PuntAsFloat(), Fixed::FromRaw(75000));
+    EXPECT_EQ(dialog.Presenter().Rows().Items(1)->PuntAsFloat(), Fixed(8));
     EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("7,5"));
     EXPECT_EQ(dialog.GemiddeldeLabel()->text(), QStringLiteral("7,75"));
 
@@ -90,8 +90,8 @@ TEST_F(IngavePuntenFormTest, TypedMarksGoDownTheColumnAndLettersAreDropped) {
     grid->setCurrentIndex(grid->model()->index(1, 3));
     QApplication::clipboard()->setText(QStringLiteral("netjes"));
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(dialog.Form().Rows().Items(1)->Opmerking(), "netjes");
-    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(8));
+    EXPECT_EQ(dialog.Presenter().Rows().Items(1)->Opmerking(), "netjes");
+    EXPECT_EQ(dialog.Presenter().Rows().Items(1)->PuntAsFloat(), Fixed(8));
     dialog.reject();
 }
 
@@ -99,8 +99,8 @@ TEST_F(IngavePuntenFormTest, EscapeAndTheCloseBoxRestoreTheMarks) {
     for (const char* way : {"escape", "close box", "cancel"}) {
         TIngavePuntenForm dialog(*toets, prompts);
         dialog.show();
-        dialog.Form().Rows().Items(0)->SetPuntAsFloat(Fixed(3));
-        dialog.Form().Rows().Items(1)->SetPuntAsFloat(Fixed(4));
+        dialog.Presenter().Rows().Items(0)->SetPuntAsFloat(Fixed(3));
+        dialog.Presenter().Rows().Items(1)->SetPuntAsFloat(Fixed(4));
         const std::string how = way;
         if (how == "escape")
             QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -113,8 +113,8 @@ TEST_F(IngavePuntenFormTest, EscapeAndTheCloseBoxRestoreTheMarks) {
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(12));
         EXPECT_EQ(stored->ObjectState(), opf::posClean);
-        EXPECT_TRUE(dialog.Form().Rows().Items(1)->IsEmpty());
-        EXPECT_FALSE(dialog.Form().HasChanges());
+        EXPECT_TRUE(dialog.Presenter().Rows().Items(1)->IsEmpty());
+        EXPECT_FALSE(dialog.Presenter().HasChanges());
     }
 }
 
@@ -122,14 +122,14 @@ TEST_F(IngavePuntenFormTest, AFailedSaveKeepsTheDialogAndTheMarks) {
     testsupport::GroupRecorder recorder(testsupport::UnknownGroups::Throw);
     TIngavePuntenForm dialog(*toets, prompts);
     dialog.show();
-    dialog.Form().Rows().Items(0)->SetPuntAsFloat(Fixed(15));
+    dialog.Presenter().Rows().Items(0)->SetPuntAsFloat(Fixed(15));
     dialog.OkButton()->click();
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_NE(prompts.Messages()[0].find("Niet alle punten konden bewaard worden"),
               std::string::npos);
     EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(15));
-    EXPECT_FALSE(dialog.Form().Saved());
+    EXPECT_FALSE(dialog.Presenter().Saved());
     dialog.reject();
     EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(12));
 }
@@ -142,8 +142,8 @@ TEST_F(IngavePuntenFormTest, OkTakesTheCellStillBeingEdited) {
     TypeInCell(*dialog.Grid(), "9", false);
     dialog.OkButton()->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(dialog.Form().Saved());
-    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(9));
+    EXPECT_TRUE(dialog.Presenter().Saved());
+    EXPECT_EQ(dialog.Presenter().Rows().Items(1)->PuntAsFloat(), Fixed(9));
     EXPECT_EQ(recorder.Count("TIngavePuntSave"), 1);
 }
 
@@ -160,15 +160,15 @@ TEST_F(IngavePuntenFormTest, OkWithARefusedMarkInTheOpenCellSavesNothingAndStays
     EXPECT_TRUE(dialog.isVisible());
     // Told once, at OK, not again after it.
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"25 is meer dan het maximum."});
-    EXPECT_FALSE(dialog.Form().Saved());
+    EXPECT_FALSE(dialog.Presenter().Saved());
     EXPECT_EQ(recorder.Count("TIngavePuntSave"), 0);
     // The teacher mends the mark in the cell still open; OK saves both.
     TypeInCell(*dialog.Grid(), "18", false);
     dialog.OkButton()->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(dialog.Form().Saved());
+    EXPECT_TRUE(dialog.Presenter().Saved());
     EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(15));
-    EXPECT_EQ(dialog.Form().Rows().Items(1)->PuntAsFloat(), Fixed(18));
+    EXPECT_EQ(dialog.Presenter().Rows().Items(1)->PuntAsFloat(), Fixed(18));
 }
 
 TEST_F(IngavePuntenFormTest, ExecuteAnswersWhetherMarksWereSaved) {
@@ -185,7 +185,7 @@ TEST_F(IngavePuntenFormTest, ExecuteAnswersWhetherMarksWereSaved) {
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<TIngavePuntenForm*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            if (c.change) dialog->Form().Rows().Items(1)->SetPuntAsFloat(Fixed(9));
+            if (c.change) dialog->Presenter().Rows().Items(1)->SetPuntAsFloat(Fixed(9));
             (c.ok ? dialog->OkButton() : dialog->CancelButton())->click();
         });
         SCOPED_TRACE(testing::Message() << c.change << c.ok);

@@ -61,18 +61,20 @@ protected:
         return punt;
     }
 
-    std::vector<std::string> Names(IngavePuntenPresenter& form) {
+    std::vector<std::string> Names(IngavePuntenPresenter& presenter) {
         std::vector<std::string> names;
-        for (int row = 0; row < form.Rows().Count(); ++row)
-            names.push_back(form.Grid().CellText(row, MediatorIngavePuntenPresenter::kLeerling));
+        for (int row = 0; row < presenter.Rows().Count(); ++row)
+            names.push_back(
+                presenter.Grid().CellText(row, MediatorIngavePuntenPresenter::kLeerling));
         return names;
     }
 
     /// Types `text` into the cell and leaves it; answers the message shown.
-    std::string Type(IngavePuntenPresenter& form, int row, int column, const std::string& text) {
+    std::string Type(IngavePuntenPresenter& presenter, int row, int column,
+                     const std::string& text) {
         const std::size_t before = prompts.Messages().size();
-        form.Grid().SetEditText(row, column, text);
-        form.EditingDone();
+        presenter.Grid().SetEditText(row, column, text);
+        presenter.EditingDone();
         const std::vector<std::string> messages = prompts.Messages();
         return messages.size() > before ? messages.back() : std::string();
     }
@@ -93,8 +95,9 @@ TEST_F(IngavePuntenPresenterTest, PupilsWhoWereMembersOnTheColumnsDateGetARow) {
     AddLid("Goossens", dayBefore, dayAfter);           // within
     AddLid("Hermans")->SetVerbergen(true);             // hidden
     AddLid("Jacobs")->SetObjectState(opf::posDelete);  // to be deleted
-    IngavePuntenPresenter form(*toets, prompts);
-    EXPECT_EQ(Names(form), (std::vector<std::string>{"Aerts ", "Bosmans ", "Claes ", "Goossens "}));
+    IngavePuntenPresenter presenter(*toets, prompts);
+    EXPECT_EQ(Names(presenter),
+              (std::vector<std::string>{"Aerts ", "Bosmans ", "Claes ", "Goossens "}));
 }
 
 TEST_F(IngavePuntenPresenterTest, HeadingOfAnEnteredAndOfACalculatedColumn) {
@@ -127,13 +130,13 @@ TEST_F(IngavePuntenPresenterTest, DecimalsAreReadWithEitherSeparator) {
     for (char separator : {'.', ','}) {
         model::SetDecimalSeparator(separator);
         for (const char* typed : {"7,5", "7.5", " 7.50 "}) {
-            IngavePuntenPresenter form(*toets, prompts);
+            IngavePuntenPresenter presenter(*toets, prompts);
             SCOPED_TRACE(std::string(1, separator) + " " + typed);
-            EXPECT_EQ(Type(form, 0, MediatorIngavePuntenPresenter::kPunt, typed), "");
-            EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), Fixed::FromRaw(75000));
+            EXPECT_EQ(Type(presenter, 0, MediatorIngavePuntenPresenter::kPunt, typed), "");
+            EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), Fixed::FromRaw(75000));
             const std::string shown = separator == ',' ? "7,5" : "7.5";
-            EXPECT_EQ(form.Grid().EditText(0, MediatorIngavePuntenPresenter::kPunt), shown);
-            form.Cancel();
+            EXPECT_EQ(presenter.Grid().EditText(0, MediatorIngavePuntenPresenter::kPunt), shown);
+            presenter.Cancel();
         }
     }
 }
@@ -160,31 +163,31 @@ TEST_F(IngavePuntenPresenterTest, RefusedMarksLeaveTheOldValueAndSaySo) {
         {1, "0", "", Fixed(0)},
     };
     for (const Case& c : cases) {
-        IngavePuntenPresenter form(*toets, prompts);
+        IngavePuntenPresenter presenter(*toets, prompts);
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(Type(form, c.row, MediatorIngavePuntenPresenter::kPunt, c.typed), c.message);
-        EXPECT_EQ(form.Rows().Items(c.row)->PuntAsFloat(), c.expected);
+        EXPECT_EQ(Type(presenter, c.row, MediatorIngavePuntenPresenter::kPunt, c.typed), c.message);
+        EXPECT_EQ(presenter.Rows().Items(c.row)->PuntAsFloat(), c.expected);
         if (*c.message) {
             // The cell shows the mark's own value again, not the refused text.
-            EXPECT_EQ(form.Grid().EditText(c.row, MediatorIngavePuntenPresenter::kPunt),
+            EXPECT_EQ(presenter.Grid().EditText(c.row, MediatorIngavePuntenPresenter::kPunt),
                       c.row == 0 ? "12" : "");
-            EXPECT_FALSE(form.HasChanges());
+            EXPECT_FALSE(presenter.HasChanges());
         }
-        form.Cancel();
+        presenter.Cancel();
     }
 }
 
 TEST_F(IngavePuntenPresenterTest, TheValueAMarkAlreadyHasIsNoChangeEvenAboveTheMaximum) {
     Stored(AddLid("Aerts")->Leerling(), toets, "25");
-    IngavePuntenPresenter form(*toets, prompts);
-    EXPECT_EQ(Type(form, 0, MediatorIngavePuntenPresenter::kPunt, "25"), "");
-    EXPECT_FALSE(form.HasChanges());
+    IngavePuntenPresenter presenter(*toets, prompts);
+    EXPECT_EQ(Type(presenter, 0, MediatorIngavePuntenPresenter::kPunt, "25"), "");
+    EXPECT_FALSE(presenter.HasChanges());
 }
 
 TEST_F(IngavePuntenPresenterTest, OnlyDigitsAndSeparatorsCanBeTypedIntoANumericMark) {
     AddLid("Aerts");
-    IngavePuntenPresenter form(*toets, prompts);
-    const MediatorIngavePuntenPresenter& grid = form.Grid();
+    IngavePuntenPresenter presenter(*toets, prompts);
+    const MediatorIngavePuntenPresenter& grid = presenter.Grid();
     for (char32_t key : {U'7', U',', U'.', U' ', char32_t(8), char32_t(13), char32_t(27)})
         EXPECT_TRUE(grid.AcceptsKey(key, MediatorIngavePuntenPresenter::kPunt)) << int(key);
     for (char32_t key : {U'-', U'a', U'+', U'e'})
@@ -195,14 +198,14 @@ TEST_F(IngavePuntenPresenterTest, OnlyDigitsAndSeparatorsCanBeTypedIntoANumericM
 
 TEST_F(IngavePuntenPresenterTest, AbsenceCodesAreTakenOnlyWhenConfigured) {
     AddLid("Aerts");
-    IngavePuntenPresenter form(*toets, prompts);
-    MediatorIngavePuntenPresenter& grid = form.Grid();
+    IngavePuntenPresenter presenter(*toets, prompts);
+    MediatorIngavePuntenPresenter& grid = presenter.Grid();
     EXPECT_EQ(grid.AfwezigCodes(), std::vector<std::string>{"Z"});
     grid.SetEditText(0, MediatorIngavePuntenPresenter::kAfwezig, "x");
-    EXPECT_EQ(form.Rows().Items(0)->Afwezigheid(), "");
+    EXPECT_EQ(presenter.Rows().Items(0)->Afwezigheid(), "");
     // Applied at once, in the configured spelling.
     grid.SetEditText(0, MediatorIngavePuntenPresenter::kAfwezig, "z");
-    EXPECT_EQ(form.Rows().Items(0)->Afwezigheid(), "Z");
+    EXPECT_EQ(presenter.Rows().Items(0)->Afwezigheid(), "Z");
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
@@ -222,71 +225,71 @@ TEST_F(IngavePuntenPresenterTest, DefaultValueFillsOnlyEmptyMarksAndRefusesWhatI
     const Case refusals[] = {
         {"abc", refused}, {"-1", refused}, {"20,5", refused}, {std::nullopt, ""}};
     for (const Case& c : refusals) {
-        IngavePuntenPresenter form(*toets, prompts);
+        IngavePuntenPresenter presenter(*toets, prompts);
         prompts.AnswerInput(c.input);
         const std::size_t before = prompts.Messages().size();
-        form.Standaard();
+        presenter.Standaard();
         SCOPED_TRACE(c.input.value_or("(cancelled)"));
         EXPECT_EQ(prompts.Messages().size(), before + (c.message.empty() ? 0 : 1));
         if (!c.message.empty()) {
             EXPECT_EQ(prompts.Messages().back(), c.message);
         }
-        EXPECT_FALSE(form.HasChanges());
+        EXPECT_FALSE(presenter.HasChanges());
     }
 
-    IngavePuntenPresenter form(*toets, prompts);
+    IngavePuntenPresenter presenter(*toets, prompts);
     prompts.AnswerInput("20");
-    form.Standaard();
+    presenter.Standaard();
     std::vector<Fixed> values;
-    for (auto* row : form.Rows()) values.push_back(row->PuntAsFloat());
+    for (auto* row : presenter.Rows()) values.push_back(row->PuntAsFloat());
     EXPECT_EQ(values, (std::vector<Fixed>{Fixed(12), Fixed(20), Fixed(20), Fixed(-1)}));
-    EXPECT_EQ(form.GemiddeldeText(), "17,33");
-    EXPECT_EQ(form.MediaanText(), "20");
+    EXPECT_EQ(presenter.GemiddeldeText(), "17,33");
+    EXPECT_EQ(presenter.MediaanText(), "20");
 }
 
 TEST_F(IngavePuntenPresenterTest, CommentsComeFromTheEditorOrThePasteNeverTheMark) {
     Stored(AddLid("Aerts")->Leerling(), toets, "12");
-    IngavePuntenPresenter form(*toets, prompts);
-    form.EditOpmerking(0, [](std::string& text) {
+    IngavePuntenPresenter presenter(*toets, prompts);
+    presenter.EditOpmerking(0, [](std::string& text) {
         text = "weg";
         return false;
     });
-    EXPECT_EQ(form.Rows().Items(0)->Opmerking(), "");
-    form.EditOpmerking(0, [](std::string& text) {
+    EXPECT_EQ(presenter.Rows().Items(0)->Opmerking(), "");
+    presenter.EditOpmerking(0, [](std::string& text) {
         text = std::string(300, 'x');
         return true;
     });
-    EXPECT_EQ(form.Rows().Items(0)->Opmerking(), std::string(255, 'x'));
-    form.Paste(0, "goed gewerkt\n");
-    EXPECT_EQ(form.Rows().Items(0)->Opmerking(), "goed gewerkt");
-    EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), Fixed(12));
+    EXPECT_EQ(presenter.Rows().Items(0)->Opmerking(), std::string(255, 'x'));
+    presenter.Paste(0, "goed gewerkt\n");
+    EXPECT_EQ(presenter.Rows().Items(0)->Opmerking(), "goed gewerkt");
+    EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), Fixed(12));
 }
 
 TEST_F(IngavePuntenPresenterTest, CancelUndoesEveryEdit) {
     model::TBasePunt* stored = Stored(AddLid("Aerts")->Leerling(), toets, "12");
     AddLid("Bosmans");
     model::TBasePunt* gone = Stored(AddLid("Claes")->Leerling(), toets, "8");
-    IngavePuntenPresenter form(*toets, prompts);
-    Type(form, 0, MediatorIngavePuntenPresenter::kPunt, "15");
-    Type(form, 1, MediatorIngavePuntenPresenter::kPunt, "9");
-    Type(form, 1, MediatorIngavePuntenPresenter::kOpmerking, "nieuw");
-    Type(form, 2, MediatorIngavePuntenPresenter::kPunt, "");
+    IngavePuntenPresenter presenter(*toets, prompts);
+    Type(presenter, 0, MediatorIngavePuntenPresenter::kPunt, "15");
+    Type(presenter, 1, MediatorIngavePuntenPresenter::kPunt, "9");
+    Type(presenter, 1, MediatorIngavePuntenPresenter::kOpmerking, "nieuw");
+    Type(presenter, 2, MediatorIngavePuntenPresenter::kPunt, "");
     EXPECT_EQ(gone->ObjectState(), opf::posDelete);
-    EXPECT_TRUE(form.HasChanges());
-    model::TBasePunt* made = form.Rows().Items(1)->Punt();
+    EXPECT_TRUE(presenter.HasChanges());
+    model::TBasePunt* made = presenter.Rows().Items(1)->Punt();
     ASSERT_NE(made, nullptr);
     const int marks = toets->Groep()->Punten().Count();
 
-    form.Cancel();
-    EXPECT_FALSE(form.HasChanges());
+    presenter.Cancel();
+    EXPECT_FALSE(presenter.HasChanges());
     EXPECT_EQ(stored->GetValue()->GetAsFloat(), Fixed(12));
     EXPECT_EQ(stored->ObjectState(), opf::posClean);
     EXPECT_EQ(gone->GetValue()->GetAsFloat(), Fixed(8));
     EXPECT_EQ(gone->ObjectState(), opf::posClean);
     // The mark the dialog made is gone again: nothing that was not there.
-    EXPECT_EQ(form.Rows().Items(1)->Punt(), nullptr);
+    EXPECT_EQ(presenter.Rows().Items(1)->Punt(), nullptr);
     EXPECT_EQ(toets->Groep()->Punten().Count(), marks - 1);
-    EXPECT_TRUE(form.Rows().Items(1)->IsEmpty());
+    EXPECT_TRUE(presenter.Rows().Items(1)->IsEmpty());
 }
 
 TEST_F(IngavePuntenPresenterTest, RecalculatingAHandEnteredMark) {
@@ -294,16 +297,16 @@ TEST_F(IngavePuntenPresenterTest, RecalculatingAHandEnteredMark) {
     Stored(lid->Leerling(), toets, "8");
     model::TBerekenToets* som = AddBereken("S", "T1");
     som->SetDatum(kDatum);
-    IngavePuntenPresenter form(*som, prompts);
-    EXPECT_FALSE(form.CanHerberekenen(0));
-    Type(form, 0, MediatorIngavePuntenPresenter::kPunt, "5");
-    EXPECT_TRUE(form.CanHerberekenen(0));
-    EXPECT_EQ(form.GemiddeldeText(), "5");
-    form.Herberekenen(0);
-    EXPECT_FALSE(form.CanHerberekenen(0));
-    EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), Fixed(8));
-    EXPECT_EQ(form.GemiddeldeText(), "8");
-    EXPECT_FALSE(form.HasChanges());
+    IngavePuntenPresenter presenter(*som, prompts);
+    EXPECT_FALSE(presenter.CanHerberekenen(0));
+    Type(presenter, 0, MediatorIngavePuntenPresenter::kPunt, "5");
+    EXPECT_TRUE(presenter.CanHerberekenen(0));
+    EXPECT_EQ(presenter.GemiddeldeText(), "5");
+    presenter.Herberekenen(0);
+    EXPECT_FALSE(presenter.CanHerberekenen(0));
+    EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), Fixed(8));
+    EXPECT_EQ(presenter.GemiddeldeText(), "8");
+    EXPECT_FALSE(presenter.HasChanges());
 }
 
 }  // namespace

@@ -116,26 +116,26 @@ protected:
 };
 
 TEST_F(IngavePuntenSaveTest, OkWithoutAChangeSendsNothing) {
-    IngavePuntenPresenter form(*toets, prompts);
-    ASSERT_EQ(form.Rows().Count(), 4);
-    form.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt, "12");
-    EXPECT_TRUE(form.EditingDone());
-    EXPECT_FALSE(form.Accept());
-    EXPECT_FALSE(form.Saved());
+    IngavePuntenPresenter presenter(*toets, prompts);
+    ASSERT_EQ(presenter.Rows().Count(), 4);
+    presenter.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt, "12");
+    EXPECT_TRUE(presenter.EditingDone());
+    EXPECT_FALSE(presenter.Accept());
+    EXPECT_FALSE(presenter.Saved());
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
 }
 
 TEST_F(IngavePuntenSaveTest, ExactlyTheChangedMarksArriveOnce) {
-    IngavePuntenPresenter form(*toets, prompts);
+    IngavePuntenPresenter presenter(*toets, prompts);
     auto type = [&](int row, const std::string& text) {
-        form.Grid().SetEditText(row, MediatorIngavePuntenPresenter::kPunt, text);
-        EXPECT_TRUE(form.EditingDone()) << text;
+        presenter.Grid().SetEditText(row, MediatorIngavePuntenPresenter::kPunt, text);
+        EXPECT_TRUE(presenter.EditingDone()) << text;
     };
     type(0, "15");   // Aerts: changed
     type(1, "");     // Bosmans: cleared
     type(2, "9,5");  // Claes: new
-    ASSERT_TRUE(form.Accept());
-    EXPECT_TRUE(form.Saved());
+    ASSERT_TRUE(presenter.Accept());
+    EXPECT_TRUE(presenter.Saved());
 
     std::vector<std::string> writes = MarkWrites();
     std::sort(writes.begin(), writes.end());
@@ -146,14 +146,14 @@ TEST_F(IngavePuntenSaveTest, ExactlyTheChangedMarksArriveOnce) {
     EXPECT_EQ(Numeriek(markIds[0]), 15);
     EXPECT_FALSE(site->FindRecord("ScorelonPunt", markIds[1]).has_value());
     EXPECT_EQ(Numeriek(markIds[2]), 5);
-    const model::TBasePunt* nieuw = form.Rows().Items(2)->Punt();
+    const model::TBasePunt* nieuw = presenter.Rows().Items(2)->Punt();
     EXPECT_EQ(Numeriek(nieuw->GetID()), 9.5);
 
     // Saved is saved: a second OK and Cancel afterwards send and undo nothing.
     site->ClearRequests();
-    EXPECT_FALSE(form.Accept());
-    form.Cancel();
-    EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), opf::Fixed(15));
+    EXPECT_FALSE(presenter.Accept());
+    presenter.Cancel();
+    EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), opf::Fixed(15));
     model::SaveAllScorelonData();
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
 }
@@ -166,25 +166,25 @@ TEST_F(IngavePuntenSaveTest, CancelledEditsAndLookedUpMarksNeverReachTheWebsite)
     const int marks = Scorelon().Punten().Count();
     {
         // Looking the pupils' calculated marks up makes empty marks.
-        IngavePuntenPresenter form(*som, prompts);
+        IngavePuntenPresenter presenter(*som, prompts);
         EXPECT_EQ(Scorelon().Punten().Count(), marks + 4);
-        EXPECT_EQ(form.Rows().Items(0)->PuntAsFloat(), opf::Fixed(12));
-        EXPECT_FALSE(form.Accept());
+        EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), opf::Fixed(12));
+        EXPECT_FALSE(presenter.Accept());
     }
     {
-        IngavePuntenPresenter form(*toets, prompts);
-        form.Grid().SetEditText(2, MediatorIngavePuntenPresenter::kAfwezig, "Z");
-        form.Grid().SetEditText(2, MediatorIngavePuntenPresenter::kOpmerking, "ziek");
-        form.EditingDone();
-        form.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt, "3");
-        form.EditingDone();
-        form.Cancel();
+        IngavePuntenPresenter presenter(*toets, prompts);
+        presenter.Grid().SetEditText(2, MediatorIngavePuntenPresenter::kAfwezig, "Z");
+        presenter.Grid().SetEditText(2, MediatorIngavePuntenPresenter::kOpmerking, "ziek");
+        presenter.EditingDone();
+        presenter.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt, "3");
+        presenter.EditingDone();
+        presenter.Cancel();
     }
     {
-        IngavePuntenPresenter form(*som, prompts);
-        form.Grid().SetEditText(1, MediatorIngavePuntenPresenter::kPunt, "7");
-        form.EditingDone();
-        form.Cancel();
+        IngavePuntenPresenter presenter(*som, prompts);
+        presenter.Grid().SetEditText(1, MediatorIngavePuntenPresenter::kPunt, "7");
+        presenter.EditingDone();
+        presenter.Cancel();
     }
     model::SaveAllScorelonData();
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
@@ -196,10 +196,10 @@ TEST_F(IngavePuntenSaveTest, AHandEnteredCalculatedMarkIsSentOnce) {
     som->SetFormule("T1");
     MarkAllClean();
     site->ClearRequests();
-    IngavePuntenPresenter form(*som, prompts);
-    form.Grid().SetEditText(3, MediatorIngavePuntenPresenter::kPunt, "4");
-    EXPECT_TRUE(form.EditingDone());
-    ASSERT_TRUE(form.Accept());
+    IngavePuntenPresenter presenter(*som, prompts);
+    presenter.Grid().SetEditText(3, MediatorIngavePuntenPresenter::kPunt, "4");
+    EXPECT_TRUE(presenter.EditingDone());
+    ASSERT_TRUE(presenter.Accept());
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{"POST ScorelonPunt"});
     model::SaveAllScorelonData();
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{"POST ScorelonPunt"});
@@ -212,8 +212,8 @@ TEST_F(IngavePuntenSaveTest, AHandEnteredCalculatedMarkIsSentOnce) {
 // many of the column's marks the grade book holds afterwards.
 TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
     using Form = IngavePuntenPresenter;
-    auto type = [](Form& form, int row, const std::string& text) {
-        form.Grid().SetEditText(row, MediatorIngavePuntenPresenter::kPunt, text);
+    auto type = [](Form& presenter, int row, const std::string& text) {
+        presenter.Grid().SetEditText(row, MediatorIngavePuntenPresenter::kPunt, text);
     };
     struct Case {
         const char* what;
@@ -319,13 +319,13 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         gradesheet::ScriptedPrompts told;
         bool saved = false;
         {
-            Form form(*column, told);
-            c.edit(form);
+            Form presenter(*column, told);
+            c.edit(presenter);
             if (c.ok) {
-                saved = form.Accept();
-                EXPECT_EQ(saved, form.Saved());
+                saved = presenter.Accept();
+                EXPECT_EQ(saved, presenter.Saved());
             } else {
-                form.Cancel();
+                presenter.Cancel();
             }
         }
         EXPECT_EQ(saved, c.saved);

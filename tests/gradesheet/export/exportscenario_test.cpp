@@ -79,21 +79,21 @@ protected:
     }
 
     void TearDown() override {
-        form_.reset();
+        presenter_.reset();
         model::SetDecimalSeparator(separator_);
         RESTTest::TearDown();
     }
 
     // The demo grade book read afresh from the website, its sheet on the group.
     void Open() {
-        form_.reset();
+        presenter_.reset();
         model::CreateScorelonObject("scorelon", "", env.SyncUser(), env.SyncPassword(), kDemoBook);
-        form_ = std::make_unique<PuntenPresenter>(
+        presenter_ = std::make_unique<PuntenPresenter>(
             *model::GetEnvironment(), prompts_, gradesheet::DefaultSheetDialogs(prompts_, nullptr));
-        form_->FormShow();
-        for (model::TGroep* groep : form_->Groepen())
-            if (groep->Omschrijving() == kDemoGroep) form_->SelectGroep(groep);
-        ASSERT_NE(form_->Groep(), nullptr);
+        presenter_->FormShow();
+        for (model::TGroep* groep : presenter_->Groepen())
+            if (groep->Omschrijving() == kDemoGroep) presenter_->SelectGroep(groep);
+        ASSERT_NE(presenter_->Groep(), nullptr);
     }
 
     // Fills in the export dialog once it shows, as the teacher does, and
@@ -118,15 +118,15 @@ protected:
     testsupport::DutchLocale dutch_;
     char separator_ = '.';
     gradesheet::ScriptedPrompts prompts_;
-    std::unique_ptr<PuntenPresenter> form_;
+    std::unique_ptr<PuntenPresenter> presenter_;
     testsupport::TempFolder folder_{"export-scenario"};
 };
 
 TEST_F(ExportScenario, TheSheetInEachFormatHoldsTheWebsitesMarks) {
     Open();
-    ASSERT_GT(form_->Kolommen().Count(), 0);
-    form_->SelectToets(form_->Kolommen().Items(0));  // the teacher clicks a column
-    ASSERT_TRUE(form_->Enabled(SheetAction::Export));
+    ASSERT_GT(presenter_->Kolommen().Count(), 0);
+    presenter_->SelectToets(presenter_->Kolommen().Items(0));  // the teacher clicks a column
+    ASSERT_TRUE(presenter_->Enabled(SheetAction::Export));
     const struct {
         int item;
         const char* file;
@@ -137,13 +137,13 @@ TEST_F(ExportScenario, TheSheetInEachFormatHoldsTheWebsitesMarks) {
                    {3, "punten.xlsx", "xlsx"}};
     for (const auto& f : formats) {
         FillTheDialogWith(folder_.File(f.file).string(), f.item);
-        form_->Execute(SheetAction::Export);
+        presenter_->Execute(SheetAction::Export);
     }
     EXPECT_TRUE(prompts_.History().empty()) << testing::PrintToString(prompts_.Texts());
 
     // What the website holds, read into a fresh grade book.
     Open();
-    model::TGroep& groep = *form_->Groep();
+    model::TGroep& groep = *presenter_->Groep();
     for (const auto& f : formats) {
         SCOPED_TRACE(f.file);
         const Cells cells = CellsOf(exporttest::ReadBack(f.reader, folder_.File(f.file)));

@@ -38,13 +38,13 @@ TEST_P(LoginKindTest, BoxShowsTheOfferedKindsWithTheStoredOneSelected) {
     env.SetLoginTypes(c.offered);
     env.SetSyncLoginType(c.sync);
     env.SetDefaultLoginType(c.preferred);
-    WebsiteLoginPresenter form;
-    form.Load(env);
-    EXPECT_EQ(form.loginKindVisible, c.visible);
+    WebsiteLoginPresenter presenter;
+    presenter.Load(env);
+    EXPECT_EQ(presenter.loginKindVisible, c.visible);
     std::vector<std::string> captions;
-    for (const auto& kind : form.loginKinds) captions.push_back(kind.caption);
+    for (const auto& kind : presenter.loginKinds) captions.push_back(kind.caption);
     EXPECT_EQ(captions, c.captions);
-    EXPECT_EQ(form.selectedKind, c.selected);
+    EXPECT_EQ(presenter.selectedKind, c.selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,15 +95,15 @@ TEST(WebsiteLoginPresenterTest, CompletenessNeedsEveryFieldUnlessWorkingLocally)
         {"", "", "", true, -1, true, true},
     };
     for (const Case& c : cases) {
-        WebsiteLoginPresenter form;
-        form.website = c.website;
-        form.user = c.user;
-        form.password = c.password;
-        form.loginKindVisible = c.kindVisible;
-        if (c.kindVisible) form.loginKinds = {{model::ltUser, "ULVO gebruikersnaam"}};
-        form.selectedKind = c.kind;
-        form.offline = c.offline;
-        EXPECT_EQ(form.IsComplete(), c.complete)
+        WebsiteLoginPresenter presenter;
+        presenter.website = c.website;
+        presenter.user = c.user;
+        presenter.password = c.password;
+        presenter.loginKindVisible = c.kindVisible;
+        if (c.kindVisible) presenter.loginKinds = {{model::ltUser, "ULVO gebruikersnaam"}};
+        presenter.selectedKind = c.kind;
+        presenter.offline = c.offline;
+        EXPECT_EQ(presenter.IsComplete(), c.complete)
             << c.website << "/" << c.user << "/" << c.password << " kind " << c.kind;
     }
 }
@@ -111,16 +111,16 @@ TEST(WebsiteLoginPresenterTest, CompletenessNeedsEveryFieldUnlessWorkingLocally)
 TEST(WebsiteLoginPresenterTest, OkWritesEveryValueBack) {
     model::TEnvironment env;
     env.SetLoginTypes({model::ltUser, model::ltOffice365});
-    WebsiteLoginPresenter form;
-    form.Load(env);
-    form.website = "https://school.be/";
-    form.user = "jan";
-    form.password = "geheim";
-    form.selectedKind = 1;
-    form.savePassword = false;
+    WebsiteLoginPresenter presenter;
+    presenter.Load(env);
+    presenter.website = "https://school.be/";
+    presenter.user = "jan";
+    presenter.password = "geheim";
+    presenter.selectedKind = 1;
+    presenter.savePassword = false;
     gradesheet::ScriptedPrompts prompts;
 
-    ASSERT_TRUE(form.Accept(env, prompts));
+    ASSERT_TRUE(presenter.Accept(env, prompts));
     EXPECT_EQ(env.SyncWebSite(), "https://school.be/");
     EXPECT_EQ(env.SyncUser(), "jan");
     EXPECT_EQ(env.SyncPassword(), "geheim");
@@ -137,23 +137,23 @@ TEST(WebsiteLoginPresenterTest, OkWithHiddenKindBoxStoresTheUlvoLogin) {
     env.SetSyncWebSite("https://school.be/");
     env.SetSyncUser("jan");
     env.SetSyncPassword("geheim");
-    WebsiteLoginPresenter form;
-    form.Load(env);
+    WebsiteLoginPresenter presenter;
+    presenter.Load(env);
     gradesheet::ScriptedPrompts prompts;
-    ASSERT_TRUE(form.Accept(env, prompts));
+    ASSERT_TRUE(presenter.Accept(env, prompts));
     EXPECT_EQ(env.SyncLoginType(), model::ltUser);
 }
 
 TEST(WebsiteLoginPresenterTest, IncompleteOkSaysSoAndChangesNothing) {
     model::TEnvironment env;
     env.SetSyncWebSite("https://school.be/");
-    WebsiteLoginPresenter form;
-    form.Load(env);
-    form.website = "https://elders.be/";
-    form.user = "jan";
+    WebsiteLoginPresenter presenter;
+    presenter.Load(env);
+    presenter.website = "https://elders.be/";
+    presenter.user = "jan";
     gradesheet::ScriptedPrompts prompts;
 
-    EXPECT_FALSE(form.Accept(env, prompts));
+    EXPECT_FALSE(presenter.Accept(env, prompts));
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Alle velden moeten ingevuld zijn."});
     EXPECT_EQ(env.SyncWebSite(), "https://school.be/");
     EXPECT_EQ(env.SyncUser(), "");
@@ -167,26 +167,26 @@ TEST(WebsiteLoginPresenterTest, LoadShowsTheStoredLoginAndTheModes) {
     env.SetNoUserSave(true);
     env.SetSaveSyncPassword(false);
     env.SetPersistence(model::pmLocal);
-    WebsiteLoginPresenter form;
-    form.Load(env);
-    EXPECT_EQ(form.website, "https://school.be/");
-    EXPECT_EQ(form.user, "jan");
-    EXPECT_EQ(form.password, "geheim");
-    EXPECT_FALSE(form.savePasswordVisible);
-    EXPECT_FALSE(form.savePassword);
-    EXPECT_TRUE(form.offline);
-    EXPECT_EQ(form.reason, "De scorelon moet verbinding hebben met de website.");
+    WebsiteLoginPresenter presenter;
+    presenter.Load(env);
+    EXPECT_EQ(presenter.website, "https://school.be/");
+    EXPECT_EQ(presenter.user, "jan");
+    EXPECT_EQ(presenter.password, "geheim");
+    EXPECT_FALSE(presenter.savePasswordVisible);
+    EXPECT_FALSE(presenter.savePassword);
+    EXPECT_TRUE(presenter.offline);
+    EXPECT_EQ(presenter.reason, "De scorelon moet verbinding hebben met de website.");
 }
 
 TEST(WebsiteLoginPresenterTest, FocusGoesToTheFirstEmptyField) {
-    WebsiteLoginPresenter form;
-    EXPECT_EQ(form.FirstFocus(), WebsiteLoginPresenter::Focus::Website);
-    form.website = "https://school.be/";
-    EXPECT_EQ(form.FirstFocus(), WebsiteLoginPresenter::Focus::User);
-    form.user = "jan";
-    EXPECT_EQ(form.FirstFocus(), WebsiteLoginPresenter::Focus::Password);
-    form.password = "geheim";
-    EXPECT_EQ(form.FirstFocus(), WebsiteLoginPresenter::Focus::Password);
+    WebsiteLoginPresenter presenter;
+    EXPECT_EQ(presenter.FirstFocus(), WebsiteLoginPresenter::Focus::Website);
+    presenter.website = "https://school.be/";
+    EXPECT_EQ(presenter.FirstFocus(), WebsiteLoginPresenter::Focus::User);
+    presenter.user = "jan";
+    EXPECT_EQ(presenter.FirstFocus(), WebsiteLoginPresenter::Focus::Password);
+    presenter.password = "geheim";
+    EXPECT_EQ(presenter.FirstFocus(), WebsiteLoginPresenter::Focus::Password);
 }
 
 }  // namespace

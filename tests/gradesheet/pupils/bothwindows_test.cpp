@@ -25,8 +25,8 @@ TEST_F(LeerlingPresenterTest, AGroupDeletedHereLeavesTheGradeSheetWithoutIt) {
     };
 
     Show();
-    ASSERT_EQ(form->Groep(), a);
-    form->Execute(LeerlingAction::GRDelete);
+    ASSERT_EQ(presenter->Groep(), a);
+    presenter->Execute(LeerlingAction::GRDelete);
     ASSERT_EQ(book->Groepen().Count(), 2);
 
     EXPECT_GT(sheetChanges, 0);

@@ -33,11 +33,11 @@ TEST_F(EditLeerlingTest, ANewPupilIsSavedBeforeItsMembershipAndGetsARow) {
         return kaart.Accept(prompts);
     };
     Show();
-    form->SelectGroep(b);
-    form->Execute(LeerlingAction::LLInsert);
+    presenter->SelectGroep(b);
+    presenter->Execute(LeerlingAction::LLInsert);
     EXPECT_EQ(Saves(), (std::vector<std::string>{"TLeerling:create", "TLid:create"}));
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"Aerts", "Peeters", "Janssens"}));
-    EXPECT_EQ(form->SelectedRow()->Naam(), "Janssens");
+    EXPECT_EQ(presenter->SelectedRow()->Naam(), "Janssens");
     EXPECT_EQ(book->Leerlingen().Count(), 4);
 }
 
@@ -49,8 +49,8 @@ TEST_F(EditLeerlingTest, CancellingTheCardForANewPupilLeavesNoPupilAndNoMembersh
         return false;
     };
     Show();
-    form->SelectGroep(b);
-    form->Execute(LeerlingAction::LLInsert);
+    presenter->SelectGroep(b);
+    presenter->Execute(LeerlingAction::LLInsert);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(book->Leerlingen().Count(), 3);
     EXPECT_EQ(book->Leden().Count(), 3);
@@ -61,7 +61,7 @@ TEST_F(EditLeerlingTest, CancellingTheCardForANewPupilLeavesNoPupilAndNoMembersh
 
     // A card that fails cleans up the same way, and the failure passes on.
     card = [](model::TLid&) -> bool { throw std::runtime_error("kapot"); };
-    EXPECT_THROW(form->Execute(LeerlingAction::LLInsert), std::runtime_error);
+    EXPECT_THROW(presenter->Execute(LeerlingAction::LLInsert), std::runtime_error);
     EXPECT_EQ(book->Leerlingen().Count(), 3);
     EXPECT_EQ(b->Leden().Count(), 3);
 }
@@ -154,7 +154,7 @@ TEST_F(EditLeerlingTest, RemoteModeLeavesOnlyTheMembershipFieldsOfAStoredPupilEd
         peeters->SetObjectState(c.nieuw ? opf::posCreate : opf::posClean);
         gradesheet::TEditLeerlingForm dialog(prompts);
         dialog.SetLid(LidOf(peeters));
-        EXPECT_EQ(dialog.Form().LeerlingFieldsEnabled(), c.editable);
+        EXPECT_EQ(dialog.Presenter().LeerlingFieldsEnabled(), c.editable);
         for (QWidget* control : {static_cast<QWidget*>(dialog.NaamEdit()),
                                  static_cast<QWidget*>(dialog.VoornaamEdit()),
                                  static_cast<QWidget*>(dialog.StamboeknummerEdit()),
@@ -177,8 +177,8 @@ TEST_F(EditLeerlingTest, OkSavesPupilAndMembershipUnderTheBusyWindow) {
         return kaart.Accept(prompts);
     };
     Show();
-    form->SelectGroep(b);
-    form->Execute(LeerlingAction::LLInsert);
+    presenter->SelectGroep(b);
+    presenter->Execute(LeerlingAction::LLInsert);
     EXPECT_EQ(Saves(), (std::vector<std::string>{"TLeerling:create", "TLid:create"}));
     ASSERT_EQ(busyWindow.Runs().size(), 1u);
     EXPECT_EQ(busyWindow.Runs()[0].message, "Leerling bewaren");
@@ -197,8 +197,8 @@ TEST_F(EditLeerlingTest, ASaveTheModelRefusesIsToldWithItsTextAndTheCardStaysOpe
         return accepted;
     };
     Show();
-    form->SelectGroep(b);
-    form->Execute(LeerlingAction::LLInsert);
+    presenter->SelectGroep(b);
+    presenter->Execute(LeerlingAction::LLInsert);
     EXPECT_FALSE(accepted);
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{

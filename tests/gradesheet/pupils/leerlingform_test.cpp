@@ -34,7 +34,7 @@ protected:
     QModelIndex GroepIndex(const model::TGroep* groep) {
         QAbstractItemModel* model = window->GroepList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            if (window->Form().Groepen().Items(row) == groep) return model->index(row, 0);
+            if (window->Presenter().Groepen().Items(row) == groep) return model->index(row, 0);
         return {};
     }
 
@@ -44,7 +44,7 @@ protected:
         QTreeView* pupils = window->LeerlingList();
         QModelIndex source;
         for (int row = 0; row < pupils->model()->rowCount(); ++row)
-            if (window->Form().Rows().Items(row)->Leerling() == leerling)
+            if (window->Presenter().Rows().Items(row)->Leerling() == leerling)
                 source = pupils->model()->index(row, 0);
         std::unique_ptr<QMimeData> data(pupils->model()->mimeData({source}));
         auto* list = static_cast<gradesheet::GroepDropView*>(window->GroepList());
@@ -67,13 +67,13 @@ TEST_F(LeerlingFormTest, ShowsTheGroupsAndThePupilsOfTheSelectedGroup) {
     EXPECT_EQ(titles, (QStringList{"Voornaam", "Naam", "Klas", "Nr.", "Verberg", "In", "Uit"}));
 
     window->GroepList()->setCurrentIndex(GroepIndex(b));
-    EXPECT_EQ(window->Form().Groep(), b);
+    EXPECT_EQ(window->Presenter().Groep(), b);
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->index(0, 1).data().toString(), "Aerts");
     EXPECT_EQ(window->LeerlingenLabel()->text(), "Leerlingen in groep b-klas");
     EXPECT_FALSE(window->Action(LeerlingAction::LLEdit)->isEnabled());
     window->LeerlingList()->setCurrentIndex(rows->index(1, 0));
-    EXPECT_EQ(window->Form().SelectedRow()->Leerling(), peeters);
+    EXPECT_EQ(window->Presenter().SelectedRow()->Leerling(), peeters);
     EXPECT_TRUE(window->Action(LeerlingAction::LLEdit)->isEnabled());
 }
 

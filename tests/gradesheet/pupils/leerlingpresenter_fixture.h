@@ -72,7 +72,7 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         GradeBookTest::TearDown();
     }
 
@@ -99,9 +99,9 @@ protected:
 
     /// The form over the current grade book, shown.
     LeerlingPresenter& Show() {
-        form = std::make_unique<LeerlingPresenter>(settings, prompts, dialogs);
-        form->FormShow();
-        return *form;
+        presenter = std::make_unique<LeerlingPresenter>(settings, prompts, dialogs);
+        presenter->FormShow();
+        return *presenter;
     }
 
     /// Gives the settings a website login (or takes it away).
@@ -121,21 +121,21 @@ protected:
     /// The surnames of the rows shown, in order.
     std::vector<std::string> RowNames() const {
         std::vector<std::string> names;
-        for (gradesheet::TDisplayLid* row : form->Rows()) names.push_back(row->Naam());
+        for (gradesheet::TDisplayLid* row : presenter->Rows()) names.push_back(row->Naam());
         return names;
     }
 
     std::vector<std::string> GroepNames() const {
         std::vector<std::string> names;
-        for (model::TGroep* groep : form->Groepen()) names.push_back(groep->Omschrijving());
+        for (model::TGroep* groep : presenter->Groepen()) names.push_back(groep->Omschrijving());
         return names;
     }
 
     /// Selects the row of the pupil.
     void SelectRow(const model::TLeerling* leerling) {
-        for (gradesheet::TDisplayLid* row : form->Rows())
-            if (row->Leerling() == leerling) form->SelectRow(row);
-        ASSERT_NE(form->SelectedRow(), nullptr);
+        for (gradesheet::TDisplayLid* row : presenter->Rows())
+            if (row->Leerling() == leerling) presenter->SelectRow(row);
+        ASSERT_NE(presenter->SelectedRow(), nullptr);
     }
 
     /// The classes saved with their states, in order ("TLid:create").
@@ -165,7 +165,7 @@ protected:
     model::TEnvironment settings;
     gradesheet::ScriptedPrompts prompts;
     LeerlingDialogs dialogs;
-    std::unique_ptr<LeerlingPresenter> form;
+    std::unique_ptr<LeerlingPresenter> presenter;
     bool busy = false;
     std::function<bool(model::TLid&)> card;
     std::optional<gradesheet::UitGroepKeuze> uitGroep;

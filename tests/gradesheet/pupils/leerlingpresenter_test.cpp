@@ -43,28 +43,28 @@ TEST_F(LeerlingPresenterTest, GroupsAreSortedWithoutRegardToCaseAndAGroupShowsIt
     testsupport::AddGroep(*book, "weg")->MarkForDeletion();
     Show();
     EXPECT_EQ(GroepNames(), (std::vector<std::string>{"A-klas", "b-klas", "C-klas"}));
-    EXPECT_EQ(form->Groep(), a);
+    EXPECT_EQ(presenter->Groep(), a);
     EXPECT_TRUE(RowNames().empty());
 
-    form->SelectGroep(b);
+    presenter->SelectGroep(b);
     // By name; the hidden membership of Claes is left out.
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"Aerts", "Peeters"}));
-    EXPECT_EQ(form->LeerlingenCaption(), "Leerlingen in groep b-klas");
+    EXPECT_EQ(presenter->LeerlingenCaption(), "Leerlingen in groep b-klas");
 
-    form->SelectGroep(nullptr);
-    EXPECT_EQ(form->Groep(), nullptr);
+    presenter->SelectGroep(nullptr);
+    EXPECT_EQ(presenter->Groep(), nullptr);
     EXPECT_TRUE(RowNames().empty());
-    EXPECT_EQ(form->LeerlingenCaption(), "Selecteer een groep om leerlingen te tonen");
+    EXPECT_EQ(presenter->LeerlingenCaption(), "Selecteer een groep om leerlingen te tonen");
 }
 
 TEST_F(LeerlingPresenterTest, MembersAreReadUnlessTheirListIsClean) {
     Show();
     reads.runs.clear();
-    form->SelectGroep(b);
+    presenter->SelectGroep(b);
     EXPECT_EQ(reads.Count("ReadLidList"), 1);
     b->Leden().SetObjectState(opf::posClean);
-    form->SelectGroep(a);
-    form->SelectGroep(b);
+    presenter->SelectGroep(a);
+    presenter->SelectGroep(b);
     EXPECT_EQ(reads.Count("ReadLidList"), 2);  // only a's
 }
 
@@ -128,30 +128,30 @@ TEST_F(LeerlingPresenterTest, EnablingTable) {
             used.printGroep = nullptr;
         }
         busy = false;
-        form = std::make_unique<LeerlingPresenter>(settings, prompts, used);
-        form->SelectGroep(c.groep == 'a'   ? a
-                          : c.groep == 'b' ? b
-                          : c.groep == 'c' ? this->c
-                                           : nullptr);
+        presenter = std::make_unique<LeerlingPresenter>(settings, prompts, used);
+        presenter->SelectGroep(c.groep == 'a'   ? a
+                               : c.groep == 'b' ? b
+                               : c.groep == 'c' ? this->c
+                                                : nullptr);
         if (c.row) SelectRow(peeters);
         busy = c.busy;
         for (const auto& [action, name] : kActions)
-            EXPECT_EQ(form->Enabled(action), c.enabled.count(action) > 0) << name;
+            EXPECT_EQ(presenter->Enabled(action), c.enabled.count(action) > 0) << name;
     }
 }
 
 TEST_F(LeerlingPresenterTest, AddingAGroupSavesItAndShowsIt) {
     Show();
     prompts.AnswerInput("Bijles").AnswerInput(std::nullopt).AnswerInput("  ");
-    form->Execute(A::GRInsert);
-    ASSERT_EQ(form->Groep()->Omschrijving(), "Bijles");
+    presenter->Execute(A::GRInsert);
+    ASSERT_EQ(presenter->Groep()->Omschrijving(), "Bijles");
     EXPECT_EQ(prompts.History()[0].caption, "Nieuwe groep");
     EXPECT_EQ(prompts.History()[0].text, "Geef de naam voor de nieuwe groep:");
     EXPECT_EQ(Saves(), std::vector<std::string>{"TGroep:create"});
     EXPECT_EQ(GroepNames(), (std::vector<std::string>{"A-klas", "b-klas", "Bijles", "C-klas"}));
 
-    form->Execute(A::GRInsert);  // cancelled
-    form->Execute(A::GRInsert);  // blank: refused
+    presenter->Execute(A::GRInsert);  // cancelled
+    presenter->Execute(A::GRInsert);  // blank: refused
     EXPECT_EQ(book->Groepen().Count(), 4);
     EXPECT_EQ(saved.size(), 1u);
     ASSERT_EQ(prompts.Messages().size(), 1u);
@@ -160,15 +160,15 @@ TEST_F(LeerlingPresenterTest, AddingAGroupSavesItAndShowsIt) {
 
 TEST_F(LeerlingPresenterTest, RenamingAGroupSavesTheNewNameAndSortsAgain) {
     Show();
-    form->SelectGroep(c);
+    presenter->SelectGroep(c);
     prompts.AnswerInput("0-klas").AnswerInput("0-klas");
-    form->Execute(A::GREdit);
+    presenter->Execute(A::GREdit);
     EXPECT_EQ(prompts.History()[0].initial, "C-klas");
     EXPECT_EQ(c->Omschrijving(), "0-klas");
     EXPECT_EQ(Saves(), std::vector<std::string>{"TGroep:update"});
     EXPECT_EQ(GroepNames().front(), "0-klas");
-    EXPECT_EQ(form->Groep(), c);
-    form->Execute(A::GREdit);  // the same name: nothing to save
+    EXPECT_EQ(presenter->Groep(), c);
+    presenter->Execute(A::GREdit);  // the same name: nothing to save
     EXPECT_EQ(saved.size(), 1u);
 }
 
@@ -178,17 +178,17 @@ TEST_F(LeerlingPresenterTest, DeletingAGroupDeletesItsSourcesFirstAndOnlyWithout
     bron->SetObjectState(opf::posClean);
     Show();
     for (model::TGroep* kept : {b, c}) {
-        form->SelectGroep(kept);
-        form->Execute(A::GRDelete);
+        presenter->SelectGroep(kept);
+        presenter->Execute(A::GRDelete);
     }
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(book->Groepen().Count(), 3);
 
-    form->SelectGroep(a);
-    form->Execute(A::GRDelete);
+    presenter->SelectGroep(a);
+    presenter->Execute(A::GRDelete);
     EXPECT_EQ(Saves(), (std::vector<std::string>{"TBron:delete", "TGroep:delete"}));
     EXPECT_EQ(book->Groepen().Count(), 2);
-    EXPECT_EQ(form->Groep(), nullptr);
+    EXPECT_EQ(presenter->Groep(), nullptr);
     EXPECT_EQ(GroepNames(), (std::vector<std::string>{"b-klas", "C-klas"}));
 }
 
@@ -196,8 +196,8 @@ TEST_F(LeerlingPresenterTest, AGroupWhoseDeletionFailsStaysAndTheTeacherIsToldIn
     testsupport::LogCapture log;
     FailGroup("SaveGroep");
     Show();
-    form->Execute(A::GRDelete);
-    EXPECT_EQ(form->Groep(), a);
+    presenter->Execute(A::GRDelete);
+    EXPECT_EQ(presenter->Groep(), a);
     EXPECT_EQ(a->ObjectState(), opf::posClean);
     EXPECT_EQ(GroepNames().size(), 3u);
     ASSERT_EQ(prompts.Messages().size(), 1u);
@@ -221,24 +221,25 @@ TEST_F(LeerlingPresenterTest, TheDragRule) {
         {"no pupil", nullptr, a, false},
         {"onto a group not in the list", peeters, &vreemd, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(form->CanDrop(c.leerling, c.groep), c.accepted) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(presenter->CanDrop(c.leerling, c.groep), c.accepted) << c.name;
     busy = true;
-    EXPECT_FALSE(form->CanDrop(peeters, a));
+    EXPECT_FALSE(presenter->CanDrop(peeters, a));
     busy = false;
 
-    EXPECT_FALSE(form->Drop(peeters, b));
+    EXPECT_FALSE(presenter->Drop(peeters, b));
     EXPECT_TRUE(saved.empty());
-    EXPECT_TRUE(form->Drop(peeters, a));
+    EXPECT_TRUE(presenter->Drop(peeters, a));
     ASSERT_NE(a->Leden().FindByLeerling(peeters), nullptr);
     EXPECT_EQ(Saves(), std::vector<std::string>{"TLid:create"});
-    EXPECT_FALSE(form->CanDrop(peeters, a));
+    EXPECT_FALSE(presenter->CanDrop(peeters, a));
 }
 
 TEST_F(LeerlingPresenterTest, AMembershipThatCannotBeSavedIsKeptAndTheTeacherIsToldWhy) {
     testsupport::LogCapture log;
     FailGroup("SaveLid");
     Show();
-    EXPECT_TRUE(form->Drop(peeters, a));
+    EXPECT_TRUE(presenter->Drop(peeters, a));
     model::TLid* lid = a->Leden().FindByLeerling(peeters);
     ASSERT_NE(lid, nullptr);
     EXPECT_EQ(lid->ObjectState(), opf::posCreate);  // sent with the next save
@@ -251,17 +252,17 @@ TEST_F(LeerlingPresenterTest, AMembershipThatCannotBeSavedIsKeptAndTheTeacherIsT
 
 TEST_F(LeerlingPresenterTest, RemovingAPupilFromTheGroup) {
     Show();
-    form->SelectGroep(b);
-    EXPECT_FALSE(form->Enabled(A::LLDelete));
+    presenter->SelectGroep(b);
+    EXPECT_FALSE(presenter->Enabled(A::LLDelete));
 
     SelectRow(aerts);
     uitGroep = std::nullopt;
-    EXPECT_FALSE(form->RemoveFromGroep());
+    EXPECT_FALSE(presenter->RemoveFromGroep());
     EXPECT_TRUE(saved.empty());
 
     const opf::DateTime datum = opf::DateTime::EncodeDate(2025, 3, 31);
     uitGroep = gradesheet::UitGroepKeuze{true, datum};
-    EXPECT_TRUE(form->RemoveFromGroep());
+    EXPECT_TRUE(presenter->RemoveFromGroep());
     EXPECT_EQ(aerts->Leden().Items(0)->Tot(), datum);
     EXPECT_EQ(Saves(), std::vector<std::string>{"TLid:update"});
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"Aerts", "Peeters"}));
@@ -269,39 +270,39 @@ TEST_F(LeerlingPresenterTest, RemovingAPupilFromTheGroup) {
     saved.clear();
     SelectRow(aerts);
     uitGroep = gradesheet::UitGroepKeuze{false, {}};
-    EXPECT_TRUE(form->RemoveFromGroep());
+    EXPECT_TRUE(presenter->RemoveFromGroep());
     EXPECT_EQ(Saves(), std::vector<std::string>{"TLid:delete"});
     EXPECT_EQ(RowNames(), std::vector<std::string>{"Peeters"});
     EXPECT_TRUE(aerts->Leden().Empty());
     EXPECT_EQ(b->Leden().Count(), 2);
     EXPECT_EQ(book->Leden().Count(), 2);
-    EXPECT_EQ(form->SelectedRow(), nullptr);
+    EXPECT_EQ(presenter->SelectedRow(), nullptr);
 }
 
 TEST_F(LeerlingPresenterTest, SynchronisationIsRefusedInLocalModeAndRefillsTheGroupsAfterwards) {
     SetSyncLogin(true);
     settings.SetPersistence(model::pmLocal);
     Show();
-    form->Execute(A::GroepSync);
+    presenter->Execute(A::GroepSync);
     EXPECT_TRUE(syncs.empty());
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{"Synchronization is only allowed in Online Mode."});
 
     settings.SetPersistence(model::pmRemote);
     onSync = [this] { AddGroep("D-klas"); };
-    form->Execute(A::LLSync);
-    form->Execute(A::GroepSync);
+    presenter->Execute(A::LLSync);
+    presenter->Execute(A::GroepSync);
     EXPECT_EQ(syncs, (std::vector<bool>{true, false}));
     EXPECT_EQ(GroepNames().size(), 5u);
 }
 
 TEST_F(LeerlingPresenterTest, PrintingNeedsAGroup) {
     Show();
-    form->SelectGroep(b);
-    form->Execute(A::LLPrint, true);
-    form->Execute(A::LLPrint);
-    form->SelectGroep(nullptr);
-    form->Execute(A::LLPrint);
+    presenter->SelectGroep(b);
+    presenter->Execute(A::LLPrint, true);
+    presenter->Execute(A::LLPrint);
+    presenter->SelectGroep(nullptr);
+    presenter->Execute(A::LLPrint);
     EXPECT_EQ(printed, (std::vector<std::string>{"b-klas (ontwerp)", "b-klas"}));
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{"Gelieve eerst een groep leerlingen te selecteren."});
@@ -322,32 +323,32 @@ TEST_F(LeerlingPresenterTest, EverySaveOfTheWindowRunsUnderTheBusyWindow) {
         {"a new group",
          [&] {
              prompts.AnswerInput("Bijles");
-             form->Execute(A::GRInsert);
+             presenter->Execute(A::GRInsert);
          },
          {"Groep bewaren"}},
         {"a group deleted with its source",
          [&] {
-             form->SelectGroep(a);
-             form->Execute(A::GRDelete);
+             presenter->SelectGroep(a);
+             presenter->Execute(A::GRDelete);
          },
          {"Controleren van de vakken van de groep", "Bronnen van de groep verwijderen",
           "Groep verwijderen"}},
         {"a group renamed",
          [&] {
-             form->SelectGroep(c);
+             presenter->SelectGroep(c);
              prompts.AnswerInput("0-klas");
-             form->Execute(A::GREdit);
+             presenter->Execute(A::GREdit);
          },
          {"Groep bewaren"}},
         {"a pupil dragged into a group",
-         [&] { form->Drop(peeters, c); },
+         [&] { presenter->Drop(peeters, c); },
          {"Leerling in groep 0-klas bewaren"}},
         {"a pupil taken out of a group",
          [&] {
-             form->SelectGroep(b);
+             presenter->SelectGroep(b);
              SelectRow(aerts);
              uitGroep = gradesheet::UitGroepKeuze{false, {}};
-             form->RemoveFromGroep();
+             presenter->RemoveFromGroep();
          },
          {"Leerling uit groep b-klas halen"}},
     };
@@ -388,7 +389,7 @@ TEST_F(LeerlingPresenterTest, AFailedSaveTellsWhatDidNotHappenWithTheModelsOwnTe
         prompts = gradesheet::ScriptedPrompts();
         c.fail();
         Show();
-        EXPECT_TRUE(form->Drop(leerling, a));
+        EXPECT_TRUE(presenter->Drop(leerling, a));
         ASSERT_EQ(prompts.Messages().size(), 1u);
         EXPECT_EQ(prompts.Messages()[0], c.told);
         EXPECT_TRUE(log.Contains(opf::lsError, sentence));

@@ -38,31 +38,31 @@ protected:
             return std::optional<gradesheet::UitGroepKeuze>(gradesheet::UitGroepKeuze{});
         };
         // A teacher without a stored website login adds groups and pupils by hand.
-        form = std::make_unique<gradesheet::LeerlingPresenter>(handmatig, prompts, dialogs);
-        form->FormShow();
+        presenter = std::make_unique<gradesheet::LeerlingPresenter>(handmatig, prompts, dialogs);
+        presenter->FormShow();
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         RESTTest::TearDown();
     }
 
     model::TEnvironment handmatig;
     gradesheet::ScriptedPrompts prompts;
     gradesheet::LeerlingDialogs dialogs;
-    std::unique_ptr<gradesheet::LeerlingPresenter> form;
+    std::unique_ptr<gradesheet::LeerlingPresenter> presenter;
 };
 
 TEST_F(LeerlingSiteTest, APupilTypedInIsSentBeforeItsMembershipWhichCarriesItsID) {
     prompts.AnswerInput("Bijles wiskunde");
-    form->Execute(LeerlingAction::GRInsert);
-    model::TGroep* groep = form->Groep();
+    presenter->Execute(LeerlingAction::GRInsert);
+    model::TGroep* groep = presenter->Groep();
     ASSERT_NE(groep, nullptr);
     ASSERT_GT(groep->GetID(), 0);
     ASSERT_TRUE(site->FindRecord("scorelongroep", groep->GetID()));
 
     site->ClearRequests();
-    form->Execute(LeerlingAction::LLInsert);
+    presenter->Execute(LeerlingAction::LLInsert);
     ASSERT_TRUE(prompts.Messages().empty()) << prompts.Messages()[0];
     const std::vector<std::string> calls = RESTCalls();
     const auto persoon = std::find(calls.begin(), calls.end(), "POST scorelonpersoon");
@@ -71,8 +71,8 @@ TEST_F(LeerlingSiteTest, APupilTypedInIsSentBeforeItsMembershipWhichCarriesItsID
     ASSERT_NE(lid, calls.end());
     EXPECT_LT(persoon, lid);
 
-    ASSERT_EQ(form->Rows().Count(), 1);
-    model::TLid* member = form->Rows().Items(0)->Lid();
+    ASSERT_EQ(presenter->Rows().Count(), 1);
+    model::TLid* member = presenter->Rows().Items(0)->Lid();
     const std::int64_t pupilId = member->Leerling()->GetID();
     ASSERT_GT(pupilId, 0);
     const auto stored = site->FindRecord("ScorelonLid", member->GetID());
@@ -86,15 +86,15 @@ TEST_F(LeerlingSiteTest, APupilTypedInIsSentBeforeItsMembershipWhichCarriesItsID
 
     // Out of the group again, and then the group itself.
     const std::int64_t lidId = member->GetID();
-    form->SelectRow(form->Rows().Items(0));
-    EXPECT_TRUE(form->RemoveFromGroep());
+    presenter->SelectRow(presenter->Rows().Items(0));
+    EXPECT_TRUE(presenter->RemoveFromGroep());
     EXPECT_FALSE(site->FindRecord("ScorelonLid", lidId));
-    ASSERT_TRUE(form->Enabled(LeerlingAction::GRDelete));
+    ASSERT_TRUE(presenter->Enabled(LeerlingAction::GRDelete));
     const std::int64_t groepId = groep->GetID();
-    form->Execute(LeerlingAction::GRDelete);
+    presenter->Execute(LeerlingAction::GRDelete);
     EXPECT_FALSE(site->FindRecord("scorelongroep", groepId));
     EXPECT_TRUE(prompts.Messages().empty());
-    EXPECT_EQ(form->Groep(), nullptr);
+    EXPECT_EQ(presenter->Groep(), nullptr);
 }
 
 TEST_F(LeerlingSiteTest, AGroupWithSubjectsOnTheWebsiteIsNeverDeleted) {
@@ -118,16 +118,16 @@ TEST_F(LeerlingSiteTest, AGroupWithSubjectsOnTheWebsiteIsNeverDeleted) {
     // One group's subjects were read by the grade sheet, the others not.
     groepMet(gelezen)->Vakken().Read();
     ASSERT_EQ(groepMet(gelezen)->Vakken().Count(), 1);
-    form = std::make_unique<gradesheet::LeerlingPresenter>(handmatig, prompts, dialogs);
-    form->FormShow();
+    presenter = std::make_unique<gradesheet::LeerlingPresenter>(handmatig, prompts, dialogs);
+    presenter->FormShow();
 
     for (const std::int64_t id : {gelezen, ongelezen}) {
         SCOPED_TRACE(groepMet(id)->Omschrijving());
-        form->SelectGroep(groepMet(id));
-        ASSERT_EQ(form->Groep(), groepMet(id));
-        EXPECT_EQ(form->Groep()->Vakken().Count(), 1) << "the subjects are known when shown";
-        EXPECT_FALSE(form->Enabled(LeerlingAction::GRDelete));
-        form->Execute(LeerlingAction::GRDelete);
+        presenter->SelectGroep(groepMet(id));
+        ASSERT_EQ(presenter->Groep(), groepMet(id));
+        EXPECT_EQ(presenter->Groep()->Vakken().Count(), 1) << "the subjects are known when shown";
+        EXPECT_FALSE(presenter->Enabled(LeerlingAction::GRDelete));
+        presenter->Execute(LeerlingAction::GRDelete);
         EXPECT_TRUE(site->FindRecord("scorelongroep", id));
     }
     EXPECT_TRUE(site->FindRecord("scorelonvak", wis));
@@ -139,15 +139,15 @@ TEST_F(LeerlingSiteTest, AGroupWithSubjectsOnTheWebsiteIsNeverDeleted) {
     broken.method = "GET";
     broken.pathContains = "/REST/scorelonvak";
     site->Inject(broken);
-    EXPECT_THROW(form->SelectGroep(empty), std::exception);
-    EXPECT_EQ(form->Groep(), nullptr);
-    EXPECT_FALSE(form->Enabled(LeerlingAction::GRDelete));
+    EXPECT_THROW(presenter->SelectGroep(empty), std::exception);
+    EXPECT_EQ(presenter->Groep(), nullptr);
+    EXPECT_FALSE(presenter->Enabled(LeerlingAction::GRDelete));
 
     // A group the website holds no subject of is offered and deleted.
-    form->SelectGroep(empty);
-    ASSERT_EQ(form->Groep(), empty);
-    ASSERT_TRUE(form->Enabled(LeerlingAction::GRDelete));
-    form->Execute(LeerlingAction::GRDelete);
+    presenter->SelectGroep(empty);
+    ASSERT_EQ(presenter->Groep(), empty);
+    ASSERT_TRUE(presenter->Enabled(LeerlingAction::GRDelete));
+    presenter->Execute(LeerlingAction::GRDelete);
     EXPECT_FALSE(site->FindRecord("scorelongroep", leeg));
     EXPECT_TRUE(site->FindRecord("scorelongroep", gelezen));
     EXPECT_TRUE(site->FindRecord("scorelongroep", ongelezen));

@@ -13,7 +13,7 @@ namespace {
 
 TEST_F(LeerlingPresenterTest, LeaveGroupDialogAsksTheDateOnlyWhenStoppingOnADate) {
     gradesheet::TLeerlingUitGroepForm dialog(prompts);
-    gradesheet::LeerlingUitGroepPresenter& uit = dialog.Form();
+    gradesheet::LeerlingUitGroepPresenter& uit = dialog.Presenter();
     uit.SetLeerling(peeters);
     uit.SetGroep(b);
     dialog.Refresh();

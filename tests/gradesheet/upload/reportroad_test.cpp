@@ -74,13 +74,13 @@ protected:
         window = std::make_unique<gradesheet::TPuntenForm>(
             prompts, gradesheet::DefaultSheetDialogs(prompts, nullptr));
         window->show();
-        window->Form().FormShow();
-        for (model::TGroep* groep : window->Form().Groepen())
-            if (groep->Omschrijving() == kEenheid) window->Form().SelectGroep(groep);
+        window->Presenter().FormShow();
+        for (model::TGroep* groep : window->Presenter().Groepen())
+            if (groep->Omschrijving() == kEenheid) window->Presenter().SelectGroep(groep);
         window->Refresh();
-        ASSERT_NE(window->Form().Groep(), nullptr);
-        ASSERT_EQ(window->Form().Groep()->Omschrijving(), kEenheid);
-        ASSERT_NE(window->Form().Vak(), nullptr);
+        ASSERT_NE(window->Presenter().Groep(), nullptr);
+        ASSERT_EQ(window->Presenter().Groep()->Omschrijving(), kEenheid);
+        ASSERT_NE(window->Presenter().Vak(), nullptr);
     }
 
     /// Triggers the action; `modal` then runs on the dialog it opens.
@@ -139,7 +139,7 @@ TEST_F(ReportRoad, ColumnsMadeBeforeARestartSendEveryPupilOfTwoClassesUnderTheir
     EXPECT_EQ(periodOf[columns.at("P3")], 43);
 
     // The report column takes the first test, as the teacher writes it.
-    for (model::TBaseToets* toets : window->Form().Groep()->Toetsen()) {
+    for (model::TBaseToets* toets : window->Presenter().Groep()->Toetsen()) {
         if (toets->Code() != "P1") continue;
         auto& p1 = dynamic_cast<model::TBerekenToets&>(*toets);
         p1.SetFormule("'T1'");
@@ -149,10 +149,10 @@ TEST_F(ReportRoad, ColumnsMadeBeforeARestartSendEveryPupilOfTwoClassesUnderTheir
     // Closed and started again: everything comes from the website.
     StartAndOpen();
     model::TBaseToets* p1 = nullptr;
-    for (model::TBaseToets* toets : window->Form().Groep()->Toetsen())
+    for (model::TBaseToets* toets : window->Presenter().Groep()->Toetsen())
         if (toets->Code() == "P1") p1 = toets;
     ASSERT_NE(p1, nullptr);
-    window->Form().SelectToets(p1);
+    window->Presenter().SelectToets(p1);
     window->Refresh();
     prompts.AnswerChoose(0);
     Through<gradesheet::TUploadPuntenForm>(

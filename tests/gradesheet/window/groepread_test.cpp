@@ -94,7 +94,7 @@ protected:
     /// The text of the failure of choosing the group; empty when none.
     std::string FailureOfChoosing(model::TGroep* groep) {
         try {
-            form->SelectGroep(groep);
+            presenter->SelectGroep(groep);
         } catch (const model::EScorelon& e) {
             return e.what();
         }
@@ -151,24 +151,24 @@ TEST_F(GroepReadTest, AGroupThatCannotBeReadLeavesTheSheetOnItsGroupAndIsReadWhe
 TEST_F(GroepReadTest, AFirstGroupThatCannotBeReadKeepsTheSheetFromShowing) {
     ReadThroughTheWebsite();
     websiteAway = true;
-    form = std::make_unique<PuntenPresenter>(settings, prompts, dialogs);
+    presenter = std::make_unique<PuntenPresenter>(settings, prompts, dialogs);
     try {
-        form->ReadFirstGroep();
+        presenter->ReadFirstGroep();
         ADD_FAILURE() << "the read did not fail";
     } catch (const model::EScorelon& e) {
         EXPECT_EQ(
             std::string(e.what()),
             std::string("De gegevens van de groep \"1A\" konden niet gelezen worden: ") + kRefused);
     }
-    EXPECT_FALSE(form->Shown());
-    EXPECT_EQ(form->Groep(), nullptr);
+    EXPECT_FALSE(presenter->Shown());
+    EXPECT_EQ(presenter->Groep(), nullptr);
 
     websiteAway = false;
-    form->ReadFirstGroep();
+    presenter->ReadFirstGroep();
     EXPECT_EQ(groep->Vakken().ObjectState(), opf::posClean);
-    form->FormShow();
-    EXPECT_TRUE(form->Shown());
-    EXPECT_EQ(form->Groep(), groep);
+    presenter->FormShow();
+    EXPECT_TRUE(presenter->Shown());
+    EXPECT_EQ(presenter->Groep(), groep);
 }
 
 /// One list of the chosen group that holds an object but was never read
@@ -253,7 +253,7 @@ TEST_F(GroepReadFormTest, AFailedChoiceLeavesTheListOnTheGroupTheGridShows) {
 
     websiteAway = true;
     ClickGroep(window, 1);
-    EXPECT_EQ(window.Form().Groep(), groep);
+    EXPECT_EQ(window.Presenter().Groep(), groep);
     EXPECT_EQ(Named(window), (std::vector<std::string>{"1A", "1A"}));
     ASSERT_FALSE(prompts.Messages().empty());
     EXPECT_EQ(prompts.Messages().back(),
@@ -265,7 +265,7 @@ TEST_F(GroepReadFormTest, AFailedChoiceLeavesTheListOnTheGroupTheGridShows) {
     websiteAway = false;
     const std::size_t messages = prompts.Messages().size();
     ClickGroep(window, 1);
-    EXPECT_EQ(window.Form().Groep(), tweede);
+    EXPECT_EQ(window.Presenter().Groep(), tweede);
     EXPECT_EQ(Named(window), (std::vector<std::string>{"2B", "2B"}));
     EXPECT_EQ(prompts.Messages().size(), messages);
 }
@@ -292,7 +292,7 @@ TEST_F(GroepReadFormTest, ASheetWhoseFirstGroupCannotBeReadIsNotLeftOpen) {
     gradesheet::TPuntenForm* window = gradesheet::ShowPuntenForm(nullptr, prompts, dialogs);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Form().Groep(), groep);
+    EXPECT_EQ(window->Presenter().Groep(), groep);
     EXPECT_EQ(Named(*window), (std::vector<std::string>{"1A", "1A"}));
     delete window;
 }

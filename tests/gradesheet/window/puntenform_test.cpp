@@ -30,7 +30,7 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         model::ReplaceEnvironment(std::move(previous));
         PuntenPresenterTest::TearDown();
     }
@@ -58,12 +58,12 @@ TEST_F(PuntenFormTest, ShowsTheGroupsSubjectsColumnsAndActionStates) {
 
     // A click on a column's header selects it for the actions.
     emit window.Grid()->headerClicked(gradesheet::TPuntenGridMediator::kFixedCols + 1);
-    EXPECT_EQ(window.Form().SelectedToets()->Code(), "T2");
+    EXPECT_EQ(window.Presenter().SelectedToets()->Code(), "T2");
     EXPECT_TRUE(window.Action(SheetAction::DeleteToets)->isEnabled());
 
     // Another tab shows the other subject's sheet.
     window.VakTabs()->setCurrentIndex(1);
-    EXPECT_EQ(window.Form().Vak(), fr);
+    EXPECT_EQ(window.Presenter().Vak(), fr);
     EXPECT_EQ(grid.ColCount(), gradesheet::TPuntenGridMediator::kFixedCols);
     EXPECT_FALSE(window.Action(SheetAction::DeleteToets)->isEnabled());
 }
@@ -143,7 +143,7 @@ TEST_F(PuntenFormBookTest, TheGridShowsWhatTheBookHoldsRightAfterEveryDialog) {
     window.show();
     QApplication::processEvents();
     emit window.Grid()->headerClicked(col);
-    ASSERT_EQ(window.Form().SelectedToets(), t1);
+    ASSERT_EQ(window.Presenter().SelectedToets(), t1);
     EXPECT_EQ(Text(window, col, 1), "");
     const int width = window.Grid()->Mediator()->ColWidth(col);
 
@@ -175,10 +175,10 @@ TEST_F(PuntenFormBookTest, TheOutlinedColumnIsTheSelectedOne) {
     QApplication::processEvents();
     const gradesheet::TPuntenGridMediator& grid = *window.Grid()->Mediator();
     emit window.Grid()->headerClicked(gradesheet::TPuntenGridMediator::kFixedCols + 1);
-    EXPECT_EQ(grid.GetSelectedToets(), window.Form().SelectedToets());
+    EXPECT_EQ(grid.GetSelectedToets(), window.Presenter().SelectedToets());
     // A filter rebuilds the grid with no column selected: none is outlined.
     window.Action(SheetAction::FilterTrimester1)->trigger();
-    EXPECT_EQ(window.Form().SelectedToets(), nullptr);
+    EXPECT_EQ(window.Presenter().SelectedToets(), nullptr);
     EXPECT_EQ(grid.GetSelectedToets(), nullptr);
     EXPECT_LT(grid.CurrentCol(), gradesheet::TPuntenGridMediator::kFixedCols);
 }

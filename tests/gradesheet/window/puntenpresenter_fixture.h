@@ -65,7 +65,7 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         SheetFixture::TearDown();
     }
 
@@ -81,10 +81,10 @@ public:
 
     /// The form over the current grade book, shown.
     PuntenPresenter& Show() {
-        form = std::make_unique<PuntenPresenter>(settings, prompts, dialogs);
-        form->OnChanged = [this] { ++changes; };
-        form->FormShow();
-        return *form;
+        presenter = std::make_unique<PuntenPresenter>(settings, prompts, dialogs);
+        presenter->OnChanged = [this] { ++changes; };
+        presenter->FormShow();
+        return *presenter;
     }
 
     /// An entered column of the subject dated on the day.
@@ -108,7 +108,7 @@ public:
     /// The codes of the shown columns, in order.
     std::vector<std::string> Shown() {
         std::vector<std::string> codes;
-        for (model::TBaseToets* toets : form->Kolommen()) codes.push_back(toets->Code());
+        for (model::TBaseToets* toets : presenter->Kolommen()) codes.push_back(toets->Code());
         return codes;
     }
 
@@ -125,7 +125,7 @@ public:
     model::TEnvironment settings;
     gradesheet::ScriptedPrompts prompts;
     SheetDialogs dialogs;
-    std::unique_ptr<PuntenPresenter> form;
+    std::unique_ptr<PuntenPresenter> presenter;
     bool confirm = true;
     bool busy = false;
     std::string nextCode = "N1";

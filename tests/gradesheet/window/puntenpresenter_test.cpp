@@ -248,7 +248,7 @@ TEST_F(PuntenPresenterTest, FormShowTakesTheStatusDisplayAndGivesItBack) {
         model::SetStatus("Bezig");
         EXPECT_EQ(f.StatusText(), "Bezig");
         EXPECT_FALSE(f.VersionText().empty());
-        form.reset();
+        presenter.reset();
     }
     model::SetStatus("Klaar");
     EXPECT_EQ(shown, std::vector<std::string>{"Bezig"});

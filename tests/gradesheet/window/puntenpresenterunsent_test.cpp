@@ -52,7 +52,7 @@ TEST_F(PuntenPresenterTest, ANewMaximumMakesTheTotalsOverTheColumnUnsentAndClosi
                       ")\nWilt U het venster sluiten zonder deze gewijzigde totalen door te "
                       "sturen?");
         tot->SetDoorgestuurd(true);
-        form.reset();
+        presenter.reset();
     }
 }
 

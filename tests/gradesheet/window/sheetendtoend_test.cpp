@@ -45,21 +45,21 @@ protected:
     }
 
     void TearDown() override {
-        form.reset();
+        presenter.reset();
         RESTTest::TearDown();
     }
 
     /// The demo grade book read afresh from the website, its sheet shown on
     /// the group.
     void Reopen() {
-        form.reset();
+        presenter.reset();
         model::CreateScorelonObject("scorelon", "", env.SyncUser(), env.SyncPassword(), kDemoBook);
-        form = std::make_unique<PuntenPresenter>(*model::GetEnvironment(), prompts, Dialogs());
-        form->FormShow();
-        for (model::TGroep* groep : form->Groepen())
-            if (groep->Omschrijving() == kDemoGroep) form->SelectGroep(groep);
-        ASSERT_NE(form->Groep(), nullptr);
-        ASSERT_EQ(form->Groep()->Omschrijving(), kDemoGroep);
+        presenter = std::make_unique<PuntenPresenter>(*model::GetEnvironment(), prompts, Dialogs());
+        presenter->FormShow();
+        for (model::TGroep* groep : presenter->Groepen())
+            if (groep->Omschrijving() == kDemoGroep) presenter->SelectGroep(groep);
+        ASSERT_NE(presenter->Groep(), nullptr);
+        ASSERT_EQ(presenter->Groep()->Omschrijving(), kDemoGroep);
     }
 
     /// The dialogs as the teacher fills them in, each saving what it confirms.
@@ -86,7 +86,7 @@ protected:
             model::TScorelon& book = *model::GetScorelon();
             for (int i = 0; i < static_cast<int>(kMarks.size()); ++i) {
                 model::TBasePunt* punt = book.Punten().CreatePunt(&toets, true);
-                punt->SetLeerling(form->Rows().Items(i)->Leerling());
+                punt->SetLeerling(presenter->Rows().Items(i)->Leerling());
                 toets.Groep()->Punten().Add(punt);
                 punt->GetValue()->SetAsString(kMarks[i]);
                 punt->Save();
@@ -99,12 +99,12 @@ protected:
     /// The codes of the columns the sheet shows.
     std::vector<std::string> Shown() const {
         std::vector<std::string> codes;
-        for (model::TBaseToets* toets : form->Kolommen()) codes.push_back(toets->Code());
+        for (model::TBaseToets* toets : presenter->Kolommen()) codes.push_back(toets->Code());
         return codes;
     }
 
     model::TBaseToets* Column(const std::string& code) const {
-        for (model::TBaseToets* toets : form->Kolommen())
+        for (model::TBaseToets* toets : presenter->Kolommen())
             if (toets->Code() == code) return toets;
         return nullptr;
     }
@@ -130,25 +130,25 @@ protected:
 
     const std::vector<std::string> kMarks = {"12", "15.5", "9"};
     gradesheet::ScriptedPrompts prompts;
-    std::unique_ptr<PuntenPresenter> form;
+    std::unique_ptr<PuntenPresenter> presenter;
 };
 
 TEST_F(SheetEndToEnd, AColumnItsMarksAndAWeightedTotalReachTheWebsiteOnceAndComeBack) {
-    EXPECT_EQ(form->Vak()->Code(), "WIS");
+    EXPECT_EQ(presenter->Vak()->Code(), "WIS");
     const std::vector<std::string> before = Shown();
     EXPECT_NE(std::find(before.begin(), before.end(), "TOT"), before.end());
-    ASSERT_GE(form->Rows().Count(), 3);
+    ASSERT_GE(presenter->Rows().Count(), 3);
     const std::size_t tests = site->Records("scorelontoets").size();
     const std::size_t marks = site->Records("ScorelonPunt").size();
     site->ClearRequests();
 
-    form->Execute(SheetAction::AddIngaveToets);
-    ASSERT_NE(form->SelectedToets(), nullptr);
-    EXPECT_EQ(form->SelectedToets()->Code(), "HT");
-    form->Execute(SheetAction::IngavePunten);
-    form->Execute(SheetAction::AddTotaalToets);
-    ASSERT_NE(form->SelectedToets(), nullptr);
-    EXPECT_EQ(form->SelectedToets()->Code(), "GEW");
+    presenter->Execute(SheetAction::AddIngaveToets);
+    ASSERT_NE(presenter->SelectedToets(), nullptr);
+    EXPECT_EQ(presenter->SelectedToets()->Code(), "HT");
+    presenter->Execute(SheetAction::IngavePunten);
+    presenter->Execute(SheetAction::AddTotaalToets);
+    ASSERT_NE(presenter->SelectedToets(), nullptr);
+    EXPECT_EQ(presenter->SelectedToets()->Code(), "GEW");
     const std::map<std::string, std::string> entered = Marks(*Column("HT"));
     ASSERT_EQ(entered.size(), kMarks.size());
     const std::string formule = static_cast<model::TBerekenToets*>(Column("GEW"))->Formule();
@@ -180,10 +180,10 @@ TEST_F(SheetEndToEnd, AColumnItsMarksAndAWeightedTotalReachTheWebsiteOnceAndCome
 TEST_F(SheetEndToEnd, ImportingSubjectsCreatesTheOnesTheGroupLacks) {
     Connect();
     model::TGroep* latijn = nullptr;
-    for (model::TGroep* groep : form->Groepen())
+    for (model::TGroep* groep : presenter->Groepen())
         if (groep->Omschrijving() == "5A Latijn") latijn = groep;
     ASSERT_NE(latijn, nullptr);
-    form->SelectGroep(latijn);
+    presenter->SelectGroep(latijn);
     // The group follows class 5A of the administration.
     site->AddRecord("scorelonbron", server::Json{{"ExterneID", 11},
                                                  {"BronType", "btLesverdeling"},

@@ -105,8 +105,8 @@ protected:
         for (int i = 0; i < groepen->topLevelItemCount(); ++i)
             if (groepen->topLevelItem(i)->text(0) == kDemoGroep)
                 groepen->setCurrentItem(groepen->topLevelItem(i));
-        ASSERT_NE(window_->Form().Groep(), nullptr);
-        ASSERT_EQ(window_->Form().Groep()->Omschrijving(), kDemoGroep);
+        ASSERT_NE(window_->Presenter().Groep(), nullptr);
+        ASSERT_EQ(window_->Presenter().Groep()->Omschrijving(), kDemoGroep);
     }
 
     const TPuntenGridMediator& Grid() const { return *window_->Grid()->Mediator(); }
@@ -116,8 +116,8 @@ protected:
         for (int col = TPuntenGridMediator::kFixedCols; col < Grid().ColCount(); ++col)
             if (Grid().GetColumnToets(col) && Grid().GetColumnToets(col)->Code() == code)
                 emit window_->Grid()->headerClicked(col);
-        ASSERT_NE(window_->Form().SelectedToets(), nullptr) << code;
-        ASSERT_EQ(window_->Form().SelectedToets()->Code(), code);
+        ASSERT_NE(window_->Presenter().SelectedToets(), nullptr) << code;
+        ASSERT_EQ(window_->Presenter().SelectedToets()->Code(), code);
     }
 
     /// The grid's texts of the column: the header (lines joined by "|") and
@@ -181,7 +181,7 @@ protected:
     }
 
     model::TBaseToets* Column(const std::string& code) const {
-        for (model::TBaseToets* toets : window_->Form().VakToetsen())
+        for (model::TBaseToets* toets : window_->Presenter().VakToetsen())
             if (toets->Code() == code) return toets;
         return nullptr;
     }
@@ -206,7 +206,7 @@ TEST_P(SheetScenario, MarksShowAtOnceAndTheWebsiteHoldsWhatTheSheetShows) {
     // A new column, and marks typed into it.
     window_->Action(SheetAction::AddIngaveToets)->trigger();
     ASSERT_NE(Column("HT"), nullptr);
-    ASSERT_GE(window_->Form().Rows().Count(), 3);
+    ASSERT_GE(window_->Presenter().Rows().Count(), 3);
     EXPECT_EQ(Texts("HT")[1], "");
     TypeMarksInTheNextDialog({"12", N("15.5"), "9"});
     window_->Action(SheetAction::IngavePunten)->trigger();
@@ -238,13 +238,13 @@ TEST_P(SheetScenario, MarksShowAtOnceAndTheWebsiteHoldsWhatTheSheetShows) {
     gew->SetDoorgestuurd(true);
     gew->Save();
     editIngave = [this](model::TIngaveToets& toets) {
-        gradesheet::IngaveToetsPresenter form;
-        form.SetToets(&toets);
-        gradesheet::NieuwMaximumPresenter nieuw = form.NieuwMaximum();
+        gradesheet::IngaveToetsPresenter presenter;
+        presenter.SetToets(&toets);
+        gradesheet::NieuwMaximumPresenter nieuw = presenter.NieuwMaximum();
         nieuw.nieuwMaximum = 10;
         nieuw.teDoen = gradesheet::TPuntenTeDoen::Herberekenen;
-        form.MaximumGewijzigd(nieuw);
-        return form.Accept(prompts);
+        presenter.MaximumGewijzigd(nieuw);
+        return presenter.Accept(prompts);
     };
     Click("HT");
     window_->Action(SheetAction::EditToets)->trigger();
