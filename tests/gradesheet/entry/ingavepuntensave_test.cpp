@@ -211,8 +211,7 @@ TEST_F(IngavePuntenSaveTest, AHandEnteredCalculatedMarkIsSentOnce) {
 // edits, then OK or Cancel; what the dialog answers, says and sends, and how
 // many of the column's marks the grade book holds afterwards.
 TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
-    using Form = IngavePuntenPresenter;
-    auto type = [](Form& presenter, int row, const std::string& text) {
+    auto type = [](IngavePuntenPresenter& presenter, int row, const std::string& text) {
         presenter.Grid().SetEditText(row, MediatorIngavePuntenPresenter::kPunt, text);
     };
     struct Case {
@@ -220,7 +219,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         int maximum;
         /// A mark already on the website for the first pupil ("" for none).
         std::string stored;
-        std::function<void(Form&)> edit;
+        std::function<void(IngavePuntenPresenter&)> edit;
         bool ok;  // OK, else Cancel
         bool saved;
         std::string message;  // the last message, "" for none
@@ -232,7 +231,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         {"a refused mark in the open cell keeps every mark unsaved",
          20,
          "",
-         [&](Form& f) {
+         [&](IngavePuntenPresenter& f) {
              type(f, 0, "12");
              f.EditingDone();
              type(f, 1, "25");
@@ -246,7 +245,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         {"cancel in a new column leaves no mark behind",
          20,
          "",
-         [&](Form& f) {
+         [&](IngavePuntenPresenter& f) {
              type(f, 0, "12");
              f.EditingDone();
              f.Grid().SetEditText(1, MediatorIngavePuntenPresenter::kOpmerking, "later");
@@ -261,7 +260,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         {"a mark typed and cleared again leaves no mark behind",
          20,
          "",
-         [&](Form& f) {
+         [&](IngavePuntenPresenter& f) {
              type(f, 0, "12");
              f.EditingDone();
              type(f, 0, "");
@@ -276,7 +275,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         {"a cell opened and left keeps every decimal",
          20,
          "9.3333",
-         [&](Form& f) {
+         [&](IngavePuntenPresenter& f) {
              EXPECT_EQ(f.Grid().EditText(0, MediatorIngavePuntenPresenter::kPunt),
                        model::PuntToStr(opf::Fixed::Parse("9.3333")));
              type(f, 0, f.Grid().EditText(0, MediatorIngavePuntenPresenter::kPunt));
@@ -291,7 +290,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         {"a maximum of 0 takes no number",
          0,
          "",
-         [&](Form& f) {
+         [&](IngavePuntenPresenter& f) {
              type(f, 0, "5");
              EXPECT_FALSE(f.EditingDone());
          },
@@ -319,7 +318,7 @@ TEST_F(IngavePuntenSaveTest, OkAndCancelCommitExactlyWhatIsValid) {
         gradesheet::ScriptedPrompts told;
         bool saved = false;
         {
-            Form presenter(*column, told);
+            IngavePuntenPresenter presenter(*column, told);
             c.edit(presenter);
             if (c.ok) {
                 saved = presenter.Accept();
