@@ -143,6 +143,24 @@ protected:
             }
         });
     }
+
+    /// Closes the sheet, stops the program and checks that the grid showed
+    /// the group's pupils and the marks of its column T1 as the website holds
+    /// them, read afresh.
+    void ExpectSheetAsWebsite(TPuntenForm& sheet, const std::string& groep) {
+        const std::vector<std::string> shown = GridPupils(sheet);
+        const std::map<std::string, std::string> marks = GridMarks(sheet, "T1");
+        sheet.close();
+        EXPECT_EQ(StopProgram(), 0);
+
+        std::set<std::string> pupils;
+        std::map<std::string, std::string> held;
+        WebsiteGroep(groep, "T1", pupils, held);
+        EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()), pupils);
+        EXPECT_EQ(shown.size(), pupils.size());
+        EXPECT_FALSE(held.empty());
+        EXPECT_EQ(marks, held);
+    }
 };
 
 TEST_P(WebsiteAwayTest, ToetsenOpensNoEmptySheetWhileTheWebsiteIsAwayAndTheSheetOnceItAnswers) {
@@ -163,18 +181,7 @@ TEST_P(WebsiteAwayTest, ToetsenOpensNoEmptySheetWhileTheWebsiteIsAwayAndTheSheet
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(GridGroep(*sheet), kFirstGroep);
     EXPECT_EQ(ListNames(*sheet), (std::vector<std::string>(2, kFirstGroep)));
-    const std::vector<std::string> shown = GridPupils(*sheet);
-    const std::map<std::string, std::string> marks = GridMarks(*sheet, "T1");
-    sheet->close();
-    EXPECT_EQ(StopProgram(), 0);
-
-    std::set<std::string> pupils;
-    std::map<std::string, std::string> held;
-    WebsiteGroep(kFirstGroep, "T1", pupils, held);
-    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()), pupils);
-    EXPECT_EQ(shown.size(), pupils.size());
-    EXPECT_FALSE(held.empty());
-    EXPECT_EQ(marks, held);
+    ExpectSheetAsWebsite(*sheet, kFirstGroep);
 }
 
 TEST_P(WebsiteAwayTest, AFailedGroupSwitchKeepsListAndGridOnOneGroupUntilTheWebsiteAnswers) {
@@ -203,18 +210,7 @@ TEST_P(WebsiteAwayTest, AFailedGroupSwitchKeepsListAndGridOnOneGroupUntilTheWebs
     EXPECT_EQ(prompts.Messages().size(), messages) << LastMessage();
     EXPECT_EQ(GridGroep(*sheet), kOtherGroep);
     EXPECT_EQ(ListNames(*sheet), (std::vector<std::string>(2, kOtherGroep)));
-    const std::vector<std::string> shown = GridPupils(*sheet);
-    const std::map<std::string, std::string> marks = GridMarks(*sheet, "T1");
-    sheet->close();
-    EXPECT_EQ(StopProgram(), 0);
-
-    std::set<std::string> pupils;
-    std::map<std::string, std::string> held;
-    WebsiteGroep(kOtherGroep, "T1", pupils, held);
-    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()), pupils);
-    EXPECT_EQ(shown.size(), pupils.size());
-    EXPECT_FALSE(held.empty());
-    EXPECT_EQ(marks, held);
+    ExpectSheetAsWebsite(*sheet, kOtherGroep);
 }
 
 TEST_P(WebsiteAwayTest, MarksTheWebsiteBrokeOffAreReadWholeWhenTheGroupIsChosenAgain) {

@@ -20,10 +20,6 @@ namespace {
 using gradesheet::UploadPuntenPresenter;
 using Page = UploadPuntenPresenter::Page;
 
-const char* const kConfirm =
-    "Het doorsturen van de punten kan nu beginnen.\nDeze operatie kan niet onderbroken worden.";
-const char* const kDone = "De punten zijn correct doorgestuurd.";
-
 /// A record of the fake's store whose member `name` is `value`.
 bool HasRecord(const std::vector<Json>& records, const char* name, const Json& value) {
     for (const Json& record : records)

@@ -21,9 +21,6 @@ namespace {
 using gradesheet::UploadPuntenPresenter;
 using Page = UploadPuntenPresenter::Page;
 
-const char* const kConfirm =
-    "Het doorsturen van de punten kan nu beginnen.\nDeze operatie kan niet onderbroken worden.";
-const char* const kDone = "De punten zijn correct doorgestuurd.";
 const char* const kSend = "Punten doorsturen naar het rapport";
 const char* const kLogin = "Aanmelden op de website";
 

@@ -35,6 +35,11 @@
 
 namespace uploadtest {
 
+/// The send's confirmation question and its message of success.
+inline constexpr const char* kConfirm =
+    "Het doorsturen van de punten kan nu beginnen.\nDeze operatie kan niet onderbroken worden.";
+inline constexpr const char* kDone = "De punten zijn correct doorgestuurd.";
+
 using server::Json;
 
 class UploadSiteTest : public synchrotest::ReportSchoolTest {
