@@ -1,9 +1,8 @@
 #pragma once
 
-// The rules of the report-mark upload window without the window: choose per
-// class the report subject part a report column feeds, list every pupil's
-// mark as a percentage of the column's maximum, and send the whole list to
-// the school report, offering to try again when that fails.
+// The report-mark upload window's rules: per class the report subject part a
+// report column feeds, every pupil's mark as a percentage of the column's
+// maximum, and the whole list sent to the school report, with a retry.
 
 #include <cstdint>
 #include <functional>
