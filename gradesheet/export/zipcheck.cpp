@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gradesheet/export/writerfailure.h"
@@ -23,15 +24,10 @@ struct EntryCloser {
     void operator()(zip_file_t* entry) const { zip_fclose(entry); }
 };
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The package's XML parts: the parts themselves, the manifest and the
 // relationships of the Office Open XML package.
 bool IsXmlPart(const std::string& name) {
-    return EndsWith(name, ".xml") || EndsWith(name, ".rels");
+    return name.ends_with(".xml") || name.ends_with(".rels");
 }
 
 // Parses one XML part as it is read, chunk by chunk.

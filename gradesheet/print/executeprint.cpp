@@ -1,30 +1,17 @@
 #include "gradesheet/print/executeprint.h"
 
 #include <algorithm>
-#include <functional>
-#include <string>
 
 #include "gradesheet/base/guard.h"
 #include "gradesheet/print/prepareprintform.h"
-#include "gradesheet/report/reporttemplate.h"
-#include "model/scorelon.h"
 
 namespace gradesheet {
 
 namespace {
 
-/// Runs a print step through Guard: a failure is told as "Het afdrukken is
-/// niet gelukt." with the model's own text, the report engine's Dutch text
-/// counting as such.
-void GuardPrint(Prompts& prompts, const std::function<void()>& step) {
-    Guard(prompts, "Het afdrukken is niet gelukt.", [&] {
-        try {
-            step();
-        } catch (const ReportError& e) {
-            model::RaiseScorelonError(e.what());
-        }
-    });
-}
+/// What the teacher is told when printing fails, followed by the model's or
+/// the report engine's own text.
+const char* const kPrintFailed = "Het afdrukken is niet gelukt.";
 
 }  // namespace
 
@@ -38,7 +25,7 @@ void RunPrint(const PrintChoice& choice, model::TBaseToets* selected, Prompts& p
                      [](const model::TBaseToets* a, const model::TBaseToets* b) {
                          return a->Datum() < b->Datum();
                      });
-    GuardPrint(prompts, [&] {
+    Guard(prompts, kPrintFailed, [&] {
         if (choice.multi && choice.design) {
             module.DesignToetsen(toetsen, choice.landscape);
         } else if (choice.multi) {
@@ -73,7 +60,7 @@ void ExecutePrint(model::TBaseToetsList& shown, model::TBaseToets* selected, boo
 
 void ExecutePrintGroep(model::TGroep& groep, bool design, Prompts& prompts, QWidget* parent) {
     TScorelonPrintDataModule module(prompts, {}, parent);
-    GuardPrint(prompts, [&] {
+    Guard(prompts, kPrintFailed, [&] {
         if (design) {
             module.DesignGroep(groep);
         } else {

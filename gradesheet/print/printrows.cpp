@@ -1,5 +1,6 @@
 #include "gradesheet/print/printrows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -44,19 +45,7 @@ const model::TLeerling* PupilOf(const model::TLid* lid) { return lid ? lid->Leer
 }  // namespace
 
 std::string FormatPrintPunt(opf::Fixed value, int decimals) {
-    const int shown = decimals <= 0 ? 0 : (decimals == 1 ? 1 : 2);
-    std::int64_t unit = 1;
-    for (int i = 0; i < shown; ++i) unit *= 10;
-    const std::int64_t scaled = DivRound(value.Raw(), opf::Fixed::kScale / unit);
-    const std::int64_t whole = (scaled < 0 ? -scaled : scaled) / unit;
-    const std::int64_t fraction = (scaled < 0 ? -scaled : scaled) % unit;
-    std::string text = (scaled < 0 ? "-" : "") + std::to_string(whole);
-    if (shown > 0) {
-        std::string digits = std::to_string(fraction);
-        text += model::DecimalSeparator();
-        text += std::string(static_cast<std::size_t>(shown) - digits.size(), '0') + digits;
-    }
-    return text;
+    return model::FixedToUserTextPadded(value, std::clamp(decimals, 0, 2));
 }
 
 std::string PrintSortKlasNummer(const model::TLid& lid) {

@@ -19,7 +19,6 @@
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/qtprompts.h"
-#include "model/scorelon.h"
 
 namespace gradesheet {
 
@@ -195,14 +194,7 @@ void TAfdrukForm::PrintBtnClick() {
 }
 
 void TAfdrukForm::PrintOn(QPrinter& printer) {
-    Guard(*prompts_, "Het rapport werd niet afgedrukt.", [&] {
-        try {
-            PrintPrepared(report_, printer);
-        } catch (const ReportError& error) {
-            // The report engine's own Dutch text, told as the model's is.
-            model::RaiseScorelonError(error.what());
-        }
-    });
+    Guard(*prompts_, "Het rapport werd niet afgedrukt.", [&] { PrintPrepared(report_, printer); });
 }
 
 void ShowReportPreview(const PreparedReport& report, QWidget* parent, Prompts* prompts) {

@@ -11,7 +11,7 @@
 
 namespace gradesheet {
 
-ReportError::ReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+ReportError::ReportError(const QString& message) : EScorelon(message.toStdString()) {}
 
 QString ReportError::Message() const { return QString::fromStdString(what()); }
 

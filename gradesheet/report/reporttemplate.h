@@ -8,15 +8,17 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <stdexcept>
 #include <vector>
+
+#include "model/scorelon.h"
 
 namespace gradesheet {
 
 /// Every failure of the report engine: a template that cannot be read, an
 /// expression that cannot be evaluated, a PDF that cannot be written. The
-/// message is Dutch and names what could not be done.
-class ReportError : public std::runtime_error {
+/// message is Dutch and names what could not be done, so the windows tell it
+/// as they tell the model's own failures.
+class ReportError : public model::EScorelon {
 public:
     explicit ReportError(const QString& message);
     /// The message as a QString.
