@@ -9,17 +9,21 @@
 
 namespace gradesheet {
 
-std::vector<std::string> UnsendDependentTotals(const model::TBaseToets& toets) {
-    const std::vector<model::TBerekenToets*> totalen = model::CollectDependentToetsen(toets);
+namespace {
+
+std::vector<std::string> Unsend(const std::vector<model::TBerekenToets*>& totalen) {
+    std::vector<model::TBerekenToets*> sent;
+    for (model::TBerekenToets* totaal : totalen)
+        if (totaal->Doorgestuurd()) sent.push_back(totaal);
+    // Unsent in memory before anything is sent: a refused save leaves no
+    // total marked sent here, so the close question still warns.
+    for (model::TBerekenToets* totaal : sent) totaal->SetDoorgestuurd(false);
     std::vector<std::string> failed;
-    for (auto it = totalen.rbegin(); it != totalen.rend(); ++it) {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
         model::TBerekenToets& totaal = **it;
-        if (!totaal.Doorgestuurd()) continue;
-        totaal.SetDoorgestuurd(false);
         try {
             totaal.Save();
         } catch (const std::exception& e) {
-            // Unsent in memory all the same: the close question still warns.
             opf::LogError("Saving total " + totaal.Code() + " as not sent failed: " + e.what());
             failed.push_back(totaal.Code());
         }
@@ -28,11 +32,24 @@ std::vector<std::string> UnsendDependentTotals(const model::TBaseToets& toets) {
     return failed;
 }
 
-std::string UnsendFailureText(const std::vector<std::string>& codes) {
+}  // namespace
+
+std::vector<std::string> UnsendDependentTotals(const model::TBaseToets& toets) {
+    return Unsend(model::CollectDependentToetsen(toets));
+}
+
+std::vector<std::string> UnsendDependentTotals(model::TBaseToets& toets, bool self) {
+    std::vector<model::TBerekenToets*> totalen = model::CollectDependentToetsen(toets);
+    if (auto* bereken = dynamic_cast<model::TBerekenToets*>(&toets); self && bereken)
+        totalen.push_back(bereken);
+    return Unsend(totalen);
+}
+
+std::string UnsendFailureText(const std::vector<std::string>& codes, const std::string& saved) {
     if (codes.empty()) return {};
     std::string joined;
     for (const std::string& code : codes) joined += (joined.empty() ? "" : ", ") + code;
-    return "De wijziging is bewaard, maar de website kon niet onthouden dat " +
+    return saved + ", maar de website kon niet onthouden dat " +
            std::string(codes.size() == 1 ? "het totaal " : "de totalen ") + joined +
            " opnieuw doorgestuurd moet" + (codes.size() == 1 ? "" : "en") + " worden. Stuur " +
            (codes.size() == 1 ? "het" : "ze") + " opnieuw door naar het rapport.";

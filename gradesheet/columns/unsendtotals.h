@@ -17,14 +17,18 @@ namespace gradesheet {
 
 /// Every calculated column over `toets` (of its group and subject, using it
 /// directly or through other calculated columns) that is marked sent gets
-/// `Doorgestuurd` false and is saved ("SaveToets") at once, from the last one
-/// in the group's order. A save that fails leaves that total unsent and
-/// unsaved in memory and the next one is tried; answers the codes of those
-/// that failed, in the group's order.
+/// `Doorgestuurd` false, all of them in memory first; then each is saved
+/// ("SaveToets"), from the last one in the group's order. A save that fails
+/// leaves that total unsent and unsaved in memory and the next one is still
+/// saved; answers the codes of those that failed, in the group's order. With
+/// `self`, `toets` counts among the totals when it is calculated (its marks
+/// were entered by hand). Throws nothing a save throws.
 std::vector<std::string> UnsendDependentTotals(const model::TBaseToets& toets);
+std::vector<std::string> UnsendDependentTotals(model::TBaseToets& toets, bool self);
 
-/// The teacher's warning for totals whose unsent flag could not be saved;
-/// empty when there are none.
-std::string UnsendFailureText(const std::vector<std::string>& codes);
+/// The teacher's warning for totals whose unsent flag could not be saved,
+/// after `saved` ("De wijziging is bewaard"); empty when there are none.
+std::string UnsendFailureText(const std::vector<std::string>& codes,
+                              const std::string& saved = "De wijziging is bewaard");
 
 }  // namespace gradesheet

@@ -9,6 +9,7 @@
 
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
+#include "gradesheet/columns/unsendtotals.h"
 #include "gradesheet/window/puntenpresenter.h"
 #include "model/configuratie.h"
 #include "model/punt.h"
@@ -87,16 +88,10 @@ bool SaveDeletion(model::TBaseToets& toets, model::TGroep* groep) {
 
 /// The calculated columns that read the column (and the column itself when it
 /// is calculated) no longer match what was sent to the report: each becomes
-/// unsent and is saved, from the last one.
-void UnsendTotals(model::TBaseToets& toets) {
-    std::vector<model::TBerekenToets*> changed = model::CollectDependentToetsen(toets);
-    if (auto* bereken = dynamic_cast<model::TBerekenToets*>(&toets)) changed.push_back(bereken);
-    if (changed.empty()) return;
+/// unsent and is saved. Answers the codes of those the website refused.
+std::vector<std::string> UnsendTotals(model::TBaseToets& toets) {
     ProcessingScope busy("Totalen bijwerken");
-    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-        (*it)->SetDoorgestuurd(false);
-        (*it)->Save();
-    }
+    return UnsendDependentTotals(toets, true);
 }
 
 /// Gives a new object a fresh OID and the create state.
@@ -293,8 +288,10 @@ void PuntenPresenter::IngavePunten() {
     }
     // The calculated columns over this column now show other results than
     // the ones sent to the report.
-    UnsendTotals(*toets);
+    const std::vector<std::string> failed = UnsendTotals(*toets);
     Changed();
+    if (!failed.empty())
+        prompts_.Message(MessageKind::Warning, UnsendFailureText(failed, "De punten zijn bewaard"));
 }
 
 void PuntenPresenter::CopyIngaveToets() {

@@ -7,12 +7,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fakesite/failure.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/columns/formulalist.h"
 #include "gradesheet/window/puntenpresenter.h"
 #include "gradesheet/window/vakimport.h"
+#include "model/berekentoets.h"
 #include "model/configuratie.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -21,7 +24,9 @@
 #include "model/scorelonstore.h"
 #include "model/toets.h"
 #include "model/util/statusstack.h"
+#include "opf/oid.h"
 #include "support/demosite.h"
+#include "support/gradebook.h"
 #include "support/rest_fixture.h"
 
 namespace windowtest {
@@ -51,10 +56,12 @@ protected:
 
     /// The demo grade book read afresh from the website, its sheet shown on
     /// the group.
-    void Reopen() {
+    void Reopen() { Reopen(Dialogs()); }
+    void Reopen(gradesheet::SheetDialogs dialogs) {
         presenter.reset();
         model::CreateScorelonObject("scorelon", "", env.SyncUser(), env.SyncPassword(), kDemoBook);
-        presenter = std::make_unique<PuntenPresenter>(*model::GetEnvironment(), prompts, Dialogs());
+        presenter = std::make_unique<PuntenPresenter>(*model::GetEnvironment(), prompts,
+                                                      std::move(dialogs));
         presenter->FormShow();
         for (model::TGroep* groep : presenter->Groepen())
             if (groep->Omschrijving() == kDemoGroep) presenter->SelectGroep(groep);
@@ -175,6 +182,75 @@ TEST_F(SheetEndToEnd, AColumnItsMarksAndAWeightedTotalReachTheWebsiteOnceAndCome
     EXPECT_EQ(Marks(*Column("HT")), entered);
     ASSERT_NE(Column("GEW"), nullptr);
     EXPECT_EQ(static_cast<model::TBerekenToets*>(Column("GEW"))->Formule(), formule);
+}
+
+// Marks entered in T1 change what the three totals over it compute (TOT of
+// the demo, A over T1, B over TOT), all sent to the report. The website
+// refuses the first of their saves: every total is unsent here all the same,
+// the other two reach the website as unsent, and the teacher reads that the
+// marks were saved and which total to send again.
+TEST_F(SheetEndToEnd, MarkEntryUnsendsEveryTotalOverTheColumnWhateverTheWebsiteRefuses) {
+    model::TGroep& groep = *presenter->Groep();
+    const auto addTotaal = [&](const std::string& code, const std::string& formule) {
+        auto* totaal = testsupport::AddToets<model::TBerekenToets>(groep, presenter->Vak(), code);
+        totaal->SetOID(opf::DefaultOIDGenerator().NextOIDAsString());
+        totaal->SetObjectState(opf::posCreate);
+        totaal->SetOmschrijving("Totaal " + code);
+        totaal->SetTypeBeoordeling(
+            model::GetScorelon()->Configuratie()->TypeBeoordelingen().Items(0));
+        totaal->SetFormule(formule);
+        totaal->SetMaximum(opf::Fixed(20));
+        return totaal;
+    };
+    auto* tot = static_cast<model::TBerekenToets*>(Column("TOT"));
+    ASSERT_NE(tot, nullptr);
+    for (model::TBerekenToets* totaal :
+         {tot, addTotaal("A", "(1*'T1')"), addTotaal("B", "(1*'TOT')")}) {
+        totaal->SetDoorgestuurd(true);
+        totaal->Save();
+    }
+
+    std::string mark;
+    gradesheet::SheetDialogs dialogs = Dialogs();
+    dialogs.ingavePunten = [&mark](model::TBaseToets& toets) {
+        for (model::TBasePunt* punt : toets.Groep()->Punten()) {
+            if (punt->Toets() != &toets) continue;
+            mark = punt->GetValue()->GetAsString() == "11" ? "12" : "11";
+            punt->GetValue()->SetAsString(mark);
+            punt->Save();
+            return true;
+        }
+        return false;
+    };
+    Reopen(dialogs);
+    const std::string refused = Column("B")->OID();
+    fakesite::Failure failure;
+    failure.method = "PUT";
+    failure.pathContains = "scorelontoets/" + refused;
+    failure.message = "Toets is vergrendeld";
+    site->Inject(failure);
+    presenter->SelectToets(Column("T1"));
+    presenter->Execute(SheetAction::IngavePunten);
+    site->ClearFailures();
+    ASSERT_FALSE(mark.empty());
+
+    for (const char* code : {"TOT", "A", "B"})
+        EXPECT_FALSE(static_cast<model::TBerekenToets*>(Column(code))->Doorgestuurd()) << code;
+    ASSERT_FALSE(prompts.History().empty());
+    EXPECT_EQ(prompts.History().back().kind, gradesheet::MessageKind::Warning);
+    EXPECT_EQ(prompts.History().back().text,
+              "De punten zijn bewaard, maar de website kon niet onthouden dat het totaal B "
+              "opnieuw doorgestuurd moet worden. Stuur het opnieuw door naar het rapport.");
+
+    // What the website holds, read afresh.
+    Reopen();
+    EXPECT_FALSE(static_cast<model::TBerekenToets*>(Column("TOT"))->Doorgestuurd());
+    EXPECT_FALSE(static_cast<model::TBerekenToets*>(Column("A"))->Doorgestuurd());
+    EXPECT_TRUE(static_cast<model::TBerekenToets*>(Column("B"))->Doorgestuurd());
+    const std::map<std::string, std::string> marks = Marks(*Column("T1"));
+    EXPECT_NE(std::find_if(marks.begin(), marks.end(),
+                           [&mark](const auto& entry) { return entry.second == mark; }),
+              marks.end());
 }
 
 TEST_F(SheetEndToEnd, ImportingSubjectsCreatesTheOnesTheGroupLacks) {
