@@ -359,7 +359,7 @@ void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts) {
         window.Refresh();
         window.exec();
     }
-    if (configuratie) configuratie->SaveAllConfiguratie();
+    presenter.SaveAll();
 }
 
 }  // namespace app

@@ -12,6 +12,8 @@ namespace app {
 
 namespace {
 
+const char* const kBusySave = "Bewaren van de configuratie";
+
 /// The entry as the teacher knows it, for messages.
 std::string EntryName(const model::TCodeKleur& entry) { return "\"" + entry.Code() + "\""; }
 
@@ -163,8 +165,13 @@ CloseResult ConfiguratiePresenter::Close() {
                          Fill(kConfiguratieInvalidText, errors.AsText()));
         return CloseResult::Stay;
     }
-    configuratie_->Save();
+    gradesheet::RunBusy(busy_, kBusySave, [this] { configuratie_->Save(); });
     return CloseResult::Ok;
+}
+
+void ConfiguratiePresenter::SaveAll() {
+    if (!configuratie_) return;
+    gradesheet::RunBusy(busy_, kBusySave, [this] { configuratie_->SaveAllConfiguratie(); });
 }
 
 void ConfiguratiePresenter::Finish() {

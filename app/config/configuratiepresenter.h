@@ -42,7 +42,7 @@ inline constexpr const char* kConfiguratieInvalidText = "Kan de configuratie nie
 class ConfiguratiePresenter {
 public:
     /// settings and prompts are not owned and must outlive the form. dialog
-    /// runs the entry dialog (see EditParameterDialogFn). Every entry sent to
+    /// runs the entry dialog (see EditParameterDialogFn). Everything sent to
     /// the website goes under `busy` (the window gives the busy window).
     ConfiguratiePresenter(model::TEnvironment& settings, gradesheet::Prompts& prompts,
                           EditParameterDialogFn dialog, gradesheet::BusyHook busy = {});
@@ -96,6 +96,10 @@ public:
     /// one shows kConfiguratieInvalidText and the window stays open. A
     /// failing save passes on (the window stays open).
     CloseResult Close();
+    /// After the window, whatever way it closed: the configuration with its
+    /// code tables saves itself ("SaveAllConfiguratie"); without one nothing
+    /// happens. A failing save passes on.
+    void SaveAll();
 
     /// Writes the settings to "scorelon.ini"; call once when the window goes
     /// away, whatever way it closed. A password kept for a user or website the

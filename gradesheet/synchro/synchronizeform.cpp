@@ -14,6 +14,7 @@
 
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/statusform.h"
 #include "gradesheet/login/websiteloginform.h"
 #include "gradesheet/synchro/synchroviews.h"
 #include "model/settings/config.h"
@@ -211,7 +212,8 @@ void TSynchronizeForm::ShowStatus(const std::string& text) {
 void ExecuteSynchronize(QWidget* parent, Prompts& prompts, bool hasGroups) {
     model::TEnvironment* settings = model::GetEnvironment();
     if (!settings) return;
-    SynchronizePresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent));
+    SynchronizePresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent), {},
+                                   ProcessingFormHook());
     TSynchronizeForm form(presenter, parent);
     // The preparation fetches while the window is on screen.
     QTimer::singleShot(0, &form, [&presenter, hasGroups] { presenter.Start(hasGroups); });

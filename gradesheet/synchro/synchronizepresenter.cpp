@@ -2,7 +2,6 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/base/statusform.h"
 #include "model/leerling.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
@@ -31,11 +30,12 @@ int SynchronizeSchoolYear(opf::DateTime today) {
 }
 
 SynchronizePresenter::SynchronizePresenter(model::TEnvironment& settings, Prompts& prompts,
-                                           LoginDialogFn dialog, CommFactory factory)
+                                           LoginDialogFn dialog, CommFactory factory, BusyHook busy)
     : settings_(settings),
       prompts_(prompts),
       dialog_(std::move(dialog)),
       factory_(std::move(factory)),
+      busy_(std::move(busy)),
       groepPlan_(std::make_unique<server::TCreateGroepen>()),
       bronList_(std::make_unique<TObjectListModel>(std::vector<TListColumn>{
           {"BronType", "Soort", 85}, {"Code", "Code", 80}, {"Omschrijving", "Omschrijving", 200}})),
@@ -80,11 +80,12 @@ bool SynchronizePresenter::PrepareGroepen() {
     auto comm = Connect();
     if (!comm) return false;
     try {
-        ProcessingScope busy("Ophalen klassen en groepen");
-        const int year = SynchronizeSchoolYear(opf::Now());
-        auto bronnen = comm->GetBronnen(year);
-        auto lesGroepen = comm->GetGroepen(year);
-        TakeGroepData(std::move(bronnen), std::move(lesGroepen));
+        RunBusy(busy_, "Ophalen klassen en groepen", [&] {
+            const int year = SynchronizeSchoolYear(opf::Now());
+            auto bronnen = comm->GetBronnen(year);
+            auto lesGroepen = comm->GetGroepen(year);
+            TakeGroepData(std::move(bronnen), std::move(lesGroepen));
+        });
     } catch (const std::exception& e) {
         ReportFailure("Kan de klassen en groepen van de administratie niet ophalen.", e);
         return false;
@@ -124,20 +125,18 @@ bool SynchronizePresenter::PrepareLeerlingen() {
     try {
         std::unique_ptr<server::TBronDataList> bronnen;
         std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen;
-        {
-            ProcessingScope busy("Ophalen groepen en leerlingen");
+        RunBusy(busy_, "Ophalen groepen en leerlingen", [&] {
             // The sources the group page fetched serve the pupil page as well.
             if (!bronnen_) bronnen = comm->GetBronnen(SynchronizeSchoolYear(opf::Now()));
             const server::TBronDataList* list = bronnen ? bronnen.get() : bronnen_.get();
-            if (list) {
-                for (server::TBronData* bron : *list) {
-                    StatusScope fetching("Ophalen leerlingen voor " +
-                                         server::SourceTypeName(bron->BronDataType()) + " " +
-                                         bron->Omschrijving());
-                    leerlingen.push_back(comm->GetBronLeerlingen(bron->ID(), bron->BronDataType()));
-                }
+            if (!list) return;
+            for (server::TBronData* bron : *list) {
+                StatusScope fetching("Ophalen leerlingen voor " +
+                                     server::SourceTypeName(bron->BronDataType()) + " " +
+                                     bron->Omschrijving());
+                leerlingen.push_back(comm->GetBronLeerlingen(bron->ID(), bron->BronDataType()));
             }
-        }
+        });
         // Planning may look pupils up on the website; it tells its outcome.
         TakeLeerlingData(std::move(bronnen), std::move(leerlingen));
     } catch (const std::exception& e) {
@@ -205,8 +204,7 @@ bool SynchronizePresenter::Synchronize() {
 
 bool SynchronizePresenter::Save() {
     try {
-        ProcessingScope busy("Bewaren van het scorelonje");
-        model::SaveAllScorelonData();
+        RunBusy(busy_, "Bewaren van het scorelonje", [] { model::SaveAllScorelonData(); });
         return true;
     } catch (const std::exception& e) {
         ReportFailure("Kan de wijzigingen niet bewaren op de website.", e);
@@ -218,7 +216,7 @@ bool SynchronizePresenter::RunGroepen() {
     groepTree_->SetShowStateImages(true);
     groepenRun_ = true;
     try {
-        groepPlan_->Execute();
+        RunBusy(busy_, "Aanmaken van de groepen", [this] { groepPlan_->Execute(); });
     } catch (const std::exception& e) {
         ReportFailure("Kan de groepen niet aanmaken.", e);
     }
@@ -246,7 +244,8 @@ bool SynchronizePresenter::RunLeerlingen() {
     int result = 0;
     bool failed = false;
     try {
-        result = leerlingPlan_->Execute();
+        RunBusy(busy_, "Leerlingen in de groepen plaatsen",
+                [&] { result = leerlingPlan_->Execute(); });
     } catch (const std::exception& e) {
         ReportFailure("Kan de leerlingen niet in de groepen plaatsen.", e);
         failed = true;

@@ -1,15 +1,15 @@
 #pragma once
 
-// The rules of the synchronisation window without the window: the two stages
-// (groups, then pupils), the fetches through the website operations, the
-// edits of the group plan, running the plans, saving the whole grade book
-// and telling the teacher the outcome.
+// The rules of the synchronisation window without the window: the two stages (groups, then
+// pupils), the fetches through the website operations, the edits of the group plan, running the
+// plans, saving the whole grade book and telling the teacher the outcome.
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/synchro/bronwithleerlingdatamediator.h"
 #include "gradesheet/synchro/displaybron.h"
@@ -37,17 +37,17 @@ int SynchronizeSchoolYear(opf::DateTime today);
 /// The synchronisation with the administration. Owns everything it fetched
 /// (the source list has this one owner; the plans and rows only refer to
 /// it), both plans and the models the window shows. Talks to the teacher
-/// only through the prompts; fetches show the busy window.
+/// only through the prompts, never under the busy window.
 class SynchronizePresenter {
 public:
     enum class Page { Groepen, Leerlingen };
-    /// Makes a website operations object for one stage (logged in by the
-    /// presenter through TryConnectToWebSite).
+    /// Makes the operations object of one stage (the presenter logs it in).
     using CommFactory = gradesheet::CommFactory;
 
-    /// `factory` empty: plain operations objects.
+    /// `factory` empty: plain operations objects. The fetches, the plan runs
+    /// and the saves run under `busy` (the window gives the busy window).
     SynchronizePresenter(model::TEnvironment& settings, Prompts& prompts, LoginDialogFn dialog,
-                         CommFactory factory = {});
+                         CommFactory factory = {}, BusyHook busy = {});
     ~SynchronizePresenter();
     SynchronizePresenter(const SynchronizePresenter&) = delete;
     SynchronizePresenter& operator=(const SynchronizePresenter&) = delete;
@@ -60,15 +60,13 @@ public:
     /// Plans the groups over data fetched already (taken over).
     void TakeGroepData(std::unique_ptr<server::TBronDataList> bronnen,
                        std::unique_ptr<server::TLesGroepList> lesGroepen);
-    /// Logs in, fetches the pupils of every source (the sources only when the
-    /// group page did not fetch them) and plans the pupils. Without steps it
-    /// says the grade book is in line. False (after telling why) when that
-    /// could not be done.
+    /// Logs in, fetches the pupils of every source (the sources only when the group page did
+    /// not fetch them) and plans the pupils. Without steps it says the grade book is in line.
+    /// False (after telling why) when that could not be done.
     bool PrepareLeerlingen();
-    /// Plans the pupils over data fetched already (taken over): the sources
-    /// (nullptr: those the group page fetched) and the pupils of each source
-    /// in the same order (nullptr or missing: none). Throws what the plan's
-    /// Build throws.
+    /// Plans the pupils over data fetched already (taken over): the sources (nullptr: those the
+    /// group page fetched) and the pupils of each source in the same order (nullptr or missing:
+    /// none). Throws what the plan's Build throws.
     void TakeLeerlingData(std::unique_ptr<server::TBronDataList> bronnen,
                           std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen);
 
@@ -76,8 +74,7 @@ public:
     /// "Naar leerlingen" on the group page when its plan has no steps or has
     /// run, "Synchroniseren" otherwise.
     QString ButtonCaption() const;
-    /// Off before a page is prepared, on the pupil page without steps and
-    /// after the pupil plan ran.
+    /// Off before a page is prepared, on the pupil page without steps and after the pupil plan ran.
     bool ButtonEnabled() const;
     /// The main button: runs the page's plan or moves on to the pupils, and
     /// saves the whole grade book. True when the window is to close.
@@ -87,15 +84,13 @@ public:
     /// tree: the node or its parent is a group-creation step that has not
     /// run and holds no step for the same administration source.
     bool CanDrop(const TDisplayBronData* row, const QModelIndex& target) const;
-    /// Adds a source step for the row to the group step of the node; false
-    /// when CanDrop refuses.
+    /// Adds a source step for the row to the group step of the node; false when CanDrop refuses.
     bool Drop(const TDisplayBronData* row, const QModelIndex& target);
     /// Whether a group step may be added: on the group page, before its plan ran.
     bool CanAddGroep() const { return page_ == Page::Groepen && groepenPrepared_ && !groepenRun_; }
     /// Asks a name and adds a group step without sources.
     bool AddGroep();
-    /// Whether the node of the group tree is a group-creation step that has
-    /// not run.
+    /// Whether the node of the group tree is a group-creation step that has not run.
     bool CanRename(const QModelIndex& target) const;
     /// Asks a new name for the group step of the node.
     bool Rename(const QModelIndex& target);
@@ -129,6 +124,7 @@ private:
     Prompts& prompts_;
     LoginDialogFn dialog_;
     CommFactory factory_;
+    BusyHook busy_;
 
     Page page_ = Page::Groepen;
     bool groepenPrepared_ = false;

@@ -10,6 +10,7 @@
 
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/statusform.h"
 #include "gradesheet/synchro/synchroviews.h"
 #include "model/settings/config.h"
 
@@ -77,7 +78,7 @@ bool ExecuteSynchronizeToetsen(QWidget* parent, Prompts& prompts, model::TGroep&
                                model::TVak& vak) {
     model::TEnvironment* settings = model::GetEnvironment();
     if (!settings) return false;
-    SynchronizeToetsenPresenter presenter(*settings, prompts);
+    SynchronizeToetsenPresenter presenter(*settings, prompts, {}, ProcessingFormHook());
     if (!presenter.Prepare(&groep, &vak)) return false;
     TSynchronizeToetsenForm form(presenter, parent);
     form.exec();

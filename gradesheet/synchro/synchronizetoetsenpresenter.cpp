@@ -6,7 +6,6 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/base/statusform.h"
 #include "model/bron.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
@@ -49,10 +48,12 @@ std::vector<std::string> OnvolledigeKolommen(server::TUpdateToetsPeriodes& plan)
 }  // namespace
 
 SynchronizeToetsenPresenter::SynchronizeToetsenPresenter(model::TEnvironment& settings,
-                                                         Prompts& prompts, CommFactory factory)
+                                                         Prompts& prompts, CommFactory factory,
+                                                         BusyHook busy)
     : settings_(settings),
       prompts_(prompts),
       factory_(std::move(factory)),
+      busy_(std::move(busy)),
       plan_(std::make_unique<server::TUpdateToetsPeriodes>()),
       tree_(std::make_unique<TUpdateActionMediator>()) {
     if (!factory_) factory_ = NewWebSiteComm;
@@ -87,16 +88,17 @@ bool SynchronizeToetsenPresenter::Prepare(model::TGroep* groep, model::TVak* vak
     }
     std::vector<std::unique_ptr<server::TRapportPeriodeDataList>> periodes;
     try {
-        ProcessingScope busy("Ophalen rapportperiodes");
-        if (groep->Bronnen().ObjectState() != opf::posClean) groep->Bronnen().Read();
-        for (model::TBron* bron : groep->Bronnen()) {
-            if (!HasRapportPeriodes(bron->BronSubType())) {
-                periodes.push_back(nullptr);
-                continue;
+        RunBusy(busy_, "Ophalen rapportperiodes", [&] {
+            if (groep->Bronnen().ObjectState() != opf::posClean) groep->Bronnen().Read();
+            for (model::TBron* bron : groep->Bronnen()) {
+                if (!HasRapportPeriodes(bron->BronSubType())) {
+                    periodes.push_back(nullptr);
+                    continue;
+                }
+                periodes.push_back(comm->GetRapportPeriodes(
+                    bron->BronID(), server::GroepTypeToBronType(bron->BronSubType())));
             }
-            periodes.push_back(comm->GetRapportPeriodes(
-                bron->BronID(), server::GroepTypeToBronType(bron->BronSubType())));
-        }
+        });
     } catch (const std::exception& e) {
         prompts_.Message(MessageKind::Error, FailureText(kFetchFailed, e));
         return false;
@@ -145,7 +147,9 @@ bool SynchronizeToetsenPresenter::Create() {
     tree_->SetShowStateImages(true);
     bool ok = false;
     try {
-        plan_->Execute();
+        // Each column is saved as it is made, and deleted again when its
+        // period sources fail: all of it under the busy window.
+        RunBusy(busy_, "Aanmaken kolommen voor rapportpunten", [this] { plan_->Execute(); });
         if (plan_->ErrorCount() > 0) {
             char text[128];
             std::snprintf(text, sizeof text,

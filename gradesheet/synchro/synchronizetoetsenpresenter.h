@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/login/websitelogin.h"
 #include "gradesheet/synchro/updateactionmediator.h"
 #include "server/synchro/synchrotoetsperiodes.h"
@@ -29,16 +30,19 @@ class Prompts;
 
 /// The report columns of one group and subject. Owns the fetched period
 /// lists, the plan over them and the tree model that shows the plan. Talks
-/// to the teacher only through the prompts.
+/// to the teacher only through the prompts; the website work runs under the
+/// busy window, the messages never do.
 class SynchronizeToetsenPresenter {
 public:
     /// Makes the website operations object; it is logged in with the stored
     /// settings only (no login dialog).
     using CommFactory = gradesheet::CommFactory;
 
-    /// `factory` empty: a plain operations object.
+    /// `factory` empty: a plain operations object. The fetches and the
+    /// making of the columns run under `busy` (the window gives the busy
+    /// window).
     SynchronizeToetsenPresenter(model::TEnvironment& settings, Prompts& prompts,
-                                CommFactory factory = {});
+                                CommFactory factory = {}, BusyHook busy = {});
     ~SynchronizeToetsenPresenter();
     SynchronizeToetsenPresenter(const SynchronizeToetsenPresenter&) = delete;
     SynchronizeToetsenPresenter& operator=(const SynchronizeToetsenPresenter&) = delete;
@@ -83,6 +87,7 @@ private:
     model::TEnvironment& settings_;
     Prompts& prompts_;
     CommFactory factory_;
+    BusyHook busy_;
     bool prepared_ = false;
     bool ran_ = false;
     // The fetched lists first: the plan refers to them, the tree to the plan.

@@ -345,4 +345,42 @@ TEST_F(DemoBookTest, EveryEntrySentRunsUnderTheBusyWindow) {
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
+TEST_F(DemoBookTest, TheSavesOnAndAfterClosingRunUnderTheBusyWindow) {
+    testsupport::BusyRecorder busy([this] { return Changes().size(); });
+    app::ConfiguratiePresenter presenter(*env, prompts, Dialog(), busy.AsHook());
+    presenter.SetConfiguratie(configuratie);
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Road> roads = {
+        {"the close button",
+         [&] {
+             configuratie->SetLeerlingSort(model::lsNummer);
+             EXPECT_EQ(presenter.Close(), CloseResult::Ok);
+         }},
+        {"the save after the window",
+         [&] {
+             configuratie->SetKleurTekort(configuratie->KleurTekort() + 1);
+             presenter.SaveAll();
+         }},
+        {"a refused save passes on",
+         [&] {
+             configuratie->SetRowHeight(configuratie->RowHeight() + 1);
+             site.FailNext(500, "Database error");
+             EXPECT_ANY_THROW(presenter.Close());
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::size_t changes = Changes().size();
+        const std::size_t first = busy.Runs().size();
+        road.run();
+        EXPECT_EQ(Changes().size(), changes + 1);
+        EXPECT_EQ(busy.Messages(first), std::vector<std::string>{"Bewaren van de configuratie"});
+        EXPECT_EQ(busy.WorkInside(first), 1u);
+    }
+    EXPECT_TRUE(prompts.History().empty());
+}
+
 }  // namespace

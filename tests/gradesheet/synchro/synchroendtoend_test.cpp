@@ -1,7 +1,7 @@
 // The synchronisation presenter against the fake website with the sample
 // school: an empty grade book gets its groups, sources, pupils and
 // memberships; a second run proposes nothing; failures part-way are told
-// and lose nothing.
+// and lose nothing; the runs and saves write under the busy window.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "model/scorelon.h"
 #include "model/util/statusstack.h"
 #include "server/synchro/synchroleerlingacties.h"
+#include "support/busyrecorder.h"
 #include "support/rest_fixture.h"
 
 namespace {
@@ -44,12 +45,22 @@ protected:
         model::InitStatusStack();
     }
 
-    std::unique_ptr<SynchronizePresenter> NewPresenter() {
+    std::unique_ptr<SynchronizePresenter> NewPresenter(gradesheet::BusyHook busy = {}) {
         return std::make_unique<SynchronizePresenter>(
-            *model::GetEnvironment(), prompts, [](model::TEnvironment&, const std::string&) {
+            *model::GetEnvironment(), prompts,
+            [](model::TEnvironment&, const std::string&) {
                 ADD_FAILURE() << "the stored settings log in";
                 return false;
-            });
+            },
+            gradesheet::CommFactory{}, std::move(busy));
+    }
+
+    /// The POSTs, PUTs and DELETEs the website got since the last ClearRequests.
+    std::size_t Writes() const {
+        const auto calls = RESTCalls();
+        return static_cast<std::size_t>(
+            std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return !c.starts_with("GET "); }));
     }
 
     /// Both stages, as a teacher runs them with the main button.
@@ -172,6 +183,59 @@ TEST_F(SynchroWindowEndToEnd, FailedPupilStepsAreToldAndTheWindowStays) {
               "Leerling toevoegen Fout : Exception Geen leerling");
     EXPECT_EQ(StoredFor("ScorelonLid"), static_cast<std::size_t>(kMemberships))
         << "the steps that did run are saved";
+}
+
+}  // namespace
+
+namespace {
+
+class SynchroBusyWindow : public SynchroWindowEndToEnd {
+protected:
+    SynchroBusyWindow() {
+        busy.Forbid([this] { return prompts.History().size(); });
+    }
+
+    testsupport::BusyRecorder busy{[this] { return Writes(); }};
+};
+
+TEST_F(SynchroBusyWindow, BothRunsAndTheirSavesWriteUnderItAndEveryMessageComesAfter) {
+    auto presenter = NewPresenter(busy.AsHook());
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    prompts.AnswerAsk(gradesheet::Button::Yes);
+    ASSERT_FALSE(presenter->Synchronize());
+    ASSERT_TRUE(presenter->Synchronize());
+
+    EXPECT_EQ(busy.Messages(),
+              (std::vector<std::string>{
+                  "Ophalen klassen en groepen", "Aanmaken van de groepen",
+                  "Bewaren van het scorelonje", "Ophalen groepen en leerlingen",
+                  "Leerlingen in de groepen plaatsen", "Bewaren van het scorelonje"}));
+    EXPECT_GE(Writes(), static_cast<std::size_t>(kMemberships));
+    EXPECT_EQ(busy.WorkInside(), Writes()) << "no write while the teacher can click";
+    EXPECT_EQ(busy.ForbiddenInside(), 0u) << "no message or question under the busy window";
+    EXPECT_EQ(prompts.History().size(), 2u) << "the question after the groups, the outcome";
+}
+
+TEST_F(SynchroBusyWindow, ARefusedSaveIsToldAfterTheBusyWindow) {
+    auto presenter = NewPresenter(busy.AsHook());
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    fakesite::Failure refused;
+    refused.method = "POST";
+    refused.pathContains = "/REST/scorelongroep";
+    site->Inject(refused);
+    prompts.AnswerAsk(gradesheet::Button::No);
+
+    EXPECT_FALSE(presenter->Synchronize());
+
+    EXPECT_EQ(busy.Messages(),
+              (std::vector<std::string>{"Ophalen klassen en groepen", "Aanmaken van de groepen",
+                                        "Bewaren van het scorelonje"}));
+    EXPECT_GE(Writes(), 1u);
+    EXPECT_EQ(busy.WorkInside(), Writes());
+    EXPECT_EQ(busy.ForbiddenInside(), 0u);
+    ASSERT_FALSE(prompts.Messages().empty());
+    EXPECT_TRUE(prompts.Messages()[0].starts_with("Kan de wijzigingen niet bewaren op de website."))
+        << prompts.Messages()[0];
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "model/util/statusstack.h"
 #include "model/vak.h"
 #include "reportschool_fixture.h"
+#include "support/busyrecorder.h"
 #include "support/gradebook.h"
 #include "support/rest_fixture.h"
 
@@ -279,6 +280,57 @@ TEST_F(RapportToetsenTest, AColumnTheWebsiteRefusesIsToldAndNothingRunsTwice) {
     EXPECT_FALSE(presenter->CanCreate());
     EXPECT_FALSE(presenter->Create());
     EXPECT_EQ(StoredColumns(), 1u);
+}
+
+TEST_F(RapportToetsenTest, TheFetchAndEveryWriteOfTheColumnsRunUnderTheBusyWindow) {
+    // Each column saved as it is made, its period sources after it, and the
+    // compensating delete of a column whose sources fail: none of it may run
+    // while the teacher can still click, and no message may wait under the
+    // busy window.
+    struct Case {
+        const char* name;
+        std::vector<fakesite::Failure> refused;
+        std::size_t writes;  // POSTs and DELETEs the website gets
+    };
+    const std::vector<Case> cases = {
+        {"every column made", {}, 6},
+        {"a period refused: its column deleted again", {Refused("POST", "scorelonbron")}, 7},
+        {"the delete refused too",
+         {Refused("POST", "scorelonbron"), Refused("DELETE", "scorelontoets")},
+         7},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        // Each case on a subject of its own: the columns of the one before
+        // stay.
+        model::TVak* eigenVak = testsupport::AddVak(*groep, "VAK" + std::to_string(i), true);
+        eigenVak->Save();
+        site->ClearRequests();
+        testsupport::BusyRecorder busy([this] { return RESTCalls().size(); });
+        busy.Forbid([this] { return prompts.History().size(); });
+        SynchronizeToetsenPresenter presenter(*model::GetEnvironment(), prompts, {}, busy.AsHook());
+
+        ASSERT_TRUE(presenter.Prepare(groep, eigenVak));
+        EXPECT_EQ(busy.Messages(), std::vector<std::string>{"Ophalen rapportperiodes"});
+        EXPECT_EQ(PeriodeFetches(), 1u);
+        EXPECT_EQ(busy.WorkInside(), RESTCalls().size()) << "every fetch under the busy window";
+
+        site->ClearRequests();
+        busy.Clear();
+        for (const fakesite::Failure& failure : c.refused) site->Inject(failure);
+        presenter.Create();
+
+        std::size_t writes = 0;
+        for (const std::string& call : RESTCalls()) writes += !call.starts_with("GET ");
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(busy.Messages(),
+                  std::vector<std::string>{"Aanmaken kolommen voor rapportpunten"});
+        EXPECT_EQ(busy.WorkInside(), RESTCalls().size()) << "every call under the busy window";
+        EXPECT_EQ(busy.ForbiddenInside(), 0u) << "the outcome is told after the busy window";
+        EXPECT_FALSE(Shown().empty());
+        Forget();
+    }
 }
 
 TEST_F(RapportToetsenTest, NeedsAGroupAndASubject) {
