@@ -34,6 +34,7 @@ void BerekendeToetsPresenter::SetToets(model::TBerekenToets* toets,
     if (toets == toets_) return;
     toets_ = toets;
     memento_ = toets ? toets->CreateMemento() : nullptr;
+    state_ = toets ? toets->ObjectState() : opf::posEmpty;
     formuleBij_ = toets ? toets->Formule() : std::string();
     maximumBij_ = toets ? toets->Maximum() : opf::Fixed();
     list_.SetToets(toets);
@@ -164,7 +165,9 @@ bool BerekendeToetsPresenter::Accept() {
 }
 
 void BerekendeToetsPresenter::Cancel() {
-    if (toets_ && memento_) toets_->RestoreMemento(*memento_);
+    if (!toets_ || !memento_) return;
+    toets_->RestoreMemento(*memento_);
+    toets_->SetObjectState(state_);
 }
 
 void BerekendeToetsPresenter::ObjectNotify(const opf::Notification& notification) {

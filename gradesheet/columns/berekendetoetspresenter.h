@@ -14,6 +14,7 @@
 
 #include "gradesheet/columns/formulalist.h"
 #include "opf/fixed.h"
+#include "opf/object.h"
 #include "opf/observer.h"
 
 namespace model {
@@ -104,7 +105,9 @@ public:
     /// Error message and answers false, saving nothing. Errors while saving
     /// the column pass to the caller.
     bool Accept();
-    /// Cancel: puts the column back as it was when it was set.
+    /// Cancel: puts the column back as it was when it was set, its state
+    /// too: a column that had nothing to save has nothing to save after a
+    /// cancelled dialog, whatever was typed meanwhile; one that had stays so.
     void Cancel();
 
 private:
@@ -115,6 +118,7 @@ private:
     model::TBerekenToets* toets_ = nullptr;
     const model::TBaseToetsList* toetsen_ = nullptr;
     std::unique_ptr<model::TBaseToetsMemento> memento_;
+    opf::TPerObjectState state_ = opf::posEmpty;
     /// The formula and maximum when the column was set.
     std::string formuleBij_;
     opf::Fixed maximumBij_;

@@ -40,7 +40,13 @@ void ReadBerekenBronnen(model::TBerekenToets& toets) {
         periode->SetCode(model::UTF8Left(bron.Code(), 10));
         periode->SetOmschrijving(model::UTF8Left(bron.Omschrijving(), 50));
         periode->SetPE_ID(bron.BronID());
+        periode->SetObjectState(opf::posClean);
+        // The period comes from the website, not from the teacher: a column
+        // that held nothing to save still holds nothing, so that looking at
+        // the sheet never writes the column back over a newer one.
+        const opf::TPerObjectState state = toets.ObjectState();
         toets.SetRapportPeriode(periode.release());
+        if (state == opf::posClean) toets.SetObjectState(opf::posClean);
     }
     ReadUnlessClean(toets.VakOnderdeelBronnen());
 }

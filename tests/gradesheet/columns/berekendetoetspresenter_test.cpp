@@ -194,6 +194,24 @@ TEST_F(CalcFormTest, CancelPutsTheColumnBack) {
     EXPECT_EQ(edited->Maximum(), opf::Fixed(40));
 }
 
+// What was typed and cancelled is nothing to save: a column that had nothing
+// to save still has nothing, one with a change not yet saved keeps it.
+TEST_F(CalcFormTest, CancelLeavesTheColumnAsMuchToSaveAsItHad) {
+    for (const opf::TPerObjectState state : {opf::posClean, opf::posUpdate, opf::posCreate}) {
+        SCOPED_TRACE(opf::ObjectStateName(state));
+        model::TBerekenToets* edited = Edited("(2*'T1')");
+        edited->SetObjectState(state);
+        BerekendeToetsPresenter dialog(prompts);
+        dialog.SetToets(edited, &groep->Toetsen());
+        dialog.AddToetsen({t2});
+        dialog.SetWeight(0, "3");
+        edited->SetOmschrijving("Anders");
+        dialog.Cancel();
+        EXPECT_EQ(edited->Formule(), "(2*'T1')");
+        EXPECT_STREQ(opf::ObjectStateName(edited->ObjectState()), opf::ObjectStateName(state));
+    }
+}
+
 // Under a decimal comma the grid shows 0,5 but the formula keeps 0.5.
 TEST_F(CalcFormTest, WeightsAreWrittenWithAPointUnderADecimalComma) {
     model::SetDecimalSeparator(',');
