@@ -181,6 +181,11 @@ void TVisToets_ReadList::JSONToObject(const Json& json) {
         toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
                             scorelon);
         byID_.AddIfAbsent(id, toets);
+    } else if (toets->ObjectState() == opf::posUpdate || toets->ObjectState() == opf::posDelete) {
+        // The reply holds every column of the book, also when one group is
+        // read: a column whose change the website has not taken yet (a total
+        // whose unsent flag it refused) keeps the change, to be saved later.
+        return;
     }
 
     auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);

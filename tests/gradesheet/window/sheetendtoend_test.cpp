@@ -242,6 +242,17 @@ TEST_F(SheetEndToEnd, MarkEntryUnsendsEveryTotalOverTheColumnWhateverTheWebsiteR
               "De punten zijn bewaard, maar de website kon niet onthouden dat het totaal B "
               "opnieuw doorgestuurd moet worden. Stuur het opnieuw door naar het rapport.");
 
+    // Another group read meanwhile (its columns come with every column of the
+    // book) does not put back the flag the website still holds for B.
+    model::TBerekenToets* b = static_cast<model::TBerekenToets*>(Column("B"));
+    model::TGroep* wiskunde = presenter->Groep();
+    for (model::TGroep* groep : presenter->Groepen())
+        if (groep != wiskunde) presenter->SelectGroep(groep);
+    presenter->SelectGroep(wiskunde);
+    ASSERT_EQ(Column("B"), b);
+    EXPECT_FALSE(b->Doorgestuurd());
+    EXPECT_EQ(b->ObjectState(), opf::posUpdate);
+
     // What the website holds, read afresh.
     Reopen();
     EXPECT_FALSE(static_cast<model::TBerekenToets*>(Column("TOT"))->Doorgestuurd());
