@@ -47,10 +47,8 @@ public:
     std::function<void()> OnChanged;
     /// Called with each status text while the form is the status display.
     std::function<void(const std::string& text)> OnStatus;
-    /// Called once a chosen group is in the form (its rows, its first
-    /// subject or none, that subject's columns), before anything is asked
-    /// about it: the window shows the sheet at once, the list of groups on
-    /// the group together with the grid, even while the step goes on.
+    /// Called once a chosen group is in the form, before anything is asked
+    /// about it: the window paints it now, its list line and grid together.
     std::function<void()> OnGroepShown;
 
     // Groups, subjects, rows and columns ------------------------------------
