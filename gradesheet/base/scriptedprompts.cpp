@@ -44,12 +44,17 @@ const ScriptedPrompts::Answer& ScriptedPrompts::Next(Kind what, const std::strin
     return next;
 }
 
+void ScriptedPrompts::Record(Shown shown) {
+    shown_.push_back(std::move(shown));
+    if (look_) look_(shown_.back());
+}
+
 void ScriptedPrompts::Message(MessageKind kind, const std::string& text) {
     Shown shown;
     shown.what = Kind::Message;
     shown.kind = kind;
     shown.text = text;
-    shown_.push_back(std::move(shown));
+    Record(std::move(shown));
 }
 
 Button ScriptedPrompts::Ask(MessageKind kind, const std::string& text,
@@ -65,7 +70,7 @@ Button ScriptedPrompts::Ask(MessageKind kind, const std::string& text,
     shown.text = text;
     shown.buttons = buttons;
     shown.defaultButton = defaultButton;
-    shown_.push_back(std::move(shown));
+    Record(std::move(shown));
     const Button result = answer.button;
     answers_.pop_front();
     return result;
@@ -86,7 +91,7 @@ int ScriptedPrompts::Choose(MessageKind kind, const std::string& caption, const 
     shown.text = text;
     shown.buttonCaptions = buttons;
     shown.defaultIndex = defaultIndex;
-    shown_.push_back(std::move(shown));
+    Record(std::move(shown));
     const int result = answer.index;
     answers_.pop_front();
     return result;
@@ -102,7 +107,7 @@ std::optional<std::string> ScriptedPrompts::Input(const std::string& caption,
     shown.text = label;
     shown.initial = initial;
     shown.secret = secret;
-    shown_.push_back(std::move(shown));
+    Record(std::move(shown));
     std::optional<std::string> result = answer.text;
     answers_.pop_front();
     return result;

@@ -4,8 +4,10 @@
 // message, question and input box is recorded in the order it was shown.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gradesheet/base/prompts.h"
@@ -37,6 +39,10 @@ public:
     ScriptedPrompts& AnswerChoose(int index);
     /// Scripts the answer to the next Input (nothing: cancelled).
     ScriptedPrompts& AnswerInput(std::optional<std::string> text);
+    /// Runs `look` with each thing shown from now on, while it is shown
+    /// (before its answer is given back): a test looks at the windows then.
+    /// An empty function looks no more.
+    void WhileShown(std::function<void(const Shown&)> look) { look_ = std::move(look); }
 
     /// Messages need no scripted answer; each is recorded.
     void Message(MessageKind kind, const std::string& text) override;
@@ -68,9 +74,11 @@ private:
         std::optional<std::string> text;
     };
     const Answer& Next(Kind what, const std::string& text) const;
+    void Record(Shown shown);
 
     std::deque<Answer> answers_;
     std::vector<Shown> shown_;
+    std::function<void(const Shown&)> look_;
 };
 
 /// The name of a kind ("Ask", ...), for messages.

@@ -172,6 +172,7 @@ TPuntenForm::TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent
     mediator_.SetActive(true);
 
     presenter_->OnChanged = [this] { Refresh(); };
+    presenter_->OnGroepShown = [this] { PaintGroepNow(); };
     configWatch_ = std::make_unique<ConfigWatch>([this] { mediator_.Redraw(); });
     // Painted at once; no click or key is handled in the middle of the work.
     presenter_->OnStatus = [this](const std::string& text) {
@@ -189,6 +190,7 @@ TPuntenForm::TPuntenForm(Prompts& prompts, SheetDialogs dialogs, QWidget* parent
 TPuntenForm::~TPuntenForm() {
     configWatch_.reset();
     presenter_->OnChanged = nullptr;
+    presenter_->OnGroepShown = nullptr;
     presenter_->OnStatus = nullptr;
     grid_->SetMediator(nullptr);
     mediator_.SetActive(false);

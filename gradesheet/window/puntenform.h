@@ -76,6 +76,9 @@ private:
     void GroepChosen();
     /// Puts the list's current and selected item on the shown group.
     void ShowChosenGroep();
+    /// Paints the window now with the group the presenter just showed,
+    /// the grid too though the step holds it still.
+    void PaintGroepNow();
 
     Prompts& prompts_;
     std::unique_ptr<PuntenPresenter> presenter_;

@@ -1,6 +1,8 @@
 // The grade-sheet window's list of groups: the panel, the teacher's choice
 // of a group, and the panel's width and visibility kept in "scorelon.ini".
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QList>
@@ -15,6 +17,7 @@
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/formstate.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/sheet/puntengridview.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/groep.h"
 #include "model/settings/inifile.h"
@@ -57,6 +60,10 @@ void TPuntenForm::GroepChosen() {
     model::TGroep* groep = index >= 0 && index < presenter_->Groepen().Count()
                                ? presenter_->Groepen().Items(index)
                                : nullptr;
+    // While the chosen group is read (the website may take its time) the
+    // grid shows the group it showed, and so does the list; the line moves
+    // when the grid shows the chosen group.
+    ShowChosenGroep();
     if (groep && groep != presenter_->Groep())
         RunStep("De groep kon niet getoond worden.", [&] { presenter_->SelectGroep(groep); });
     // Shown or not, the list names the group the grid shows.
@@ -78,6 +85,19 @@ void TPuntenForm::ShowChosenGroep() {
         groepen_->setCurrentItem(shown);
     }
     refreshing_ = wasRefreshing;
+}
+
+void TPuntenForm::PaintGroepNow() {
+    ShowBook();
+    // The window lays itself out for the new tabs, and the grid shows or
+    // hides its scroll bars for the new rows and columns, now: both wait on
+    // posted events, and no other event runs here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(grid_, QEvent::MetaCall);
+    const bool held = !grid_->updatesEnabled();
+    grid_->setUpdatesEnabled(true);
+    repaint();
+    grid_->setUpdatesEnabled(!held);
 }
 
 void TPuntenForm::LoadGroepPanel() {

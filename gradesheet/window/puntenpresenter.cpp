@@ -133,12 +133,11 @@ void PuntenPresenter::ShowGroep() {
             }
         }
     } refresh{*this};
-    if (!groep_->Vakken().Empty()) {
-        SelectVak(groep_->Vakken().Items(0));
-        return;
-    }
-    SelectVak(nullptr);
-    AskForVak();
+    const bool noVak = groep_->Vakken().Empty();
+    SelectVak(noVak ? nullptr : groep_->Vakken().Items(0));
+    // The teacher sees the group before being asked what to do with it.
+    if (OnGroepShown) OnGroepShown();
+    if (noVak && groep_) AskForVak();
 }
 
 void PuntenPresenter::AskForVak() {

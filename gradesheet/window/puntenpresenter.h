@@ -47,6 +47,9 @@ public:
     std::function<void()> OnChanged;
     /// Called with each status text while the form is the status display.
     std::function<void(const std::string& text)> OnStatus;
+    /// Called once a chosen group is in the form, before anything is asked
+    /// about it: the window paints it now, its list line and grid together.
+    std::function<void()> OnGroepShown;
 
     // Groups, subjects, rows and columns ------------------------------------
     /// Every group of the grade book, by description (a view).
