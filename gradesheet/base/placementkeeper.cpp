@@ -69,8 +69,10 @@ bool PlacementKeeper::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Move:
             // The program moved the window itself (the window manager's
             // moves are spontaneous): that placement stands, and its frame
-            // is looked at anew.
+            // is looked at anew. A move of a hidden window arrives just
+            // before it shows; InitForm's own is the stored edge.
             if (!event->spontaneous() && !placing_) {
+                if (!shown_ && target_ && window_.pos() != *target_) target_.reset();
                 pending_.reset();
                 edge_.reset();
             }
@@ -153,7 +155,7 @@ void PlacementKeeper::SetClientArea(const QRect& client) {
 void PlacementKeeper::Hidden() {
     if (!shown_) return;
     shown_ = false;
-    const QPoint edge = edge_.value_or(FrameEdge(window_.geometry(), FrameMarginsFor(window_)));
+    const QPoint edge = edge_ ? *edge_ : FrameEdge(window_.geometry(), FrameMarginsFor(window_));
     pending_.reset();
     edge_.reset();
     target_ = edge;

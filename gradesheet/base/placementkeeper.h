@@ -27,9 +27,10 @@ QRect ClientAreaForFrameAt(const QWidget& window, const QPoint& edge, const QMar
 
 /// Keeps the placement of one window (it is the window's child and watches
 /// its events).
-/// - Shown: the frame goes to the stored edge (or, without one, stays where
-///   the window is and is only fitted on screen, so that Qt may still centre
-///   a dialog), by setting the client area for the frame that is known or
+/// - Shown: the frame goes to the stored edge (or, without one or when the
+///   program has moved the window itself since InitForm, stays where the
+///   window is and is only fitted on screen, so that Qt may still centre a
+///   dialog), by setting the client area for the frame that is known or
 ///   guessed (FrameMarginsFor). Qt is never asked to place a frame: whether
 ///   it takes a position as the frame's or the client area's depends on what
 ///   happened to the window before it was mapped.

@@ -72,6 +72,11 @@ protected:
         [this](const QWidget&) { return known ? std::optional<QMargins>(frame) : std::nullopt; }};
 };
 
+/// Lets a shown window be exposed, then looked at again after that event.
+void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
 enum class Closing { Escape, Button, CloseEvent };
 
 void Close(QDialog& w, Closing how) {
@@ -119,8 +124,7 @@ TEST_F(PlacementTest, AWindowComesBackWhereItsFrameWasWhateverWasKnownOfTheFrame
                     known = c.atShow;
                     w->show();
                     known = c.whileShown;
-                    // Exposed, then looked at again after that event.
-                    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+                    Settle();
                     if (c.whileShown) {
                         const QRect placed = w->geometry().marginsAdded(frame);
                         EXPECT_EQ(placed.topLeft(), edge) << at;
@@ -134,6 +138,32 @@ TEST_F(PlacementTest, AWindowComesBackWhereItsFrameWasWhateverWasKnownOfTheFrame
             }
         }
     }
+}
+
+/// What the program does with a window after InitForm stands: moved before
+/// it shows, it shows there as if nothing were stored; moved while shown,
+/// that is where it comes back.
+TEST_F(PlacementTest, AWindowTheProgramPlacesItselfKeepsThatPlacement) {
+    known = true;
+    const auto shownAfterMove = [this] {
+        auto w = Window(false);
+        w->move(500, 400);
+        w->show();
+        Settle();
+        return w;
+    };
+    const QRect unstored = shownAfterMove()->geometry();
+    Store({200, 300}, {300, 200});
+    auto w = shownAfterMove();
+    EXPECT_EQ(w->geometry(), unstored);
+
+    const QRect client(QPoint(600, 450) + QPoint(frame.left(), frame.top()), QSize(300, 200));
+    w->setGeometry(client);
+    Close(*w, Closing::Escape);
+    EXPECT_EQ(Stored(), QPoint(600, 450));
+    w->show();
+    Settle();
+    EXPECT_EQ(w->geometry(), client);
 }
 
 }  // namespace
