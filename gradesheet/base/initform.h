@@ -35,15 +35,16 @@ std::string FormStateFileName();
 /// 1. Tool buttons get flat drawing; outside "TMainForm" they show only their
 ///    icon. 2. With DesignDPI at least 1 the window is scaled. 3. The stored
 ///    placement is restored (position, and size for a sizeable window); a
-///    window without one keeps its designed placement. 4. Each time the
-///    window is about to be shown it is moved (and a sizeable one shrunk)
-///    inside the available area of its screen, its frame included
-///    (PlaceOnScreen); a window shown before the window manager had framed
-///    it is checked again once its frame is known. 5. When the window is
-///    hidden or destroyed its placement is written back, the position as
-///    the frame's top-left edge. 6. A
-///    non-empty caption goes through SetFormCaption. Installs the Return rule
-///    of dialogs (InstallReturnPressesDefault).
+///    window without one keeps its designed placement. The stored position
+///    is the frame's top-left edge (title bar and borders included). 4. Each
+///    time the window is shown its frame is put there (else it stays where
+///    it is), moved (and a sizeable window shrunk) so that the whole frame
+///    lies inside the available area of its screen; a window shown before
+///    its frame was known is placed again once it is. 5. When the window is
+///    hidden or destroyed the frame's top-left edge is written back, taken
+///    from a position whose frame was known (PlacementKeeper); the next show
+///    goes back there. 6. A non-empty caption goes through SetFormCaption.
+///    Installs the Return rule of dialogs (InstallReturnPressesDefault).
 void InitForm(QWidget& window, const std::string& caption = {});
 void InitForm(QWidget& window, const TFormNames& names, const std::string& caption = {});
 
@@ -70,6 +71,10 @@ void SetAvailableScreenAreasOverride(std::vector<QRect> areas);
 /// rectangle when there are no screens.
 QRect ScreenAreaFor(const QRect& frame, const std::vector<QRect>& areas);
 
+/// True when the window manager draws a frame (title bar and borders) around
+/// window: a top-level window that is no popup, tool tip or splash screen and
+/// not frameless.
+bool HasWindowFrame(const QWidget& window);
 /// The frame the window manager draws around window (title bar and borders)
 /// when it is known: the platform tells it once the window has been framed.
 /// Empty before that, and always for a window without a frame.
@@ -82,7 +87,8 @@ QMargins FrameMarginsFor(const QWidget& window);
 /// Moves window inside the available area of its screen (multi-screen
 /// aware), shrinking a sizeable window that is larger than the area, so that
 /// its whole frame lies inside (FrameMarginsFor). The window's pos() is
-/// taken as its frame's top-left edge.
+/// taken as its frame's top-left edge; a maximised, full-screen or minimised
+/// window is left alone.
 void PlaceOnScreen(QWidget& window);
 
 /// Replaces what the platform tells of windows' frames (tests): `source`

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QToolButton>
+#include <QWindow>
 #include <optional>
 
 #include "gradesheet/base/dpiscale.h"
@@ -253,11 +254,12 @@ TEST_F(FramedDesktopTest, AWindowShownBeforeAnyFrameWasKnownIsPlacedAgainOnceItI
     InitForm(*w);
     w->show();
     EXPECT_EQ(w->pos(), QPoint(200, 390));  // nothing known to go by
-    // The window manager has framed it; meanwhile it stands elsewhere for a
-    // moment, which the look again does not go by.
+    // The window manager has framed it; meanwhile it put the window
+    // elsewhere for a moment, which the look again does not go by.
     known = true;
-    w->move(0, 0);
-    QCoreApplication::processEvents();
+    w->windowHandle()->setPosition(0, 0);
+    // It is exposed, then looked at again after that event.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(w->geometry(), fits);
 }
 
