@@ -91,7 +91,7 @@ TEST_F(GuardTest, AWebsiteRefusalIsToldInTheWebsitesOwnWords) {
         testsupport::LogCapture log;
         EXPECT_FALSE(Guard(prompts, what, c.step));
         ASSERT_EQ(prompts.Messages().size(), 1u);
-        const std::string& told = prompts.Messages()[0];
+        const std::string told = prompts.Messages()[0];
         EXPECT_EQ(told, c.told);
         for (const char* client : {"EUlvoWebClient", "Request failed", "Server responded", "REST"})
             EXPECT_EQ(told.find(client), std::string::npos) << client;

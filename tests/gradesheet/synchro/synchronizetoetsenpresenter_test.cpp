@@ -192,21 +192,22 @@ TEST_F(RapportToetsenTest, AColumnWhosePeriodTheWebsiteRefusesIsNotMade) {
     gradesheet::TUpdateActionMediator& tree = presenter->Tree();
     const QModelIndex top = tree.index(0, 0);
     const auto line = [&](const QModelIndex& index) {
-        return std::make_pair(
-            index.data().toString().toStdString(),
-            static_cast<gradesheet::TSyncImage>(index.data(gradesheet::StateImageRole).toInt()));
+        return std::make_pair(index.data().toString().toStdString(),
+                              index.data(gradesheet::StateImageRole).toInt());
     };
-    using gradesheet::TSyncImage;
+    const int failed = static_cast<int>(gradesheet::TSyncImage::RunFailed);
     const std::string fout = " Fout : Sessie verlopen: meld opnieuw aan";
-    EXPECT_EQ(line(top), std::make_pair("Groep " + groep->Omschrijving() + " aanpassen" + fout,
-                                        TSyncImage::RunFailed));
+    EXPECT_EQ(line(top),
+              std::make_pair("Groep " + groep->Omschrijving() + " aanpassen" + fout, failed));
     ASSERT_EQ(tree.rowCount(top), 3);
-    EXPECT_EQ(line(tree.index(0, 0, top)),
-              std::make_pair("Rapport punt toevoegen voor periode P1: Eerste trimester" + fout,
-                             TSyncImage::RunFailed));
+    EXPECT_EQ(
+        line(tree.index(0, 0, top)),
+        std::make_pair("Rapport punt toevoegen voor periode P1: Eerste trimester" + fout, failed));
     for (int row : {1, 2}) {
-        EXPECT_EQ(line(tree.index(row, 0, top)).second, TSyncImage::RunOk) << row;
-        EXPECT_FALSE(line(tree.index(row, 0, top)).first.contains(" Fout : ")) << row;
+        EXPECT_EQ(line(tree.index(row, 0, top)).second,
+                  static_cast<int>(gradesheet::TSyncImage::RunOk))
+            << row;
+        EXPECT_EQ(line(tree.index(row, 0, top)).first.find(" Fout : "), std::string::npos) << row;
     }
 }
 
