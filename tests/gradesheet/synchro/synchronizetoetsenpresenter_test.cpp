@@ -254,7 +254,7 @@ TEST_F(RapportToetsenTest, EarlyExitsSayWhyAndMakeNothing) {
          "voor deze groep.",
          1},
         {"the administration fails", [&] { site->Inject(broken); },
-         "Kan de rapportperiodes van de administratie niet ophalen.", 1},
+         "Kan de rapportperiodes van de administratie niet ophalen.\nInternal error", 1},
         {"a code taken by an entered column",
          [this] { testsupport::AddToets<model::TIngaveToets>(*groep, vak, "p2"); },
          "De volgende kolom(men) bestaan reeds, en kunnen niet aangemaakt worden:\nP2", 1},
