@@ -17,10 +17,19 @@ public:
     /// Puts a text before the message; for handlers that add context and
     /// rethrow the same exception.
     void PrefixMessage(const std::string& prefix) { message_ = prefix + message_; }
+    /// What the other side of a failed exchange (the school website) said in
+    /// its own words, for the user to read instead of the message; empty
+    /// when it said nothing of its own, and for every failure of the program
+    /// itself.
+    virtual std::string RemoteMessage() const { return {}; }
 
 private:
     std::string message_;
 };
+
+/// The RemoteMessage of `e` when it is one of the program's exceptions;
+/// empty otherwise.
+std::string RemoteMessage(const std::exception& e);
 
 /// A text or number that cannot be converted (dates, numbers, enumeration names).
 class EConvertError : public Exception {

@@ -1,6 +1,7 @@
 #include "gradesheet/base/failuretext.h"
 
 #include "model/scorelon.h"
+#include "opf/exceptions.h"
 #include "opf/log.h"
 
 namespace gradesheet {
@@ -8,8 +9,16 @@ namespace gradesheet {
 std::string FailureText(const std::string& what, const std::exception& e) {
     opf::LogError(what + ": " + e.what());
     std::string text = what;
-    if (dynamic_cast<const model::EScorelon*>(&e)) text += "\n" + std::string(e.what());
+    if (std::string own = opf::RemoteMessage(e); !own.empty())
+        text += "\n" + own;
+    else if (dynamic_cast<const model::EScorelon*>(&e))
+        text += "\n" + std::string(e.what());
     return text;
+}
+
+std::string ReasonText(const std::exception& e) {
+    std::string own = opf::RemoteMessage(e);
+    return own.empty() ? std::string(e.what()) : own;
 }
 
 }  // namespace gradesheet

@@ -8,9 +8,15 @@
 namespace gradesheet {
 
 /// The message for a failure caught while doing `what` (a Dutch sentence):
-/// `what`, followed on a line of its own by the failure's text when it is one
-/// of the model's own failures (those are written in Dutch). Writes `what`
-/// and the failure's text to the log. Never throws for a loggable failure.
+/// `what`, followed on a line of its own by the website's own message when
+/// the website refused with one, else by the failure's text when it is one
+/// of the model's own failures (those are written in Dutch). The web
+/// client's own text (HTTP codes, replies) is never shown. Writes `what` and
+/// the failure's text to the log. Never throws for a loggable failure.
 std::string FailureText(const std::string& what, const std::exception& e);
+
+/// The reason of a failure where a window shows one whatever the failure:
+/// the website's own message when it gave one, else the failure's text.
+std::string ReasonText(const std::exception& e);
 
 }  // namespace gradesheet

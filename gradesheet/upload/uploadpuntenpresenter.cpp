@@ -423,7 +423,7 @@ bool UploadPuntenPresenter::SendWithRetry(std::unique_ptr<server::TPuntDataList>
                 MessageKind::Error, "Doorsturen mislukt",
                 "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
                 "ontvangen:\n" +
-                    std::string(e.what()) + "\nWat wilt u doen ?",
+                    ReasonText(e) + "\nWat wilt u doen ?",
                 {"Punten opnieuw doorsturen", "Later nog eens proberen."}, 0);
             if (answer != 0) return false;
         }

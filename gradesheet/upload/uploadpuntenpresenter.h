@@ -95,8 +95,9 @@ public:
     /// The send button: checks the choices, asks to confirm, records the
     /// chosen parts with the column (saving each new source), sends (each
     /// pupil under the part of their own class, the count appended to the
-    /// sent comments only), and offers to try again after a failure: a retry
-    /// logs in again first (given up, so is the send), what was typed stays.
+    /// sent comments only), and offers to try again after a failure, telling
+    /// the website's own message when it gave one: a retry logs in again
+    /// first (given up, so is the send), what was typed stays.
     /// True when sent; the column is then marked as sent and saved.
     bool Send();
     bool Sent() const { return sent_; }

@@ -14,6 +14,8 @@
 #include "model/toets.h"
 #include "model/util/wautils.h"
 #include "model/vak.h"
+#include "opf/exceptions.h"
+#include "opf/log.h"
 #include "opf/object.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/commwebsite.h"
@@ -62,10 +64,12 @@ void ReadMissing(model::TGroep& groep) {
     ReadUnlessClean(groep.Punten());
 }
 
-/// Why the read failed, for the teacher: when the website gave no reply at
-/// all the web client's text says only that nothing was found, so the
-/// transport's own words are told instead.
+/// Why the read failed, for the teacher: the website's own message when it
+/// refused with one; when it gave no reply at all the web client's text says
+/// only that nothing was found, so the transport's own words are told
+/// instead.
 std::string Reason(const std::exception& e) {
+    if (std::string own = opf::RemoteMessage(e); !own.empty()) return own;
     if (model::RemoteMode() && dynamic_cast<const server::EUlvoWebClient*>(&e)) {
         const std::string& transport = server::GetWebSiteComm().WebClient().LastTransportError();
         if (!transport.empty()) return "de website gaf geen antwoord (" + transport + ").";
@@ -79,6 +83,7 @@ void ReadGroepDetails(model::TGroep& groep) {
     try {
         ReadMissing(groep);
     } catch (const std::exception& e) {
+        opf::LogError("Reading the group \"" + groep.Omschrijving() + "\" failed: " + e.what());
         model::RaiseScorelonError("De gegevens van de groep \"" + groep.Omschrijving() +
                                   "\" konden niet gelezen worden: " + Reason(e));
     }

@@ -16,7 +16,9 @@ namespace gradesheet {
 /// clean): a list that a failed read or another window left partly filled
 /// is read again, and the read finds what it holds by ID, so nothing is
 /// doubled. A failure raises EScorelon naming the group and why (the
-/// website's own words when it did not answer); what was read stays.
+/// website's own message when it refused with one, the transport's words
+/// when it did not answer); the failure as it was goes to the log; what was
+/// read stays.
 void ReadGroepDetails(model::TGroep& groep);
 
 }  // namespace gradesheet

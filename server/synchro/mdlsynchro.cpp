@@ -6,6 +6,7 @@
 #include "model/toets.h"
 #include "model/util/wautils.h"
 #include "opf/exceptions.h"
+#include "opf/log.h"
 
 namespace server {
 
@@ -33,6 +34,11 @@ const opf::ClassInfo& TSynchronizeAction::StaticClassInfo() {
 void TSynchronizeAction::SetExecuteError(const std::string& value) {
     executeError_ = value;
     NotifyChanged();
+}
+
+void TSynchronizeAction::RecordFailure(const std::exception& e) {
+    opf::LogError("Synchronisation step \"" + Description() + "\" failed: " + ExceptionText(e));
+    SetExecuteError(StepErrorText(e));
 }
 
 void TSynchronizeAction::SetSelected(bool value) {
@@ -162,6 +168,11 @@ TSynchronizeAction* ExecuteActionList(TSynchronizeModel* plan, const opf::Object
 std::string ExceptionText(const std::exception& e) {
     const auto* own = dynamic_cast<const opf::Exception*>(&e);
     return std::string(own ? own->ClassName() : "Exception") + " " + e.what();
+}
+
+std::string StepErrorText(const std::exception& e) {
+    std::string own = opf::RemoteMessage(e);
+    return own.empty() ? ExceptionText(e) : own;
 }
 
 std::string LeftText(std::string_view text, std::size_t maximum) {

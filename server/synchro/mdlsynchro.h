@@ -33,6 +33,10 @@ public:
     const std::string& ExecuteError() const { return executeError_; }
     /// Stores the text and notifies the observers.
     void SetExecuteError(const std::string& value);
+    /// Records a failure caught while running: ExecuteError becomes
+    /// StepErrorText of it, the exception's own text (ExceptionText) goes to
+    /// the log.
+    void RecordFailure(const std::exception& e);
 
     bool Selected() const { return selected_; }
     /// Stores the value and notifies the observers, also when it is the same
@@ -135,6 +139,11 @@ TSynchronizeAction* ExecuteActionList(TSynchronizeModel* plan, const opf::Object
 /// message ("Exception" stands for the class of exceptions from outside the
 /// program).
 std::string ExceptionText(const std::exception& e);
+
+/// The failure text a step keeps for a caught exception, as the teacher
+/// reads it on the step's line: the website's own message when it refused
+/// with one, else ExceptionText.
+std::string StepErrorText(const std::exception& e);
 
 /// At most `maximum` characters of `text` from the start, never splitting a
 /// UTF-8 character (the model measures its text limits in characters).

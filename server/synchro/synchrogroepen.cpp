@@ -45,7 +45,7 @@ bool TAddGroepAction::Execute() {
         }
         return true;
     } catch (const std::exception& e) {
-        SetExecuteError(ExceptionText(e));
+        RecordFailure(e);
         return false;
     }
 }

@@ -75,8 +75,13 @@ bool TUpdateGroepAction::Execute() {
         step->MarkExecuted();
         result = result && ok;
     }
+    // Each line of the tree shows how its own step went: a report column
+    // that failed shows as failed, not only its group.
     for (TToetsAction* step : *toetsActies_) {
-        if (step->Selected()) result = RunDirect(*this, *step) && result;
+        if (!step->Selected()) continue;
+        const bool ok = RunDirect(*this, *step);
+        step->MarkExecuted();
+        result = result && ok;
     }
     return result;
 }
@@ -180,7 +185,7 @@ bool TLeerlingInGroepAction::Execute() {
         if (!tot_.IsEmpty()) lid->SetTot(tot_);
         return true;
     } catch (const std::exception& e) {
-        SetExecuteError(ExceptionText(e));
+        RecordFailure(e);
         return false;
     }
 }
@@ -290,7 +295,7 @@ bool TAddLeerlingAction::Execute() {
         SetLeerling(leerling);
         return true;
     } catch (const std::exception& e) {
-        SetExecuteError(ExceptionText(e));
+        RecordFailure(e);
         return false;
     }
 }

@@ -29,8 +29,8 @@ public:
     /// Also switches every pupil, source and report-column step.
     void SetSelected(bool value) override;
     /// Runs the source steps in the plan of this step until one fails, then
-    /// the selected pupil steps (each marked executed) and report-column
-    /// steps directly, outside the plan's counters. Fails when any of them
+    /// the selected pupil steps and report-column steps directly (each
+    /// marked executed), outside the plan's counters. Fails when any of them
     /// failed, with the first failure text. Exceptions are not caught.
     bool Execute() override;
 

@@ -110,14 +110,21 @@ bool TAddToetsAction::Execute() {
     SetToets(toets.get());
     model::TBerekenToets* column = toets.get();
     groep->Toetsen().Add(toets.release());
-    column->Save();
+    try {
+        column->Save();
+    } catch (const std::exception& e) {
+        // The run stops here; this step's line still tells why.
+        RecordFailure(e);
+        MarkExecuted();
+        throw;
+    }
     // The sources name the column as their owner: they go once it has its
     // website ID. A column without them could never send a report mark, so
     // it does not stay when they fail.
     try {
         bronnen.Save();
     } catch (const std::exception& e) {
-        SetExecuteError(ExceptionText(e));
+        RecordFailure(e);
         TakeBack(*column);
         return false;
     }
@@ -145,8 +152,10 @@ void TAddToetsAction::TakeBack(model::TBerekenToets& column) {
     } catch (const std::exception& e) {
         column.SetObjectState(opf::posClean);
         incomplete_ = true;
+        opf::LogError("Report column " + column.Code() +
+                      ": the column could not be deleted: " + ExceptionText(e));
         SetExecuteError(ExecuteError() + "; de kolom " + column.Code() +
-                        " kon niet verwijderd worden: " + ExceptionText(e));
+                        " kon niet verwijderd worden: " + StepErrorText(e));
     }
     if (!incomplete_) {
         // Gone from the website: gone from the group, with its sources.

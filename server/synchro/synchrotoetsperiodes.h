@@ -61,9 +61,10 @@ public:
     /// date (else 1 September of the grade book's school year), the
     /// assessment type "TOTAAL" (else the first), the settings' SyncUserID.
     /// Appends it to the group's columns and saves it, then its period
-    /// sources. An exception from saving the column passes on. When the
-    /// sources fail, the column is taken back (TakeBack) and the step fails
-    /// with the sources' failure text.
+    /// sources. An exception from saving the column passes on, the step
+    /// marked executed with its failure text first. When the sources fail,
+    /// the column is taken back (TakeBack) and the step fails with the
+    /// sources' failure text.
     bool Execute() override;
 
     /// Whether the step's column stays on the website without all its period

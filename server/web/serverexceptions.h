@@ -20,6 +20,8 @@ public:
     /// The text the website gave for refusing (the "message" of its error
     /// object {"success": false, "message": ...}); empty when it gave none.
     const std::string& WebsiteMessage() const noexcept { return websiteMessage_; }
+    /// The website's own text: the user reads it in place of the message.
+    std::string RemoteMessage() const override { return websiteMessage_; }
 
 private:
     std::string websiteMessage_;

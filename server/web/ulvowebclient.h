@@ -64,6 +64,8 @@ public:
     /// ServerURL + "/RPC/API/?extended=y&skipconfig=1".
     std::string APIDescriptionURL() const;
     /// Calls action.method with the data and answers the reply's "result".
+    /// An error reply throws "Server responded with error: " + its message,
+    /// the message also being the exception's WebsiteMessage.
     Json CallRPC(const std::string& action, const std::string& method, const Json& data);
     /// As CallRPC with the data already written as JSON text (for bodies in
     /// another encoding than UTF-8). `dumpData`, when given, is dumped in its

@@ -16,19 +16,20 @@ constexpr const char* kMaskedPassword = "********";
 
 std::string Quoted(const std::string& text) { return JSONText(Json(text)); }
 
-/// The error text of a reply, empty when it carries a result.
-std::string ExtractRPCResult(Json& reply, Json& result) {
+/// The error text of a reply, empty when it carries a result; `own` gets
+/// the error's message as the website wrote it (empty when it gave none).
+std::string ExtractRPCResult(Json& reply, Json& result, std::string& own) {
+    own.clear();
     const Json* error = FindMember(reply, "error");
     if (error != nullptr && !error->is_null()) {
-        std::string message;
         if (const Json* text = FindMember(*error, "message"); text != nullptr) {
             try {
-                message = JSONAsString(*text);
+                own = JSONAsString(*text);
             } catch (const opf::Exception&) {
-                message.clear();
+                own.clear();
             }
         }
-        if (!message.empty()) return "Server responded with error: " + message;
+        if (!own.empty()) return "Server responded with error: " + own;
         return "Invalid JSON RPC error : " + JSONText(*error);
     }
     const auto found = reply.find("result");
@@ -124,8 +125,9 @@ Json TUlvoWebClient::CallRPCText(const std::string& action, const std::string& m
         throw EUlvoWebClient("Invalid JSON RPC Response: " + JSONText(reply));
     }
     Json result;
-    const std::string error = ExtractRPCResult(*reply, result);
-    if (!error.empty()) throw EUlvoWebClient(error);
+    std::string own;
+    const std::string error = ExtractRPCResult(*reply, result, own);
+    if (!error.empty()) throw EUlvoWebClient(error, own);
     return result;
 }
 

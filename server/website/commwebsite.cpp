@@ -13,6 +13,7 @@
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
+#include "opf/exceptions.h"
 #include "opf/log.h"
 #include "server/web/jsonutil.h"
 #include "server/web/urlutil.h"
@@ -113,7 +114,9 @@ TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
         }
     } catch (const std::exception& error) {
         opf::Log(opf::lsNormal, std::string("ERROR: ") + error.what());
-        throw model::EScorelon(std::string("Kon niet aanmelden op de Website\n\n") + error.what());
+        const std::string own = opf::RemoteMessage(error);
+        throw model::EScorelon("Kon niet aanmelden op de Website\n\n" +
+                               (own.empty() ? std::string(error.what()) : own));
     }
     return result;
 }

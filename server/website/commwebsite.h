@@ -70,8 +70,8 @@ public:
     /// file (mode 0600), loads the API description and logs in. Throws
     /// model::EScorelon for a missing address, user or password (before any
     /// traffic) and "Kon niet aanmelden op de Website\n\n" + the cause when the
-    /// login call fails. Sets SyncUserID and AdminUserName; on crOK calls
-    /// AcceptSyncLogin. Saves nothing: the caller saves after crOK.
+    /// login call fails (the website's own message when it gave one). Sets SyncUserID and
+    /// AdminUserName; on crOK calls AcceptSyncLogin. Saves nothing: the caller saves after crOK.
     TConnectResult ConnectWebSite(model::TEnvironment& settings);
     /// Authenticate, or ExternalAuthenticate with "office365" for that login type.
     bool Login(const model::TEnvironment& settings);

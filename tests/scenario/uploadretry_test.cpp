@@ -172,8 +172,10 @@ TEST_P(LocaleScenarioTest, ReportMarksArriveAfterTheWebsiteForgotTheSession) {
     EXPECT_EQ(prompts.Pending(), 1u) << "the first retry sent the marks";
     const std::vector<std::string> texts = prompts.Texts();
     ASSERT_GE(texts.size(), 2u);
-    EXPECT_TRUE(texts[texts.size() - 2].starts_with("Het doorsturen van de punten is mislukt.\n"))
-        << texts[texts.size() - 2];
+    EXPECT_EQ(texts[texts.size() - 2],
+              "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
+              "ontvangen:\nNot logged in\nWat wilt u doen ?")
+        << "the website's own words, without the web client's";
     EXPECT_EQ(texts.back(), "De punten zijn correct doorgestuurd.");
 
     // The website got the marks once, on the new session: the percentage

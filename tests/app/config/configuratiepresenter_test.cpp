@@ -193,7 +193,8 @@ TEST_F(DemoBookTest, ADeleteTheWebsiteRefusesLeavesTheEntryAsItWas) {
     presenter->Delete(CodeTable::AfwezigCode);
 
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0], "Kan \"" + code + "\" niet verwijderen op de website.");
+    EXPECT_EQ(prompts.Messages()[0],
+              "Kan \"" + code + "\" niet verwijderen op de website.\nDatabase error");
     EXPECT_EQ(presenter->Selected(CodeTable::AfwezigCode), entry);
     EXPECT_EQ(entry->ObjectState(), opf::posClean);
     EXPECT_EQ(Codes(presenter->Entries(CodeTable::AfwezigCode)).front(), code);

@@ -14,6 +14,8 @@
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/base/statusform.h"
 #include "model/scorelon.h"
+#include "server/web/serverexceptions.h"
+#include "support/logcapture.h"
 #include "support/stateguard.h"
 
 namespace gradesheet {
@@ -46,6 +48,59 @@ TEST_F(GuardTest, AFailureIsToldInDutchWithTheModelsTextAndNothingEscapes) {
     EXPECT_TRUE(Guard(prompts, "Niet gelukt.", [&] { ++ran; }));
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(prompts.Messages().size(), cases.size());
+}
+
+TEST_F(GuardTest, AWebsiteRefusalIsToldInTheWebsitesOwnWords) {
+    // The web client's exceptions as its REST, JSON-RPC and reply checks
+    // raise them; the log keeps the client's whole text.
+    const std::string own = "Sessie verlopen: meld opnieuw aan";
+    const std::string what = "De kolom kon niet bewaard worden.";
+    struct Case {
+        const char* road;
+        std::function<void()> step;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"a REST refusal",
+         [&] {
+             throw server::EUlvoWebClient(
+                 "Request failed with code 401, message: Unauthorized, content:\n "
+                 "{\"success\": false, \"message\": \"" +
+                     own + "\"}",
+                 own);
+         },
+         what + "\n" + own},
+        {"a JSON-RPC refusal",
+         [&] { throw server::EUlvoWebClient("Server responded with error: " + own, own); },
+         what + "\n" + own},
+        {"a refusal a visitor named its group in",
+         [&] {
+             server::EUlvoWebClient e("REST Call failed with code 500 (expected: 200):\n" + own,
+                                      own);
+             e.PrefixMessage("SaveToets: ");
+             throw e;
+         },
+         what + "\n" + own},
+        {"a refusal without words of its own",
+         [] { throw server::EUlvoWebClient("Request failed with code 502, message: Bad Gateway"); },
+         what},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        ScriptedPrompts prompts;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(Guard(prompts, what, c.step));
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        const std::string told = prompts.Messages()[0];
+        EXPECT_EQ(told, c.told);
+        for (const char* client : {"EUlvoWebClient", "Request failed", "Server responded", "REST"})
+            EXPECT_EQ(told.find(client), std::string::npos) << client;
+        try {
+            c.step();
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(log.Contains(opf::lsError, e.what())) << log.Text();
+        }
+    }
 }
 
 TEST_F(GuardTest, TheBusyWindowStaysOverItsOpenerAndGivesItTheKeyboardBack) {

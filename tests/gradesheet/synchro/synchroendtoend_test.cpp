@@ -149,7 +149,9 @@ TEST_F(SynchroWindowEndToEnd, AFailingAdministrationIsToldAndTheGroupsStay) {
     site->Inject(failure, 1);
     prompts.AnswerAsk(gradesheet::Button::Yes);
     EXPECT_FALSE(presenter->Synchronize());
-    EXPECT_EQ(prompts.Messages().back(), "Kan de leerlingen van de administratie niet ophalen.");
+    EXPECT_EQ(prompts.Messages().back(),
+              "Kan de leerlingen van de administratie niet ophalen.\nInternal error")
+        << "the website's own words";
     EXPECT_FALSE(presenter->ButtonEnabled()) << "no half-fetched pupil plan can be run";
     EXPECT_EQ(StoredFor("scorelongroep"), 5u);
 

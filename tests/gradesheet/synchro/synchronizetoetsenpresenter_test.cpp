@@ -14,9 +14,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
+#include "gradesheet/synchro/synchroimages.h"
 #include "gradesheet/synchro/synchronizepresenter.h"
 #include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/synchro/synchronizetoetsenpresenter.h"
@@ -174,7 +176,9 @@ TEST_F(RapportToetsenTest, EveryColumnAndItsPeriodAreOnTheWebsiteForTheNextOpeni
 TEST_F(RapportToetsenTest, AColumnWhosePeriodTheWebsiteRefusesIsNotMade) {
     auto presenter = NewPresenter();
     ASSERT_TRUE(presenter->Prepare(groep, vak));
-    site->Inject(Refused("POST", "scorelonbron"));
+    fakesite::Failure refused = Refused("POST", "scorelonbron");
+    refused.message = "Sessie verlopen: meld opnieuw aan";
+    site->Inject(refused);
 
     EXPECT_FALSE(presenter->Create());
     EXPECT_EQ(Shown(),
@@ -184,10 +188,28 @@ TEST_F(RapportToetsenTest, AColumnWhosePeriodTheWebsiteRefusesIsNotMade) {
     for (const Json& r : site->Records("scorelontoets")) EXPECT_NE(r["Code"], "P1") << r.dump();
     EXPECT_TRUE(presenter->Ran());
     EXPECT_FALSE(presenter->CanCreate());
-    // The tree tells why.
-    const QModelIndex top = presenter->Tree().index(0, 0);
-    EXPECT_TRUE(top.data().toString().contains(" Fout : EUlvoWebClient "))
-        << top.data().toString().toStdString();
+    // The tree tells why, in the website's words, on the group's line and on
+    // the line of the column that failed; the others were made.
+    gradesheet::TUpdateActionMediator& tree = presenter->Tree();
+    const QModelIndex top = tree.index(0, 0);
+    const auto line = [&](const QModelIndex& index) {
+        return std::make_pair(index.data().toString().toStdString(),
+                              index.data(gradesheet::StateImageRole).toInt());
+    };
+    const int failed = static_cast<int>(gradesheet::TSyncImage::RunFailed);
+    const std::string fout = " Fout : Sessie verlopen: meld opnieuw aan";
+    EXPECT_EQ(line(top),
+              std::make_pair("Groep " + groep->Omschrijving() + " aanpassen" + fout, failed));
+    ASSERT_EQ(tree.rowCount(top), 3);
+    EXPECT_EQ(
+        line(tree.index(0, 0, top)),
+        std::make_pair("Rapport punt toevoegen voor periode P1: Eerste trimester" + fout, failed));
+    for (int row : {1, 2}) {
+        EXPECT_EQ(line(tree.index(row, 0, top)).second,
+                  static_cast<int>(gradesheet::TSyncImage::RunOk))
+            << row;
+        EXPECT_EQ(line(tree.index(row, 0, top)).first.find(" Fout : "), std::string::npos) << row;
+    }
 }
 
 TEST_F(RapportToetsenTest, AColumnLeftWithoutItsPeriodIsNamed) {
@@ -233,7 +255,7 @@ TEST_F(RapportToetsenTest, EarlyExitsSayWhyAndMakeNothing) {
          "voor deze groep.",
          1},
         {"the administration fails", [&] { site->Inject(broken); },
-         "Kan de rapportperiodes van de administratie niet ophalen.", 1},
+         "Kan de rapportperiodes van de administratie niet ophalen.\nInternal error", 1},
         {"a code taken by an entered column",
          [this] { testsupport::AddToets<model::TIngaveToets>(*groep, vak, "p2"); },
          "De volgende kolom(men) bestaan reeds, en kunnen niet aangemaakt worden:\nP2", 1},
@@ -270,11 +292,15 @@ TEST_F(RapportToetsenTest, AColumnTheWebsiteRefusesIsToldAndNothingRunsTwice) {
     site->Inject(refused, 1);
 
     EXPECT_FALSE(presenter->Create());
-    ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_TRUE(
-        Shown()[0].starts_with("Niet alle kolommen voor rapportpunten konden worden "
-                               "aangemaakt."))
-        << Shown()[0];
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Niet alle kolommen voor rapportpunten konden "
+                                                "worden aangemaakt.\nInternal error"});
+    // The line of the refused column says so; the run stopped there.
+    const QModelIndex top = presenter->Tree().index(0, 0);
+    const QModelIndex p2 = presenter->Tree().index(1, 0, top);
+    EXPECT_EQ(p2.data().toString().toStdString(),
+              "Rapport punt toevoegen voor periode P2: Tweede trimester Fout : Internal error");
+    EXPECT_EQ(p2.data(gradesheet::StateImageRole).toInt(),
+              static_cast<int>(gradesheet::TSyncImage::RunFailed));
     EXPECT_EQ(StoredColumns(), 1u) << "the column before the refused one is kept";
     EXPECT_TRUE(presenter->Ran()) << "the grade sheet shows what was made";
     EXPECT_FALSE(presenter->CanCreate());

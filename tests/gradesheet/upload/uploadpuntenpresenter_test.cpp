@@ -183,7 +183,7 @@ TEST_F(UploadSiteTest, EarlyExitsSayWhyAndSendNothing) {
         {"the administration fails",
          p1,
          [&] { site->Inject(broken); },
-         {"Kan de rapportvakonderdelen van de administratie niet ophalen."}},
+         {"Kan de rapportvakonderdelen van de administratie niet ophalen.\nInternal error"}},
         {"no period sources", zonderBronnen, [] {}, {"Geen periodes bij deze toets gevonden"}},
     };
     for (const Case& c : cases) {

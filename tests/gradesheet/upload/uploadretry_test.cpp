@@ -144,7 +144,10 @@ TEST_F(UploadRetryTest, TheRetryAfterAForgottenSessionLogsInAgainAndSends) {
     const std::vector<std::string> shown = Shown();
     ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
     EXPECT_EQ(shown[0], kConfirm);
-    EXPECT_TRUE(IsFailureQuestion(shown[1])) << shown[1];
+    EXPECT_EQ(shown[1],
+              "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
+              "ontvangen:\nNot logged in\nWat wilt u doen ?")
+        << "the website's own words, without the web client's";
     EXPECT_EQ(shown[2], kDone);
     EXPECT_EQ(loginDialogs, 0) << "the settings keep the password: no dialog";
     ExpectSentOnce();

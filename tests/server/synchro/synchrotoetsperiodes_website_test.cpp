@@ -23,6 +23,7 @@
 #include "model/vak.h"
 #include "server/synchro/synchroleerlingacties.h"
 #include "server/synchro/synchrotoetsperiodes.h"
+#include "support/logcapture.h"
 #include "support/rest_fixture.h"
 
 namespace {
@@ -166,6 +167,7 @@ TEST_F(AddToetsActionWebsiteTest, EveryColumnWithItsPeriodsWhenNothingFails) {
 
 TEST_F(AddToetsActionWebsiteTest, AFailingPeriodSourceTakesItsColumnBack) {
     // The second source of T1 is refused; the first was saved by then.
+    testsupport::LogCapture log;
     site->Inject(Refused("POST", "scorelonbron"), 1);
 
     EXPECT_EQ(plan.Execute(), 0);
@@ -179,10 +181,14 @@ TEST_F(AddToetsActionWebsiteTest, AFailingPeriodSourceTakesItsColumnBack) {
     server::TAddToetsAction& t1 = *Steps()[0];
     EXPECT_EQ(t1.Toets(), nullptr);
     EXPECT_FALSE(t1.LeftIncomplete());
-    EXPECT_TRUE(t1.ExecuteError().starts_with("EUlvoWebClient ")) << t1.ExecuteError();
-    EXPECT_NE(t1.ExecuteError().find("Internal error"), std::string::npos) << t1.ExecuteError();
+    EXPECT_EQ(t1.ExecuteError(), "Internal error") << "the website's own words";
     EXPECT_EQ(plan.Actions().Items(0)->ExecuteError(), t1.ExecuteError());
     EXPECT_TRUE(Steps()[1]->ExecuteError().empty());
+    // Each column's line tells how it went: run, failed or not.
+    EXPECT_TRUE(t1.Executed());
+    EXPECT_TRUE(Steps()[1]->Executed());
+    EXPECT_TRUE(log.Contains(opf::lsError, "Request failed with code 500"))
+        << "the log keeps the web client's text";
 
     // Nothing of T1 is left among the grade book's sources either.
     int periodBronnen = 0;
@@ -226,10 +232,8 @@ TEST_P(RefusedDeletionTest, LeavesGroupAndWebsiteAlike) {
         EXPECT_EQ(LocalColumns()[0], std::make_pair(std::string("T1"), c.t1Periods));
         ASSERT_NE(t1.Toets(), nullptr);
         EXPECT_EQ(t1.Toets()->ObjectState(), opf::posClean);
-        EXPECT_NE(t1.ExecuteError().find("; de kolom T1 kon niet verwijderd worden: "
-                                         "EUlvoWebClient "),
-                  std::string::npos)
-            << t1.ExecuteError();
+        EXPECT_EQ(t1.ExecuteError(),
+                  "Internal error; de kolom T1 kon niet verwijderd worden: Internal error");
         // Nothing left behind that a later save would send.
         site->ClearRequests();
         SaveColumns();

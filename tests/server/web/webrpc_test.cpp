@@ -48,6 +48,7 @@ TEST_F(RpcTest, RepliesAndTheirErrors) {
         const char* reply;
         const char* error;  // nullptr: the result below
         Json result;
+        std::string website = {};  // the error's WebsiteMessage
     } cases[] = {
         {200, R"({"result":null})", nullptr, nullptr},
         {200, R"({"result":{"a":1},"tid":1})", nullptr, Json{{"a", 1}}},
@@ -56,7 +57,8 @@ TEST_F(RpcTest, RepliesAndTheirErrors) {
         {200,
          R"({"error":{"message":"Gebruikersnaam ongeldig"}})",
          "Server responded with error: Gebruikersnaam ongeldig",
-         {}},
+         {},
+         "Gebruikersnaam ongeldig"},
         {200, R"({"error":{"message":""}})", R"(Invalid JSON RPC error : {"message":""})", {}},
         {200, R"({"error":{"code":3}})", R"(Invalid JSON RPC error : {"code":3})", {}},
         {200, R"({"error":"kapot"})", R"(Invalid JSON RPC error : "kapot")", {}},
@@ -73,6 +75,12 @@ TEST_F(RpcTest, RepliesAndTheirErrors) {
             EXPECT_EQ(client->CallRPC("A", "M", Json::array()), c.result) << c.reply;
         } else {
             EXPECT_EQ(Failure([&] { client->CallRPC("A", "M", Json::array()); }), c.error);
+            script->Reply(c.status, c.reply);
+            try {
+                client->CallRPC("A", "M", Json::array());
+            } catch (const server::EUlvoWebClient& e) {
+                EXPECT_EQ(e.WebsiteMessage(), c.website) << c.reply;
+            }
         }
     }
     script->Reply(200, "{kapot");
