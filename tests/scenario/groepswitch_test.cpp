@@ -144,17 +144,6 @@ protected:
         return lit;
     }
 
-    static void ClickGroep(TPuntenForm& sheet, const std::string& groep) {
-        QTreeWidget* list = sheet.GroepList();
-        const QList<QTreeWidgetItem*> items =
-            list->findItems(QString::fromStdString(groep), Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << "no group " << groep << " in the list";
-        const QRect rect = list->visualItemRect(items.front());
-        InEventLoop(
-            [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center()); });
-        Settle();
-    }
-
     /// The group's pupils as the website holds them, read afresh (only while
     /// the program is not running).
     std::set<std::string> WebsitePupils(const std::string& groep) {

@@ -82,14 +82,14 @@ TEST_P(ReportColumnTest, AColumnWhosePeriodTheWebsiteRefusesIsNotMade) {
     // The lines of the group and of P1 show as failed, in the website's
     // words; P2 and P3 were made.
     const int failed = static_cast<int>(gradesheet::TSyncImage::RunFailed);
-    const int made = static_cast<int>(gradesheet::TSyncImage::RunOk);
+    const int done = static_cast<int>(gradesheet::TSyncImage::RunOk);
     const std::string fout = " Fout : Sessie verlopen: meld opnieuw aan";
     EXPECT_EQ(lines,
               (std::vector<std::pair<std::string, int>>{
                   {std::string("Groep ") + kRapportGroep + " aanpassen" + fout, failed},
                   {"Rapport punt toevoegen voor periode P1: Eerste trimester" + fout, failed},
-                  {"Rapport punt toevoegen voor periode P2: Tweede trimester", made},
-                  {"Rapport punt toevoegen voor periode P3: Derde trimester", made}}));
+                  {"Rapport punt toevoegen voor periode P2: Tweede trimester", done},
+                  {"Rapport punt toevoegen voor periode P3: Derde trimester", done}}));
 
     EXPECT_EQ(ColumnOf(*sheet, "P1"), -1) << "the grid shows no column without its period";
     for (const char* code : {"P2", "P3"}) EXPECT_GE(ColumnOf(*sheet, code), 0) << code;

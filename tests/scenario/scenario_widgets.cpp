@@ -101,7 +101,7 @@ int RowOf(const gradesheet::TPuntenForm& window, const std::string& pupil) {
     return -1;
 }
 
-void SelectGroep(gradesheet::TPuntenForm& window, const std::string& groep) {
+void ClickGroep(gradesheet::TPuntenForm& window, const std::string& groep) {
     QTreeWidget* list = window.GroepList();
     const QList<QTreeWidgetItem*> items =
         list->findItems(QString::fromStdString(groep), Qt::MatchExactly);
@@ -109,6 +109,14 @@ void SelectGroep(gradesheet::TPuntenForm& window, const std::string& groep) {
     const QRect rect = list->visualItemRect(items.front());
     InEventLoop([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center()); });
     Settle();
+}
+
+void SelectGroep(gradesheet::TPuntenForm& window, const std::string& groep) {
+    ClickGroep(window, groep);
+    if (testing::Test::HasFatalFailure()) return;
+    QTreeWidget* list = window.GroepList();
+    const QList<QTreeWidgetItem*> items =
+        list->findItems(QString::fromStdString(groep), Qt::MatchExactly);
     ASSERT_EQ(list->currentItem(), items.front()) << "the group was not selected";
 }
 

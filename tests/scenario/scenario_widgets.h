@@ -105,7 +105,10 @@ std::string CellText(const gradesheet::TPuntenForm& window, int col, int row);
 int ColumnOf(const gradesheet::TPuntenForm& window, const std::string& code);
 /// The grid row of the pupil (the name column's text); -1 when not shown.
 int RowOf(const gradesheet::TPuntenForm& window, const std::string& pupil);
-/// Clicks the group in the window's list of groups; fails when it is missing.
+/// Clicks the group's line in the window's list of groups as a teacher does,
+/// whatever comes of it; fails when it is missing.
+void ClickGroep(gradesheet::TPuntenForm& window, const std::string& groep);
+/// ClickGroep, and fails unless the group became the list's current one.
 void SelectGroep(gradesheet::TPuntenForm& window, const std::string& groep);
 /// Clicks the cell with the mouse (scrolls nothing: it must be visible).
 void ClickCell(gradesheet::TPuntenForm& window, int col, int row);

@@ -98,18 +98,6 @@ protected:
         return marks;
     }
 
-    /// Clicks the group's line as a teacher does, whatever comes of it.
-    static void ClickGroep(TPuntenForm& sheet, const std::string& groep) {
-        QTreeWidget* list = sheet.GroepList();
-        const QList<QTreeWidgetItem*> items =
-            list->findItems(QString::fromStdString(groep), Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << "no group " << groep << " in the list";
-        const QRect rect = list->visualItemRect(items.front());
-        InEventLoop(
-            [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center()); });
-        Settle();
-    }
-
     /// The last message shown; empty when none was.
     std::string LastMessage() const {
         const std::vector<std::string> messages = prompts.Messages();
