@@ -246,8 +246,8 @@ TEST_F(SheetEndToEnd, MarkEntryUnsendsEveryTotalOverTheColumnWhateverTheWebsiteR
     // book) does not put back the flag the website still holds for B.
     model::TBerekenToets* b = static_cast<model::TBerekenToets*>(Column("B"));
     model::TGroep* wiskunde = presenter->Groep();
-    for (model::TGroep* groep : presenter->Groepen())
-        if (groep != wiskunde) presenter->SelectGroep(groep);
+    for (model::TGroep* ander : presenter->Groepen())
+        if (ander != wiskunde) presenter->SelectGroep(ander);
     presenter->SelectGroep(wiskunde);
     ASSERT_EQ(Column("B"), b);
     EXPECT_FALSE(b->Doorgestuurd());
