@@ -77,6 +77,11 @@ TDateEdit::TDateEdit(QWidget* parent) : QWidget(parent) {
     connect(button_, &QToolButton::clicked, this, &TDateEdit::OpenCalendar);
 }
 
+TDateEdit::~TDateEdit() {
+    edit_->disconnect(this);
+    button_->disconnect(this);
+}
+
 void TDateEdit::SetDate(opf::DateTime date) {
     MarkUnreadable(false);
     date_ = date;

@@ -37,6 +37,10 @@ public:
     static constexpr const char* kDateFormat = "dd/MM/yyyy";
 
     explicit TDateEdit(QWidget* parent = nullptr);
+    /// Stops listening to its text field first: a field that has the focus
+    /// tells it lost the focus while QWidget frees the children, after this
+    /// class's part of the object is gone.
+    ~TDateEdit() override;
 
     /// The date shown, 0 when the edit is empty.
     opf::DateTime Date() const { return date_; }

@@ -36,7 +36,7 @@
 #include "scenario_widgets.h"
 #include "server/web/httptransport.h"
 
-namespace scenario {
+namespace scenario::groepswitch {
 namespace {
 
 using gradesheet::TPuntenForm;
@@ -279,4 +279,4 @@ TEST_P(GroepSwitchTest, AGroupWithoutSubjectsIsShownWithItsLineBeforeTheQuestion
 INSTANTIATE_TEST_SUITE_P(Locales, GroepSwitchTest, ::testing::ValuesIn(ScenarioLocales()));
 
 }  // namespace
-}  // namespace scenario
+}  // namespace scenario::groepswitch

@@ -36,7 +36,7 @@
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
 
-namespace scenario {
+namespace scenario::lookonly {
 namespace {
 
 using gradesheet::SheetAction;
@@ -229,4 +229,4 @@ TEST_P(LookOnlyTest, AChangedTotalIsStillSavedAtExit) {
 INSTANTIATE_TEST_SUITE_P(Locales, LookOnlyTest, ::testing::ValuesIn(ScenarioLocales()));
 
 }  // namespace
-}  // namespace scenario
+}  // namespace scenario::lookonly

@@ -107,6 +107,25 @@ TEST(DateEdit, LeavingShowsATypedDateInTheFixedForm) {
     EXPECT_EQ(edit.UnreadableTextMessage(), "");
 }
 
+// A dialog closed while the date field has the focus frees the field: its
+// text loses the focus only after the edit's own part is gone, and the edit
+// must no longer answer (nothing is told, nothing runs on a half-freed edit).
+TEST(DateEdit, AFieldFreedWithTheFocusTellsNothing) {
+    QWidget window;
+    auto* edit = new TDateEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->LineEdit()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit->LineEdit());
+    edit->LineEdit()->setText("01122026");
+    emit edit->LineEdit()->textEdited("01122026");
+    int told = 0;
+    QObject listener;
+    QObject::connect(edit, &TDateEdit::EditingFinished, &listener, [&told] { ++told; });
+    delete edit;
+    EXPECT_EQ(told, 0);
+}
+
 TEST(DateEdit, LeavingKeepsAnUnreadableTextMarkedWithItsMessage) {
     TDateEdit edit;
     edit.SetDate(D(2026, 3, 5));
