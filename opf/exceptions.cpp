@@ -7,4 +7,9 @@ std::string RemoteMessage(const std::exception& e) {
     return own ? own->RemoteMessage() : std::string();
 }
 
+std::string RemoteMessageOrWhat(const std::exception& e) {
+    std::string own = RemoteMessage(e);
+    return own.empty() ? std::string(e.what()) : own;
+}
+
 }  // namespace opf

@@ -30,6 +30,8 @@ private:
 /// The RemoteMessage of `e` when it is one of the program's exceptions;
 /// empty otherwise.
 std::string RemoteMessage(const std::exception& e);
+/// The RemoteMessage of `e` when there is one, else its what().
+std::string RemoteMessageOrWhat(const std::exception& e);
 
 /// A text or number that cannot be converted (dates, numbers, enumeration names).
 class EConvertError : public Exception {

@@ -16,9 +16,4 @@ std::string FailureText(const std::string& what, const std::exception& e) {
     return text;
 }
 
-std::string ReasonText(const std::exception& e) {
-    std::string own = opf::RemoteMessage(e);
-    return own.empty() ? std::string(e.what()) : own;
-}
-
 }  // namespace gradesheet

@@ -15,8 +15,4 @@ namespace gradesheet {
 /// the failure's text to the log. Never throws for a loggable failure.
 std::string FailureText(const std::string& what, const std::exception& e);
 
-/// The reason of a failure where a window shows one whatever the failure:
-/// the website's own message when it gave one, else the failure's text.
-std::string ReasonText(const std::exception& e);
-
 }  // namespace gradesheet

@@ -84,13 +84,6 @@ std::optional<QMargins> KnownFrameMargins(const QWidget& window);
 /// without a frame.
 QMargins FrameMarginsFor(const QWidget& window);
 
-/// Moves window inside the available area of its screen (multi-screen
-/// aware), shrinking a sizeable window that is larger than the area, so that
-/// its whole frame lies inside (FrameMarginsFor). The window's pos() is
-/// taken as its frame's top-left edge; a maximised, full-screen or minimised
-/// window is left alone.
-void PlaceOnScreen(QWidget& window);
-
 /// Replaces what the platform tells of windows' frames (tests): `source`
 /// answers KnownFrameMargins for a window (nothing: not framed yet) for the
 /// lifetime of the guard; the last frame seen is forgotten.

@@ -40,14 +40,6 @@ QRect ClientAreaForFrameAt(const QWidget& window, const QPoint& edge, const QMar
     return FitClientIntoArea(client, margins, area, minimum);
 }
 
-void PlaceOnScreen(QWidget& window) {
-    if (PlacedByDesktop(window)) return;
-    const QMargins margins = FrameMarginsFor(window);
-    const QRect asked(window.pos() + QPoint(margins.left(), margins.top()), window.size());
-    const QRect client = ClientAreaForFrameAt(window, window.pos(), margins);
-    if (client != asked) window.setGeometry(client);
-}
-
 PlacementKeeper::PlacementKeeper(QWidget& window, TFormNames names, bool sizeable,
                                  std::optional<QPoint> stored)
     : QObject(&window),

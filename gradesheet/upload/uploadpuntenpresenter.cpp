@@ -18,6 +18,7 @@
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/vak.h"
+#include "opf/exceptions.h"
 #include "opf/log.h"
 #include "opf/text.h"
 #include "server/admin/rapportpunten.h"
@@ -423,7 +424,7 @@ bool UploadPuntenPresenter::SendWithRetry(std::unique_ptr<server::TPuntDataList>
                 MessageKind::Error, "Doorsturen mislukt",
                 "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
                 "ontvangen:\n" +
-                    ReasonText(e) + "\nWat wilt u doen ?",
+                    opf::RemoteMessageOrWhat(e) + "\nWat wilt u doen ?",
                 {"Punten opnieuw doorsturen", "Later nog eens proberen."}, 0);
             if (answer != 0) return false;
         }

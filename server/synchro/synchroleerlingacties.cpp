@@ -69,20 +69,18 @@ bool TUpdateGroepAction::Execute() {
         SetExecuteError(failed->ExecuteError());
         result = false;
     }
-    for (TLeerlingAction* step : *leerlingActies_) {
-        if (!step->Selected()) continue;
-        const bool ok = RunDirect(*this, *step);
-        step->MarkExecuted();
-        result = result && ok;
-    }
-    // Each line of the tree shows how its own step went: a report column
-    // that failed shows as failed, not only its group.
-    for (TToetsAction* step : *toetsActies_) {
-        if (!step->Selected()) continue;
-        const bool ok = RunDirect(*this, *step);
-        step->MarkExecuted();
-        result = result && ok;
-    }
+    // Each line of the tree shows how its own step went: a pupil or report
+    // column that failed shows as failed, not only its group.
+    const auto runEach = [this, &result](auto& steps) {
+        for (auto* step : steps) {
+            if (!step->Selected()) continue;
+            const bool ok = RunDirect(*this, *step);
+            step->MarkExecuted();
+            result = result && ok;
+        }
+    };
+    runEach(*leerlingActies_);
+    runEach(*toetsActies_);
     return result;
 }
 

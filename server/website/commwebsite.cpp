@@ -114,9 +114,8 @@ TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
         }
     } catch (const std::exception& error) {
         opf::Log(opf::lsNormal, std::string("ERROR: ") + error.what());
-        const std::string own = opf::RemoteMessage(error);
         throw model::EScorelon("Kon niet aanmelden op de Website\n\n" +
-                               (own.empty() ? std::string(error.what()) : own));
+                               opf::RemoteMessageOrWhat(error));
     }
     return result;
 }
