@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "model/berekentoets.h"
+#include "model/freshread.h"
 #include "model/toets.h"
 #include "opf/log.h"
 
@@ -22,6 +23,17 @@ std::vector<std::string> Unsend(const std::vector<model::TBerekenToets*>& totale
     for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
         model::TBerekenToets& totaal = **it;
         try {
+            // The teacher did not ask for this write: it goes over the
+            // website's newest copy (another computer may have changed the
+            // total since it was read), with only the flag changed. A total
+            // gone from the website, or already unsent there, needs nothing.
+            if (!model::ReadToetsAfresh(totaal)) {
+                totaal.SetObjectState(opf::posClean);
+                continue;
+            }
+            // Read and clean: the website's copy, which may be unsent already.
+            if (totaal.ObjectState() == opf::posClean && !totaal.Doorgestuurd()) continue;
+            totaal.SetDoorgestuurd(false);
             totaal.Save();
         } catch (const std::exception& e) {
             opf::LogError("Saving total " + totaal.Code() + " as not sent failed: " + e.what());

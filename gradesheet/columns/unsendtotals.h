@@ -17,8 +17,10 @@ namespace gradesheet {
 
 /// Every calculated column over `toets` (of its group and subject, using it
 /// directly or through other calculated columns) that is marked sent gets
-/// `Doorgestuurd` false, all of them in memory first; then each is saved
-/// ("SaveToets"), from the last one in the group's order. A save that fails
+/// `Doorgestuurd` false, all of them in memory first; then each is read
+/// afresh from the website and saved ("SaveToets") with only the flag
+/// changed, from the last one in the group's order (one already unsent on
+/// the website, or gone from it, is not written). A read or save that fails
 /// leaves that total unsent and unsaved in memory and the next one is still
 /// saved; answers the codes of those that failed, in the group's order. With
 /// `self`, `toets` counts among the totals when it is calculated (its marks

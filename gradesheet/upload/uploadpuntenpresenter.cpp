@@ -11,6 +11,7 @@
 #include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/configuratie.h"
+#include "model/freshread.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"
@@ -461,10 +462,20 @@ bool UploadPuntenPresenter::Send() {
     sent_ = true;
     prompts_.Message(MessageKind::Information, "De punten zijn correct doorgestuurd.");
     try {
-        RunBusy(busy_, "Kolom als doorgestuurd bewaren", [this] {
+        bool gone = false;
+        RunBusy(busy_, "Kolom als doorgestuurd bewaren", [this, &gone] {
+            // Only the flag is the teacher's: it goes over the website's
+            // newest copy of the column, never over an older one of ours.
+            gone = !model::ReadToetsAfresh(*toets_);
+            if (gone) return;
             toets_->SetDoorgestuurd(true);
             toets_->Save();
         });
+        if (gone)
+            prompts_.Message(MessageKind::Warning,
+                             "De punten zijn doorgestuurd, maar de kolom " + toets_->Code() +
+                                 " staat niet meer op de website: ze werd op een andere computer "
+                                 "verwijderd.");
     } catch (const std::exception& e) {
         prompts_.Message(MessageKind::Warning,
                          FailureText("De punten zijn doorgestuurd, maar de kolom kon niet als "

@@ -89,4 +89,15 @@ void ReadGroepDetails(model::TGroep& groep) {
     }
 }
 
+void DropDeletedPunten(model::TGroep& groep) {
+    model::TBasePuntList& punten = groep.Punten();
+    model::TScorelon* book = model::GetScorelon();
+    for (int i = punten.Count() - 1; i >= 0; --i) {
+        model::TBasePunt* punt = punten.Items(i);
+        if (punt->ObjectState() != opf::posDeleted) continue;
+        punten.Delete(i);
+        if (book) book->Punten().Remove(punt);
+    }
+}
+
 }  // namespace gradesheet

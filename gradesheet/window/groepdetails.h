@@ -21,4 +21,8 @@ namespace gradesheet {
 /// read stays.
 void ReadGroepDetails(model::TGroep& groep);
 
+/// Takes every mark of the group whose deletion was saved (posDeleted) out
+/// of the group's view and frees it from the grade book's list.
+void DropDeletedPunten(model::TGroep& groep);
+
 }  // namespace gradesheet

@@ -10,6 +10,7 @@
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/columns/unsendtotals.h"
+#include "gradesheet/window/groepdetails.h"
 #include "gradesheet/window/puntenpresenter.h"
 #include "model/configuratie.h"
 #include "model/punt.h"
@@ -23,19 +24,6 @@
 namespace gradesheet {
 
 namespace {
-
-/// Takes every mark whose deletion was saved out of the group's view and
-/// frees it from the grade book's list.
-void DropDeletedPunten(model::TGroep& groep) {
-    model::TBasePuntList& punten = groep.Punten();
-    model::TScorelon* book = model::GetScorelon();
-    for (int i = punten.Count() - 1; i >= 0; --i) {
-        model::TBasePunt* punt = punten.Items(i);
-        if (punt->ObjectState() != opf::posDeleted) continue;
-        punten.Delete(i);
-        if (book) book->Punten().Remove(punt);
-    }
-}
 
 /// Marks the column and its marks for deletion and saves the column, then
 /// its marks: the website deletes nothing along with a column, so marks left
@@ -116,11 +104,12 @@ void PuntenPresenter::Execute(SheetAction action) {
         case SheetAction::CopyIngaveToets: CopyIngaveToets(); break;
         case SheetAction::UploadPunten:
             if (auto* bereken = dynamic_cast<model::TBerekenToets*>(selected_);
-                bereken && dialogs_.uploadPunten(*bereken))
+                bereken && ReadAfresh(bereken, true) && dialogs_.uploadPunten(*bereken))
                 Changed();
             break;
         case SheetAction::ImportToetsen:
-            if (dialogs_.importToetsen(*groep_, *vak_)) {
+            ReadAfresh(nullptr, false);
+            if (groep_ && vak_ && dialogs_.importToetsen(*groep_, *vak_)) {
                 FillVakToetsen();
                 Rebuild(selected_);
             }
@@ -241,6 +230,7 @@ bool PuntenPresenter::EditToets(model::TBaseToets& toets) {
 
 void PuntenPresenter::EditSelectedToets() {
     model::TBaseToets* toets = selected_;
+    if (!ReadAfresh(toets, false)) return;
     // The dialogs make the totals their change reaches unsent themselves.
     if (!EditToets(*toets)) return;
     // A changed date moves the column; the list is built again.
@@ -279,7 +269,7 @@ void PuntenPresenter::DeleteToets() {
 void PuntenPresenter::IngavePunten() {
     if (!CheckIngavePunten(true)) return;
     model::TBaseToets* toets = selected_;
-    if (!dialogs_.ingavePunten(*toets)) return;
+    if (!ReadAfresh(toets, true) || !dialogs_.ingavePunten(*toets)) return;
     if (groep_) DropDeletedPunten(*groep_);
     // A column freed meanwhile has nothing more to update.
     if (selected_ != toets) {

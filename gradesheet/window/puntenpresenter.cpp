@@ -144,9 +144,9 @@ void PuntenPresenter::AskForVak() {
     model::TGroep* groep = groep_;
     const bool canImport = settings_.HasSyncLogin() && dialogs_.importVakken;
     std::vector<std::string> buttons;
-    if (canImport) buttons.push_back("Importeer puntenbladen");
-    buttons.push_back("Maak een puntenblad aan");
-    buttons.push_back("Geen puntenblad aanmaken");
+    if (canImport) buttons.emplace_back("Importeer puntenbladen");
+    buttons.emplace_back("Maak een puntenblad aan");
+    buttons.emplace_back("Geen puntenblad aanmaken");
     const std::string naam = groep->Omschrijving();
     const std::string text =
         canImport ? "Voor de groep \"" + naam +

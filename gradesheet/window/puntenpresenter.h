@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gradesheet/sheet/displaylid.h"
 #include "gradesheet/window/sheetdialogs.h"
@@ -135,6 +136,8 @@ private:
     void EditSelectedToets();
     void DeleteToets();
     void IngavePunten();
+    bool ReadAfresh(model::TBaseToets* toets, bool punten);
+    void LetGo(const std::vector<model::TBaseToets*>& gone);
     void CopyIngaveToets();
     void ToggleTrimester(SheetAction action);
     void TogglePuntBron(SheetAction action);

@@ -6,6 +6,7 @@
 #include "server/visitors/afwezigcode_visitors.h"
 #include "server/visitors/bron_visitors.h"
 #include "server/visitors/configuratie_visitors.h"
+#include "server/visitors/freshread.h"
 #include "server/visitors/groep_visitors.h"
 #include "server/visitors/kleur_visitors.h"
 #include "server/visitors/leerling_visitors.h"
@@ -34,6 +35,7 @@ void RegisterRESTMappingModules() {
     RegisterKleurVisitors();
     RegisterAfwezigCodeVisitors();
     RegisterTypeBeoordelingVisitors();
+    RegisterFreshReadVisitors();
 }
 
 }  // namespace server

@@ -4,6 +4,7 @@
 
 #include "opf/log.h"
 #include "server/rest/restmapping.h"
+#include "server/visitors/freshread.h"
 
 namespace server {
 
@@ -141,6 +142,8 @@ void RegisterRESTVisitors() {
     opf::LogDebug("Registering all REST visitors");
     RegisterRESTMappingModules();
     RegisterRESTVisitors(opf::GVisitorManager(), GRESTVisitorClasses());
+    for (const TRESTGroup& group : FreshReadGroups())
+        RegisterRESTGroup(opf::GVisitorManager(), GRESTVisitorClasses(), group);
 }
 
 }  // namespace server

@@ -67,7 +67,8 @@ void RegisterRESTGroup(opf::VisitorManager& manager, const TRESTVisitorClasses& 
 /// Start-up: logs "Registering all REST visitors" at debug severity, lets
 /// every mapping module register its mappings and visitor classes
 /// (RegisterRESTMappingModules), then registers the groups with the
-/// process-wide visitor manager.
+/// process-wide visitor manager, and after them the fresh reads
+/// (server/visitors/freshread.h).
 void RegisterRESTVisitors();
 
 /// Calls the registration function of every mapping module, each of which

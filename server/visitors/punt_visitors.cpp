@@ -123,9 +123,7 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
     const std::int64_t persoonId = RecordID(json, kPuntResource, "PersoonID");
     const std::int64_t toetsId = RecordID(json, kPuntResource, "ToetsID");
     // Checked before the mark is looked up or made, as the IDs are.
-    std::optional<std::int32_t> symboolId;
-    if (FindMember(json, "SymboolID"))
-        symboolId = OptionalRecordInt32(json, kPuntResource, "SymboolID", 0);
+    if (FindMember(json, "SymboolID")) OptionalRecordInt32(json, kPuntResource, "SymboolID", 0);
     model::TScorelon& scorelon = Scorelon();
     BuildIndex();
     model::TLeerling* leerling = leerlingByID_.Find(persoonId);
@@ -137,18 +135,30 @@ void TVisPunt_ReadList::JSONToObject(const Json& json) {
         punt->SetOID(std::to_string(id));
         byID_.Set(id, punt);
     }
-    ReadJSONFields(json, *punt, PuntTextFields());
-    if (json.contains("EmptyValue") && json["EmptyValue"].is_boolean() &&
-        json["EmptyValue"].get<bool>()) {
-        punt->ClearValue();
-    } else {
-        ReadValue(json, *punt, symboolId);
-    }
-    punt->SetObjectState(opf::posClean);
+    MapPuntRecord(json, *punt);
     auto& visited = static_cast<model::TBasePuntList&>(*GetVisitedObject());
     // The grade book's own list holds every mark already; a view gets it
     // once (inVisited_ holds what it held and what was added since).
     if (inVisited_.insert(punt).second && &visited != &scorelon.Punten()) visited.Add(punt);
+}
+
+model::TBasePunt& FindOrMakePunt(model::TScorelon& scorelon, model::TBaseToets* toets,
+                                 std::int64_t toetsId, model::TLeerling& leerling) {
+    return *NewPunt(scorelon, toets, toetsId, leerling);
+}
+
+void MapPuntRecord(const Json& json, model::TBasePunt& punt) {
+    std::optional<std::int32_t> symboolId;
+    if (FindMember(json, "SymboolID"))
+        symboolId = OptionalRecordInt32(json, kPuntResource, "SymboolID", 0);
+    ReadJSONFields(json, punt, PuntTextFields());
+    if (json.contains("EmptyValue") && json["EmptyValue"].is_boolean() &&
+        json["EmptyValue"].get<bool>()) {
+        punt.ClearValue();
+    } else {
+        ReadValue(json, punt, symboolId);
+    }
+    punt.SetObjectState(opf::posClean);
 }
 
 void TVisPunt_UpdateCreate::ObjectToJSON(Json& json) {

@@ -11,6 +11,7 @@ namespace model {
 class TBasePunt;
 class TBaseToets;
 class TLeerling;
+class TScorelon;
 }  // namespace model
 
 namespace server {
@@ -46,6 +47,16 @@ private:
     IDIndex<model::TBaseToets> toetsByID_;
     IDIndex<model::TLeerling> leerlingByID_;
 };
+
+/// The pupil's live mark of the column, or a new one made for it in the
+/// grade book's list. Raises EScorelon "Ongekende toets: <toetsId>" without
+/// a column.
+model::TBasePunt& FindOrMakePunt(model::TScorelon& scorelon, model::TBaseToets* toets,
+                                 std::int64_t toetsId, model::TLeerling& leerling);
+
+/// Maps a "ScorelonPunt" record's comment, absence code and value over the
+/// mark as the list read does; the mark becomes clean.
+void MapPuntRecord(const Json& json, model::TBasePunt& punt);
 
 /// The conversion that the mark update and create visitors share:
 /// "ScorelonID", "Afwezigheidscode", "Commentaar", "EmptyValue"; for a

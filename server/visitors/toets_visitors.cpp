@@ -156,12 +156,13 @@ bool TVisToets_ReadList::AcceptVisitor(opf::Object& visited) {
 
 std::string TVisToets_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
-void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
-    links_.clear();
-    // The reply holds every column of the grade book: each is looked up by
-    // ID in an index, not against every column of every group.
-    IndexToetsenByID(Scorelon(), byID_);
-    TRESTVisitorSelect::ExecuteREST(comm);
+ToetsRecordMapper::ToetsRecordMapper(model::TScorelon& scorelon) : scorelon_(scorelon) {
+    // Each record is looked up by ID in an index, not against every column
+    // of every group.
+    IndexToetsenByID(scorelon_, byID_);
+}
+
+void ToetsRecordMapper::Finish() {
     // The next column usually comes later in the reply than the column that
     // links to it: only now are they all there.
     for (const auto& [ingave, volgende] : links_) {
@@ -173,9 +174,9 @@ void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
     links_.clear();
 }
 
-void TVisToets_ReadList::JSONToObject(const Json& json) {
-    model::TScorelon& scorelon = Scorelon();
-    const std::int64_t id = RecordID(json, Resource(), "ID");
+model::TBaseToets* ToetsRecordMapper::Map(const Json& json) {
+    model::TScorelon& scorelon = scorelon_;
+    const std::int64_t id = RecordID(json, "scorelontoets", "ID");
     model::TBaseToets* toets = byID_.Find(id);
     if (!toets) {
         toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
@@ -185,7 +186,7 @@ void TVisToets_ReadList::JSONToObject(const Json& json) {
         // The reply holds every column of the book, also when one group is
         // read: a column whose change the website has not taken yet (a total
         // whose unsent flag it refused) keeps the change, to be saved later.
-        return;
+        return nullptr;
     }
 
     auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
@@ -208,7 +209,17 @@ void TVisToets_ReadList::JSONToObject(const Json& json) {
     }
     ReadTypeBeoordeling(json, *toets, scorelon);
     toets->SetObjectState(opf::posClean);
+    return toets;
 }
+
+void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
+    mapper_ = std::make_unique<ToetsRecordMapper>(Scorelon());
+    TRESTVisitorSelect::ExecuteREST(comm);
+    mapper_->Finish();
+    mapper_.reset();
+}
+
+void TVisToets_ReadList::JSONToObject(const Json& json) { mapper_->Map(json); }
 
 bool TVisToets_Update::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TBaseToets>(visited, {opf::posUpdate});

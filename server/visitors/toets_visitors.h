@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,32 @@ namespace server {
 /// assessment types are read first when the grade book has none yet. An
 /// entered column's "VolgendeToetsID" is resolved once the whole reply is
 /// mapped, so a link to a column that comes later in the reply holds.
+/// Maps "scorelontoets" records into the grade book as the column read
+/// does; the list read and the fresh reads of columns share it.
+///
+/// A record is found by "ID" among the columns of every group and mapped
+/// over that column (its group and subject stay); an unknown one is made in
+/// the group "GroepID" with the subject "VakID" (see TVisToets_ReadList). A
+/// column whose change the website has not taken yet (the update or delete
+/// state) keeps its change. Map raises EScorelon for a record it cannot
+/// place. Finish links each entered column to its next column, once every
+/// record is mapped.
+class ToetsRecordMapper {
+public:
+    explicit ToetsRecordMapper(model::TScorelon& scorelon);
+    /// The column the record names (found or made), or nullptr when it kept
+    /// a change of its own and was left as it is.
+    model::TBaseToets* Map(const Json& json);
+    void Finish();
+
+private:
+    model::TScorelon& scorelon_;
+    std::vector<std::pair<model::TIngaveToets*, std::int64_t>> links_;
+    // The grade book's columns by ID, the first of an ID in group order (as
+    // TGroepList::FindToetsByID finds it), and those the records add.
+    IDIndex<model::TBaseToets> byID_;
+};
+
 class TVisToets_ReadList : public TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisToets_ReadList"; }
@@ -41,10 +68,7 @@ public:
     void JSONToObject(const Json& json) override;
 
 private:
-    std::vector<std::pair<model::TIngaveToets*, std::int64_t>> links_;
-    // The grade book's columns by ID, the first of an ID in group order (as
-    // TGroepList::FindToetsByID finds it), and those the reply adds.
-    IDIndex<model::TBaseToets> byID_;
+    std::unique_ptr<ToetsRecordMapper> mapper_;
 };
 
 /// Empties `index` and fills it with the grade book's columns by ID: the

@@ -105,7 +105,7 @@ bool TWebExchange::HTTPRequest(const std::string& url, const std::string* reques
         if (IsDumping()) DumpStreamContent("Sending request data:", dumpBody ? dumpBody : request);
         http.body = *request;
         http.method = "POST";
-        http.headers.push_back("Content-Type: text/html");
+        http.headers.emplace_back("Content-Type: text/html");
     }
     HttpResponse reply;
     int sent = 0;
@@ -132,7 +132,7 @@ int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
     if (IsDumping()) DumpRequestStart();
     HttpRequest http = CreateHTTP(RESTURL(resource, id, query));
     if (IsDumping() && request != nullptr) DumpStreamContent("JSON Request Sending:", request);
-    http.headers.push_back("Content-type: application/json");
+    http.headers.emplace_back("Content-type: application/json");
     if (!authUserName_.empty()) {
         http.basicAuth = true;
         http.user = authUserName_;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <memory>
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/entry/mediatoringavepuntenpresenter.h"
@@ -56,10 +57,17 @@ bool DrawNaIngave(pictures::Context& context) {
     if (col < 0) return false;
     emit grid->headerClicked(col);
     const QStringList marks = {"7,5", "9,25", "14,375", "3", "12"};
-    QTimer::singleShot(0, [marks] {
+    // The busy window of the website's reads comes first: the marks are typed
+    // once the dialog is the active modal window (10 s at most).
+    auto* timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, marks] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        auto* view = dialog->findChild<QTableView*>("GPunten");
+        auto* view = dialog ? dialog->findChild<QTableView*>("GPunten") : nullptr;
+        if (!view && (*waited += 10) < 10000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!view) return;
         for (int row = 0; view && row < marks.size() && row < view->model()->rowCount(); ++row) {
             view->setCurrentIndex(
                 view->model()->index(row, gradesheet::MediatorIngavePuntenPresenter::kPunt));
@@ -78,6 +86,7 @@ bool DrawNaIngave(pictures::Context& context) {
         }
         if (auto* ok = dialog->findChild<QPushButton*>("ButOK")) ok->click();
     });
+    timer->start(10);
     window.Action(gradesheet::SheetAction::IngavePunten)->trigger();
     model::SetStatus("Punten ingegeven.");
     return pictures::Render(window, context, "puntenblad-na-ingave");

@@ -11,6 +11,7 @@
 #include "opf/oid.h"
 #include "opf/visitor.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/freshread.h"
 #include "server/website/commwebsite.h"
 #include "support/website_fixture.h"
 
@@ -67,6 +68,8 @@ protected:
         for (const server::TRESTGroup& group : server::RESTVisitorGroups())
             all.push_back(group.name);
         RegisterGroups(all);
+        for (const server::TRESTGroup& group : server::FreshReadGroups())
+            server::RegisterRESTGroup(opf::GVisitorManager(), server::GRESTVisitorClasses(), group);
     }
 
     model::TScorelon& Scorelon() { return *model::GetScorelon(); }

@@ -145,12 +145,18 @@ protected:
 
     /// Types the marks into the mark-entry dialog that opens next, one per
     /// pupil from the top, with the keyboard, and presses OK.
+    /// The busy window of the website's reads comes first: this waits (10 s
+    /// at most) until the mark-entry dialog is the active modal window.
     void TypeMarksInTheNextDialog(const std::vector<std::string>& marks) {
-        QTimer::singleShot(0, [marks] {
+        auto* timer = new QTimer(qApp);
+        auto waited = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, marks] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* view = dialog->findChild<QTableView*>("GPunten");
-            ASSERT_NE(view, nullptr);
+            auto* view = dialog ? dialog->findChild<QTableView*>("GPunten") : nullptr;
+            if (!view && (*waited += 10) < 10000) return;
+            timer->stop();
+            timer->deleteLater();
+            ASSERT_NE(view, nullptr) << "the mark-entry dialog did not open";
             for (int row = 0; row < static_cast<int>(marks.size()); ++row) {
                 const QModelIndex cell =
                     view->model()->index(row, MediatorIngavePuntenPresenter::kPunt);
@@ -169,6 +175,7 @@ protected:
             }
             QTest::mouseClick(dialog->findChild<QPushButton*>("ButOK"), Qt::LeftButton);
         });
+        timer->start(10);
     }
 
     /// The column's marks by pupil name, as the model writes them.
