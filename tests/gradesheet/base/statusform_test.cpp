@@ -71,10 +71,11 @@ TEST_F(ProcessingFormTest, ARepaintDuringATransferPaintsOnlyTheBusyWindow) {
 }
 
 /// A window manager that frames the busy window late: its first exposure
-/// reaches it 50 ms after the platform gave it, as a real one may.
+/// reaches it `delayMs` after the platform gave it, as a real one may, or
+/// never when `delayMs` is negative.
 class LateWindowManager : public QObject {
 public:
-    LateWindowManager() { qApp->installEventFilter(this); }
+    explicit LateWindowManager(int delayMs) : delayMs_(delayMs) { qApp->installEventFilter(this); }
     ~LateWindowManager() override { qApp->removeEventFilter(this); }
     int held = 0;
 
@@ -87,7 +88,8 @@ protected:
         if (!busy || busy->windowHandle() != window) return false;
         waiting_ = window;
         ++held;
-        QTimer::singleShot(50, this, [this] {
+        if (delayMs_ < 0) return true;
+        QTimer::singleShot(delayMs_, this, [this] {
             framed_ = waiting_;
             waiting_ = nullptr;
             if (!framed_) return;
@@ -98,6 +100,7 @@ protected:
     }
 
 private:
+    int delayMs_;
     QPointer<QWindow> waiting_;
     QPointer<QWindow> framed_;
 };
@@ -115,7 +118,7 @@ bool OnTheScreen(QWidget& window) {
 TEST_F(ProcessingFormTest, IsOnTheScreenBeforeTheWorkStartsAlsoWhenFramedLate) {
     QWidget main;
     main.show();
-    LateWindowManager windowManager;
+    LateWindowManager windowManager(50);
     TStatusForm* form = ShowProcessingForm("Leerlingen in de groepen plaatsen");
     ASSERT_EQ(windowManager.held, 1) << "the window manager never saw the busy window";
     // The work blocks the event loop now: only a repaint reaches the screen.
@@ -125,6 +128,16 @@ TEST_F(ProcessingFormTest, IsOnTheScreenBeforeTheWorkStartsAlsoWhenFramedLate) {
     model::PushStatus("Leerling 1/3");
     EXPECT_TRUE(OnTheScreen(*form));
     EXPECT_EQ(form->StatusText(), "Leerling 1/3");
+}
+
+TEST_F(ProcessingFormTest, AWindowManagerThatNeverFramesItDoesNotHoldTheWorkUp) {
+    LateWindowManager windowManager(-1);
+    TStatusForm* form = ShowProcessingForm("Bewaren van het scorelonje");
+    ASSERT_EQ(windowManager.held, 1);
+    EXPECT_TRUE(ProcessingFormShown());
+    model::InitStatusStack();
+    model::PushStatus("Groepen 1/2");
+    EXPECT_EQ(form->StatusText(), "Groepen 1/2");
 }
 
 TEST_F(ProcessingFormTest, ASecondShowKeepsTheFirstWindowAndMessage) {
