@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -23,6 +26,30 @@ QPointer<TStatusForm> g_processingForm;
 /// Lets the event loop paint and run timers, but keeps every key press and
 /// mouse click out, so no action starts again while the work goes on.
 void ProcessPendingPaints() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+/// How long a new busy window waits for the window manager before the work
+/// starts without it.
+constexpr std::chrono::milliseconds kExposeWait{400};
+
+/// True once Qt knows the window is on the screen: from then on a repaint
+/// reaches the screen at once, also from the transfer tick.
+bool OnScreen(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle && handle->isExposed() && window.testAttribute(Qt::WA_Mapped);
+}
+
+/// Lets the events run (user input kept out) until the window manager has
+/// exposed the window and Qt has painted it, for kExposeWait at most. The
+/// work that follows blocks the event loop: a window exposed only then would
+/// stay unpainted, the white of what lay under it, until the work is done.
+void WaitUntilOnScreen(const QPointer<TStatusForm>& window) {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(kExposeWait);  // its timeout ends the wait below
+    while (window && !OnScreen(*window) && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+}
 
 QLabel* MakeLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -98,8 +125,12 @@ TStatusForm* ShowProcessingForm(const std::string& message) {
     g_processingForm = new TStatusForm(QString::fromStdString(message), opener);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     g_processingForm->show();
-    g_processingForm->repaint();
-    ProcessPendingPaints();
+    WaitUntilOnScreen(g_processingForm);
+    // The window may have gone meanwhile (its opener freed by an event).
+    if (g_processingForm) {
+        g_processingForm->repaint();
+        ProcessPendingPaints();
+    }
     return g_processingForm;
 }
 

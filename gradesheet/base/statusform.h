@@ -43,9 +43,11 @@ private:
     model::TStatusEvent previousHook_;
 };
 
-/// Shows the busy window with message over the active window (the opener);
-/// when one is shown already it is returned as it is (the message is not
-/// changed).
+/// Shows the busy window with message over the active window (the opener)
+/// and returns once it is on the screen and painted, so that the blocking
+/// work after it cannot leave it blank; a window manager that has not
+/// exposed it after 400 ms is not waited for longer. When one is shown
+/// already it is returned as it is (the message is not changed).
 TStatusForm* ShowProcessingForm(const std::string& message);
 /// Frees the busy window when one is shown; the cursor and the status hook
 /// come back as they were.

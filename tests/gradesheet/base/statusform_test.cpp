@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QExposeEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "model/util/statusstack.h"
 #include "support/stateguard.h"
@@ -61,6 +68,76 @@ TEST_F(ProcessingFormTest, ARepaintDuringATransferPaintsOnlyTheBusyWindow) {
     EXPECT_GE(counter.paints, 1);
     EXPECT_FALSE(posted) << "no event of the queue runs in the middle of a transfer";
     form->removeEventFilter(&counter);
+}
+
+/// A window manager that frames the busy window late: its first exposure
+/// reaches it `delayMs` after the platform gave it, as a real one may, or
+/// never when `delayMs` is negative.
+class LateWindowManager : public QObject {
+public:
+    explicit LateWindowManager(int delayMs) : delayMs_(delayMs) { qApp->installEventFilter(this); }
+    ~LateWindowManager() override { qApp->removeEventFilter(this); }
+    int held = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !window || window == framed_) return false;
+        if (window == waiting_) return true;
+        const TStatusForm* busy = qobject_cast<TStatusForm*>(QApplication::activeModalWidget());
+        if (!busy || busy->windowHandle() != window) return false;
+        waiting_ = window;
+        ++held;
+        if (delayMs_ < 0) return true;
+        QTimer::singleShot(delayMs_, this, [this] {
+            framed_ = waiting_;
+            waiting_ = nullptr;
+            if (!framed_) return;
+            QExposeEvent exposed(QRegion(QRect(QPoint(0, 0), framed_->size())));
+            QCoreApplication::sendEvent(framed_.data(), &exposed);
+        });
+        return true;
+    }
+
+private:
+    int delayMs_;
+    QPointer<QWindow> waiting_;
+    QPointer<QWindow> framed_;
+};
+
+/// The screen at the window's place shows what the window paints.
+bool OnTheScreen(QWidget& window) {
+    const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId(), 0, 0, window.width(), window.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return !painted.isNull() && painted == shown;
+}
+
+TEST_F(ProcessingFormTest, IsOnTheScreenBeforeTheWorkStartsAlsoWhenFramedLate) {
+    QWidget main;
+    main.show();
+    LateWindowManager windowManager(50);
+    TStatusForm* form = ShowProcessingForm("Leerlingen in de groepen plaatsen");
+    ASSERT_EQ(windowManager.held, 1) << "the window manager never saw the busy window";
+    // The work blocks the event loop now: only a repaint reaches the screen.
+    RepaintProcessingForm();
+    EXPECT_TRUE(OnTheScreen(*form)) << "the teacher sees what lay under the busy window";
+    model::InitStatusStack();
+    model::PushStatus("Leerling 1/3");
+    EXPECT_TRUE(OnTheScreen(*form));
+    EXPECT_EQ(form->StatusText(), "Leerling 1/3");
+}
+
+TEST_F(ProcessingFormTest, AWindowManagerThatNeverFramesItDoesNotHoldTheWorkUp) {
+    LateWindowManager windowManager(-1);
+    TStatusForm* form = ShowProcessingForm("Bewaren van het scorelonje");
+    ASSERT_EQ(windowManager.held, 1);
+    EXPECT_TRUE(ProcessingFormShown());
+    model::InitStatusStack();
+    model::PushStatus("Groepen 1/2");
+    EXPECT_EQ(form->StatusText(), "Groepen 1/2");
 }
 
 TEST_F(ProcessingFormTest, ASecondShowKeepsTheFirstWindowAndMessage) {
