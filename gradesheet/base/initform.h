@@ -40,10 +40,12 @@ std::string FormStateFileName();
 ///    time the window is shown its frame is put there (else it stays where
 ///    it is), moved (and a sizeable window shrunk) so that the whole frame
 ///    lies inside the available area of its screen; a window shown before
-///    its frame was known is placed again once it is. 5. When the window is
-///    hidden or destroyed the frame's top-left edge is written back, taken
-///    from a position whose frame was known (PlacementKeeper); the next show
-///    goes back there. 6. A non-empty caption goes through SetFormCaption.
+///    its frame was known is placed again once it is, also one left where it
+///    was whose frame then turns out to lie partly outside. 5. When the
+///    window is hidden or destroyed the frame's top-left edge is written
+///    back, taken from a position whose frame was known and kept inside the
+///    available area (PlacementKeeper); the next show goes back there.
+///    6. A non-empty caption goes through SetFormCaption.
 ///    Installs the Return rule of dialogs (InstallReturnPressesDefault).
 void InitForm(QWidget& window, const std::string& caption = {});
 void InitForm(QWidget& window, const TFormNames& names, const std::string& caption = {});

@@ -89,6 +89,7 @@ void PlacementKeeper::Shown() {
     pending_.reset();
     edge_.reset();
     if (PlacedByDesktop(window_)) return;
+    fitWhenFramed_ = true;
     const QPoint edge = target_.value_or(window_.pos());
     const QMargins margins = FrameMarginsFor(window_);
     const QRect client = ClientAreaForFrameAt(window_, edge, margins);
@@ -101,6 +102,7 @@ void PlacementKeeper::Shown() {
         return;
     if (HasWindowFrame(window_)) pending_ = edge;
     edge_ = FrameEdge(client, margins);
+    margins_ = margins;
     SetClientArea(client);
 }
 
@@ -108,11 +110,19 @@ void PlacementKeeper::FrameMayBeKnown() {
     if (!shown_ || !window_.isVisible() || PlacedByDesktop(window_)) return;
     const std::optional<QMargins> margins = KnownFrameMargins(window_);
     if (!margins) return;
+    // Before it is exposed the window manager may not have placed it yet.
     if (!pending_) {
         edge_ = FrameEdge(window_.geometry(), *margins);
-        return;
+        margins_ = *margins;
+        // Where Qt or the window manager put a window of no placement of its
+        // own, only its client area may be on the screen (a title bar above
+        // the desktop's top): once its frame is known there, the whole frame
+        // goes inside, as for a stored placement.
+        if (!fitWhenFramed_ || !Exposed(window_)) return;
+        fitWhenFramed_ = false;
+        if (ClientAreaForFrameAt(window_, *edge_, *margins) == window_.geometry()) return;
+        pending_ = edge_;
     }
-    // Before it is exposed the window manager may not have placed it yet.
     if (!Exposed(window_) || againQueued_) return;
     againQueued_ = true;
     // After this event (never inside a paint).
@@ -130,7 +140,9 @@ void PlacementKeeper::PlaceAgain() {
     // manager put it, the frame goes to the edge asked for.
     const QRect client = ClientAreaForFrameAt(window_, *pending_, *margins);
     pending_.reset();
+    fitWhenFramed_ = false;
     edge_ = FrameEdge(client, *margins);
+    margins_ = *margins;
     SetClientArea(client);
 }
 
@@ -147,7 +159,14 @@ void PlacementKeeper::SetClientArea(const QRect& client) {
 void PlacementKeeper::Hidden() {
     if (!shown_) return;
     shown_ = false;
-    const QPoint edge = edge_ ? *edge_ : FrameEdge(window_.geometry(), FrameMarginsFor(window_));
+    if (!edge_) {
+        margins_ = FrameMarginsFor(window_);
+        edge_ = FrameEdge(window_.geometry(), margins_);
+    }
+    // Where the next show puts the frame: a frame that was not (yet) moved
+    // inside the available area is stored inside it, so the file never holds
+    // an edge above or left of the desktop.
+    const QPoint edge = FrameEdge(ClientAreaForFrameAt(window_, *edge_, margins_), margins_);
     pending_.reset();
     edge_.reset();
     target_ = edge;

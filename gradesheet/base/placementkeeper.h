@@ -36,12 +36,16 @@ QRect ClientAreaForFrameAt(const QWidget& window, const QPoint& edge, const QMar
 ///   happened to the window before it was mapped.
 /// - Once the window is exposed and its own frame known, the frame is put
 ///   at that edge again with the real frame, wherever the window stands,
-///   unless the program has moved the window itself meanwhile.
+///   unless the program has moved the window itself meanwhile. A window
+///   left where Qt or the window manager put it is moved then only when its
+///   frame lies partly outside the available area (a title bar above the
+///   desktop), so that the whole frame is inside.
 /// - Hidden: the frame's edge is written; that of the last position with a
 ///   known frame, the edge asked for while the frame was not known yet, and
-///   only for a window never framed the edge from a guessed frame. Nothing
-///   is read from the frame while the window is hidden (the window manager
-///   may have taken it away already). The next show goes back there.
+///   only for a window never framed the edge from a guessed frame, moved
+///   inside the available area as the next show would. Nothing is read from
+///   the frame while the window is hidden (the window manager may have taken
+///   it away already). The next show goes back there.
 class PlacementKeeper : public QObject {
 public:
     /// stored: the frame's top-left edge read from the settings file.
@@ -65,8 +69,13 @@ private:
     /// The edge the frame was sent to before its own frame was known: placed
     /// again once it is.
     std::optional<QPoint> pending_;
-    /// The frame's edge as last known (while pending: as asked for).
+    /// The frame's edge as last known (while pending: as asked for), and the
+    /// frame it was taken with.
     std::optional<QPoint> edge_;
+    QMargins margins_;
+    /// Shown where Qt or the window manager put it: its whole frame is moved
+    /// inside the available area once known, at most once per showing.
+    bool fitWhenFramed_ = false;
     bool shown_ = false;
     bool againQueued_ = false;
     bool placing_ = false;

@@ -77,15 +77,16 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-enum class Closing { Escape, Button, CloseEvent };
+enum class Closing { Escape, Button, CloseEvent, Program };
 
-void Close(QDialog& w, Closing how) {
+void Close(QWidget& w, Closing how) {
     switch (how) {
         case Closing::Escape: QTest::keyClick(&w, Qt::Key_Escape); break;
         case Closing::Button:
             w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             break;
         case Closing::CloseEvent: w.windowHandle()->close(); break;  // as the window manager
+        case Closing::Program: w.close(); break;
     }
     ASSERT_FALSE(w.isVisible());
 }
@@ -145,7 +146,7 @@ TEST_F(PlacementTest, AWindowComesBackWhereItsFrameWasWhateverWasKnownOfTheFrame
 /// that is where it comes back.
 TEST_F(PlacementTest, AWindowTheProgramPlacesItselfKeepsThatPlacement) {
     known = true;
-    const auto shownAfterMove = [this] {
+    const auto shownAfterMove = [] {
         auto w = Window(false);
         w->move(500, 400);
         w->show();
@@ -164,6 +165,81 @@ TEST_F(PlacementTest, AWindowTheProgramPlacesItselfKeepsThatPlacement) {
     w->show();
     Settle();
     EXPECT_EQ(w->geometry(), client);
+}
+
+/// A window nothing places (no stored placement, not moved by the program)
+/// shows where the platform puts it, its client area near the desktop's
+/// top-left corner but its title bar above the desktop, which shows only once
+/// its frame is known. Then it is moved so that the whole frame is inside,
+/// and what is stored is that edge, never one above the desktop, and the
+/// same after every opening, reopened as the same window or as a new one (a
+/// restart).
+TEST_F(PlacementTest, AWindowNothingPlacesGetsItsWholeFrameOnTheDesktopOnceTheFrameIsKnown) {
+    const struct {
+        const char* what;
+        bool atShow, whileShown, atClose;
+    } cases[] = {
+        {"known throughout", true, true, true},
+        {"framed after showing", false, true, true},
+        {"unknown at show, known at close", false, false, true},
+        {"known at show, gone at close", true, true, false},
+        // The frame guessed from the one the window manager gave before.
+        {"never known", false, false, false},
+    };
+    const Closing closings[] = {Closing::Program, Closing::CloseEvent};
+    for (const bool sizeable : {false, true}) {
+        const auto make = [sizeable](bool withInitForm) {
+            auto w = std::make_unique<QWidget>();
+            w->setObjectName("ExportForm");
+            if (sizeable) {
+                w->setMinimumSize(400, 300);
+                w->resize(800, 600);
+            } else {
+                w->setFixedSize(300, 200);
+            }
+            if (withInitForm) InitForm(*w);
+            return w;
+        };
+        known = false;
+        const QPoint client = [&] {
+            const auto unplaced = make(false);
+            unplaced->show();
+            return unplaced->geometry().topLeft();
+        }();
+        // The desktop begins half a title bar above and left of that client
+        // area: nothing is moved before the frame is known, then only the
+        // title bar sticks out.
+        const QRect area(client - QPoint(frame.top() / 2, frame.top() / 2), desktop.size());
+        const QPoint edge(client.x() - frame.left(), area.top());
+        const ScopedScreenAreas screens{{area}};
+        for (const auto& c : cases) {
+            testsupport::WriteFile(folder.File("scorelon.ini"), "");
+            int closing = 0;
+            for (int object = 0; object < 3; ++object) {
+                known = false;
+                const auto w = make(true);
+                const QSize size = w->size();
+                for (int opening = 0; opening < 2; ++opening) {
+                    const std::string at = std::string(c.what) + (sizeable ? ", sizeable" : "") +
+                                           ", window " + std::to_string(object) + " opening " +
+                                           std::to_string(opening);
+                    known = c.atShow;
+                    w->show();
+                    known = c.whileShown;
+                    Settle();
+                    if (c.whileShown) {
+                        const QRect placed = w->geometry().marginsAdded(frame);
+                        EXPECT_EQ(placed.topLeft(), edge) << at;
+                        EXPECT_TRUE(area.contains(placed)) << at;
+                    }
+                    EXPECT_EQ(w->size(), size) << at;
+                    known = c.atClose;
+                    Close(*w, closings[closing++ % 2]);
+                    EXPECT_EQ(Stored(), edge) << at;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
