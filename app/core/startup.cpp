@@ -20,21 +20,42 @@
 #include "opf/persistence.h"
 #include "server/rest/restregistration.h"
 #include "server/web/httptransport.h"
+#include "server/web/serverexceptions.h"
+#include "server/website/websitewords.h"
 
 namespace app {
 
 namespace {
 
-/// Logs the failure, keeps the log and tells the user.
-void Fail(const char* text, const std::string& message, gradesheet::Prompts* prompts) {
-    opf::LogError(std::string(text) + " " + message);
+/// Logs the failure with its own text `logged`, keeps the log and tells the
+/// user `text`, followed by `shown` when there is something to show.
+void Fail(const char* text, const std::string& logged, const std::string& shown,
+          gradesheet::Prompts* prompts) {
+    opf::LogError(std::string(text) + " " + logged);
     KeepLogFile(text);
     if (!prompts) return;
+    std::string message = text;
+    if (!shown.empty())
+        message += "\n\n" + shown;
+    else if (message.ends_with(':'))
+        message.back() = '.';
     try {
-        prompts->Message(gradesheet::MessageKind::Error, std::string(text) + "\n\n" + message);
+        prompts->Message(gradesheet::MessageKind::Error, message);
     } catch (...) {
         // The message is in the log; a failing box must not hide the exit code.
     }
+}
+
+/// The failure's own text, as the start and the event loop tell it.
+std::string OwnText(const std::exception& e) { return e.what(); }
+
+/// What a failed save at exit tells after its sentence: what the website said
+/// (its own message, or why it gave no reply), never the web client's own
+/// text; any other failure's own text (the model's, the local database's).
+std::string SaveFailureText(const std::exception& e) {
+    if (std::string words = server::WebsiteWords(e); !words.empty()) return words;
+    if (dynamic_cast<const server::EUlvoWebClient*>(&e)) return {};
+    return e.what();
 }
 
 }  // namespace
@@ -53,16 +74,24 @@ std::string ProgramPath() {
 
 namespace {
 
-/// Runs `step`; a failure is handled with `text` and answers false.
+/// Runs `step`; a failure is handled with `text`, followed by what `tell`
+/// makes of it, and answers false.
 template <class Step>
-bool Protected(const char* text, gradesheet::Prompts* prompts, Step&& step) {
+bool Protected(const char* text, gradesheet::Prompts* prompts, Step&& step,
+               std::string (*tell)(const std::exception&) = OwnText) {
     try {
         step();
         return true;
     } catch (const std::exception& e) {
-        Fail(text, e.what(), prompts);
+        std::string shown;
+        try {
+            shown = tell(e);
+        } catch (...) {
+            // Only the sentence then; the log has the failure's own text.
+        }
+        Fail(text, e.what(), shown, prompts);
     } catch (...) {
-        Fail(text, "onbekende fout", prompts);
+        Fail(text, "onbekende fout", "onbekende fout", prompts);
     }
     return false;
 }
@@ -93,9 +122,12 @@ bool BeginProgram(const ProgramSteps& steps) {
 }
 
 int EndProgram(const ProgramSteps& steps, int exitCode) {
-    if (!Protected(kShutdownFailedText, steps.prompts, [&] {
-            if (steps.appShutdown) steps.appShutdown();
-        }))
+    if (!Protected(
+            kShutdownFailedText, steps.prompts,
+            [&] {
+                if (steps.appShutdown) steps.appShutdown();
+            },
+            SaveFailureText))
         exitCode = 1;
     return FinishProgram(exitCode);
 }

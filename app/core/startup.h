@@ -60,8 +60,12 @@ int RunProgram(const ProgramSteps& steps);
 /// the answer is false; the event loop must then not run.
 bool BeginProgram(const ProgramSteps& steps);
 /// RunProgram's second half, after the event loop ended with `exitCode`:
-/// appShutdown (a failure shown as RunProgram shows it, answering 1), then
-/// DoneStatusStack and RemoveLogFile. Answers the exit code.
+/// appShutdown, then DoneStatusStack and RemoveLogFile. Answers the exit
+/// code. A failing appShutdown is logged with its own text and keeps the log
+/// as RunProgram does, answers 1 and is shown as kShutdownFailedText followed
+/// by what the website said (its own message, or "de website gaf geen
+/// antwoord (...)." with the transport's words), never the web client's own
+/// text; a failure of anything else than the web client keeps its own text.
 int EndProgram(const ProgramSteps& steps, int exitCode);
 
 /// Initialises the model (InitModel), creates the settings (defaults,

@@ -14,11 +14,9 @@
 #include "model/toets.h"
 #include "model/util/wautils.h"
 #include "model/vak.h"
-#include "opf/exceptions.h"
 #include "opf/log.h"
 #include "opf/object.h"
-#include "server/web/serverexceptions.h"
-#include "server/website/commwebsite.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
@@ -64,16 +62,10 @@ void ReadMissing(model::TGroep& groep) {
     ReadUnlessClean(groep.Punten());
 }
 
-/// Why the read failed, for the teacher: the website's own message when it
-/// refused with one; when it gave no reply at all the web client's text says
-/// only that nothing was found, so the transport's own words are told
-/// instead.
+/// Why the read failed, for the teacher: what the website said (its own
+/// message, or why it gave no reply), else the failure's text.
 std::string Reason(const std::exception& e) {
-    if (std::string own = opf::RemoteMessage(e); !own.empty()) return own;
-    if (model::RemoteMode() && dynamic_cast<const server::EUlvoWebClient*>(&e)) {
-        const std::string& transport = server::GetWebSiteComm().WebClient().LastTransportError();
-        if (!transport.empty()) return "de website gaf geen antwoord (" + transport + ").";
-    }
+    if (std::string words = server::WebsiteWords(e); !words.empty()) return words;
     return e.what();
 }
 

@@ -26,7 +26,6 @@
 #include "fakesite/failure.h"
 #include "gradesheet/columns/berekendetoetsform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
-#include "gradesheet/entry/mediatoringavepuntenpresenter.h"
 #include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/berekentoets.h"
@@ -170,17 +169,6 @@ TEST_P(LookOnlyTest, TheGradeBookTheTeacherOpenedWritesNothing) {
     ASSERT_NO_FATAL_FAILURE(LookAtTheSheet());
     EXPECT_EQ(StopProgram(), 0);
     EXPECT_EQ(Writes(), std::vector<std::string>{});
-}
-
-/// Types a mark for the first row of the mark-entry dialog, one that differs
-/// from the one it holds, and confirms.
-void TypeOtherMark(gradesheet::TIngavePuntenForm& dialog) {
-    QAbstractItemModel& table = *dialog.Grid()->model();
-    ASSERT_GT(table.rowCount(), 0);
-    const QModelIndex cell = table.index(0, gradesheet::MediatorIngavePuntenPresenter::kPunt);
-    const QString mark = table.data(cell, Qt::DisplayRole).toString() == "3" ? "4" : "3";
-    ASSERT_TRUE(table.setData(cell, mark, Qt::EditRole));
-    dialog.OkButton()->click();
 }
 
 // A total the teacher made unsent by entering a mark, whose save the website

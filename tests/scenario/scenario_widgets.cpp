@@ -1,13 +1,18 @@
 #include "scenario_widgets.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QExposeEvent>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
 
+#include "gradesheet/entry/ingavepuntenform.h"
+#include "gradesheet/entry/mediatoringavepuntenpresenter.h"
 #include "gradesheet/sheet/gridcells.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
@@ -171,6 +176,15 @@ void ClickCell(gradesheet::TPuntenForm& window, int col, int row) {
         }
     }
     ADD_FAILURE() << "cell " << col << "," << row << " is not visible";
+}
+
+void TypeOtherMark(gradesheet::TIngavePuntenForm& dialog) {
+    QAbstractItemModel& table = *dialog.Grid()->model();
+    ASSERT_GT(table.rowCount(), 0);
+    const QModelIndex cell = table.index(0, gradesheet::MediatorIngavePuntenPresenter::kPunt);
+    const QString mark = table.data(cell, Qt::DisplayRole).toString() == "3" ? "4" : "3";
+    ASSERT_TRUE(table.setData(cell, mark, Qt::EditRole));
+    dialog.OkButton()->click();
 }
 
 }  // namespace scenario

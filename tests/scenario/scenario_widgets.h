@@ -20,8 +20,9 @@
 #include <vector>
 
 namespace gradesheet {
+class TIngavePuntenForm;
 class TPuntenForm;
-}
+}  // namespace gradesheet
 
 namespace scenario {
 
@@ -140,5 +141,11 @@ void ClickGroep(gradesheet::TPuntenForm& window, const std::string& groep);
 void SelectGroep(gradesheet::TPuntenForm& window, const std::string& groep);
 /// Clicks the cell with the mouse (scrolls nothing: it must be visible).
 void ClickCell(gradesheet::TPuntenForm& window, int col, int row);
+
+// The mark-entry dialog -------------------------------------------------------
+
+/// Types a mark for the first row of the mark-entry dialog, one that differs
+/// from the one it holds, and confirms.
+void TypeOtherMark(gradesheet::TIngavePuntenForm& dialog);
 
 }  // namespace scenario

@@ -11,6 +11,7 @@
 #include "model/scorelon.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
+#include "server/web/serverexceptions.h"
 #include "support/recordingvisitors.h"
 
 namespace {
@@ -236,6 +237,35 @@ TEST_F(LoadDatabankTest, AFailingSaveAtExitStillDisconnectsAndGoesOn) {
         FAIL() << "the save should fail";
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Fout bij bewaren gegevens: ", 0), 0u) << e.what();
+    }
+}
+
+/// A save group the website refuses in its own words.
+class RefusedSave : public opf::Visitor {
+public:
+    void Execute(opf::Object&) override {
+        throw server::EUlvoWebClient(
+            "Request failed with code 409, content: {\"message\":\"Toets 405 is afgesloten.\"}",
+            "Toets 405 is afgesloten.");
+    }
+};
+
+// The save's own wrapper puts its Dutch prefix before the web client's text
+// and keeps the failure as it was, the website's own words with it.
+TEST_F(LoadDatabankTest, ARefusedSaveAtExitKeepsTheWebsitesWords) {
+    model::TDatabank chosen;
+    chosen.SetName("Bewaren");
+    chosen.SetSchooljaar(2025);
+    app::LoadDatabank(chosen);
+    opf::GVisitorManager().RegisterVisitor<RefusedSave>("SaveScorelon");
+    model::GetScorelon()->SetObjectState(opf::posUpdate);
+    try {
+        app::AppShutdown();
+        FAIL() << "the save should fail";
+    } catch (const server::EUlvoWebClient& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Fout bij bewaren gegevens: Request failed", 0), 0u)
+            << e.what();
+        EXPECT_EQ(e.RemoteMessage(), "Toets 405 is afgesloten.");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -16,12 +17,14 @@
 #include "appcore_fixture.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/views/mediatormanager.h"
+#include "model/baseopf.h"
 #include "model/scorelon.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
 #include "opf/oid.h"
 #include "opf/persistence.h"
 #include "opf/visitor.h"
+#include "server/web/serverexceptions.h"
 
 namespace {
 
@@ -99,6 +102,55 @@ TEST_F(RecordedRun, AFailureStopsTheRunTellsTheUserAndKeepsTheLog) {
             << c.failAt;
         EXPECT_TRUE(fs::exists(file)) << c.failAt;
         fs::remove(file);
+    }
+}
+
+// A save refused at exit reaches the exit step through the save's own wrapper
+// ("Fout bij bewaren gegevens: " before the message): the teacher reads what
+// the website said, never the web client's text, which only the log keeps.
+TEST_F(RecordedRun, ASaveFailingAtExitIsToldInTheWebsitesWords) {
+    const std::string refusal =
+        "Request failed with code 409, content: {\"success\":false,\"message\":\"Toets 405 "
+        "is afgesloten.\"}";
+    const std::string sentence = app::kShutdownFailedText;
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string shown;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"refused in its own words",
+         [&] { throw server::EUlvoWebClient(refusal, "Toets 405 is afgesloten."); },
+         sentence + "\n\nToets 405 is afgesloten.", "Fout bij bewaren gegevens: " + refusal},
+        // Without words of its own the sentence stands alone.
+        {"refused without words",
+         [] { throw server::EUlvoWebClient("Request failed with code 500, content: <html>"); },
+         "Bij het afsluiten kon het scorelonje niet bewaard worden.",
+         "Fout bij bewaren gegevens: Request failed with code 500"},
+        {"the model's own failure", [] { throw model::EScorelon("De toets heeft geen code."); },
+         sentence + "\n\nFout bij bewaren gegevens: De toets heeft geen code.",
+         "Fout bij bewaren gegevens: De toets heeft geen code."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts = gradesheet::ScriptedPrompts();
+        log.Clear();
+        app::ProgramSteps steps = Steps();
+        // As the save at exit wraps a failing save group.
+        steps.appShutdown = [&c] {
+            try {
+                c.fail();
+            } catch (...) {
+                model::RethrowWithPrefix("Fout bij bewaren gegevens: ");
+            }
+        };
+        EXPECT_EQ(app::RunProgram(steps), 1);
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_EQ(prompts.History()[0].kind, gradesheet::MessageKind::Error);
+        EXPECT_EQ(prompts.Messages()[0], c.shown);
+        EXPECT_EQ(prompts.Messages()[0].find("Request failed"), std::string::npos);
+        EXPECT_TRUE(log.Contains(opf::lsError, sentence + " " + c.logged));
     }
 }
 

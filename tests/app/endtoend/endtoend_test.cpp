@@ -146,7 +146,10 @@ TEST_F(EndToEndTest, AFailingSaveAtExitIsShownAndEndsWithAnError) {
     EXPECT_EQ(app::RunProgram(steps), 1);
     ASSERT_EQ(prompts.Messages().size(), 2u);
     EXPECT_EQ(prompts.Messages()[1].rfind(app::kShutdownFailedText, 0), 0u);
-    EXPECT_NE(prompts.Messages()[1].find("Fout bij bewaren gegevens: "), std::string::npos);
+    // The website's own words follow the sentence; the web client's text
+    // stays in the log.
+    EXPECT_EQ(prompts.Messages()[1],
+              std::string(app::kShutdownFailedText) + "\n\nDatabank niet bereikbaar");
     // The log stays for whoever looks into the failure.
     EXPECT_TRUE(std::filesystem::exists(root.File("exit.log")));
 }
