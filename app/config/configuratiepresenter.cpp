@@ -17,7 +17,7 @@ const char* const kBusyRead = "Ophalen van de configuratie";
 const char* const kReadFailed =
     "De nieuwste instellingen van dit scorelonje (rij hoogte, sortering leerlingen) konden niet "
     "van de website gelezen worden. Het venster toont de instellingen zoals het programma ze "
-    "kent; bij het sluiten worden ze zo bewaard.";
+    "kent.";
 
 /// The entry as the teacher knows it, for messages.
 std::string EntryName(const model::TCodeKleur& entry) { return "\"" + entry.Code() + "\""; }

@@ -21,7 +21,7 @@ using fakesite::Json;
 const char* const kReadFailed =
     "De nieuwste instellingen van dit scorelonje (rij hoogte, sortering leerlingen) konden niet "
     "van de website gelezen worden. Het venster toont de instellingen zoals het programma ze "
-    "kent; bij het sluiten worden ze zo bewaard.";
+    "kent.";
 
 class NewestConfiguratieTest : public DemoBookTest {
 protected:
