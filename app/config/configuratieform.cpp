@@ -353,6 +353,7 @@ void ShowConfiguratie(QWidget* parent, gradesheet::Prompts& prompts) {
         },
         gradesheet::ProcessingFormHook());
     presenter.SetConfiguratie(configuratie);
+    presenter.ReadNewest();
     {
         TConfiguratieForm window(presenter, parent);
         dialogParent = &window;

@@ -88,7 +88,8 @@ private:
 };
 
 /// The configuration window as the main window opens it: over the settings
-/// object, with the open grade book's configuration when one is open, shown
+/// object, with the open grade book's configuration when one is open, read
+/// afresh from the website first (ConfiguratiePresenter::ReadNewest), shown
 /// modally; afterwards, whatever the result, a grade book's configuration
 /// with its code tables is saved ("SaveAllConfiguratie"). A failing save
 /// passes on to the caller.

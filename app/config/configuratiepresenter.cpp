@@ -13,6 +13,11 @@ namespace app {
 namespace {
 
 const char* const kBusySave = "Bewaren van de configuratie";
+const char* const kBusyRead = "Ophalen van de configuratie";
+const char* const kReadFailed =
+    "De nieuwste instellingen van dit scorelonje (rij hoogte, sortering leerlingen) konden niet "
+    "van de website gelezen worden. Het venster toont de instellingen zoals het programma ze "
+    "kent.";
 
 /// The entry as the teacher knows it, for messages.
 std::string EntryName(const model::TCodeKleur& entry) { return "\"" + entry.Code() + "\""; }
@@ -43,6 +48,31 @@ void ConfiguratiePresenter::SetConfiguratie(model::TConfiguratie* configuratie) 
     if (configuratie == configuratie_) return;
     configuratie_ = configuratie;
     selected_[0] = selected_[1] = nullptr;
+}
+
+bool ConfiguratiePresenter::ReadNewest() {
+    if (!configuratie_ || !model::RemoteMode() || configuratie_->ObjectState() != opf::posClean) {
+        return false;
+    }
+    // Read into a configuration of its own: a failure leaves the one shown
+    // as it was.
+    model::TConfiguratie newest;
+    newest.SetOwner(configuratie_->Owner());
+    try {
+        gradesheet::RunBusy(busy_, kBusyRead, [&newest] {
+            newest.SetObjectState(opf::posPK);
+            newest.ReadThis();
+        });
+        if (newest.ObjectState() != opf::posClean)
+            model::RaiseScorelonError("Dit scorelonje staat niet (meer) op de website.");
+    } catch (const std::exception& e) {
+        prompts_.Message(gradesheet::MessageKind::Warning, gradesheet::FailureText(kReadFailed, e));
+        return false;
+    }
+    configuratie_->SetLeerlingSort(newest.LeerlingSort());
+    configuratie_->SetRowHeight(newest.RowHeight());
+    configuratie_->SetObjectState(opf::posClean);
+    return true;
 }
 
 bool ConfiguratiePresenter::PageVisible(ConfigPage page) const {

@@ -53,6 +53,17 @@ public:
     model::TConfiguratie* Configuratie() const { return configuratie_; }
     void SetConfiguratie(model::TConfiguratie* configuratie);
 
+    /// Reads the configuration's own record on the website (pupil order and
+    /// row height) afresh, under the busy window, so that the window shows
+    /// the website's newest values and its save carries the teacher's
+    /// changes on top of them, not over what another computer stored
+    /// meanwhile. Call it before the window binds the configuration. Only
+    /// in remote mode, and only a configuration without unsent changes of
+    /// its own (those go with the save). A failing read is told in Dutch and
+    /// changes nothing: the window shows what the program holds. Answers
+    /// whether the record was read. The code tables stay as they are.
+    bool ReadNewest();
+
     /// The pages of the grade book's own configuration show exactly when a
     /// configuration is shown; "Symbolen" never; the program settings always.
     bool PageVisible(ConfigPage page) const;

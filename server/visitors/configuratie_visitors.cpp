@@ -8,17 +8,30 @@ namespace server {
 
 namespace {
 
-// "Rowheight" with a small "h": the website's member for the row height.
-const TJSONFields& ConfiguratieReadFields() {
-    static const TJSONFields fields = {
+// The website serves the grade book's row height as "RowHeight" but takes
+// it, on a create or a change, as "Rowheight" (a small "h"); a reply that
+// carries only the form it takes is read as well.
+const TJSONFields& ConfiguratieReadFields(const Json& json) {
+    static const TJSONFields served = {
+        ReadField("LeerlingSort", "LeerlingSort", jkEnumOrdinal).Default(0),
+        ReadField("RowHeight", "RowHeight", jkInteger).Default(20),
+    };
+    static const TJSONFields asWritten = {
         ReadField("LeerlingSort", "LeerlingSort", jkEnumOrdinal).Default(0),
         ReadField("Rowheight", "RowHeight", jkInteger).Default(20),
     };
-    return fields;
+    const auto number = [&json](const char* name) {
+        const Json* member = FindMember(json, name);
+        return member && member->is_number();
+    };
+    const bool onlyAsWritten = !number("RowHeight") && number("Rowheight");
+    return onlyAsWritten ? asWritten : served;
 }
 
+// After "Naam", in the order the grade book's own create writes them.
 const TJSONFields& WriteFieldsAfterName() {
     static const TJSONFields fields = {
+        WriteField("Rowheight", "RowHeight", jkInteger),
         WriteField("LeerlingSort", "LeerlingSort", jkEnumOrdinal),
     };
     return fields;
@@ -45,7 +58,7 @@ std::string TVisConfiguratie_Read::GetQuery() { return "ID=" + std::to_string(Ge
 void TVisConfiguratie_Read::JSONToObject(const Json& json) {
     opf::Object& configuratie = *GetVisitedObject();
     configuratie.SetOID(GradeBookOf(configuratie).OID());
-    ReadJSONFields(json, configuratie, ConfiguratieReadFields());
+    ReadJSONFields(json, configuratie, ConfiguratieReadFields(json));
     configuratie.SetObjectState(opf::posClean);
 }
 

@@ -11,8 +11,10 @@ namespace server {
 
 /// Reads the configuration of the current grade book ("ID=<grade book
 /// ID>"): the configuration takes its grade book's OID, "LeerlingSort" (an
-/// ordinal, 0 when missing) and "Rowheight" (20 when missing), and becomes
-/// posClean. Accepts a TConfiguratie in posEmpty or posPK.
+/// ordinal, 0 when missing) and the row height as the website serves it,
+/// "RowHeight" ("Rowheight" when the reply carries only that; 20 when
+/// neither is a number), and becomes posClean. Accepts a TConfiguratie in
+/// posEmpty or posPK.
 class TVisConfiguratie_Read : public TRESTVisitorSelect {
 public:
     std::string VisitorName() const override { return "TVisConfiguratie_Read"; }
@@ -21,8 +23,9 @@ public:
     void JSONToObject(const Json& json) override;
 };
 
-/// Sends "Naam" (the grade book's name) and "LeerlingSort" (its ordinal);
-/// the row height is not sent.
+/// Sends "Naam" (the grade book's name), "Rowheight" (the row height, with
+/// the small "h" the website takes on a write) and "LeerlingSort" (its
+/// ordinal).
 ///
 /// The configuration is a part of its grade book's record, never a record
 /// of its own: a changed or a new configuration is a PUT on the grade

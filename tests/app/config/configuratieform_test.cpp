@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+
+#include <string>
+#include <vector>
 
 #include "app/config/codetablemodel.h"
 #include "app/config/configuratieform.h"
@@ -112,20 +116,42 @@ TEST_F(DemoBookTest, WindowButtonsInsertAndDeleteThroughTheForm) {
 }
 
 TEST_F(DemoBookTest, OpenedFromTheMainWindowEverythingIsSavedHoweverTheWindowCloses) {
-    // The teacher picks a colour and leaves with Escape.
-    QTimer::singleShot(0, [this] {
+    // Another computer stored the pupil order by number meanwhile.
+    std::vector<fakesite::Json> books = site.Records("scorelon");
+    for (fakesite::Json& book : books)
+        if (book["ID"] == 1) book["LeerlingSort"] = 1;
+    site.SetRecords("scorelon", books);
+
+    // The teacher picks a colour and leaves with Escape. The window comes
+    // once the configuration was read afresh (the busy window lets events
+    // run meanwhile), so the teacher waits for it.
+    std::string sortShown;
+    auto* teacher = new QTimer(qApp);
+    QObject::connect(teacher, &QTimer::timeout, teacher, [this, teacher, &sortShown] {
         auto* window = qobject_cast<app::TConfiguratieForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
+        if (!window) return;
+        teacher->stop();
+        teacher->deleteLater();
         EXPECT_EQ(window->Pages()->currentIndex(), 0);
+        if (auto* sort = window->findChild<QComboBox*>("CBSortering"))
+            sortShown = sort->currentText().toStdString();
         configuratie->SetKleurTekort(123);
         window->reject();
     });
+    teacher->start(10);
 
     app::ShowConfiguratie(nullptr, prompts);
 
+    EXPECT_EQ(sortShown, "Klasnummer");
+    EXPECT_EQ(configuratie->LeerlingSort(), model::lsNummer);
     const auto puts = Requests("PUT", "ScorelonParameter/302");  // "TEKO"
     ASSERT_EQ(puts.size(), 1u);
     EXPECT_EQ(fakesite::Json::parse(puts[0].body)["Extra"], 123);
+    // A colour marks the configuration changed too: its record goes with the
+    // other computer's order.
+    for (const fakesite::RecordedRequest& put : Requests("PUT", "/scorelon/1"))
+        EXPECT_EQ(fakesite::Json::parse(put.body)["LeerlingSort"], 1);
+    EXPECT_EQ(site.FindRecord("scorelon", 1)->value("LeerlingSort", -1), 1);
     EXPECT_NE(SettingsText().find("[Synchronization]"), std::string::npos);
 }
 

@@ -47,7 +47,12 @@ TEST_F(ConfiguratieTest, ReadConvertsMembersWithTheirDefaults) {
         {Json::object(), model::lsNaam, 20},
         {Json{{"LeerlingSort", 1}, {"Rowheight", 25}}, model::lsNummer, 25},
         {Json{{"LeerlingSort", "1"}, {"Rowheight", "30"}}, model::lsNaam, 20},
-        {Json{{"RowHeight", 33}}, model::lsNaam, 20},
+        // The website serves the row height as "RowHeight"; a reply that
+        // carries only the form it takes on a write is read too.
+        {Json{{"RowHeight", 33}}, model::lsNaam, 33},
+        {Json{{"RowHeight", 33}, {"Rowheight", 25}}, model::lsNaam, 33},
+        {Json{{"RowHeight", "33"}, {"Rowheight", 25}}, model::lsNaam, 25},
+        {Json{{"rowheight", 33}}, model::lsNaam, 20},
     };
     for (const Case& c : cases) {
         model::TConfiguratie& config = Config();
@@ -81,28 +86,48 @@ TEST_F(ConfiguratieTest, ReadThisAsksForTheGradeBooksRecord) {
     EXPECT_EQ(Config().ObjectState(), opf::posClean);
 }
 
-TEST_F(ConfiguratieTest, ChangedAndNewConfigurationsArePutOnTheGradeBookWithNameAndSortOnly) {
+TEST_F(ConfiguratieTest, ChangedAndNewConfigurationsArePutOnTheGradeBookWithNameRowHeightAndSort) {
     for (const auto state : {opf::posUpdate, opf::posCreate}) {
-        Config().SetOID(state == opf::posCreate ? "-8" : std::to_string(scorelonId));
-        Config().SetLeerlingSort(state == opf::posCreate ? model::lsNaam : model::lsNummer);
-        Config().SetRowHeight(31);
+        const bool create = state == opf::posCreate;
+        Config().SetOID(create ? "-8" : std::to_string(scorelonId));
+        Config().SetLeerlingSort(create ? model::lsNaam : model::lsNummer);
+        Config().SetRowHeight(create ? 24 : 31);
         Config().SetObjectState(state);
         const std::size_t before = GradeBookCount();
         site->ClearRequests();
         Config().Save();
-        const std::string sort = state == opf::posCreate ? "0" : "1";
+        const std::string sort = create ? "0" : "1";
+        const std::string height = create ? "24" : "31";
         EXPECT_EQ(RESTCalls(),
                   std::vector<std::string>{"PUT scorelon/" + std::to_string(scorelonId)})
             << opf::ObjectStateName(state);
-        EXPECT_EQ(Bodies(), std::vector<std::string>{
-                                "{\"Naam\":\"Wiskunde 3A\",\"LeerlingSort\":" + sort + "}"});
+        // "Rowheight" with the small "h" the website takes on a write.
+        EXPECT_EQ(Bodies(), std::vector<std::string>{"{\"Naam\":\"Wiskunde 3A\",\"Rowheight\":" +
+                                                     height + ",\"LeerlingSort\":" + sort + "}"});
         EXPECT_EQ(GradeBookCount(), before) << "no second grade book";
         EXPECT_EQ(Config().ObjectState(), opf::posClean);
         const auto stored = site->FindRecord("scorelon", scorelonId);
         ASSERT_TRUE(stored);
         EXPECT_EQ((*stored)["LeerlingSort"], std::stoi(sort));
-        EXPECT_EQ((*stored)["RowHeight"], 20) << "the row height is not sent";
+        EXPECT_EQ((*stored)["RowHeight"], std::stoi(height));
+        EXPECT_FALSE(stored->contains("Rowheight")) << "one row height in the record";
     }
+}
+
+TEST_F(ConfiguratieTest, ASavedRowHeightComesBackOnTheNextRead) {
+    Config().SetOID(std::to_string(scorelonId));
+    Config().SetRowHeight(37);
+    Config().SetLeerlingSort(model::lsNummer);
+    Config().SetObjectState(opf::posUpdate);
+    Config().Save();
+
+    // The next start reads the record into a configuration of its own.
+    model::TConfiguratie fresh;
+    fresh.SetObjectState(opf::posPK);
+    fresh.ReadThis();
+    EXPECT_EQ(fresh.RowHeight(), 37);
+    EXPECT_EQ(fresh.LeerlingSort(), model::lsNummer);
+    EXPECT_EQ(fresh.ObjectState(), opf::posClean);
 }
 
 TEST_F(ConfiguratieTest, DeletedConfigurationSendsNothing) {
