@@ -4,7 +4,9 @@
 // the dialog's lines of it and its group show as failed in the website's own
 // words, the grid does not show it and the website, read back afresh, holds no
 // report column without its period, while the other columns are there with
-// theirs.
+// theirs. When the website also refuses to delete that column again, the
+// teacher is told so; after a restart "Rapportkolommen" offers to give the
+// column its period, and "Aanmaken" does so without making a second column.
 
 #include <gtest/gtest.h>
 
