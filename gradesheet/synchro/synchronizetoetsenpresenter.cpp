@@ -6,6 +6,8 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
+#include "model/baseopf.h"
+#include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
@@ -28,6 +30,21 @@ const char* const kFetchFailed = "Kan de rapportperiodes van de administratie ni
 /// Whether the administration lists report periods for a source of this kind.
 bool HasRapportPeriodes(model::TBronSubType type) {
     return type == model::bstKlas || type == model::bstKlasgroep || type == model::bstLesEenheid;
+}
+
+/// Reads the list again from the website, which other computers change too:
+/// the read takes only a list in posEmpty and finds the objects the list
+/// holds already by ID, so every pointer to them stays valid. A grade book
+/// of the local database is this computer's alone: its list is read only
+/// when it was not read whole before.
+void ReadAfresh(model::TBaseObjectList& list) {
+    if (model::RemoteMode()) list.SetObjectState(opf::posEmpty);
+    if (list.ObjectState() != opf::posClean) list.Read();
+}
+
+/// Whether the column is stored on the website (so it has sources to read).
+bool OnTheWebsite(const model::TBaseToets& toets) {
+    return toets.ObjectState() == opf::posClean || toets.ObjectState() == opf::posUpdate;
 }
 
 /// The codes of the columns that stayed on the website without all their
@@ -89,7 +106,16 @@ bool SynchronizeToetsenPresenter::Prepare(model::TGroep* groep, model::TVak* vak
     std::vector<std::unique_ptr<server::TRapportPeriodeDataList>> periodes;
     try {
         RunBusy(busy_, "Ophalen rapportperiodes", [&] {
-            if (groep->Bronnen().ObjectState() != opf::posClean) groep->Bronnen().Read();
+            // Another computer may have changed the group's sources or made
+            // report columns since they were read here: the plan is built on
+            // what the website holds now.
+            ReadAfresh(groep->Bronnen());
+            for (model::TBaseToets* toets : groep->Toetsen()) {
+                auto* rapport = dynamic_cast<model::TBerekenToets*>(toets);
+                if (rapport && rapport->Vak() == vak && rapport->HasRapportPeriode() &&
+                    OnTheWebsite(*rapport))
+                    ReadAfresh(rapport->PeriodeBronnen());
+            }
             for (model::TBron* bron : groep->Bronnen()) {
                 if (!HasRapportPeriodes(bron->BronSubType())) {
                     periodes.push_back(nullptr);
@@ -164,7 +190,8 @@ bool SynchronizeToetsenPresenter::Create() {
                 for (const std::string& code : codes) warning += "\n" + code;
                 warning +=
                     "\nMet deze kolom(men) kunnen geen punten naar het rapport gestuurd "
-                    "worden.";
+                    "worden.\nKies later opnieuw \"Rapportkolommen\" om hun rapportperiode toe "
+                    "te voegen.";
                 prompts_.Message(MessageKind::Warning, warning);
             }
         } else {

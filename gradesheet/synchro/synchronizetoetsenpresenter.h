@@ -47,8 +47,10 @@ public:
     SynchronizeToetsenPresenter(const SynchronizeToetsenPresenter&) = delete;
     SynchronizeToetsenPresenter& operator=(const SynchronizeToetsenPresenter&) = delete;
 
-    /// Logs in, fetches the report periods of every source of the group
-    /// (reading the group's sources first when needed) and plans the columns.
+    /// Logs in, reads afresh from the website the group's sources and the
+    /// period sources of the subject's report columns, fetches the report
+    /// periods of every source of the group and plans the columns (a report
+    /// column without its period source gets a step that completes it).
     /// False, after telling the teacher why, when the dialog is to close at
     /// once: no login, a failed fetch, no period data, codes taken by other
     /// columns (then no column is planned at all), or nothing to add. Throws

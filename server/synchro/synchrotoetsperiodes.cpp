@@ -14,7 +14,7 @@
 #include "model/vak.h"
 #include "opf/log.h"
 #include "opf/oid.h"
-#include "server/synchro/synchrobrontypes.h"
+#include "server/synchro/synchroperiodebronnen.h"
 
 namespace server {
 
@@ -91,13 +91,7 @@ bool TAddToetsAction::Execute() {
     for (int i = 0; i < PeriodeCount(); ++i) {
         const TRapportPeriodeData& p = *Periode(i);
         if (bronnen.FindByBronID(p.ID())) continue;
-        model::TBron* bron = AddNewBron(bronnen);
-        bron->SetBronID(p.ID());
-        bron->SetBronSubType(model::bstPeriode);
-        bron->SetBronType(model::btRapport);
-        bron->SetInstellingID(p.InstellingID());
-        bron->SetCode(p.Code());
-        bron->SetOmschrijving(p.Omschrijving());
+        AddPeriodeBron(*toets, p);
         if (toets->Datum().IsEmpty()) toets->SetDatum(p.Datum());
     }
     if (toets->Datum().IsEmpty())
@@ -203,25 +197,40 @@ void TUpdateToetsPeriodes::Build() {
         for (const TRapportPeriodeData* p : *entry->Periode()) codes.insert(p->Code());
     }
 
+    // The periods with exactly that code, in entry order, each ID once.
+    const auto periodesVan = [this](const std::string& code) {
+        std::vector<TRapportPeriodeData*> found;
+        std::set<std::int32_t> ids;
+        for (const TBronWithPeriode* entry : *periodeData_) {
+            if (!entry->Periode()) continue;
+            for (TRapportPeriodeData* p : *entry->Periode())
+                if (p->Code() == code && ids.insert(p->ID()).second) found.push_back(p);
+        }
+        return found;
+    };
+
     auto step = std::make_unique<TUpdateGroepAction>(groep_);
     for (const std::string& code : codes) {
-        const model::TBaseToets* found =
-            toetsen.FindDuplicateCode(vak_, RapportToetsCode(code), nullptr);
+        model::TBaseToets* found = toetsen.FindDuplicateCode(vak_, RapportToetsCode(code), nullptr);
         if (found) {
-            const auto* bestaand = dynamic_cast<const model::TBerekenToets*>(found);
-            if (!bestaand || !bestaand->HasRapportPeriode()) dubbeleCodes_.push_back(code);
+            auto* bestaand = dynamic_cast<model::TBerekenToets*>(found);
+            if (!bestaand || !bestaand->HasRapportPeriode()) {
+                dubbeleCodes_.push_back(code);
+                continue;
+            }
+            // A report column covers its code; one the website kept without
+            // a period source of it gets that source, never a second column.
+            auto aanvulling = std::make_unique<TAddPeriodeBronnenAction>(bestaand);
+            aanvulling->SetGroep(step.get());
+            for (TRapportPeriodeData* p : periodesVan(code))
+                if (!HasPeriodeBron(*bestaand, p->ID())) aanvulling->AddPeriode(p);
+            if (aanvulling->PeriodeCount() > 0) step->ToetsActies().Add(aanvulling.release());
             continue;
         }
         auto toetsStep = std::make_unique<TAddToetsAction>();
         toetsStep->SetGroep(step.get());
         toetsStep->SetVak(vak_);
-        std::set<std::int32_t> ids;
-        for (const TBronWithPeriode* entry : *periodeData_) {
-            if (!entry->Periode()) continue;
-            for (TRapportPeriodeData* p : *entry->Periode()) {
-                if (p->Code() == code && ids.insert(p->ID()).second) toetsStep->AddPeriode(p);
-            }
-        }
+        for (TRapportPeriodeData* p : periodesVan(code)) toetsStep->AddPeriode(p);
         step->ToetsActies().Add(toetsStep.release());
     }
     if (!step->ToetsActies().Empty()) Actions().Add(step.release());

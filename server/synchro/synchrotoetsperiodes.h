@@ -88,8 +88,9 @@ private:
 std::string RapportToetsCode(const std::string& periodeCode);
 
 /// Plans, for Groep and Vak, one TAddToetsAction per period code of the
-/// group's sources that no column of the subject holds yet, all in one
-/// TUpdateGroepAction (the plan's only top-level step, absent when there is
+/// group's sources that no column of the subject holds yet, and one
+/// TAddPeriodeBronnenAction per report column that lacks a period source,
+/// all in one TUpdateGroepAction (the plan's only top-level step, absent when there is
 /// nothing to add).
 class TUpdateToetsPeriodes : public TSynchronizeModel {
     OPF_CLASS(TUpdateToetsPeriodes)
@@ -108,9 +109,11 @@ public:
 
     /// Period codes in ordinal order, duplicates once. A code whose column
     /// code is taken by a report column (a calculated column with a report
-    /// period) is already covered; taken by another column it goes to
-    /// DubbeleCodes. Comparing with the column code (not the bare period
-    /// code) makes a second run plan nothing.
+    /// period) is already covered: when that column lacks a period source
+    /// of the code, a TAddPeriodeBronnenAction gives it the missing ones
+    /// (the column's period sources as read last). Taken by another column
+    /// the code goes to DubbeleCodes. Comparing with the column code (not
+    /// the bare period code) makes a second run plan nothing.
     void Build() override;
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;

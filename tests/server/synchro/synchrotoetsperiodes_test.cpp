@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "model/berekentoets.h"
+#include "model/bron.h"
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/vak.h"
+#include "server/synchro/synchroleerlingacties.h"
+#include "server/synchro/synchroperiodebronnen.h"
 #include "server/synchro/synchrotoetsperiodes.h"
 #include "synchro_fixture.h"
 
@@ -55,6 +59,11 @@ protected:
         plan->SetGroep(groep);
         plan->SetVak(vak);
         plan->Build();
+    }
+    std::vector<std::string> CodesOf() const {
+        std::vector<std::string> codes;
+        for (const model::TBaseToets* toets : groep->Toetsen()) codes.push_back(toets->Code());
+        return codes;
     }
     std::vector<TAddToetsAction*> Steps() const {
         std::vector<TAddToetsAction*> steps;
@@ -135,6 +144,7 @@ TEST_F(UpdateToetsPeriodesTest, ExistingColumnsBlockOrCoverTheirCodes) {
     AddToets<model::TBerekenToets>("T3");  // a calculated column without report period
     auto* rapport = AddToets<model::TBerekenToets>("t4");
     rapport->SetRapportPeriode(new model::TRapportPeriode());
+    rapport->PeriodeBronnen().AddNew(false)->SetBronID(1);  // with its period source
     auto* weg = AddToets<model::TIngaveToets>("T5");
     weg->MarkForDeletion();
     TRapportPeriodeDataList& periodes = Periodes(10);
@@ -144,6 +154,66 @@ TEST_F(UpdateToetsPeriodesTest, ExistingColumnsBlockOrCoverTheirCodes) {
     std::vector<TAddToetsAction*> steps = Steps();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0]->Periode(0)->Code(), "T5");
+}
+
+TEST_F(UpdateToetsPeriodesTest, AReportColumnWithoutAPeriodSourceIsCompletedNotMadeAgain) {
+    // What the website kept of two report columns: P1 with the period of
+    // one class of two, P2 without any.
+    const auto rapportKolom = [this](const std::string& code) {
+        auto* kolom = AddToets<model::TBerekenToets>(code);
+        kolom->SetRapportPeriode(new model::TRapportPeriode());
+        return kolom;
+    };
+    model::TBerekenToets* p1 = rapportKolom("P1");
+    p1->PeriodeBronnen().AddNew(false)->SetBronID(11);
+    model::TBerekenToets* p2 = rapportKolom("P2");
+    TRapportPeriodeDataList& klasA = Periodes(10);
+    AddPeriode(klasA, 11, "1");
+    AddPeriode(klasA, 2, "2", {}, "Tweede trimester");
+    AddPeriode(klasA, 3, "3");
+    TRapportPeriodeDataList& klasB = Periodes(20);
+    AddPeriode(klasB, 12, "1");
+    AddPeriode(klasB, 2, "2");
+    Build();
+    EXPECT_TRUE(plan->DubbeleCodes().empty());
+    ASSERT_EQ(plan->Actions().Count(), 1);
+    auto* groepStep = dynamic_cast<TUpdateGroepAction*>(plan->Actions().Items(0));
+    ASSERT_EQ(groepStep->ToetsActies().Count(), 3);
+    auto* aanvulP1 = dynamic_cast<TAddPeriodeBronnenAction*>(groepStep->ToetsActies().Items(0));
+    auto* aanvulP2 = dynamic_cast<TAddPeriodeBronnenAction*>(groepStep->ToetsActies().Items(1));
+    auto* nieuwP3 = dynamic_cast<TAddToetsAction*>(groepStep->ToetsActies().Items(2));
+    ASSERT_TRUE(aanvulP1 && aanvulP2 && nieuwP3);
+    EXPECT_EQ(aanvulP1->Toets(), p1);
+    ASSERT_EQ(aanvulP1->PeriodeCount(), 1) << "only the period P1 lacks";
+    EXPECT_EQ(aanvulP1->Periode(0)->ID(), 12);
+    EXPECT_EQ(aanvulP2->Description(), "Rapport punt P2 aanvullen met periode 2: Tweede trimester");
+    EXPECT_EQ(aanvulP2->PeriodeCount(), 1) << "a period shared by both classes once";
+
+    plan->Execute();
+    EXPECT_EQ(plan->ErrorCount(), 0);
+    EXPECT_EQ(CodesOf(), (std::vector<std::string>{"P1", "P2", "P3"})) << "no second column";
+    EXPECT_EQ(groups.Count("TBerekenToetsSave"), 1) << "only P3 is made";
+    const auto periodIds = [](const model::TBerekenToets& kolom) {
+        std::vector<std::int32_t> ids;
+        for (const model::TBron* bron : kolom.PeriodeBronnen()) ids.push_back(bron->BronID());
+        return ids;
+    };
+    EXPECT_EQ(periodIds(*p1), (std::vector<std::int32_t>{11, 12}));
+    EXPECT_EQ(periodIds(*p2), (std::vector<std::int32_t>{2}));
+    const model::TBron* bron = p2->PeriodeBronnen().Items(0);
+    EXPECT_EQ(bron->BronSubType(), model::bstPeriode);
+    EXPECT_EQ(bron->BronType(), model::btRapport);
+    EXPECT_EQ(bron->Owner(), p2);
+    EXPECT_TRUE(book->Bronnen().Contains(bron));
+
+    // Complete now: the next plan has nothing to do.
+    auto again = std::make_unique<TUpdateToetsPeriodes>();
+    for (const TBronWithPeriode* entry : plan->PeriodeData())
+        again->PeriodeData().AddBron(entry->Bron(), entry->Periode());
+    again->SetGroep(groep);
+    again->SetVak(vak);
+    again->Build();
+    EXPECT_EQ(again->Actions().Count(), 0);
 }
 
 TEST_F(UpdateToetsPeriodesTest, NothingToAddGivesNoStep) {

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/berekentoets.h"
@@ -22,6 +23,7 @@
 #include "model/toets.h"
 #include "model/vak.h"
 #include "server/synchro/synchroleerlingacties.h"
+#include "server/synchro/synchroperiodebronnen.h"
 #include "server/synchro/synchrotoetsperiodes.h"
 #include "support/logcapture.h"
 #include "support/rest_fixture.h"
@@ -200,6 +202,61 @@ TEST_F(AddToetsActionWebsiteTest, AFailingPeriodSourceTakesItsColumnBack) {
     site->ClearRequests();
     SaveColumns();
     EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
+}
+
+TEST_F(AddToetsActionWebsiteTest, AColumnKeptWithoutItsPeriodsGetsThemLaterNeverTwice) {
+    // T1 stays on the website without its periods: its second source and
+    // then its deletion were refused.
+    site->Inject(Refused("POST", "scorelonbron"), 1);
+    site->Inject(Refused("DELETE", "scorelontoets"));
+    plan.Execute();
+    using Columns = std::vector<std::pair<std::string, std::set<std::int64_t>>>;
+    ASSERT_EQ(WebsiteColumns(), (Columns{{"T1", {}}, {"T2", {33}}}));
+    model::TBaseToets* t1 = Steps()[0]->Toets();
+    ASSERT_NE(t1, nullptr);
+
+    // Each later plan over the same periods: T1's line completes it.
+    const auto replan = [this] {
+        auto next = std::make_unique<server::TUpdateToetsPeriodes>();
+        next->PeriodeData().AddBron(&klas, &periodes);
+        next->SetGroep(groep);
+        next->SetVak(vak);
+        next->Build();
+        return next;
+    };
+    const auto onlyStep = [](const server::TUpdateToetsPeriodes& p) {
+        auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(p.Actions().Items(0));
+        EXPECT_EQ(groepStep->ToetsActies().Count(), 1);
+        return dynamic_cast<server::TAddPeriodeBronnenAction*>(groepStep->ToetsActies().Items(0));
+    };
+
+    // The first time the website takes one period and refuses the other.
+    std::unique_ptr<server::TUpdateToetsPeriodes> second = replan();
+    ASSERT_EQ(second->Actions().Count(), 1);
+    server::TAddPeriodeBronnenAction* aanvulling = onlyStep(*second);
+    ASSERT_NE(aanvulling, nullptr);
+    EXPECT_EQ(aanvulling->Toets(), t1);
+    EXPECT_EQ(aanvulling->PeriodeCount(), 2);
+    site->Inject(Refused("POST", "scorelonbron"), 1);
+    EXPECT_EQ(second->Execute(), 0);
+    EXPECT_EQ(aanvulling->ExecuteError(), "Internal error") << "the website's own words";
+    EXPECT_EQ(WebsiteColumns(), (Columns{{"T1", {31}}, {"T2", {33}}}));
+    EXPECT_EQ(LocalColumns(), WebsiteColumns()) << "the window shows what the website holds";
+    site->ClearRequests();
+    SaveColumns();
+    EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
+
+    // The next time the rest.
+    std::unique_ptr<server::TUpdateToetsPeriodes> third = replan();
+    ASSERT_EQ(third->Actions().Count(), 1);
+    aanvulling = onlyStep(*third);
+    ASSERT_NE(aanvulling, nullptr);
+    ASSERT_EQ(aanvulling->PeriodeCount(), 1);
+    EXPECT_EQ(aanvulling->Periode(0)->ID(), 32);
+    EXPECT_EQ(third->Execute(), 1);
+    EXPECT_EQ(WebsiteColumns(), (Columns{{"T1", {31, 32}}, {"T2", {33}}}));
+    EXPECT_EQ(LocalColumns(), WebsiteColumns());
+    EXPECT_EQ(replan()->Actions().Count(), 0) << "complete now";
 }
 
 /// Which deletions the website refuses after the second source of T1 was
