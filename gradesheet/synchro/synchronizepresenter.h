@@ -54,15 +54,15 @@ public:
 
     /// Prepares the pupil page when asked, else the group page.
     void Start(bool startOnLeerlingen);
-    /// Logs in, fetches the sources and the proposed lesson groups and plans
-    /// the groups. False (after telling why) when that could not be done.
+    /// Logs in, reads the book's groups and sources again, fetches the sources and proposed
+    /// lesson groups and plans the groups. False (told why, no plan) when that failed.
     bool PrepareGroepen();
     /// Plans the groups over data fetched already (taken over).
     void TakeGroepData(std::unique_ptr<server::TBronDataList> bronnen,
                        std::unique_ptr<server::TLesGroepList> lesGroepen);
-    /// Logs in, fetches the pupils of every source (the sources only when the group page did
-    /// not fetch them) and plans the pupils. Without steps it says the grade book is in line.
-    /// False (after telling why) when that could not be done.
+    /// Logs in, reads the book's groups, sources, pupils and memberships again, fetches the
+    /// pupils of every source (the sources only when the group page has none) and plans the
+    /// pupils; without steps it says the book is in line. False (told why, no plan) on failure.
     bool PrepareLeerlingen();
     /// Plans the pupils over data fetched already (taken over): the sources (nullptr: those the
     /// group page fetched) and the pupils of each source in the same order (nullptr or missing:
