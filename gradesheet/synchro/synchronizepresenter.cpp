@@ -31,6 +31,15 @@ const char* const kLedenNotRead =
 using model::StatusScope;
 using opf::Format;
 
+/// Says that the pupil plan has no steps, when so (after the busy window).
+void TellEmptyPlan(Prompts& prompts, const server::TUpdateLeerlingen* plan) {
+    if (plan && plan->Actions().Count() == 0) {
+        prompts.Message(MessageKind::Information,
+                        "De leerlinggegevens in het scorelonje zijn correct,\ner is geen "
+                        "bijkomende synchronizatie nodig.");
+    }
+}
+
 /// Tells the records the website no longer holds, once, after the busy window.
 void TellGone(Prompts& prompts, const std::vector<std::string>& gone) {
     if (!gone.empty()) prompts.Message(MessageKind::Information, GoneMessage(gone));
@@ -165,18 +174,18 @@ bool SynchronizePresenter::PrepareLeerlingen() {
             // The sources the group page fetched serve the pupil page as well.
             if (!bronnen_) bronnen = comm->GetBronnen(SynchronizeSchoolYear(opf::Now()));
             const server::TBronDataList* list = bronnen ? bronnen.get() : bronnen_.get();
-            if (!list) return;
-            for (server::TBronData* bron : *list) {
+            for (int i = 0; list && i < list->Count(); ++i) {
+                const server::TBronData& bron = *list->GetItem(i);
                 StatusScope fetching("Ophalen leerlingen voor " +
-                                     server::SourceTypeName(bron->BronDataType()) + " " +
-                                     bron->Omschrijving());
-                leerlingen.push_back(comm->GetBronLeerlingen(bron->ID(), bron->BronDataType()));
+                                     server::SourceTypeName(bron.BronDataType()) + " " +
+                                     bron.Omschrijving());
+                leerlingen.push_back(comm->GetBronLeerlingen(bron.ID(), bron.BronDataType()));
             }
+            // Planning may read group lists and look pupils up on the website.
+            PlanLeerlingen(std::move(bronnen), std::move(leerlingen));
         });
         TellGone(prompts_, gone);
-        gone.clear();
-        // Planning may look pupils up on the website; it tells its outcome.
-        TakeLeerlingData(std::move(bronnen), std::move(leerlingen));
+        TellEmptyPlan(prompts_, leerlingPlan_.get());
     } catch (const std::exception& e) {
         TellGone(prompts_, gone);
         ReportFailure(
@@ -188,6 +197,13 @@ bool SynchronizePresenter::PrepareLeerlingen() {
 }
 
 void SynchronizePresenter::TakeLeerlingData(
+    std::unique_ptr<server::TBronDataList> bronnen,
+    std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen) {
+    PlanLeerlingen(std::move(bronnen), std::move(leerlingen));
+    TellEmptyPlan(prompts_, leerlingPlan_.get());
+}
+
+void SynchronizePresenter::PlanLeerlingen(
     std::unique_ptr<server::TBronDataList> bronnen,
     std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen) {
     page_ = Page::Leerlingen;
@@ -211,10 +227,6 @@ void SynchronizePresenter::TakeLeerlingData(
     if (leerlingPlan_->Actions().Count() > 0) {
         bronTree_->SetSubject(&leerlingPlan_->BronWithLeerlingen());
         leerlingTree_->SetSubject(&leerlingPlan_->Actions());
-    } else {
-        prompts_.Message(MessageKind::Information,
-                         "De leerlinggegevens in het scorelonje zijn correct,\ner is geen "
-                         "bijkomende synchronizatie nodig.");
     }
     Changed();
 }

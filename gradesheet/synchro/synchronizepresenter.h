@@ -64,15 +64,13 @@ public:
     /// pupils of every source (the sources only when the group page has none) and plans the
     /// pupils; without steps it says the book is in line. False (told why, no plan) on failure.
     bool PrepareLeerlingen();
-    /// Plans the pupils over data fetched already (taken over): the sources (nullptr: those the
-    /// group page fetched) and the pupils of each source in the same order (nullptr or missing:
-    /// none). Throws what the plan's Build throws.
+    /// Plans the pupils over data fetched already (taken over): the sources (nullptr: the group
+    /// page's), the pupils of each source in order (nullptr or missing: none). Throws as Build.
     void TakeLeerlingData(std::unique_ptr<server::TBronDataList> bronnen,
                           std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen);
 
     Page CurrentPage() const { return page_; }
-    /// "Naar leerlingen" on the group page when its plan has no steps or has
-    /// run, "Synchroniseren" otherwise.
+    /// "Naar leerlingen" on the group page without steps or after its run, else "Synchroniseren".
     QString ButtonCaption() const;
     /// Off before a page is prepared, on the pupil page without steps and after the pupil plan ran.
     bool ButtonEnabled() const;
@@ -117,6 +115,8 @@ private:
     void SynchronizeLeerlingIDs();
     bool Save();
     void ReportFailure(const char* what, const std::exception& e);
+    void PlanLeerlingen(std::unique_ptr<server::TBronDataList> bronnen,
+                        std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen);
     server::TAddGroepAction* GroepStep(const QModelIndex& target) const;
     void Changed();
 

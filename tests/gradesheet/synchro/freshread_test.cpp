@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
@@ -21,6 +22,7 @@
 #include "model/lid.h"
 #include "model/scorelon.h"
 #include "model/util/statusstack.h"
+#include "support/busyrecorder.h"
 #include "support/rest_fixture.h"
 
 namespace {
@@ -53,12 +55,24 @@ protected:
         return {all.begin() + static_cast<std::ptrdiff_t>(seen), all.end()};
     }
 
-    std::unique_ptr<SynchronizePresenter> NewPresenter() {
+    std::unique_ptr<SynchronizePresenter> NewPresenter(gradesheet::BusyHook busy = {}) {
         return std::make_unique<SynchronizePresenter>(
-            *model::GetEnvironment(), prompts, [](model::TEnvironment&, const std::string&) {
+            *model::GetEnvironment(), prompts,
+            [](model::TEnvironment&, const std::string&) {
                 ADD_FAILURE() << "the stored settings log in";
                 return false;
-            });
+            },
+            gradesheet::CommFactory{}, std::move(busy));
+    }
+
+    /// The reads of the grade book's groups, sources, pupils and memberships.
+    std::size_t BookReads() const {
+        std::size_t reads = 0;
+        for (const std::string& call : RESTCalls())
+            for (const char* resource :
+                 {"scorelongroep", "scorelonbron", "scorelonpersoon", "ScorelonLid"})
+                if (call.starts_with(std::string("GET ") + resource)) ++reads;
+        return reads;
     }
 
     /// The administration starts to offer class group 23 ("5AB/FR/Frans") of
@@ -302,6 +316,32 @@ TEST_F(SynchroDeletedElsewhere, IsToldOnceAndLetGoWhileUnsavedWorkStays) {
     auto again = NewPresenter();
     ASSERT_TRUE(again->PrepareGroepen());
     EXPECT_EQ(Told().size(), 1u) << "told once";
+}
+
+TEST_F(SynchroDeletedElsewhere, TheBookIsReadUnderTheBusyWindowAndWhatIsGoneIsToldAfter) {
+    OfferFrans();
+    OtherComputerMakesFrans(2);
+    model::TGroep* weg = Scorelon().Groepen().Items(0);
+    const std::string wegId = weg->OID();
+    Drop("ScorelonLid", [&](const Json& r) { return IdText(r["GroepID"]) == wegId; });
+    Drop("scorelonbron", [&](const Json& r) { return r.value("Source", "") == wegId; });
+    Drop("scorelongroep", [&](const Json& r) { return IdText(r["ID"]) == wegId; });
+    site->ClearRequests();
+    testsupport::BusyRecorder busy{[this] { return BookReads(); }};
+    busy.Forbid([this] { return prompts.History().size(); });
+
+    auto presenter = NewPresenter(busy.AsHook());
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    prompts.AnswerAsk(gradesheet::Button::Yes);
+    EXPECT_FALSE(presenter->Synchronize()) << "the group made again, then to the pupils";
+    EXPECT_EQ(busy.Messages(), (std::vector<std::string>{
+                                   "Ophalen klassen en groepen", "Aanmaken van de groepen",
+                                   "Bewaren van het scorelonje", "Ophalen groepen en leerlingen"}));
+    EXPECT_GT(BookReads(), 0u);
+    EXPECT_EQ(busy.WorkInside(), BookReads())
+        << "no read while the teacher can click" << ::testing::PrintToString(RESTCalls());
+    EXPECT_EQ(busy.ForbiddenInside(), 0u) << "no message under the busy window";
+    EXPECT_EQ(Told().size(), 1u) << ::testing::PrintToString(Told());
 }
 
 TEST_F(SynchroOtherComputer, AFailedReadPlansNothingAndSaysWhatDidNotHappen) {
