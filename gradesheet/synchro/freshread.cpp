@@ -114,6 +114,8 @@ std::vector<opf::Object*> ReadAfresh(model::TBaseObjectList& list,
 }
 
 void ReadGroepenAfresh(model::TScorelon& book, std::vector<std::string>& lines) {
+    // Only a book on the website is shared with other computers.
+    if (!model::RemoteMode()) return;
     for (opf::Object* object : ReadAfresh(book.Groepen(), Held(book.Groepen()))) {
         auto& groep = static_cast<model::TGroep&>(*object);
         if (HoldsUnsavedWork(groep)) {
@@ -141,6 +143,7 @@ void ReadGroepenAfresh(model::TScorelon& book, std::vector<std::string>& lines) 
 }
 
 void ReadLedenAfresh(model::TScorelon& book, std::vector<std::string>& lines) {
+    if (!model::RemoteMode()) return;
     // The pupils first: a membership names its pupil, whom the read must know.
     ReadAfresh(book.Leerlingen(), Held(book.Leerlingen()));
     for (opf::Object* object : ReadAfresh(book.Leden(), Held(book.Leden()))) {

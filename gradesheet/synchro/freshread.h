@@ -28,18 +28,20 @@ namespace gradesheet {
 std::vector<opf::Object*> ReadAfresh(model::TBaseObjectList& list,
                                      const std::vector<opf::Object*>& held);
 
-/// Reads the book's groups and the sources of each again (see ReadAfresh).
-/// A group or source the website no longer holds is let go, with the group's
-/// memberships and marks, unless it holds work not saved yet (then it stays
-/// as it is). Appends one line per record gone to `gone`, to tell the teacher
-/// (also when a later read fails); throws what the read throws.
+/// Reads the book's groups and the sources of each again (see ReadAfresh), in
+/// remote mode only (a local book is not shared). A group or source the
+/// website no longer holds is let go, with the group's memberships and marks,
+/// unless it holds work not saved yet (then it stays as it is). Appends one
+/// line per record gone to `gone`, to tell the teacher (also when a later
+/// read fails); throws what the read throws.
 void ReadGroepenAfresh(model::TScorelon& book, std::vector<std::string>& gone);
 
-/// Reads the book's pupils and memberships again (see ReadAfresh), so that
-/// the memberships another computer made are known with their pupils. A
-/// membership the website no longer holds is let go unless it was changed
-/// here; a pupil is never let go (marks refer to it). Appends one line per
-/// membership gone to `gone`; throws what the read throws.
+/// Reads the book's pupils and memberships again (see ReadAfresh), in remote
+/// mode only, so that the memberships another computer made are known with
+/// their pupils. A membership the website no longer holds is let go unless it
+/// was changed here (then it stays as it is); a pupil is never let go (marks
+/// refer to it). Appends one line per membership gone to `gone`; throws what
+/// the read throws.
 void ReadLedenAfresh(model::TScorelon& book, std::vector<std::string>& gone);
 
 /// The message that tells the lines of ReadGroepenAfresh and ReadLedenAfresh;
