@@ -1,7 +1,11 @@
 #include "gradesheet/synchro/synchronizepresenter.h"
 
+#include <string>
+#include <vector>
+
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/synchro/freshread.h"
 #include "model/leerling.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
@@ -17,9 +21,29 @@ namespace {
 
 const char* const kLoginReason = "Testing connection to the server.";
 const char* const kNoConnection = "We have no connection to the server.";
+const char* const kGroepenNotRead =
+    "Kan de groepen van het scorelonje niet opnieuw van de website lezen: er wordt niets "
+    "aangemaakt.";
+const char* const kLedenNotRead =
+    "Kan de groepen en leerlingen van het scorelonje niet opnieuw van de website lezen: er wordt "
+    "niets aangepast.";
 
 using model::StatusScope;
 using opf::Format;
+
+/// Says that the pupil plan has no steps, when so (after the busy window).
+void TellEmptyPlan(Prompts& prompts, const server::TUpdateLeerlingen* plan) {
+    if (plan && plan->Actions().Count() == 0) {
+        prompts.Message(MessageKind::Information,
+                        "De leerlinggegevens in het scorelonje zijn correct,\ner is geen "
+                        "bijkomende synchronizatie nodig.");
+    }
+}
+
+/// Tells the records the website no longer holds, once, after the busy window.
+void TellGone(Prompts& prompts, const std::vector<std::string>& gone) {
+    if (!gone.empty()) prompts.Message(MessageKind::Information, GoneMessage(gone));
+}
 
 }  // namespace
 
@@ -79,17 +103,26 @@ bool SynchronizePresenter::PrepareGroepen() {
     StatusScope status("Ophalen klassen en groepen");
     auto comm = Connect();
     if (!comm) return false;
+    std::vector<std::string> gone;
+    bool bookRead = false;
     try {
         RunBusy(busy_, "Ophalen klassen en groepen", [&] {
+            // Another computer may have made these groups since the book was read.
+            if (model::TScorelon* book = model::GetScorelon()) ReadGroepenAfresh(*book, gone);
+            bookRead = true;
             const int year = SynchronizeSchoolYear(opf::Now());
             auto bronnen = comm->GetBronnen(year);
             auto lesGroepen = comm->GetGroepen(year);
             TakeGroepData(std::move(bronnen), std::move(lesGroepen));
         });
     } catch (const std::exception& e) {
-        ReportFailure("Kan de klassen en groepen van de administratie niet ophalen.", e);
+        TellGone(prompts_, gone);
+        ReportFailure(bookRead ? "Kan de klassen en groepen van de administratie niet ophalen."
+                               : kGroepenNotRead,
+                      e);
         return false;
     }
+    TellGone(prompts_, gone);
     return true;
 }
 
@@ -122,25 +155,41 @@ bool SynchronizePresenter::PrepareLeerlingen() {
     StatusScope status("Ophalen groepen en leerlingen");
     auto comm = Connect();
     if (!comm) return false;
+    // No plan stays over what the book held before it is read again.
+    leerlingTree_->SetSubject(nullptr);
+    bronTree_->SetSubject(nullptr);
+    leerlingPlan_.reset();
+    std::vector<std::string> gone;
+    bool bookRead = false;
     try {
         std::unique_ptr<server::TBronDataList> bronnen;
         std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen;
         RunBusy(busy_, "Ophalen groepen en leerlingen", [&] {
+            // Another computer may have made groups and memberships since.
+            if (model::TScorelon* book = model::GetScorelon()) {
+                ReadGroepenAfresh(*book, gone);
+                ReadLedenAfresh(*book, gone);
+            }
+            bookRead = true;
             // The sources the group page fetched serve the pupil page as well.
             if (!bronnen_) bronnen = comm->GetBronnen(SynchronizeSchoolYear(opf::Now()));
             const server::TBronDataList* list = bronnen ? bronnen.get() : bronnen_.get();
-            if (!list) return;
-            for (server::TBronData* bron : *list) {
+            for (int i = 0; list && i < list->Count(); ++i) {
+                const server::TBronData& bron = *list->GetItem(i);
                 StatusScope fetching("Ophalen leerlingen voor " +
-                                     server::SourceTypeName(bron->BronDataType()) + " " +
-                                     bron->Omschrijving());
-                leerlingen.push_back(comm->GetBronLeerlingen(bron->ID(), bron->BronDataType()));
+                                     server::SourceTypeName(bron.BronDataType()) + " " +
+                                     bron.Omschrijving());
+                leerlingen.push_back(comm->GetBronLeerlingen(bron.ID(), bron.BronDataType()));
             }
+            // Planning may read group lists and look pupils up on the website.
+            PlanLeerlingen(std::move(bronnen), std::move(leerlingen));
         });
-        // Planning may look pupils up on the website; it tells its outcome.
-        TakeLeerlingData(std::move(bronnen), std::move(leerlingen));
+        TellGone(prompts_, gone);
+        TellEmptyPlan(prompts_, leerlingPlan_.get());
     } catch (const std::exception& e) {
-        ReportFailure("Kan de leerlingen van de administratie niet ophalen.", e);
+        TellGone(prompts_, gone);
+        ReportFailure(
+            bookRead ? "Kan de leerlingen van de administratie niet ophalen." : kLedenNotRead, e);
         Changed();
         return false;
     }
@@ -148,6 +197,13 @@ bool SynchronizePresenter::PrepareLeerlingen() {
 }
 
 void SynchronizePresenter::TakeLeerlingData(
+    std::unique_ptr<server::TBronDataList> bronnen,
+    std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen) {
+    PlanLeerlingen(std::move(bronnen), std::move(leerlingen));
+    TellEmptyPlan(prompts_, leerlingPlan_.get());
+}
+
+void SynchronizePresenter::PlanLeerlingen(
     std::unique_ptr<server::TBronDataList> bronnen,
     std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen) {
     page_ = Page::Leerlingen;
@@ -171,10 +227,6 @@ void SynchronizePresenter::TakeLeerlingData(
     if (leerlingPlan_->Actions().Count() > 0) {
         bronTree_->SetSubject(&leerlingPlan_->BronWithLeerlingen());
         leerlingTree_->SetSubject(&leerlingPlan_->Actions());
-    } else {
-        prompts_.Message(MessageKind::Information,
-                         "De leerlinggegevens in het scorelonje zijn correct,\ner is geen "
-                         "bijkomende synchronizatie nodig.");
     }
     Changed();
 }

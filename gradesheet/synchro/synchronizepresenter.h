@@ -54,25 +54,23 @@ public:
 
     /// Prepares the pupil page when asked, else the group page.
     void Start(bool startOnLeerlingen);
-    /// Logs in, fetches the sources and the proposed lesson groups and plans
-    /// the groups. False (after telling why) when that could not be done.
+    /// Logs in, reads the book's groups and sources again, fetches the sources and proposed
+    /// lesson groups and plans the groups. False (told why, no plan) when that failed.
     bool PrepareGroepen();
     /// Plans the groups over data fetched already (taken over).
     void TakeGroepData(std::unique_ptr<server::TBronDataList> bronnen,
                        std::unique_ptr<server::TLesGroepList> lesGroepen);
-    /// Logs in, fetches the pupils of every source (the sources only when the group page did
-    /// not fetch them) and plans the pupils. Without steps it says the grade book is in line.
-    /// False (after telling why) when that could not be done.
+    /// Logs in, reads the book's groups, sources, pupils and memberships again, fetches the
+    /// pupils of every source (the sources only when the group page has none) and plans the
+    /// pupils; without steps it says the book is in line. False (told why, no plan) on failure.
     bool PrepareLeerlingen();
-    /// Plans the pupils over data fetched already (taken over): the sources (nullptr: those the
-    /// group page fetched) and the pupils of each source in the same order (nullptr or missing:
-    /// none). Throws what the plan's Build throws.
+    /// Plans the pupils over data fetched already (taken over): the sources (nullptr: the group
+    /// page's), the pupils of each source in order (nullptr or missing: none). Throws as Build.
     void TakeLeerlingData(std::unique_ptr<server::TBronDataList> bronnen,
                           std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen);
 
     Page CurrentPage() const { return page_; }
-    /// "Naar leerlingen" on the group page when its plan has no steps or has
-    /// run, "Synchroniseren" otherwise.
+    /// "Naar leerlingen" on the group page without steps or after its run, else "Synchroniseren".
     QString ButtonCaption() const;
     /// Off before a page is prepared, on the pupil page without steps and after the pupil plan ran.
     bool ButtonEnabled() const;
@@ -117,6 +115,8 @@ private:
     void SynchronizeLeerlingIDs();
     bool Save();
     void ReportFailure(const char* what, const std::exception& e);
+    void PlanLeerlingen(std::unique_ptr<server::TBronDataList> bronnen,
+                        std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen);
     server::TAddGroepAction* GroepStep(const QModelIndex& target) const;
     void Changed();
 
