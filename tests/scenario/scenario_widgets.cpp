@@ -11,12 +11,15 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include "gradesheet/columns/berekendetoetsform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
 #include "gradesheet/entry/mediatoringavepuntenpresenter.h"
+#include "gradesheet/sheet/displaypunteningave.h"
 #include "gradesheet/sheet/gridcells.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
 #include "gradesheet/window/puntenform.h"
+#include "model/leerling.h"
 #include "model/toets.h"
 
 namespace scenario {
@@ -185,6 +188,28 @@ void TypeOtherMark(gradesheet::TIngavePuntenForm& dialog) {
     const QString mark = table.data(cell, Qt::DisplayRole).toString() == "3" ? "4" : "3";
     ASSERT_TRUE(table.setData(cell, mark, Qt::EditRole));
     dialog.OkButton()->click();
+}
+
+void TypeMark(gradesheet::TIngavePuntenForm& dialog, std::int64_t pupilID,
+              const std::string& mark) {
+    QAbstractItemModel& table = *dialog.Grid()->model();
+    gradesheet::TDisplayPuntenIngaveList& rows = dialog.Presenter().Rows();
+    int row = -1;
+    for (int r = 0; r < rows.Count() && r < table.rowCount(); ++r)
+        if (rows.Items(r)->Leerling() && rows.Items(r)->Leerling()->GetID() == pupilID) row = r;
+    ASSERT_GE(row, 0) << "the pupil is not in the mark-entry dialog";
+    const QModelIndex cell = table.index(row, gradesheet::MediatorIngavePuntenPresenter::kPunt);
+    ASSERT_TRUE(table.setData(cell, QString::fromStdString(mark), Qt::EditRole));
+    dialog.OkButton()->click();
+}
+
+void FormulaOf(gradesheet::TBerekendeToetsForm& dialog, const std::string& code) {
+    std::vector<model::TBaseToets*> chosen;
+    for (model::TBaseToets* toets : dialog.Presenter().Candidates())
+        if (toets->Code() == code) chosen.push_back(toets);
+    ASSERT_EQ(chosen.size(), 1u);
+    dialog.Presenter().AddToetsen(chosen);
+    dialog.accept();
 }
 
 }  // namespace scenario

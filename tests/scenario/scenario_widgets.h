@@ -14,12 +14,14 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace gradesheet {
+class TBerekendeToetsForm;
 class TIngavePuntenForm;
 class TPuntenForm;
 }  // namespace gradesheet
@@ -147,5 +149,12 @@ void ClickCell(gradesheet::TPuntenForm& window, int col, int row);
 /// Types a mark for the first row of the mark-entry dialog, one that differs
 /// from the one it holds, and confirms.
 void TypeOtherMark(gradesheet::TIngavePuntenForm& dialog);
+/// Types `mark` for the pupil in the mark-entry dialog and confirms.
+void TypeMark(gradesheet::TIngavePuntenForm& dialog, std::int64_t pupilID, const std::string& mark);
+
+// The calculated-column dialog ------------------------------------------------
+
+/// The formula becomes the one column `code` of the candidates, and OK.
+void FormulaOf(gradesheet::TBerekendeToetsForm& dialog, const std::string& code);
 
 }  // namespace scenario

@@ -53,30 +53,6 @@ constexpr const char* kGroep = "5A Wiskunde";
 /// The user's text of a mark ("8,3" on a Dutch desktop).
 std::string Shown(const char* value) { return model::PuntToStr(opf::Fixed::Parse(value)); }
 
-/// Types `mark` for the pupil in the mark-entry dialog and confirms.
-void TypeMark(gradesheet::TIngavePuntenForm& dialog, std::int64_t pupilID,
-              const std::string& mark) {
-    QAbstractItemModel& table = *dialog.Grid()->model();
-    gradesheet::TDisplayPuntenIngaveList& rows = dialog.Presenter().Rows();
-    int row = -1;
-    for (int r = 0; r < rows.Count() && r < table.rowCount(); ++r)
-        if (rows.Items(r)->Leerling() && rows.Items(r)->Leerling()->GetID() == pupilID) row = r;
-    ASSERT_GE(row, 0) << "the pupil is not in the mark-entry dialog";
-    const QModelIndex cell = table.index(row, gradesheet::MediatorIngavePuntenPresenter::kPunt);
-    ASSERT_TRUE(table.setData(cell, QString::fromStdString(mark), Qt::EditRole));
-    dialog.OkButton()->click();
-}
-
-/// P1 takes T1: the calculated-column dialog gets the one term and OK.
-void FormulaOfT1(gradesheet::TBerekendeToetsForm& dialog) {
-    std::vector<model::TBaseToets*> t1;
-    for (model::TBaseToets* toets : dialog.Presenter().Candidates())
-        if (toets->Code() == "T1") t1.push_back(toets);
-    ASSERT_EQ(t1.size(), 1u);
-    dialog.Presenter().AddToetsen(t1);
-    dialog.accept();
-}
-
 /// The mark of the career in the call the website stored.
 Json SentFor(const Json& call, std::int64_t loopbaan) {
     for (const Json& mark : call)
@@ -152,7 +128,8 @@ TEST_P(LocaleScenarioTest, ReportMarksArriveAfterTheWebsiteForgotTheSession) {
     const int p1 = ColumnOf(*sheet, "P1");
     ASSERT_GE(p1, 0) << "the report-column dialog made P1";
     ClickCell(*sheet, p1, 1);
-    AnswerModal<gradesheet::TBerekendeToetsForm>(FormulaOfT1);
+    AnswerModal<gradesheet::TBerekendeToetsForm>(
+        [](gradesheet::TBerekendeToetsForm& dialog) { FormulaOf(dialog, "T1"); });
     Trigger(sheet->Action(SheetAction::EditToets));
     EXPECT_EQ(CellText(*sheet, p1, RowOf(*sheet, pupil)), Shown("8.3"));
 

@@ -307,8 +307,7 @@ protected:
             made->WebClient().Transport().SetOptions(options);
             return made;
         };
-        const gradesheet::LoginDialogFn noDialog = [this](model::TEnvironment&,
-                                                          const std::string&) {
+        const gradesheet::LoginDialogFn noDialog = [](model::TEnvironment&, const std::string&) {
             ADD_FAILURE() << "the settings hold a login: no dialog";
             return false;
         };
