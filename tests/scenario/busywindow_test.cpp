@@ -25,6 +25,7 @@
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/pupils/leerlingform.h"
 #include "gradesheet/synchro/synchronizeform.h"
+#include "lateframing.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"

@@ -35,6 +35,7 @@
 #include "model/util/statusstack.h"
 #include "model/vak.h"
 #include "opf/object.h"
+#include "rapporttoetsen_fixture.h"
 #include "reportschool_fixture.h"
 #include "support/busyrecorder.h"
 #include "support/gradebook.h"
@@ -43,95 +44,10 @@
 namespace {
 
 using gradesheet::SynchronizeToetsenPresenter;
+using rapporttoetsen::CodesOf;
+using rapporttoetsen::Kolommen;
+using rapporttoetsen::RapportToetsenTest;
 using server::Json;
-
-class RapportToetsenTest : public synchrotest::ReportSchoolTest {
-protected:
-    void SetUp() override {
-        ReportSchoolTest::SetUp();
-        if (HasFatalFailure()) return;
-        vak = testsupport::AddVak(*groep, "WIS", true);
-        vak->Save();
-        site->ClearRequests();
-        Forget();
-    }
-
-    std::unique_ptr<SynchronizeToetsenPresenter> NewPresenter() {
-        return std::make_unique<SynchronizeToetsenPresenter>(*model::GetEnvironment(), prompts);
-    }
-
-    std::size_t StoredColumns() const {
-        std::size_t count = 0;
-        for (const Json& r : site->Records("scorelontoets"))
-            if (r.contains("ScorelonID") && r["ScorelonID"] == scorelonId) ++count;
-        return count;
-    }
-
-    static fakesite::Failure Refused(const std::string& method, const std::string& resource) {
-        fakesite::Failure failure;
-        failure.method = method;
-        failure.pathContains = "/REST/" + resource;
-        return failure;
-    }
-
-    std::size_t PeriodeFetches() const {
-        std::size_t count = 0;
-        for (const std::string& call : RESTCalls())
-            if (call.starts_with("GET RapportPeriode")) ++count;
-        return count;
-    }
-
-    /// Makes the columns while the website refuses the period source of P1
-    /// and then the deletion of P1: P1 stays on the website without it.
-    void LeaveP1WithoutItsPeriod() {
-        auto presenter = NewPresenter();
-        ASSERT_TRUE(presenter->Prepare(groep, vak));
-        site->Inject(Refused("POST", "scorelonbron"));
-        site->Inject(Refused("DELETE", "scorelontoets"));
-        EXPECT_FALSE(presenter->Create());
-        ASSERT_EQ(Shown().size(), 2u) << "the failure and the column left without its period";
-    }
-
-    /// The next start: the grade book read back from the website into a
-    /// fresh one (`groep` and `vak` become its objects). Each column of the
-    /// group with the period IDs of its period sources, as read.
-    std::vector<std::pair<std::string, std::vector<std::int32_t>>> ReadBack() {
-        const std::string groepOid = groep->OID();
-        model::CreateScorelonObject("scorelon", "", "", "", scorelonId);
-        groep = nullptr;
-        for (model::TGroep* g : Scorelon().Groepen())
-            if (g->OID() == groepOid) groep = g;
-        if (!groep) {
-            ADD_FAILURE() << "the group is not on the website";
-            return {};
-        }
-        groep->Vakken().Read();
-        groep->Toetsen().Read();
-        vak = groep->Vakken().Count() == 1 ? groep->Vakken().Items(0) : nullptr;
-        std::vector<std::pair<std::string, std::vector<std::int32_t>>> columns;
-        for (model::TBaseToets* toets : groep->Toetsen()) {
-            std::vector<std::int32_t> periodes;
-            if (auto* rapport = dynamic_cast<model::TBerekenToets*>(toets)) {
-                rapport->PeriodeBronnen().Read();
-                for (const model::TBron* bron : rapport->PeriodeBronnen())
-                    periodes.push_back(bron->BronID());
-            }
-            columns.emplace_back(toets->Code(), periodes);
-        }
-        return columns;
-    }
-
-    model::TVak* vak = nullptr;
-};
-
-using Kolommen = std::vector<std::pair<std::string, std::vector<std::int32_t>>>;
-
-std::vector<std::string> CodesOf(const model::TGroep& groep, const model::TVak& vak) {
-    std::vector<std::string> codes;
-    for (model::TBaseToets* toets : groep.Toetsen())
-        if (toets->Vak() == &vak) codes.push_back(toets->Code());
-    return codes;
-}
 
 TEST_F(RapportToetsenTest, MakesOneSavedReportColumnPerMarkPeriodOnce) {
     auto presenter = NewPresenter();
@@ -276,140 +192,6 @@ TEST_F(RapportToetsenTest, AColumnLeftWithoutItsPeriodIsNamed) {
     auto* p1 = dynamic_cast<model::TBerekenToets*>(groep->Toetsen().Items(0));
     ASSERT_NE(p1, nullptr);
     EXPECT_TRUE(p1->PeriodeBronnen().Empty());
-}
-
-TEST_F(RapportToetsenTest, WhatAnotherComputerMadeMeanwhileIsNotMadeAgain) {
-    // This program read the group's sources; then another computer gave the
-    // group class 5B as well and made P1 to P3 of the subject, each with its
-    // period source, stored as the program posts them.
-    groep->Bronnen().SetObjectState(opf::posEmpty);
-    groep->Bronnen().Read();
-    ASSERT_EQ(groep->Bronnen().ObjectState(), opf::posClean);
-    const std::string groepId = groep->OID();
-    const std::int64_t typeId =
-        Scorelon().Configuratie()->TypeBeoordelingen().FindByCode("TOTAAL")->OIDAsInt64();
-    site->AddRecord("scorelonbron", Json{{"ExterneID", 12},
-                                         {"BronType", "btLesverdeling"},
-                                         {"SubType", "bstKlas"},
-                                         {"Code", "5B"},
-                                         {"Omschrijving", "5 Economie-Moderne talen B"},
-                                         {"InstellingID", 101},
-                                         {"Source", groepId},
-                                         {"ScorelonID", scorelonId}});
-    struct Periode {
-        const char* code;
-        const char* omschrijving;
-        std::int32_t id;
-        const char* datum;
-        double maximum;
-    };
-    for (const Periode& p : {Periode{"P1", "Eerste trimester", 41, "2024-12-20 00:00:00", 20},
-                             Periode{"P2", "Tweede trimester", 42, "2025-03-28 00:00:00", 100},
-                             Periode{"P3", "Derde trimester", 43, "2025-06-27 00:00:00", 40}}) {
-        const std::int64_t kolom =
-            site->AddRecord("scorelontoets", Json{{"GroepID", groep->OIDAsInt64()},
-                                                  {"VakID", vak->OIDAsInt64()},
-                                                  {"BronType", "btBerekend"},
-                                                  {"Code", p.code},
-                                                  {"Omschrijving", p.omschrijving},
-                                                  {"Datum", p.datum},
-                                                  {"Maximum", p.maximum},
-                                                  {"Flags", 0},
-                                                  {"PublicatieDatum", "0000-00-00 00:00:00"},
-                                                  {"ValueType", "vtNumerical"},
-                                                  {"Synchronisatieop", "0000-00-00 00:00:00"},
-                                                  {"Competenties", ""},
-                                                  {"Gewenst", 0},
-                                                  {"VolgendeToetsID", 0},
-                                                  {"Formule", ""},
-                                                  {"Periodecode", p.code},
-                                                  {"Periodeomschrijving", p.omschrijving},
-                                                  {"TypeBeoordelingID", typeId},
-                                                  {"AangemaaktDoor", 7},
-                                                  {"ScorelonID", scorelonId}});
-        site->AddRecord("scorelonbron", Json{{"ExterneID", p.id},
-                                             {"BronType", "btRapport"},
-                                             {"SubType", "bstPeriode"},
-                                             {"Code", p.code},
-                                             {"Omschrijving", p.omschrijving},
-                                             {"InstellingID", 101},
-                                             {"Source", std::to_string(kolom)},
-                                             {"ScorelonID", scorelonId}});
-    }
-    // The grade sheet reads the group's columns afresh before it opens the
-    // dialog: they come without their period sources read.
-    groep->Toetsen().SetObjectState(opf::posEmpty);
-    groep->Toetsen().Read();
-    ASSERT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P1", "P2", "P3"}));
-    site->ClearRequests();
-
-    testsupport::BusyRecorder busy([this] { return RESTCalls().size(); });
-    SynchronizeToetsenPresenter presenter(*model::GetEnvironment(), prompts, {}, busy.AsHook());
-    EXPECT_FALSE(presenter.Prepare(groep, vak));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "
-                                                "toegevoegd."});
-    EXPECT_EQ(groep->Bronnen().Count(), 2) << "the group's sources as the website has them";
-    EXPECT_EQ(PeriodeFetches(), 2u) << "the periods of class 5B are asked too";
-    EXPECT_EQ(busy.WorkInside(), RESTCalls().size()) << "every read under the busy window";
-
-    // Every later computer shows three report columns, one period each.
-    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
-}
-
-TEST_F(RapportToetsenTest, AColumnLeftWithoutItsPeriodIsCompletedByTheNextOpening) {
-    ASSERT_NO_FATAL_FAILURE(LeaveP1WithoutItsPeriod());
-
-    // The next start, with the website answering again: the dialog offers
-    // to give P1 its period, and only that.
-    ASSERT_EQ(ReadBack(), (Kolommen{{"P1", {}}, {"P2", {42}}, {"P3", {43}}}));
-    ASSERT_NE(vak, nullptr);
-    Forget();
-    site->ClearRequests();
-    auto again = NewPresenter();
-    ASSERT_TRUE(again->Prepare(groep, vak)) << ::testing::PrintToString(Shown());
-    gradesheet::TUpdateActionMediator& tree = again->Tree();
-    const QModelIndex top = tree.index(0, 0);
-    ASSERT_EQ(tree.rowCount(top), 1);
-    EXPECT_EQ(tree.index(0, 0, top).data().toString().toStdString(),
-              "Rapport punt P1 aanvullen met periode P1: Eerste trimester");
-
-    EXPECT_TRUE(again->Create());
-    EXPECT_EQ(Shown(), std::vector<std::string>{"De kolommen werden met succes toegevoegd."});
-    EXPECT_EQ(tree.index(0, 0, top).data(gradesheet::StateImageRole).toInt(),
-              static_cast<int>(gradesheet::TSyncImage::RunOk));
-    std::vector<std::string> writes;
-    for (const std::string& call : RESTCalls())
-        if (!call.starts_with("GET ")) writes.push_back(call.substr(0, call.find('/')));
-    EXPECT_EQ(writes, std::vector<std::string>{"POST scorelonbron"}) << "no second column";
-
-    // "Naar rapport" finds the period of P1: its period source is there.
-    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
-    Forget();
-    auto derde = NewPresenter();
-    EXPECT_FALSE(derde->Prepare(groep, vak));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "
-                                                "toegevoegd."});
-}
-
-TEST_F(RapportToetsenTest, APeriodAnotherComputerGaveMeanwhileIsNotGivenTwice) {
-    ASSERT_NO_FATAL_FAILURE(LeaveP1WithoutItsPeriod());
-    ASSERT_EQ(ReadBack(), (Kolommen{{"P1", {}}, {"P2", {42}}, {"P3", {43}}}));
-    // This program has read P1 without its period; another computer gives
-    // it its period source.
-    site->AddRecord("scorelonbron", Json{{"ExterneID", 41},
-                                         {"BronType", "btRapport"},
-                                         {"SubType", "bstPeriode"},
-                                         {"Code", "P1"},
-                                         {"Omschrijving", "Eerste trimester"},
-                                         {"InstellingID", 101},
-                                         {"Source", groep->Toetsen().Items(0)->OID()},
-                                         {"ScorelonID", scorelonId}});
-    Forget();
-    auto presenter = NewPresenter();
-    EXPECT_FALSE(presenter->Prepare(groep, vak));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "
-                                                "toegevoegd."});
-    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
 }
 
 TEST_F(RapportToetsenTest, EarlyExitsSayWhyAndMakeNothing) {

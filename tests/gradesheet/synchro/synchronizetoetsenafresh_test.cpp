@@ -1,0 +1,156 @@
+// The report-column dialog when the book is open on two computers or the
+// website kept a report column without its period: what the other computer
+// made meanwhile is not made again, and a column without its period source
+// is completed, never made a second time.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rapporttoetsen_fixture.h"
+
+namespace {
+
+using gradesheet::SynchronizeToetsenPresenter;
+using rapporttoetsen::CodesOf;
+using rapporttoetsen::Kolommen;
+using rapporttoetsen::RapportToetsenTest;
+using server::Json;
+
+TEST_F(RapportToetsenTest, WhatAnotherComputerMadeMeanwhileIsNotMadeAgain) {
+    // This program read the group's sources; then another computer gave the
+    // group class 5B as well and made P1 to P3 of the subject, each with its
+    // period source, stored as the program posts them.
+    groep->Bronnen().SetObjectState(opf::posEmpty);
+    groep->Bronnen().Read();
+    ASSERT_EQ(groep->Bronnen().ObjectState(), opf::posClean);
+    const std::string groepId = groep->OID();
+    const std::int64_t typeId =
+        Scorelon().Configuratie()->TypeBeoordelingen().FindByCode("TOTAAL")->OIDAsInt64();
+    site->AddRecord("scorelonbron", Json{{"ExterneID", 12},
+                                         {"BronType", "btLesverdeling"},
+                                         {"SubType", "bstKlas"},
+                                         {"Code", "5B"},
+                                         {"Omschrijving", "5 Economie-Moderne talen B"},
+                                         {"InstellingID", 101},
+                                         {"Source", groepId},
+                                         {"ScorelonID", scorelonId}});
+    struct Periode {
+        const char* code;
+        const char* omschrijving;
+        std::int32_t id;
+        const char* datum;
+        double maximum;
+    };
+    for (const Periode& p : {Periode{"P1", "Eerste trimester", 41, "2024-12-20 00:00:00", 20},
+                             Periode{"P2", "Tweede trimester", 42, "2025-03-28 00:00:00", 100},
+                             Periode{"P3", "Derde trimester", 43, "2025-06-27 00:00:00", 40}}) {
+        const std::int64_t kolom =
+            site->AddRecord("scorelontoets", Json{{"GroepID", groep->OIDAsInt64()},
+                                                  {"VakID", vak->OIDAsInt64()},
+                                                  {"BronType", "btBerekend"},
+                                                  {"Code", p.code},
+                                                  {"Omschrijving", p.omschrijving},
+                                                  {"Datum", p.datum},
+                                                  {"Maximum", p.maximum},
+                                                  {"Flags", 0},
+                                                  {"PublicatieDatum", "0000-00-00 00:00:00"},
+                                                  {"ValueType", "vtNumerical"},
+                                                  {"Synchronisatieop", "0000-00-00 00:00:00"},
+                                                  {"Competenties", ""},
+                                                  {"Gewenst", 0},
+                                                  {"VolgendeToetsID", 0},
+                                                  {"Formule", ""},
+                                                  {"Periodecode", p.code},
+                                                  {"Periodeomschrijving", p.omschrijving},
+                                                  {"TypeBeoordelingID", typeId},
+                                                  {"AangemaaktDoor", 7},
+                                                  {"ScorelonID", scorelonId}});
+        site->AddRecord("scorelonbron", Json{{"ExterneID", p.id},
+                                             {"BronType", "btRapport"},
+                                             {"SubType", "bstPeriode"},
+                                             {"Code", p.code},
+                                             {"Omschrijving", p.omschrijving},
+                                             {"InstellingID", 101},
+                                             {"Source", std::to_string(kolom)},
+                                             {"ScorelonID", scorelonId}});
+    }
+    // The grade sheet reads the group's columns afresh before it opens the
+    // dialog: they come without their period sources read.
+    groep->Toetsen().SetObjectState(opf::posEmpty);
+    groep->Toetsen().Read();
+    ASSERT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P1", "P2", "P3"}));
+    site->ClearRequests();
+
+    testsupport::BusyRecorder busy([this] { return RESTCalls().size(); });
+    SynchronizeToetsenPresenter presenter(*model::GetEnvironment(), prompts, {}, busy.AsHook());
+    EXPECT_FALSE(presenter.Prepare(groep, vak));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "
+                                                "toegevoegd."});
+    EXPECT_EQ(groep->Bronnen().Count(), 2) << "the group's sources as the website has them";
+    EXPECT_EQ(PeriodeFetches(), 2u) << "the periods of class 5B are asked too";
+    EXPECT_EQ(busy.WorkInside(), RESTCalls().size()) << "every read under the busy window";
+
+    // Every later computer shows three report columns, one period each.
+    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
+}
+
+TEST_F(RapportToetsenTest, AColumnLeftWithoutItsPeriodIsCompletedByTheNextOpening) {
+    ASSERT_NO_FATAL_FAILURE(LeaveP1WithoutItsPeriod());
+
+    // The next start, with the website answering again: the dialog offers
+    // to give P1 its period, and only that.
+    ASSERT_EQ(ReadBack(), (Kolommen{{"P1", {}}, {"P2", {42}}, {"P3", {43}}}));
+    ASSERT_NE(vak, nullptr);
+    Forget();
+    site->ClearRequests();
+    auto again = NewPresenter();
+    ASSERT_TRUE(again->Prepare(groep, vak)) << ::testing::PrintToString(Shown());
+    gradesheet::TUpdateActionMediator& tree = again->Tree();
+    const QModelIndex top = tree.index(0, 0);
+    ASSERT_EQ(tree.rowCount(top), 1);
+    EXPECT_EQ(tree.index(0, 0, top).data().toString().toStdString(),
+              "Rapport punt P1 aanvullen met periode P1: Eerste trimester");
+
+    EXPECT_TRUE(again->Create());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"De kolommen werden met succes toegevoegd."});
+    EXPECT_EQ(tree.index(0, 0, top).data(gradesheet::StateImageRole).toInt(),
+              static_cast<int>(gradesheet::TSyncImage::RunOk));
+    std::vector<std::string> writes;
+    for (const std::string& call : RESTCalls())
+        if (!call.starts_with("GET ")) writes.push_back(call.substr(0, call.find('/')));
+    EXPECT_EQ(writes, std::vector<std::string>{"POST scorelonbron"}) << "no second column";
+
+    // "Naar rapport" finds the period of P1: its period source is there.
+    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
+    Forget();
+    auto derde = NewPresenter();
+    EXPECT_FALSE(derde->Prepare(groep, vak));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "
+                                                "toegevoegd."});
+}
+
+TEST_F(RapportToetsenTest, APeriodAnotherComputerGaveMeanwhileIsNotGivenTwice) {
+    ASSERT_NO_FATAL_FAILURE(LeaveP1WithoutItsPeriod());
+    ASSERT_EQ(ReadBack(), (Kolommen{{"P1", {}}, {"P2", {42}}, {"P3", {43}}}));
+    // This program has read P1 without its period; another computer gives
+    // it its period source.
+    site->AddRecord("scorelonbron", Json{{"ExterneID", 41},
+                                         {"BronType", "btRapport"},
+                                         {"SubType", "bstPeriode"},
+                                         {"Code", "P1"},
+                                         {"Omschrijving", "Eerste trimester"},
+                                         {"InstellingID", 101},
+                                         {"Source", groep->Toetsen().Items(0)->OID()},
+                                         {"ScorelonID", scorelonId}});
+    Forget();
+    auto presenter = NewPresenter();
+    EXPECT_FALSE(presenter->Prepare(groep, vak));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "
+                                                "toegevoegd."});
+    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
+}
+
+}  // namespace
