@@ -24,10 +24,9 @@ class TGroep;
 /// False when the website no longer holds it (it is then posDeleted).
 bool ReadToetsAfresh(TBaseToets& toets);
 
-/// Reads every column of the grade book afresh (a column with a change not
-/// yet saved keeps it; one another computer made joins its group) and
-/// answers the columns of the group that the website no longer holds, in
-/// the group's order (each posDeleted).
+/// Reads the group's columns afresh (a column with a change not yet saved
+/// keeps it; one another computer made joins the group) and answers those
+/// the website no longer holds, in the group's order (each posDeleted).
 std::vector<TBaseToets*> ReadToetsenAfresh(TGroep& groep);
 
 /// Reads the column's marks afresh (a mark with a change not yet saved keeps

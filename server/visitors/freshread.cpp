@@ -88,8 +88,10 @@ bool TVisToetsen_ReadAfresh::AcceptVisitor(opf::Object& visited) {
 
 void TVisToetsen_ReadAfresh::ExecuteREST(TWebSiteComm& comm) {
     auto& toetsen = static_cast<model::TBaseToetsList&>(*GetVisitedObject());
+    // The group's own columns: a year's book holds many more.
+    const auto& groep = static_cast<const model::TGroep&>(*toetsen.Owner());
     const Json data =
-        Elements(comm, kToetsResource, "", "Scorelon=" + std::to_string(GetScorelonID()));
+        Elements(comm, kToetsResource, "", "Groep=" + std::to_string(ParseItemID(groep.OID())));
     std::unordered_set<std::int64_t> held;
     ToetsRecordMapper mapper(Scorelon());
     for (const Json& record : data) {

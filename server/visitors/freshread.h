@@ -46,10 +46,10 @@ public:
     void ExecuteREST(TWebSiteComm& comm) override;
 };
 
-/// "ReadToetsenAfresh", on a group's column list: reads every column of the
-/// grade book as the column read does (a column with a change not yet saved
-/// keeps it, one another computer made is added to its group); a column of
-/// the group that the website held before and holds no longer becomes
+/// "ReadToetsenAfresh", on a group's column list: reads the group's columns
+/// ("Groep=<ID>") as the column read does (a column with a change not yet
+/// saved keeps it, one another computer made is added); a column of the
+/// group that the website held before and holds no longer becomes
 /// posDeleted. The list becomes clean.
 class TVisToetsen_ReadAfresh : public TRESTVisitorFresh {
 public:
