@@ -15,6 +15,8 @@
 #include "server/visitors/punt_visitors.h"
 #include "server/visitors/recordcheck.h"
 #include "server/visitors/toets_visitors.h"
+#include "server/web/jsonutil.h"
+#include "server/web/serverexceptions.h"
 #include "server/website/commwebsite.h"
 
 namespace server {
