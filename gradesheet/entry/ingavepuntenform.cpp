@@ -205,7 +205,11 @@ void TIngavePuntenForm::accept() {
     if (!presenter_.EditingDone()) return;
     // Accept also drops the marks made and left empty when nothing changed.
     const bool changes = presenter_.HasChanges();
-    if (!presenter_.Accept() && changes) return;
+    if (!presenter_.Accept() && changes) {
+        // A column deleted elsewhere cannot take the marks: the sheet says so.
+        if (presenter_.Gone()) reject();
+        return;
+    }
     finished_ = true;
     QDialog::accept();
 }

@@ -11,6 +11,7 @@
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
+#include "model/freshread.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/lid.h"
@@ -199,6 +200,7 @@ bool IngavePuntenPresenter::Accept() {
             punt->Save();
         } catch (const std::exception& e) {
             busy.reset();
+            if (ColumnGone()) return false;
             prompts_.Message(MessageKind::Error,
                              FailureText("Niet alle punten konden bewaard worden op de website. De "
                                          "punten blijven ingevuld: probeer opnieuw met OK.",
@@ -211,6 +213,18 @@ bool IngavePuntenPresenter::Accept() {
     }
     DropUnsavedPunten();
     return true;
+}
+
+bool IngavePuntenPresenter::ColumnGone() {
+    // Another computer may have deleted the column while the marks were
+    // typed: then OK would fail the same way every time.
+    try {
+        ProcessingScope busy("Kolom " + toets_.Code() + " nakijken");
+        gone_ = !model::ReadToetsAfresh(toets_);
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Reading the column afresh failed: ") + e.what());
+    }
+    return gone_;
 }
 
 void IngavePuntenPresenter::DropUnsavedPunten() {

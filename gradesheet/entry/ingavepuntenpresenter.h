@@ -91,7 +91,10 @@ public:
     /// nothing is saved; answers false). With changes, saves the changed marks ("SavePunt" in
     /// remote mode) and answers true; without changes saves nothing and answers false. A failed
     /// save shows the error and answers false; the marks saved so far stay saved (a later Cancel no
-    /// longer undoes them) and the others keep their edits, so OK can be tried again.
+    /// longer undoes them) and the others keep their edits, so OK can be tried again. When the
+    /// failure came because the column was deleted on the website meanwhile (read afresh), no
+    /// retry can help: nothing is told here, Gone answers true and the column is left posDeleted
+    /// for the sheet to let go.
     bool Accept();
     /// Cancel, Escape and the window's close box: every row's mark gets
     /// back what it had when the dialog opened; marks the dialog made are
@@ -99,9 +102,12 @@ public:
     void Cancel();
     /// Whether marks were saved.
     bool Saved() const { return saved_; }
+    /// Whether the column turned out to be gone from the website at OK.
+    bool Gone() const { return gone_; }
 
 private:
     void MakeRows();
+    bool ColumnGone();
     /// Takes the marks the rows made and that hold nothing saved out of the
     /// group's and the grade book's mark lists (and frees them).
     void DropUnsavedPunten();
@@ -112,6 +118,7 @@ private:
     std::unique_ptr<TDisplayPuntenIngaveGemiddelde> summary_;
     MediatorIngavePuntenPresenter grid_;
     bool saved_ = false;
+    bool gone_ = false;
 };
 
 }  // namespace gradesheet

@@ -269,7 +269,14 @@ void PuntenPresenter::DeleteToets() {
 void PuntenPresenter::IngavePunten() {
     if (!CheckIngavePunten(true)) return;
     model::TBaseToets* toets = selected_;
-    if (!ReadAfresh(toets, true) || !dialogs_.ingavePunten(*toets)) return;
+    if (!ReadAfresh(toets, true)) return;
+    const bool saved = dialogs_.ingavePunten(*toets);
+    // Deleted on the website while the marks were typed: the sheet lets it go.
+    if (selected_ == toets && toets->ObjectState() == opf::posDeleted) {
+        LetGo({toets});
+        return;
+    }
+    if (!saved) return;
     if (groep_) DropDeletedPunten(*groep_);
     // A column freed meanwhile has nothing more to update.
     if (selected_ != toets) {

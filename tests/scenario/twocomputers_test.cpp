@@ -187,6 +187,36 @@ TEST_P(TwoComputersTest, AColumnDeletedOnTheOtherComputerLeavesTheSheetOnce) {
     EXPECT_FALSE(mark.empty());
 }
 
+// B deletes T2 while A's teacher types a mark in it. OK cannot save it: the
+// dialog closes instead of offering a retry that would fail the same way,
+// the teacher is told once, T2 leaves the grid, and nothing of T2 is left on
+// the website.
+TEST_P(TwoComputersTest, AColumnDeletedWhileItsMarksAreTypedEndsTheDialogOnceTold) {
+    gradesheet::TPuntenForm* sheet = OpenSheet();
+    ASSERT_NE(sheet, nullptr);
+    const std::int64_t t2 = ColumnID(*sheet, "T2");
+    const std::size_t told = prompts.Texts().size();
+    ClickCell(*sheet, ColumnOf(*sheet, "T2"), 1);
+    AnswerModal<gradesheet::TIngavePuntenForm>([&](gradesheet::TIngavePuntenForm& dialog) {
+        OtherComputerDeletes(site, "scorelontoets", [&](const Json& c) { return IDOf(c) == t2; });
+        OtherComputerDeletes(site, "ScorelonPunt", [&](const Json& mark) {
+            return mark.value("ToetsID", std::int64_t{0}) == t2;
+        });
+        TypeOtherMark(dialog);
+    });
+    Trigger(sheet->Action(SheetAction::IngavePunten));
+
+    EXPECT_TRUE(OpenWindows<gradesheet::TIngavePuntenForm>().empty());
+    EXPECT_LT(ColumnOf(*sheet, "T2"), 0) << "T2 left the grid";
+    ASSERT_EQ(prompts.Texts().size(), told + 1) << ::testing::PrintToString(prompts.Texts());
+    EXPECT_EQ(prompts.Texts().back().rfind("Deze kolom staat niet meer op de website", 0), 0u);
+    Trigger(sheet->Action(SheetAction::Exit));
+    EXPECT_EQ(StopProgram(), 0);
+    for (const Json& mark : site.Records("ScorelonPunt"))
+        EXPECT_NE(mark.value("ToetsID", std::int64_t{0}), t2);
+    EXPECT_FALSE(site.FindRecord("scorelontoets", t2).has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, TwoComputersTest, ::testing::ValuesIn(ScenarioLocales()));
 
 }  // namespace
