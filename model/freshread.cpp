@@ -21,7 +21,8 @@ bool Offered(const char* group) {
 }  // namespace
 
 bool ReadToetsAfresh(TBaseToets& toets) {
-    if (!Offered("ReadToetsAfresh") || toets.ObjectState() == opf::posDeleted) return true;
+    if (!Offered("ReadToetsAfresh")) return true;
+    if (toets.ObjectState() == opf::posDeleted) return false;
     ExecuteVisitorGroup("ReadToetsAfresh", toets);
     return toets.ObjectState() != opf::posDeleted;
 }
