@@ -16,6 +16,7 @@
 #include "gradesheet/sheet/gridcells.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
+#include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/leerling.h"
 #include "model/toets.h"
@@ -175,6 +176,22 @@ void FormulaOf(gradesheet::TBerekendeToetsForm& dialog, const std::string& code)
     ASSERT_EQ(chosen.size(), 1u);
     dialog.Presenter().AddToetsen(chosen);
     dialog.accept();
+}
+
+int MakeP1Over(gradesheet::TPuntenForm& sheet, const std::string& code) {
+    AnswerModal<gradesheet::TSynchronizeToetsenForm>([](gradesheet::TSynchronizeToetsenForm& d) {
+        d.CreateButton().click();
+        d.CloseButton().click();
+    });
+    Trigger(sheet.Action(gradesheet::SheetAction::ImportToetsen));
+    const int p1 = ColumnOf(sheet, "P1");
+    EXPECT_GE(p1, 0) << "the report-column dialog made P1";
+    if (p1 < 0) return p1;
+    ClickCell(sheet, p1, 1);
+    AnswerModal<gradesheet::TBerekendeToetsForm>(
+        [code](gradesheet::TBerekendeToetsForm& dialog) { FormulaOf(dialog, code); });
+    Trigger(sheet.Action(gradesheet::SheetAction::EditToets));
+    return p1;
 }
 
 }  // namespace scenario

@@ -128,5 +128,9 @@ void TypeMark(gradesheet::TIngavePuntenForm& dialog, std::int64_t pupilID, const
 
 /// The formula becomes the one column `code` of the candidates, and OK.
 void FormulaOf(gradesheet::TBerekendeToetsForm& dialog, const std::string& code);
+/// "Rapportkolommen" makes the subject's report columns ("Aanmaken",
+/// "Sluiten") and P1 takes the one column `code`; answers P1's grid column
+/// (-1, and the test fails, when it was not made).
+int MakeP1Over(gradesheet::TPuntenForm& sheet, const std::string& code);
 
 }  // namespace scenario

@@ -17,11 +17,9 @@
 #include <vector>
 
 #include "app/windows/mainform.h"
-#include "gradesheet/columns/berekendetoetsform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
-#include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/upload/uploadpuntenform.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/berekentoets.h"
@@ -97,17 +95,8 @@ TEST_P(TwoComputersTest, TheReportGetsTheWebsitesMarksAndTheSentFlagKeepsTheOthe
     AnswerModal<gradesheet::TIngavePuntenForm>(
         [&](gradesheet::TIngavePuntenForm& dialog) { TypeMark(dialog, pupilID, Shown("7.25")); });
     Trigger(sheet->Action(SheetAction::IngavePunten));
-    AnswerModal<gradesheet::TSynchronizeToetsenForm>([](gradesheet::TSynchronizeToetsenForm& d) {
-        d.CreateButton().click();
-        d.CloseButton().click();
-    });
-    Trigger(sheet->Action(SheetAction::ImportToetsen));
-    const int p1 = ColumnOf(*sheet, "P1");
+    const int p1 = MakeP1Over(*sheet, "T1");
     ASSERT_GE(p1, 0);
-    ClickCell(*sheet, p1, 1);
-    AnswerModal<gradesheet::TBerekendeToetsForm>(
-        [](gradesheet::TBerekendeToetsForm& dialog) { FormulaOf(dialog, "T1"); });
-    Trigger(sheet->Action(SheetAction::EditToets));
     const std::int64_t t1 = ColumnID(*sheet, "T1");
     const std::int64_t p1ID = ColumnID(*sheet, "P1");
 

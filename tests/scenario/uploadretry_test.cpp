@@ -19,14 +19,12 @@
 #include <vector>
 
 #include "app/windows/mainform.h"
-#include "gradesheet/columns/berekendetoetsform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
 #include "gradesheet/entry/mediatoringavepuntenpresenter.h"
 #include "gradesheet/sheet/displaylid.h"
 #include "gradesheet/sheet/displaypunteningave.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
-#include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/upload/displayupload.h"
 #include "gradesheet/upload/uploadpuntenform.h"
 #include "gradesheet/views/objectlistmodel.h"
@@ -120,17 +118,8 @@ TEST_P(LocaleScenarioTest, ReportMarksArriveAfterTheWebsiteForgotTheSession) {
     Trigger(sheet->Action(SheetAction::IngavePunten));
 
     // The report columns of the subject; P1 takes T1.
-    AnswerModal<gradesheet::TSynchronizeToetsenForm>([](gradesheet::TSynchronizeToetsenForm& d) {
-        d.CreateButton().click();
-        d.CloseButton().click();
-    });
-    Trigger(sheet->Action(SheetAction::ImportToetsen));
-    const int p1 = ColumnOf(*sheet, "P1");
-    ASSERT_GE(p1, 0) << "the report-column dialog made P1";
-    ClickCell(*sheet, p1, 1);
-    AnswerModal<gradesheet::TBerekendeToetsForm>(
-        [](gradesheet::TBerekendeToetsForm& dialog) { FormulaOf(dialog, "T1"); });
-    Trigger(sheet->Action(SheetAction::EditToets));
+    const int p1 = MakeP1Over(*sheet, "T1");
+    ASSERT_GE(p1, 0);
     EXPECT_EQ(CellText(*sheet, p1, RowOf(*sheet, pupil)), Shown("8.3"));
 
     // "Naar rapport"; the website restarts before the send.
