@@ -113,6 +113,10 @@ std::vector<opf::Object*> ReadAfresh(model::TBaseObjectList& list,
     return gone;
 }
 
+std::vector<opf::Object*> ReadAfresh(model::TBaseObjectList& list) {
+    return ReadAfresh(list, Held(list));
+}
+
 void ReadGroepenAfresh(model::TScorelon& book, std::vector<std::string>& lines) {
     // Only a book on the website is shared with other computers.
     if (!model::RemoteMode()) return;

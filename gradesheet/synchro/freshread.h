@@ -27,6 +27,8 @@ namespace gradesheet {
 /// and the list's state back and throws on.
 std::vector<opf::Object*> ReadAfresh(model::TBaseObjectList& list,
                                      const std::vector<opf::Object*>& held);
+/// ReadAfresh with every object of the list that came from the website held.
+std::vector<opf::Object*> ReadAfresh(model::TBaseObjectList& list);
 
 /// Reads the book's groups and the sources of each again (see ReadAfresh), in
 /// remote mode only (a local book is not shared). A group or source the

@@ -6,6 +6,7 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/synchro/freshread.h"
 #include "model/baseopf.h"
 #include "model/berekentoets.h"
 #include "model/bron.h"
@@ -32,14 +33,15 @@ bool HasRapportPeriodes(model::TBronSubType type) {
     return type == model::bstKlas || type == model::bstKlasgroep || type == model::bstLesEenheid;
 }
 
-/// Reads the list again from the website, which other computers change too:
-/// the read takes only a list in posEmpty and finds the objects the list
-/// holds already by ID, so every pointer to them stays valid. A grade book
-/// of the local database is this computer's alone: its list is read only
-/// when it was not read whole before.
-void ReadAfresh(model::TBaseObjectList& list) {
-    if (model::RemoteMode()) list.SetObjectState(opf::posEmpty);
-    if (list.ObjectState() != opf::posClean) list.Read();
+/// Reads the list again from the website, which other computers change too
+/// (what is gone there stays here, as before). A grade book of the local
+/// database is this computer's alone: its list is read only when it was not
+/// read whole before.
+void ReadListAfresh(model::TBaseObjectList& list) {
+    if (model::RemoteMode())
+        ReadAfresh(list);
+    else if (list.ObjectState() != opf::posClean)
+        list.Read();
 }
 
 /// Whether the column is stored on the website (so it has sources to read).
@@ -109,12 +111,12 @@ bool SynchronizeToetsenPresenter::Prepare(model::TGroep* groep, model::TVak* vak
             // Another computer may have changed the group's sources or made
             // report columns since they were read here: the plan is built on
             // what the website holds now.
-            ReadAfresh(groep->Bronnen());
+            ReadListAfresh(groep->Bronnen());
             for (model::TBaseToets* toets : groep->Toetsen()) {
                 auto* rapport = dynamic_cast<model::TBerekenToets*>(toets);
                 if (rapport && rapport->Vak() == vak && rapport->HasRapportPeriode() &&
                     OnTheWebsite(*rapport))
-                    ReadAfresh(rapport->PeriodeBronnen());
+                    ReadListAfresh(rapport->PeriodeBronnen());
             }
             for (model::TBron* bron : groep->Bronnen()) {
                 if (!HasRapportPeriodes(bron->BronSubType())) {
