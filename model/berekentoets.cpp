@@ -96,6 +96,7 @@ void TBerekenToets::SetFormule(const std::string& value) {
         formula_.reset();
         return;
     }
+    BeforeChange();
     const opf::Fixed oldMaximum = CalcMaximum();
     formule_ = value;
     if (formula_) formula_->DropMaximumExpressions();
@@ -109,12 +110,14 @@ void TBerekenToets::SetFormule(const std::string& value) {
 
 void TBerekenToets::SetRapportPeriode(TRapportPeriode* periode) {
     if (periode == rapportPeriode_.get()) return;
+    BeforeChange();
     rapportPeriode_.reset(periode);
     if (periode) periode->SetOwner(this);
     MarkDirty();
 }
 
 void TBerekenToets::ClearRapportPeriode() {
+    BeforeChange();
     rapportPeriode_.reset();
     MarkDirty();
 }

@@ -28,6 +28,7 @@ void TCodeKleur::SetOmschrijving(const std::string& value) {
 std::string TCodeKleur::Caption() const { return code_ + " - " + omschrijving_; }
 
 void TCodeKleur::ClearKleur() {
+    BeforeChange();
     kleur_ = kGeenKleur;
     MarkDirty();
 }

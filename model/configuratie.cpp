@@ -67,6 +67,7 @@ std::int32_t TConfiguratie::GetKleur(int index) const {
 
 void TConfiguratie::SetKleur(int index, std::int32_t colour) {
     if (!ValidKleurIndex(index)) return;
+    BeforeChange();
     FindOrAddKleur(KleurCode(index))->SetKleur(colour);
     MarkDirty();
 }

@@ -11,11 +11,13 @@
 namespace model {
 
 /// The setter rule of the model: stores `value` only when it differs from
-/// `field`, then marks `object` dirty (which notifies its observers).
+/// `field` (telling `object` first, see opf::Object::BeforeChange), then
+/// marks `object` dirty (which notifies its observers).
 /// Answers whether the value changed.
 template <class V, class W>
 bool StoreIfChanged(opf::Object& object, V& field, W&& value) {
     if (field == value) return false;
+    object.BeforeChange();
     field = std::forward<W>(value);
     object.MarkDirty();
     return true;

@@ -58,6 +58,7 @@ void TIngaveToets::SetMaximum(opf::Fixed value) {
 void TIngaveToets::SetValueType(TValueType value) {
     opf::LogDebug(LogText("Enter setvaluetype %d", static_cast<int>(value)));
     if (value == valueType_) return;
+    BeforeChange();
     valueType_ = value;
     // Only numeric columns stand in formulas.
     NoteFormulaBindingChange();

@@ -31,6 +31,7 @@ TLid::~TLid() {
 
 void TLid::SetGroep(TGroep* groep) {
     if (groep == groep_) return;
+    BeforeChange();
     if (groep_) groep_->RemoveLid(this);
     groep_ = groep;
     if (groep) groep->AddLid(this);
@@ -39,6 +40,7 @@ void TLid::SetGroep(TGroep* groep) {
 
 void TLid::SetLeerling(TLeerling* leerling) {
     if (leerling == leerling_) return;
+    BeforeChange();
     if (leerling_) leerling_->RemoveLid(this);
     leerling_ = leerling;
     if (leerling) leerling->AddLid(this);

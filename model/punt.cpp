@@ -182,18 +182,21 @@ const std::string& TBasePunt::Commentaar() const {
 
 void TBasePunt::SetAfwezigheidsCode(const std::string& value) {
     if (value == AfwezigheidsCode()) return;
+    BeforeChange();
     OwnTexts().afwezigheidsCode = value;
     MarkDirty();
 }
 
 void TBasePunt::SetCommentaar(const std::string& value) {
     if (value == Commentaar()) return;
+    BeforeChange();
     OwnTexts().commentaar = value;
     MarkDirty();
 }
 
 void TBasePunt::SetLeerling(TLeerling* value) {
     if (value == leerling_) return;
+    BeforeChange();
     if (leerling_) PuntLinks::Instance().Unlink(*this, PuntLinks::kLeerling, *leerling_);
     leerling_ = value;
     if (leerling_) PuntLinks::Instance().Link(*this, PuntLinks::kLeerling, *leerling_);
@@ -209,6 +212,7 @@ void TBasePunt::AssignToets(TBaseToets* value) {
 
 void TBasePunt::SetToets(TBaseToets* value) {
     if (value == toets_) return;
+    BeforeChange();
     AssignToets(value);
     MarkDirty();
 }
@@ -278,6 +282,7 @@ bool TBasePunt::IsEmpty() const { return valuePlace_ == kNoValue; }
 
 void TBasePunt::ClearValue() {
     if (valuePlace_ == kNoValue) return;
+    BeforeChange();
     DropValue();
     MarkDirty();
 }
@@ -338,6 +343,7 @@ const opf::ClassInfo& TBerekenPunt::StaticClassInfo() {
 
 void TBerekenPunt::SetTochIngegeven(bool value) {
     if (value == tochIngegeven_) return;
+    BeforeChange();
     tochIngegeven_ = value;
     if (tochIngegeven_ && !Value()) MakeValueInPlace<TFloatPuntValue>();
     MarkDirty();

@@ -104,6 +104,8 @@ void SaveAllScorelonData(TScorelon* scorelon) {
     if (!scorelon) scorelon = GetScorelon();
     if (!scorelon) return;
     const std::string prefix = "Fout bij bewaren gegevens: ";
+    // One save: what the groups read of the website they read once.
+    opf::VisitorBatch batch;
     for (const char* group : kSaveGroups) {
         try {
             ExecuteVisitorGroup(group, *scorelon);

@@ -110,6 +110,7 @@ void TBaseToets::SetCode(const std::string& value) {
         RaiseScorelonError(
             "De code bevat ongeldige karakters.\r\nAlleen letters en cijfers zijn toegestaan.");
     }
+    BeforeChange();
     code_ = value;
     NoteFormulaBindingChange();
     MarkDirty();
@@ -176,6 +177,7 @@ bool TBaseToets::DoorgestuurdFlag(int index) const {
 }
 
 void TBaseToets::SetDoorgestuurdFlag(int index, bool value) {
+    BeforeChange();
     if (index >= 0 && index <= 31) {
         const std::uint32_t bit = 1u << index;
         doorgestuurdFlags_ = value ? doorgestuurdFlags_ | bit : doorgestuurdFlags_ & ~bit;

@@ -189,6 +189,21 @@ bool Object::Deleted() const { return state_ == posDelete || state_ == posDelete
 
 void Object::BeforeObjectStateChange(TPerObjectState) {}
 
+namespace {
+ChangeHook gChangeHook = nullptr;
+int gQuietChanges = 0;
+}  // namespace
+
+void SetChangeHook(ChangeHook hook) { gChangeHook = hook; }
+
+void Object::CallChangeHook() {
+    if (gChangeHook && gQuietChanges == 0) gChangeHook(*this);
+}
+
+QuietChanges::QuietChanges() { ++gQuietChanges; }
+QuietChanges::~QuietChanges() { --gQuietChanges; }
+bool QuietChanges::Open() { return gQuietChanges > 0; }
+
 void Object::MarkDirty() {
     if (state_ == posEmpty) {
         state_ = posCreate;

@@ -94,6 +94,13 @@ public:
     /// Marks the object changed: `posEmpty` becomes `posCreate`; any state but
     /// `posCreate` and `posDelete` becomes `posUpdate`; then notifies observers.
     virtual void MarkDirty();
+    /// Called by a setter right before it changes what the object holds. A
+    /// clean object (`posClean`) hands itself to the change hook (see
+    /// SetChangeHook) while no QuietChanges is open, so that what it was
+    /// before its first change can be kept; any other state does nothing.
+    void BeforeChange() {
+        if (state_ == posClean) CallChangeHook();
+    }
     /// Marks the object (and nothing else) for deletion and notifies.
     virtual void MarkForDeletion();
 
@@ -154,6 +161,7 @@ protected:
     virtual void BeforeObjectStateChange(TPerObjectState state);
 
 private:
+    void CallChangeHook();
     /// Enters the object in the dirty log or takes it out, by SelfDirty.
     void TrackDirty();
     void LeaveDirtyLog();
@@ -187,6 +195,24 @@ private:
 public:
     /// Slots the dirty log can number.
     static constexpr std::uint32_t kMaxDirtySlots = (1u << 24) - 1;
+};
+
+/// What BeforeChange calls with a clean object about to change (nullptr:
+/// nothing). The hook must not throw and must not change the object.
+using ChangeHook = void (*)(Object& object);
+void SetChangeHook(ChangeHook hook);
+
+/// While one is open, BeforeChange calls no hook: the objects are being
+/// brought up to a copy read from elsewhere, not changed by the program.
+/// Nests; main thread only.
+class QuietChanges {
+public:
+    QuietChanges();
+    ~QuietChanges();
+    QuietChanges(const QuietChanges&) = delete;
+    QuietChanges& operator=(const QuietChanges&) = delete;
+    /// Whether a QuietChanges is open.
+    static bool Open();
 };
 
 /// Every live object that is new, changed or to be deleted (SelfDirty) and

@@ -127,4 +127,22 @@ VisitorManager& GVisitorManager() {
     return manager;
 }
 
+namespace {
+VisitorBatchHook gBatchOpen = nullptr;
+VisitorBatchHook gBatchClose = nullptr;
+}  // namespace
+
+void SetVisitorBatchHooks(VisitorBatchHook open, VisitorBatchHook close) {
+    gBatchOpen = open;
+    gBatchClose = close;
+}
+
+VisitorBatch::VisitorBatch() {
+    if (gBatchOpen) gBatchOpen();
+}
+
+VisitorBatch::~VisitorBatch() {
+    if (gBatchClose) gBatchClose();
+}
+
 }  // namespace opf

@@ -114,4 +114,21 @@ private:
 /// The process-wide visitor manager.
 VisitorManager& GVisitorManager();
 
+/// Brackets the visitor groups that make one save (the save groups of a
+/// whole grade book, the writes of one window's action): what a persistence
+/// layer keeps for the run of one group it keeps for the whole bracket (see
+/// SetVisitorBatchHooks). Nests; main thread only.
+class VisitorBatch {
+public:
+    VisitorBatch();
+    ~VisitorBatch();
+    VisitorBatch(const VisitorBatch&) = delete;
+    VisitorBatch& operator=(const VisitorBatch&) = delete;
+};
+
+/// What a VisitorBatch calls as it opens and closes (nullptr: nothing). The
+/// hooks must not throw.
+using VisitorBatchHook = void (*)();
+void SetVisitorBatchHooks(VisitorBatchHook open, VisitorBatchHook close);
+
 }  // namespace opf

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "opf/visitor.h"
+
 namespace gradesheet {
 
 /// Runs `step` with the busy window showing `message`, and takes the busy
@@ -16,9 +18,12 @@ namespace gradesheet {
 /// as it is.
 using BusyHook = std::function<void(const std::string& message, const std::function<void()>& step)>;
 
-/// Runs `step` under `hook`, or plainly when the hook is empty.
+/// Runs `step` under `hook`, or plainly when the hook is empty; either way
+/// as one save (opf::VisitorBatch): its writes read each list of the
+/// website once.
 inline void RunBusy(const BusyHook& hook, const std::string& message,
                     const std::function<void()>& step) {
+    opf::VisitorBatch batch;
     if (hook) {
         hook(message, step);
     } else {

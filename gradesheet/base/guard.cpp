@@ -4,11 +4,31 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
+#include "model/gonerecords.h"
 #include "opf/log.h"
 
 namespace gradesheet {
 
+namespace {
+
+/// Tells the records the step found gone from the website, once, when the
+/// window did not tell them itself.
+void TellGone(Prompts& prompts) noexcept {
+    try {
+        if (!model::AnyGone()) return;
+        prompts.Message(MessageKind::Information, model::GoneMessage(model::TakeGone()));
+    } catch (...) {
+        opf::LogError("The records found gone from the website could not be told");
+    }
+}
+
+}  // namespace
+
 bool Guard(Prompts& prompts, const std::string& what, const std::function<void()>& step) noexcept {
+    struct TellAfter {
+        Prompts& prompts;
+        ~TellAfter() { TellGone(prompts); }
+    } tellAfter{prompts};
     try {
         step();
         return true;

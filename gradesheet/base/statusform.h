@@ -12,6 +12,7 @@
 
 #include "gradesheet/base/busyhook.h"
 #include "model/util/statusstack.h"
+#include "opf/visitor.h"
 
 class QLabel;
 
@@ -64,7 +65,8 @@ void RepaintProcessingForm();
 BusyHook ProcessingFormHook();
 
 /// Shows the busy window for the lifetime of a scope; hides it at the end
-/// only when this scope opened it.
+/// only when this scope opened it. The scope is one save too
+/// (opf::VisitorBatch): its writes read each list of the website once.
 class ProcessingScope {
 public:
     explicit ProcessingScope(const std::string& message);
@@ -74,6 +76,7 @@ public:
 
 private:
     bool opened_;
+    opf::VisitorBatch batch_;
 };
 
 }  // namespace gradesheet

@@ -275,6 +275,7 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
         bool gelukt = true;
         for (auto& [punt, value] : herberekend) {
             PuntBackup backup(*punt);
+            punt->BeforeChange();
             NumeriekeWaarde(*punt)->SetValue(value);
             punt->MarkDirty();
             gelukt = TrySave(*punt, fout);

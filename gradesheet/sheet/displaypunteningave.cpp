@@ -189,6 +189,9 @@ void TDisplayPuntenIngave::SetPuntAsFloat(opf::Fixed value) {
     if (!toets_ || toets_->ValueType() != model::vtNumerical) return;
     opf::UpdateBracket bracket(*this);
     model::TBasePunt& punt = EnsurePunt();
+    // What the mark was before the teacher's change is kept (see
+    // opf::Object::BeforeChange) before the value is made or stored.
+    punt.BeforeChange();
     SetTochIngegeven(punt);
     ValueToStore(punt).SetAsFloat(value);
     punt.MarkDirty();
@@ -219,6 +222,7 @@ void TDisplayPuntenIngave::SetPuntAsString(const std::string& value) {
     const bool wasEmpty = punt.IsEmpty();
     model::TPuntValue* current = wasEmpty ? nullptr : punt.GetValue();
     if (wasEmpty || !current || current->GetAsString() != value) {
+        punt.BeforeChange();
         SetTochIngegeven(punt);
         if (number)
             ValueToStore(punt).SetAsFloat(*number);
@@ -265,6 +269,7 @@ void TDisplayPuntenIngave::SetOpmerking(const std::string& text) {
 void TDisplayPuntenIngave::ClearPunt() {
     if (IsEmpty()) return;
     opf::UpdateBracket bracket(*this);
+    punt_->BeforeChange();
     punt_->MarkDirty();
     // The flag first: switching it on afterwards would bring a value back.
     SetTochIngegeven(*punt_);

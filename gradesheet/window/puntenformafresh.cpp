@@ -12,6 +12,7 @@
 #include "gradesheet/window/puntenpresenter.h"
 #include "model/berekentoets.h"
 #include "model/freshread.h"
+#include "model/gonerecords.h"
 #include "model/punt.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
@@ -70,6 +71,8 @@ void PuntenPresenter::LetGo(const std::vector<model::TBaseToets*>& gone) {
     std::string names;
     for (model::TBaseToets* toets : gone) {
         names += "\n" + Kolom(*toets);
+        // Told here, with what the sheet does with it.
+        model::TakeGone(*toets);
         // Its marks went with it on the website, or stay there without it:
         // either way the sheet has nothing more to show or send of them.
         for (model::TBasePunt* punt : groep.Punten())

@@ -257,4 +257,25 @@ std::unique_ptr<TExpressionNode> ParseFormula(std::string_view text,
     return root;
 }
 
+namespace {
+
+/// A name that stands for nothing: only its name is wanted.
+class TNameOnly final : public TCustomVariable {
+public:
+    using TCustomVariable::TCustomVariable;
+    opf::Fixed GetValue() const override { return {}; }
+    bool IsEmpty() const override { return true; }
+};
+
+}  // namespace
+
+std::vector<std::string> FormulaNames(std::string_view text) {
+    std::vector<std::string> names;
+    ParseFormula(text, [&names](const std::string& name) {
+        names.push_back(name);
+        return std::make_unique<TNameOnly>(name);
+    });
+    return names;
+}
+
 }  // namespace model

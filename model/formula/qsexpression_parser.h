@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/formula/qsexpression_nodes.h"
 #include "opf/exceptions.h"
@@ -90,5 +91,10 @@ using TVariableLookup = std::function<std::unique_ptr<TCustomVariable>(const std
 /// and reported when the tree is evaluated. A closing parenthesis without an
 /// opening one ends the formula; missing closing parentheses are accepted.
 std::unique_ptr<TExpressionNode> ParseFormula(std::string_view text, const TVariableLookup& lookup);
+
+/// The names a formula's text uses, in the order written (a name written
+/// twice is answered twice). Throws what ParseFormula throws for a text it
+/// cannot read.
+std::vector<std::string> FormulaNames(std::string_view text);
 
 }  // namespace model

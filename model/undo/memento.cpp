@@ -35,6 +35,7 @@ std::unique_ptr<TCodeKleurMemento> TCodeKleur::CreateMemento() const {
 }
 
 void TCodeKleur::RestoreMemento(const TCodeKleurMemento& memento) {
+    BeforeChange();
     opf::UpdateBracket bracket(*this);
     bool changed = RestoreField(code_, memento.Code);
     changed |= RestoreField(kleur_, memento.Kleur);
@@ -51,6 +52,7 @@ std::unique_ptr<TRapportPeriodeMemento> TRapportPeriode::CreateMemento() const {
 }
 
 void TRapportPeriode::RestoreMemento(const TRapportPeriodeMemento& memento) {
+    BeforeChange();
     code_ = memento.Code;
     omschrijving_ = memento.Omschrijving;
     peID_ = memento.PE_ID;
@@ -82,6 +84,7 @@ std::unique_ptr<TPersoonMemento> TPersoon::CreateMemento() const {
 }
 
 void TPersoon::RestoreMemento(const TPersoonMemento& memento) {
+    BeforeChange();
     opf::UpdateBracket bracket(*this);
     if (RestorePersoonFields(memento)) MarkDirty();
 }
@@ -94,6 +97,7 @@ std::unique_ptr<TLeerlingMemento> TLeerling::CreateMemento() const {
 }
 
 void TLeerling::RestoreMemento(const TLeerlingMemento& memento) {
+    BeforeChange();
     opf::UpdateBracket bracket(*this);
     bool changed = RestoreField(llId_, memento.LL_ID);
     changed |= RestorePersoonFields(memento);
@@ -111,6 +115,7 @@ std::unique_ptr<TLidMemento> TLid::CreateMemento() const {
 }
 
 void TLid::RestoreMemento(const TLidMemento& memento) {
+    BeforeChange();
     bool changed = RestoreField(lbId_, memento.LB_ID);
     changed |= RestoreField(tonen_, memento.Tonen);
     changed |= RestoreField(tot_, memento.Tot);
@@ -131,6 +136,7 @@ std::unique_ptr<TVakMemento> TVak::CreateMemento() const {
 }
 
 void TVak::RestoreMemento(const TVakMemento& memento) {
+    BeforeChange();
     bool changed = RestoreField(code_, memento.Code);
     changed |= RestoreField(ivId_, memento.IV_ID);
     changed |= RestoreField(naam_, memento.Naam);
@@ -145,6 +151,7 @@ std::unique_ptr<TGroepMemento> TGroep::CreateMemento() const {
 }
 
 void TGroep::RestoreMemento(const TGroepMemento& memento) {
+    BeforeChange();
     opf::UpdateBracket bracket(*this);
     if (RestoreField(omschrijving_, memento.Omschrijving)) MarkDirty();
 }

@@ -99,6 +99,7 @@ bool TBasePunt::RestoreValue(const TBasePuntMemento& memento) {
 }
 
 void TBasePunt::RestoreMemento(const TBasePuntMemento& memento) {
+    BeforeChange();
     // The texts go through their setters; the bracket keeps the restore to
     // one notification. Marks get one only when needed: it costs memory.
     std::optional<opf::UpdateBracket> bracket;
@@ -120,6 +121,7 @@ void TBerekenPunt::FillMemento(TBasePuntMemento& memento) const {
 }
 
 void TBerekenPunt::RestoreMemento(const TBasePuntMemento& memento) {
+    BeforeChange();
     // One notification, as in TBasePunt::RestoreMemento.
     std::optional<opf::UpdateBracket> bracket;
     if (TextsDiffer(*this, memento)) bracket.emplace(*this);

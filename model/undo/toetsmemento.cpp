@@ -112,6 +112,7 @@ bool TBaseToets::RestoreToetsFields(const TBaseToetsMemento& memento) {
 }
 
 void TBaseToets::RestoreMemento(const TBaseToetsMemento& memento) {
+    BeforeChange();
     if (RestoreToetsFields(memento)) MarkDirty();
 }
 
@@ -129,6 +130,7 @@ void TIngaveToets::FillMemento(TBaseToetsMemento& memento) const {
 }
 
 void TIngaveToets::RestoreMemento(const TBaseToetsMemento& memento) {
+    BeforeChange();
     bool changed = RestoreToetsFields(memento);
     if (const auto* own = dynamic_cast<const TIngaveToetsMemento*>(&memento)) {
         changed |= RestoreField(gewenst_, own->Gewenst);
@@ -155,6 +157,7 @@ void TBerekenToets::FillMemento(TBaseToetsMemento& memento) const {
 }
 
 void TBerekenToets::RestoreMemento(const TBaseToetsMemento& memento) {
+    BeforeChange();
     bool changed = RestoreToetsFields(memento);
     if (const auto* own = dynamic_cast<const TBerekenToetsMemento*>(&memento)) {
         changed |= RestoreField(formule_, own->Formule);

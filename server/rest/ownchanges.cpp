@@ -1,14 +1,24 @@
 #include "server/rest/ownchanges.h"
 
+#include <memory>
+
 #include "opf/object.h"
+#include "server/rest/baseline.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 
 bool MapNewestWithOwnChanges(opf::Object& object, const Json& newest, const RecordMapping& map) {
-    // A change of the program's own is kept whole for now.
-    if (object.SelfDirty()) return true;
-    map(newest);
-    return false;
+    opf::QuietChanges quiet;
+    if (!object.SelfDirty()) {
+        map(newest);
+        return object.SelfDirty();
+    }
+    // A new record is not on the website yet, one to be deleted goes.
+    if (object.ObjectState() != opf::posUpdate) return true;
+    std::unique_ptr<TRESTVisitorUpdate> writer = MakeRecordWriter(object);
+    if (!writer) return true;
+    return writer->TakeNewest(object, newest);
 }
 
 }  // namespace server

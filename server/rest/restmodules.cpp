@@ -2,6 +2,8 @@
 // module adds its own registration call here.
 
 #include "server/rest/availablescorelon.h"
+#include "server/rest/baseline.h"
+#include "server/rest/newestcopy.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/afwezigcode_visitors.h"
 #include "server/visitors/bron_visitors.h"
@@ -36,6 +38,10 @@ void RegisterRESTMappingModules() {
     RegisterAfwezigCodeVisitors();
     RegisterTypeBeoordelingVisitors();
     RegisterFreshReadVisitors();
+    // What a record was before the program's first change of it is kept from
+    // now on (for the writes over the website's newest copy).
+    InstallBaselineHook();
+    InstallNewestCopyBatches();
 }
 
 }  // namespace server

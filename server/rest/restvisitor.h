@@ -8,6 +8,7 @@
 
 #include "opf/object.h"
 #include "opf/visitor.h"
+#include "server/rest/newestcopy.h"
 #include "server/rest/restjson.h"
 #include "server/rest/restmapping.h"
 
@@ -23,9 +24,17 @@ class TWebSiteComm;
 /// visitor gives the objects it visited, in visiting order, their final
 /// state. A failed group changes no state here (the visitor manager logs
 /// the failure).
+///
+/// The run is one save for the website's newest copies (TNewestCopies::
+/// Scope): what the writes read is read once per list.
 class TRESTVisitorController : public opf::VisitorController {
 public:
+    TRESTVisitorController();
+    ~TRESTVisitorController() override;
     void AfterExecuteVisitorGroup(const std::vector<opf::Visitor*>& visitors) override;
+
+private:
+    std::unique_ptr<TNewestCopies::Scope> scope_;
 };
 
 /// Base of the visitors that read and save model objects through the
@@ -95,7 +104,9 @@ private:
     std::vector<opf::Object*> pending_;
 };
 
-/// Reads a resource list and maps each element into the model.
+/// Reads a resource list and maps each element into the model. What the
+/// mapping changes is the website's copy, not a change of the program's
+/// (opf::QuietChanges).
 class TRESTVisitorSelect : public TRESTVisitor {
 public:
     /// Whether the last read answered at least one element.
@@ -110,48 +121,6 @@ public:
 private:
     bool hasData_ = false;
     std::vector<const opf::Object*> withData_;
-};
-
-/// Sends the visited object as a POST, PUT or DELETE.
-///
-/// An object whose own call succeeded gets its final state at once (a
-/// POSTed one also the stored object's "ID", read as a 64-bit number, as
-/// OID), so that a group failing later never sends it twice; objects not
-/// sent yet keep their state.
-///
-/// A POST that may have reached the website without a usable reply marks
-/// the object (GUnconfirmedPosts). Before such an object is posted again it
-/// is looked up on the website by its key (FindStoredRecord): when found, it
-/// takes the record's ID and its present content is sent as a PUT instead.
-/// A DELETE answered "not found" counts as done.
-class TRESTVisitorUpdate : public TRESTVisitor {
-public:
-    void ExecuteREST(TWebSiteComm& comm) override;
-    /// A POST, PUT or DELETE changes the object's OID and state only.
-    bool KeepsTreeShape() const override { return true; }
-    /// posDelete becomes posDeleted, posDeleted stays, any other posClean.
-    void SetFinalState(opf::Object& visited) override;
-    /// Fills the empty JSON object with the visited object's members.
-    virtual void ObjectToJSON(Json& json) = 0;
-    /// The call for the object's state: posCreate POST, posUpdate PUT,
-    /// posDelete DELETE, otherwise none.
-    virtual TRESTVerb VerbFor(const opf::Object& visited) const;
-    /// The item ID of a PUT or DELETE address: the OID. Must be a decimal
-    /// integer (ParseItemID), never empty.
-    virtual std::string ItemID(const opf::Object& visited) const;
-
-protected:
-    /// The verb of the call being made (for ObjectToJSON).
-    TRESTVerb Verb() const { return verb_; }
-    /// For an object whose earlier POST is unconfirmed: adopts the stored
-    /// record when the website has one (see the class comment); false when
-    /// it has none and the object is to be posted.
-    bool AdoptStoredRecord(TWebSiteComm& comm, const Json& json);
-    /// WriteJSONFields for the visited object and the current verb.
-    void WriteFields(Json& json, const TJSONFields& fields);
-
-private:
-    TRESTVerb verb_ = rvNone;
 };
 
 }  // namespace server

@@ -5,6 +5,7 @@
 
 #include "model/groep.h"
 #include "model/toets.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
 
@@ -137,6 +138,17 @@ void TVisBron_Update::ObjectToJSON(Json& json) {
     WriteFields(json, BronWriteTail());
 }
 
+bool TVisBron_Update::MapRecord(const Json& served) {
+    opf::Object& bron = *GetVisitedObject();
+    ReadJSONFields(served, bron, BronReadFields());
+    bron.SetObjectState(opf::posClean);
+    return true;
+}
+
+std::string TVisBron_Update::GoneLine() const {
+    return "bron \"" + static_cast<const model::TBron&>(*GetVisitedObject()).Omschrijving() + "\"";
+}
+
 bool TVisBron_Create::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TBron>(visited, {opf::posCreate});
 }
@@ -160,6 +172,10 @@ void RegisterBronVisitors() {
     GRESTVisitorClasses().Add<TVisBron_Update>();
     GRESTVisitorClasses().Add<TVisBron_Create>();
     GRESTVisitorClasses().Add<TVisBron_Delete>();
+    RegisterRecordWriter(
+        "TBron", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisBron_Update>();
+        });
 }
 
 }  // namespace server

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace model {
 class TBronList;
@@ -44,6 +44,10 @@ public:
     bool AcceptVisitor(opf::Object& visited) override;
     /// Throws ERESTMapping when the source has no owner.
     void ObjectToJSON(Json& json) override;
+
+protected:
+    bool MapRecord(const Json& served) override;
+    std::string GoneLine() const override;
 };
 
 /// Sends a new source as an update does, with its code as "Omschrijving"

@@ -1,6 +1,9 @@
 #include "server/visitors/configuratie_visitors.h"
 
+#include <memory>
+
 #include "model/scorelon.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
 
@@ -79,6 +82,21 @@ std::string TVisConfiguratie_Write::ItemID(const opf::Object& visited) const {
     return GradeBookOf(visited).OID();
 }
 
+bool TVisConfiguratie_Write::MapRecord(const Json& served) {
+    opf::Object& configuratie = *GetVisitedObject();
+    ReadJSONFields(served, configuratie, ConfiguratieReadFields(served));
+    configuratie.SetObjectState(opf::posClean);
+    return true;
+}
+
+void TVisConfiguratie_Write::ToServedForm(Json& members) const {
+    const auto written = members.find("Rowheight");
+    if (written == members.end()) return;
+    Json value = *written;
+    members.erase("Rowheight");
+    members["RowHeight"] = std::move(value);
+}
+
 bool TVisConfiguratie_Update::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TConfiguratie>(visited, {opf::posUpdate});
 }
@@ -100,6 +118,10 @@ void RegisterConfiguratieVisitors() {
     GRESTVisitorClasses().Add<TVisConfiguratie_Update>();
     GRESTVisitorClasses().Add<TVisConfiguratie_Create>();
     GRESTVisitorClasses().Add<TVisConfiguratie_Delete>();
+    RegisterRecordWriter(
+        "TConfiguratie", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisConfiguratie_Update>();
+        });
 }
 
 }  // namespace server

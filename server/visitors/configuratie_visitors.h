@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/configuratie.h"
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 
@@ -39,6 +39,13 @@ public:
     TRESTVerb VerbFor(const opf::Object& visited) const override;
     /// The grade book's OID.
     std::string ItemID(const opf::Object& visited) const override;
+
+protected:
+    /// The grade book's record itself.
+    std::string NewestQuery(const Json&) override { return {}; }
+    bool MapRecord(const Json& served) override;
+    /// "Rowheight" is answered as "RowHeight".
+    void ToServedForm(Json& members) const override;
 };
 
 class TVisConfiguratie_Update : public TVisConfiguratie_Write {

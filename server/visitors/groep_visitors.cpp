@@ -1,8 +1,15 @@
 #include "server/visitors/groep_visitors.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "model/bron.h"
 #include "model/groep.h"
+#include "opf/classinfo.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
+#include "server/web/jsonutil.h"
 
 namespace server {
 
@@ -19,6 +26,13 @@ const TJSONFields& GroepWriteFields() {
         WriteField("Omschrijving", "Omschrijving", jkText),
     };
     return fields;
+}
+
+/// The value name a source's sub type travels by ("bstKlas").
+std::string SubTypeName(model::TBronSubType subType) {
+    const auto& names = model::TBron::StaticClassInfo().FindProperty("BronSubType")->enumNames;
+    const auto index = static_cast<std::size_t>(subType);
+    return index < names.size() ? names[index] : std::string();
 }
 
 }  // namespace
@@ -39,13 +53,55 @@ bool TVisGroep_Update::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TGroep>(visited, {opf::posUpdate});
 }
 
-void TVisGroep_Update::ObjectToJSON(Json& json) { WriteFields(json, GroepWriteFields()); }
+void TVisGroep_Write::ObjectToJSON(Json& json) {
+    if (Verb() == rvDelete) return;
+    WriteFields(json, GroepWriteFields());
+}
+
+bool TVisGroep_Write::MapRecord(const Json& served) {
+    opf::Object& groep = *GetVisitedObject();
+    ReadJSONFields(served, groep, GroepReadFields());
+    groep.SetObjectState(opf::posClean);
+    return true;
+}
+
+const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json&) {
+    const auto& groep = static_cast<const model::TGroep&>(*GetVisitedObject());
+    // The administration's sources the new group draws on.
+    std::vector<const model::TBron*> eigen;
+    for (const model::TBron* bron : groep.Bronnen())
+        if (bron->BronID() > 0 && !bron->Deleted()) eigen.push_back(bron);
+    if (eigen.empty()) return nullptr;
+    const std::string book = "Scorelon=" + std::to_string(GetScorelonID());
+    const std::vector<Json>& groepen = Newest().List(comm, Resource(), book);
+    for (const Json& bron : Newest().List(comm, "scorelonbron", book)) {
+        const std::string subType = GetString(bron, "SubType", "");
+        const std::int64_t externeID = GetInt64(bron, "ExterneID", 0);
+        const bool same = std::any_of(eigen.begin(), eigen.end(), [&](const model::TBron* mine) {
+            return mine->BronID() == externeID && subType == SubTypeName(mine->BronSubType());
+        });
+        if (!same) continue;
+        const std::int64_t owner = GetInt64(bron, "Source", 0);
+        for (const Json& other : groepen)
+            if (RecordIDOf(other) == owner) return &other;
+    }
+    return nullptr;
+}
+
+std::string TVisGroep_Write::SameRecordText(const Json& found) const {
+    return "De groep \"" + GetString(found, "Omschrijving", "") +
+           "\" werd intussen op een andere computer gemaakt en wordt niet een tweede keer "
+           "gemaakt.";
+}
+
+std::string TVisGroep_Write::GoneLine() const {
+    return "groep \"" + static_cast<const model::TGroep&>(*GetVisitedObject()).Omschrijving() +
+           "\"";
+}
 
 bool TVisGroep_Create::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TGroep>(visited, {opf::posCreate});
 }
-
-void TVisGroep_Create::ObjectToJSON(Json& json) { WriteFields(json, GroepWriteFields()); }
 
 bool TVisGroep_Delete::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TGroep>(visited, {opf::posDelete});
@@ -60,6 +116,10 @@ void RegisterGroepVisitors() {
     GRESTVisitorClasses().Add<TVisGroep_Update>();
     GRESTVisitorClasses().Add<TVisGroep_Create>();
     GRESTVisitorClasses().Add<TVisGroep_Delete>();
+    RegisterRecordWriter(
+        "TGroep", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisGroep_Update>();
+        });
 }
 
 }  // namespace server

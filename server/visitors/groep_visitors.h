@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 
@@ -19,34 +19,46 @@ public:
     void JSONToObject(const Json& json) override;
 };
 
-/// Sends a changed group: "Omschrijving".
-class TVisGroep_Update : public TRESTVisitorUpdate {
+/// Writes a group: "ScorelonID" (create only), "Omschrijving". A group is
+/// the same as another on the website when it draws on the same source of
+/// the administration (a class, class group or teaching unit): such a group
+/// is never made twice. A group gone from the website is told as
+/// `groep "<Omschrijving>"`.
+class TVisGroep_Write : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
     bool VisitsOnlyDirty() const override { return true; }
+    void ObjectToJSON(Json& json) override;
+
+protected:
+    bool MapRecord(const Json& served) override;
+    const Json* FindSameRecord(TWebSiteComm& comm, const Json& written) override;
+    bool AdoptsSameRecord() const override { return false; }
+    std::string SameRecordText(const Json& found) const override;
+    std::string GoneLine() const override;
+};
+
+/// Sends a changed group: "Omschrijving".
+class TVisGroep_Update : public TVisGroep_Write {
+public:
     std::string VisitorName() const override { return "TVisGroep_Update"; }
     bool AcceptVisitor(opf::Object& visited) override;
-    void ObjectToJSON(Json& json) override;
 };
 
 /// Sends a new group: "ScorelonID", "Omschrijving".
-class TVisGroep_Create : public TRESTVisitorUpdate {
+class TVisGroep_Create : public TVisGroep_Write {
 public:
-    /// Accepts only new, changed or deleted objects.
-    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisGroep_Create"; }
     bool AcceptVisitor(opf::Object& visited) override;
-    void ObjectToJSON(Json& json) override;
 };
 
 /// Deletes a group marked for deletion.
-class TVisGroep_Delete : public TRESTVisitorUpdate {
+class TVisGroep_Delete : public TVisGroep_Write {
 public:
     /// Accepts only new, changed or deleted objects.
     bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisGroep_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
-    void ObjectToJSON(Json&) override {}
 };
 
 /// Registers TGroep's mapping on "scorelongroep" (lists TGroepList and

@@ -1,6 +1,9 @@
 #include "server/visitors/kleur_visitors.h"
 
+#include <memory>
+
 #include "model/configuratie.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
 
@@ -62,6 +65,16 @@ void TVisCodeKleur_Write::ObjectToJSON(Json& json) {
     WriteFields(json, GradeBookWriteFields());
 }
 
+bool TVisCodeKleur_Write::MapRecord(const Json& served) {
+    ReadCodeKleurEntry(served, static_cast<model::TCodeKleur&>(*GetVisitedObject()));
+    return true;
+}
+
+std::string TVisCodeKleur_Write::GoneLine() const {
+    const auto& entry = static_cast<const model::TCodeKleur&>(*GetVisitedObject());
+    return "code " + entry.Code() + " \"" + entry.Omschrijving() + "\"";
+}
+
 void TVisKleur_ReadList::JSONToObject(const Json& json) {
     model::TConfiguratie* configuratie = Scorelon().Configuratie();
     if (!configuratie) throw ERESTMapping(VisitorName() + ": the grade book has no configuration");
@@ -82,6 +95,11 @@ void RegisterKleurVisitors() {
     GRESTVisitorClasses().Add<TVisKleur_Update>();
     GRESTVisitorClasses().Add<TVisKleur_Create>();
     GRESTVisitorClasses().Add<TVisKleur_Delete>();
+    // One writer serves every code table: the entry names its own table.
+    RegisterRecordWriter(
+        "TCodeKleur", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisKleur_Update>();
+        });
 }
 
 }  // namespace server

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/codetabel.h"
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 
@@ -33,6 +33,10 @@ public:
     /// Accepts only new, changed or deleted objects.
     bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
+
+protected:
+    bool MapRecord(const Json& served) override;
+    std::string GoneLine() const override;
 };
 
 /// The read of a code table: the visited list of type L in posEmpty.

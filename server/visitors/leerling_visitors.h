@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/leerling.h"
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 

@@ -1,7 +1,10 @@
 #include "server/visitors/lid_visitors.h"
 
+#include <memory>
+
 #include "model/groep.h"
 #include "model/leerling.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
@@ -48,6 +51,14 @@ const TJSONFields& WriteFieldsAfterFlags() {
     return fields;
 }
 
+void MapLidFields(const Json& json, model::TLid& lid) {
+    ReadJSONFields(json, lid, LidReadFields());
+    const std::int64_t flags = GetInt64(json, "Flags", 0);
+    lid.SetTonen((flags & kFlagTonen) != 0);
+    lid.SetVerbergen((flags & kFlagVerbergen) != 0);
+    lid.SetObjectState(opf::posClean);
+}
+
 }  // namespace
 
 bool TVisLid_ReadList::AcceptVisitor(opf::Object& visited) {
@@ -75,11 +86,19 @@ void TVisLid_ReadList::JSONToObject(const Json& json) {
     model::TLid* lid = scorelon.Leden().FindOrAddByID(id);
     lid->SetGroep(groep);
     lid->SetLeerling(leerling);
-    ReadJSONFields(json, *lid, LidReadFields());
-    const std::int64_t flags = GetInt64(json, "Flags", 0);
-    lid->SetTonen((flags & kFlagTonen) != 0);
-    lid->SetVerbergen((flags & kFlagVerbergen) != 0);
-    lid->SetObjectState(opf::posClean);
+    MapLidFields(json, *lid);
+}
+
+bool TVisLid_Write::MapRecord(const Json& served) {
+    MapLidFields(served, static_cast<model::TLid&>(*GetVisitedObject()));
+    return true;
+}
+
+std::string TVisLid_Write::GoneLine() const {
+    const auto& lid = static_cast<const model::TLid&>(*GetVisitedObject());
+    const model::TLeerling* leerling = lid.Leerling();
+    return "leerling \"" + (leerling ? leerling->Voornaam() + " " + leerling->Naam() : "") +
+           "\" in groep \"" + (lid.Groep() ? lid.Groep()->Omschrijving() : "") + "\"";
 }
 
 void TVisLid_Write::ObjectToJSON(Json& json) {
@@ -117,6 +136,10 @@ void RegisterLidVisitors() {
     GRESTVisitorClasses().Add<TVisLid_Update>();
     GRESTVisitorClasses().Add<TVisLid_Create>();
     GRESTVisitorClasses().Add<TVisLid_Delete>();
+    RegisterRecordWriter(
+        "TLid", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisLid_Update>();
+        });
 }
 
 }  // namespace server

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/lid.h"
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 
@@ -29,11 +29,18 @@ public:
 /// `Tonen`, 2 `Verbergen`), "GroepID" and "PersoonID" (OIDs as texts) and
 /// "ScorelonID" (only when not 0). A membership without its group or pupil
 /// throws ERESTMapping before any call.
+///
+/// One gone from the website is told as `leerling "<Voornaam Naam>" in groep
+/// "<Omschrijving>"`.
 class TVisLid_Write : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
     bool VisitsOnlyDirty() const override { return true; }
     void ObjectToJSON(Json& json) override;
+
+protected:
+    bool MapRecord(const Json& served) override;
+    std::string GoneLine() const override;
 };
 
 class TVisLid_Update : public TVisLid_Write {

@@ -1,11 +1,14 @@
 #include "server/visitors/punt_visitors.h"
 
+#include <memory>
 #include <optional>
 
+#include "model/gonerecords.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/puntlist.h"
 #include "model/toets.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
 #include "server/visitors/toets_visitors.h"
@@ -14,7 +17,7 @@ namespace server {
 
 namespace {
 
-constexpr const char* kPuntResource = "ScorelonPunt";
+constexpr const char* kScorelonPunt = "ScorelonPunt";
 
 const TJSONFields& PuntTextFields() {
     static const TJSONFields fields = {
@@ -119,11 +122,11 @@ void TVisPunt_ReadList::BuildIndex() {
 void TVisPunt_ReadList::JSONToObject(const Json& json) {
     // A mark without a usable ID, pupil or column is an error, not a mark to
     // leave out: the grade sheet would show an empty cell for a stored mark.
-    const std::int64_t id = RecordID(json, kPuntResource, "ID");
-    const std::int64_t persoonId = RecordID(json, kPuntResource, "PersoonID");
-    const std::int64_t toetsId = RecordID(json, kPuntResource, "ToetsID");
+    const std::int64_t id = RecordID(json, kScorelonPunt, "ID");
+    const std::int64_t persoonId = RecordID(json, kScorelonPunt, "PersoonID");
+    const std::int64_t toetsId = RecordID(json, kScorelonPunt, "ToetsID");
     // Checked before the mark is looked up or made, as the IDs are.
-    if (FindMember(json, "SymboolID")) OptionalRecordInt32(json, kPuntResource, "SymboolID", 0);
+    if (FindMember(json, "SymboolID")) OptionalRecordInt32(json, kScorelonPunt, "SymboolID", 0);
     model::TScorelon& scorelon = Scorelon();
     BuildIndex();
     model::TLeerling* leerling = leerlingByID_.Find(persoonId);
@@ -150,7 +153,7 @@ model::TBasePunt& FindOrMakePunt(model::TScorelon& scorelon, model::TBaseToets* 
 void MapPuntRecord(const Json& json, model::TBasePunt& punt) {
     std::optional<std::int32_t> symboolId;
     if (FindMember(json, "SymboolID"))
-        symboolId = OptionalRecordInt32(json, kPuntResource, "SymboolID", 0);
+        symboolId = OptionalRecordInt32(json, kScorelonPunt, "SymboolID", 0);
     ReadJSONFields(json, punt, PuntTextFields());
     if (json.contains("EmptyValue") && json["EmptyValue"].is_boolean() &&
         json["EmptyValue"].get<bool>()) {
@@ -188,6 +191,44 @@ void TVisPunt_UpdateCreate::ObjectToJSON(Json& json) {
     json["ToetsID"] = ParseItemID(punt.Toets()->OID());
 }
 
+bool TVisPunt_UpdateCreate::MapRecord(const Json& served) {
+    MapPuntRecord(served, static_cast<model::TBasePunt&>(*GetVisitedObject()));
+    return true;
+}
+
+std::vector<std::vector<std::string>> TVisPunt_UpdateCreate::MemberGroups() const {
+    // A mark's value is one thing, whichever member holds it.
+    return {{"EmptyValue", "Numeriek", "Tekst", "SymboolID"}};
+}
+
+bool TVisPunt_UpdateCreate::OwnerOnWebsite(TWebSiteComm& comm, const Json& written) {
+    auto& punt = static_cast<model::TBasePunt&>(*GetVisitedObject());
+    // A column with marks on the website is there; one without may be gone.
+    if (!Newest().List(comm, Resource(), NewestQuery(written)).empty()) return true;
+    model::TBaseToets* toets = punt.Toets();
+    if (!toets || Newest().Record(comm, "scorelontoets", toets->OIDAsInt64())) return true;
+    model::NoteGone(*toets, "kolom " + toets->Code() + " \"" + toets->Omschrijving() + "\"");
+    punt.SetObjectState(opf::posDeleted);
+    return false;
+}
+
+void TVisPunt_UpdateCreate::RecordGone(TWebSiteComm& comm, const Json& written) {
+    auto& punt = static_cast<model::TBasePunt&>(*GetVisitedObject());
+    Json json = written;
+    if (const Json* same = FindSameRecord(comm, json)) {
+        // The other computer gave the pupil a mark of its own meanwhile.
+        const std::int64_t id = RecordIDOf(*same);
+        punt.SetOID(std::to_string(id));
+        json["ID"] = id;
+        PutOver(comm, id, json);
+        return;
+    }
+    if (!OwnerOnWebsite(comm, json)) return;
+    // Cleared on the other computer: the teacher's mark is made again.
+    json.erase("ID");
+    Post(comm, json);
+}
+
 bool TVisPunt_Update::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TBasePunt>(visited, {opf::posUpdate});
 }
@@ -220,6 +261,10 @@ void RegisterPuntVisitors() {
     GRESTVisitorClasses().Add<TVisPunt_Update>();
     GRESTVisitorClasses().Add<TVisPunt_Create>();
     GRESTVisitorClasses().Add<TVisPunt_Delete>();
+    RegisterRecordWriter(
+        "TBasePunt", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisPunt_Update>();
+        });
 }
 
 }  // namespace server

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 #include "server/visitors/idindex.h"
 
 namespace model {
@@ -64,12 +65,24 @@ void MapPuntRecord(const Json& json, model::TBasePunt& punt);
 /// value, by the column's value type "Numeriek", "Tekst" or "SymboolID";
 /// then "PersoonID" and "ToetsID". Throws ERESTMapping for a mark without
 /// pupil or column.
+///
+/// The marks of a column are read once per save ("Toets=<ID>"). A pupil's
+/// mark that the website already holds is written over (the later save
+/// wins), also when the program's own record of it was cleared there: the
+/// teacher's mark is made again. A mark of a column the website no longer
+/// holds is not written: the column is noted gone.
 class TVisPunt_UpdateCreate : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
     bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisPunt_UpdateCreate"; }
     void ObjectToJSON(Json& json) override;
+
+protected:
+    bool MapRecord(const Json& served) override;
+    std::vector<std::vector<std::string>> MemberGroups() const override;
+    bool OwnerOnWebsite(TWebSiteComm& comm, const Json& written) override;
+    void RecordGone(TWebSiteComm& comm, const Json& written) override;
 };
 
 /// Sends a changed mark, with its "ID" also at the end of the body.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 

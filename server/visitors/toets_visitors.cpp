@@ -7,12 +7,16 @@
 
 #include "model/codetabel.h"
 #include "model/configuratie.h"
+#include "model/formula/qsexpression_parser.h"
 #include "model/groep.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/util/wautils.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
+#include "server/web/jsonutil.h"
+#include "server/website/commwebsite.h"
 
 namespace server {
 
@@ -156,11 +160,7 @@ bool TVisToets_ReadList::AcceptVisitor(opf::Object& visited) {
 
 std::string TVisToets_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
-ToetsRecordMapper::ToetsRecordMapper(model::TScorelon& scorelon) : scorelon_(scorelon) {
-    // Each record is looked up by ID in an index, not against every column
-    // of every group.
-    IndexToetsenByID(scorelon_, byID_);
-}
+ToetsRecordMapper::ToetsRecordMapper(model::TScorelon& scorelon) : scorelon_(scorelon) {}
 
 void ToetsRecordMapper::Finish() {
     // The next column usually comes later in the reply than the column that
@@ -177,6 +177,12 @@ void ToetsRecordMapper::Finish() {
 model::TBaseToets* ToetsRecordMapper::Map(const Json& json) {
     model::TScorelon& scorelon = scorelon_;
     const std::int64_t id = RecordID(json, "scorelontoets", "ID");
+    if (!indexed_) {
+        // Each record is looked up by ID in an index, not against every
+        // column of every group.
+        IndexToetsenByID(scorelon_, byID_);
+        indexed_ = true;
+    }
     model::TBaseToets* toets = byID_.Find(id);
     if (!toets) {
         toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
@@ -188,7 +194,13 @@ model::TBaseToets* ToetsRecordMapper::Map(const Json& json) {
         // whose unsent flag it refused) keeps the change, to be saved later.
         return nullptr;
     }
+    MapOver(json, *toets);
+    return toets;
+}
 
+void ToetsRecordMapper::MapOver(const Json& json, model::TBaseToets& column) {
+    model::TScorelon& scorelon = scorelon_;
+    model::TBaseToets* toets = &column;
     auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
     SynchronizingGuard synchronizing(bereken);
     ReadJSONFields(json, *toets, ToetsReadFields());
@@ -209,7 +221,6 @@ model::TBaseToets* ToetsRecordMapper::Map(const Json& json) {
     }
     ReadTypeBeoordeling(json, *toets, scorelon);
     toets->SetObjectState(opf::posClean);
-    return toets;
 }
 
 void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
@@ -257,12 +268,95 @@ void TVisToets_Update::ObjectToJSON(Json& json) {
     }
 }
 
+bool TVisToets_Update::MapRecord(const Json& served) {
+    ToetsRecordMapper mapper(Scorelon());
+    mapper.MapOver(served, static_cast<model::TBaseToets&>(*GetVisitedObject()));
+    mapper.Finish();
+    return true;
+}
+
+void TVisToets_Update::ToServedForm(Json& members) const {
+    // The value type travels as its ordinal and the publication date as a
+    // number of days; the website answers both as text.
+    static const char* const kValueTypes[] = {"vtUnknown", "vtNumerical", "vtCharacter",
+                                              "vtSymbol"};
+    if (const auto type = members.find("ValueType");
+        type != members.end() && type->is_number_integer()) {
+        const std::int64_t ordinal = type->get<std::int64_t>();
+        if (ordinal >= 0 && ordinal < 4) *type = kValueTypes[ordinal];
+    }
+    if (const auto datum = members.find("PublicatieDatum");
+        datum != members.end() && datum->is_number())
+        *datum = model::DateTimeToISO(opf::DateTime(datum->get<double>()));
+}
+
+std::vector<std::vector<std::string>> TVisToets_Update::MemberGroups() const {
+    return {{"Periodecode", "Periodeomschrijving"}};
+}
+
+std::string TVisToets_Update::SameRecordText(const Json& found) const {
+    return "De kolom " + GetString(found, "Code", "") +
+           " werd intussen op een andere computer gemaakt.\r\nCode komt reeds voor bij deze "
+           "groep en dit vak";
+}
+
+std::string TVisToets_Update::GoneLine() const {
+    const auto& toets = static_cast<const model::TBaseToets&>(*GetVisitedObject());
+    return "kolom " + toets.Code() + " \"" + toets.Omschrijving() + "\"";
+}
+
 bool TVisToets_Create::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TBaseToets>(visited, {opf::posCreate});
 }
 
 bool TVisToets_Delete::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TBaseToets>(visited, {opf::posDelete});
+}
+
+void TVisToets_Delete::BeforeDelete(TWebSiteComm& comm) {
+    const auto& toets = static_cast<const model::TBaseToets&>(*GetVisitedObject());
+    if (toets.Groep()) {
+        // A total on the website that names this column in its formula.
+        const std::string groep = "Groep=" + std::to_string(ParseItemID(toets.Groep()->OID()));
+        const std::int64_t vakID = toets.Vak() ? toets.Vak()->OIDAsInt64() : 0;
+        std::vector<std::string> totalen;
+        for (const Json& record : Newest().List(comm, Resource(), groep)) {
+            if (RecordIDOf(record) == toets.OIDAsInt64() || GetInt64(record, "VakID", 0) != vakID ||
+                opf::AsciiLowerCase(GetString(record, "BronType", "")) != "btberekend")
+                continue;
+            std::vector<std::string> names;
+            try {
+                names = model::FormulaNames(GetString(record, "Formule", ""));
+            } catch (const std::exception&) {
+                continue;  // a formula no column can stand in
+            }
+            for (const std::string& name : names) {
+                if (!opf::SameText(name, toets.Code())) continue;
+                totalen.push_back(GetString(record, "Code", ""));
+                break;
+            }
+        }
+        if (totalen.size() == 1) {
+            model::RaiseScorelonError(
+                "Deze kolom kan niet worden verwijderd:\r\nEr is nog een andere kolom (" +
+                totalen.front() + ") gebaseerd op deze kolom.");
+        } else if (!totalen.empty()) {
+            std::string codes;
+            for (const std::string& code : totalen) codes += (codes.empty() ? "" : ",") + code;
+            model::RaiseScorelonError("Deze kolom kan niet worden verwijderd:\r\nEr zijn nog " +
+                                      std::to_string(totalen.size()) + " kolommen (" + codes +
+                                      ") gebaseerd op deze kolom.");
+        }
+    }
+    // The marks go with their column, also those made on another computer.
+    const std::string punten = "Toets=" + std::to_string(toets.OIDAsInt64());
+    std::vector<std::int64_t> ids;
+    for (const Json& punt : Newest().List(comm, "ScorelonPunt", punten))
+        ids.push_back(RecordIDOf(punt));
+    for (const std::int64_t id : ids) {
+        comm.WebClient().RESTDelete("ScorelonPunt", std::to_string(id));
+        Newest().Removed("ScorelonPunt", id);
+    }
 }
 
 void RegisterToetsVisitors() {
@@ -284,6 +378,10 @@ void RegisterToetsVisitors() {
     GRESTVisitorClasses().Add<TVisToets_Update>();
     GRESTVisitorClasses().Add<TVisToets_Create>();
     GRESTVisitorClasses().Add<TVisToets_Delete>();
+    RegisterRecordWriter(
+        "TBaseToets", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisToets_Update>();
+        });
 }
 
 }  // namespace server

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 #include "server/visitors/idindex.h"
 
 namespace model {
@@ -46,10 +46,13 @@ public:
     /// The column the record names (found or made), or nullptr when it kept
     /// a change of its own and was left as it is.
     model::TBaseToets* Map(const Json& json);
+    /// Maps the record over `toets` whatever its state; it becomes clean.
+    void MapOver(const Json& json, model::TBaseToets& toets);
     void Finish();
 
 private:
     model::TScorelon& scorelon_;
+    bool indexed_ = false;
     std::vector<std::pair<model::TIngaveToets*, std::int64_t>> links_;
     // The grade book's columns by ID, the first of an ID in group order (as
     // TGroepList::FindToetsByID finds it), and those the records add.
@@ -77,7 +80,9 @@ private:
 void IndexToetsenByID(const model::TScorelon& scorelon, IDIndex<model::TBaseToets>& index);
 
 /// Sends a changed column of either kind. A column without group, subject
-/// or assessment type raises EScorelon before its call is made.
+/// or assessment type raises EScorelon before its call is made. The same
+/// column (group, subject and code) is never made twice; one gone from the
+/// website is told as `kolom <Code> "<Omschrijving>"`.
 class TVisToets_Update : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
@@ -91,6 +96,14 @@ public:
     /// calculated: "Formule", "Periodecode" and "Periodeomschrijving" when it
     /// has a report period.
     void ObjectToJSON(Json& json) override;
+
+protected:
+    bool MapRecord(const Json& served) override;
+    void ToServedForm(Json& members) const override;
+    std::vector<std::vector<std::string>> MemberGroups() const override;
+    bool AdoptsSameRecord() const override { return false; }
+    std::string SameRecordText(const Json& found) const override;
+    std::string GoneLine() const override;
 };
 
 /// Sends a new column, as an update with "ScorelonID" first.
@@ -100,7 +113,9 @@ public:
     bool AcceptVisitor(opf::Object& visited) override;
 };
 
-/// Deletes a column marked for deletion.
+/// Deletes a column marked for deletion, with every mark the website holds
+/// for it. A column that a total on the website uses in its formula (the
+/// same group and subject) is not deleted: EScorelon names the total.
 class TVisToets_Delete : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
@@ -108,6 +123,9 @@ public:
     std::string VisitorName() const override { return "TVisToets_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json&) override {}
+
+protected:
+    void BeforeDelete(TWebSiteComm& comm) override;
 };
 
 /// Registers TBaseToets, TIngaveToets and TBerekenToets on "scorelontoets"

@@ -1,8 +1,14 @@
 #include "server/visitors/vak_visitors.h"
 
+#include <memory>
+
 #include "model/groep.h"
+#include "model/scorelon.h"
+#include "model/vak.h"
+#include "server/rest/baseline.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
+#include "server/web/jsonutil.h"
 
 namespace server {
 
@@ -54,13 +60,42 @@ bool TVisVak_Update::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TVak>(visited, {opf::posUpdate});
 }
 
-void TVisVak_Update::ObjectToJSON(Json& json) { WriteFields(json, VakWriteFields()); }
+void TVisVak_Write::ObjectToJSON(Json& json) {
+    if (Verb() == rvDelete) return;
+    WriteFields(json, VakWriteFields());
+}
+
+bool TVisVak_Write::MapRecord(const Json& served) {
+    opf::Object& vak = *GetVisitedObject();
+    ReadJSONFields(served, vak, VakReadFields());
+    vak.SetObjectState(opf::posClean);
+    return true;
+}
+
+std::string TVisVak_Write::SameRecordText(const Json& found) const {
+    return "Het puntenblad \"" + GetString(found, "Naam", "") +
+           "\" werd intussen op een andere computer in deze groep gemaakt en wordt niet een "
+           "tweede keer gemaakt.";
+}
+
+std::string TVisVak_Write::GoneLine() const {
+    return "puntenblad \"" + static_cast<const model::TVak&>(*GetVisitedObject()).Naam() + "\"";
+}
+
+void TVisVak_Delete::BeforeDelete(TWebSiteComm& comm) {
+    const auto& vak = static_cast<const model::TVak&>(*GetVisitedObject());
+    if (!vak.Groep()) return;
+    const std::string groep = "Groep=" + std::to_string(ParseItemID(vak.Groep()->OID()));
+    for (const Json& toets : Newest().List(comm, "scorelontoets", groep)) {
+        if (GetInt64(toets, "VakID", 0) == vak.OIDAsInt64())
+            model::RaiseScorelonError(
+                "Dit puntenblad kan niet verwijderd worden: er zijn nog toetsen aanwezig");
+    }
+}
 
 bool TVisVak_Create::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TVak>(visited, {opf::posCreate});
 }
-
-void TVisVak_Create::ObjectToJSON(Json& json) { WriteFields(json, VakWriteFields()); }
 
 bool TVisVak_Delete::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TVak>(visited, {opf::posDelete});
@@ -78,6 +113,10 @@ void RegisterVakVisitors() {
     GRESTVisitorClasses().Add<TVisVak_Update>();
     GRESTVisitorClasses().Add<TVisVak_Create>();
     GRESTVisitorClasses().Add<TVisVak_Delete>();
+    RegisterRecordWriter(
+        "TVak", +[]() -> std::unique_ptr<TRESTVisitorUpdate> {
+            return std::make_unique<TVisVak_Update>();
+        });
 }
 
 }  // namespace server

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 
 namespace server {
 
@@ -21,35 +21,47 @@ public:
     void JSONToObject(const Json& json) override;
 };
 
-/// Sends a changed subject: "Code", "Naam", "GroepID", "PubliekeNaam".
-class TVisVak_Update : public TRESTVisitorUpdate {
+/// Writes a subject: "Code", "Naam", "GroepID", "PubliekeNaam". The same
+/// subject (group and code) is never made twice; one gone from the website
+/// is told as `puntenblad "<Naam>"`.
+class TVisVak_Write : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
     bool VisitsOnlyDirty() const override { return true; }
-    std::string VisitorName() const override { return "TVisVak_Update"; }
-    bool AcceptVisitor(opf::Object& visited) override;
     /// Throws ERESTMapping when the subject has no group.
     void ObjectToJSON(Json& json) override;
+
+protected:
+    bool MapRecord(const Json& served) override;
+    bool AdoptsSameRecord() const override { return false; }
+    std::string SameRecordText(const Json& found) const override;
+    std::string GoneLine() const override;
+};
+
+/// Sends a changed subject.
+class TVisVak_Update : public TVisVak_Write {
+public:
+    std::string VisitorName() const override { return "TVisVak_Update"; }
+    bool AcceptVisitor(opf::Object& visited) override;
 };
 
 /// Sends a new subject, with the members of an update.
-class TVisVak_Create : public TRESTVisitorUpdate {
+class TVisVak_Create : public TVisVak_Write {
 public:
-    /// Accepts only new, changed or deleted objects.
-    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisVak_Create"; }
     bool AcceptVisitor(opf::Object& visited) override;
-    void ObjectToJSON(Json& json) override;
 };
 
-/// Deletes a subject marked for deletion.
-class TVisVak_Delete : public TRESTVisitorUpdate {
+/// Deletes a subject marked for deletion, unless the website holds a column
+/// of it (then it throws EScorelon, as the grade sheet refuses a subject
+/// with columns).
+class TVisVak_Delete : public TVisVak_Write {
 public:
-    /// Accepts only new, changed or deleted objects.
-    bool VisitsOnlyDirty() const override { return true; }
     std::string VisitorName() const override { return "TVisVak_Delete"; }
     bool AcceptVisitor(opf::Object& visited) override;
-    void ObjectToJSON(Json&) override {}
+
+protected:
+    void BeforeDelete(TWebSiteComm& comm) override;
 };
 
 /// Registers TVak's mapping on "scorelonvak" (list TVakList) and the subject

@@ -109,8 +109,8 @@ std::optional<std::string> ResendKeyText(std::string_view resource, const Json& 
     return JSONText(text);
 }
 
-std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::string& resource,
-                                             const Json& sent, std::int64_t scorelonId) {
+std::optional<std::string> ResendKeyQuery(std::string_view resource, const Json& sent,
+                                          std::int64_t scorelonId) {
     const TResendKey* key = FindResendKey(resource);
     if (key == nullptr || !HasMembers(*key, sent)) return std::nullopt;
     const std::optional<std::vector<std::string>> values = FilterValues(*key, sent, scorelonId);
@@ -120,16 +120,28 @@ std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::stri
         if (!query.empty()) query += "&";
         query += key->filters[i].first + "=" + EncodeQueryValue((*values)[i]);
     }
+    return query;
+}
+
+bool SameByResendKey(std::string_view resource, const Json& sent, const Json& record) {
+    const TResendKey* key = FindResendKey(resource);
+    if (key == nullptr) return false;
+    const Json* deleted = MemberNoCase(record, "Deleted");
+    if (deleted != nullptr && deleted->is_boolean() && deleted->get<bool>()) return false;
+    return std::all_of(key->members.begin(), key->members.end(), [&](const auto& m) {
+        const std::optional<std::string> mine = KeyText(MemberNoCase(sent, m));
+        return mine && mine == KeyText(MemberNoCase(record, m));
+    });
+}
+
+std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::string& resource,
+                                             const Json& sent, std::int64_t scorelonId) {
+    const std::optional<std::string> query = ResendKeyQuery(resource, sent, scorelonId);
+    if (!query) return std::nullopt;
     std::optional<std::int64_t> found;
-    const Json records = comm.GetResourceList(resource, "", query);
+    const Json records = comm.GetResourceList(resource, "", *query);
     for (const Json& record : records) {
-        const Json* deleted = MemberNoCase(record, "Deleted");
-        if (deleted != nullptr && deleted->is_boolean() && deleted->get<bool>()) continue;
-        const bool same = std::all_of(key->members.begin(), key->members.end(), [&](const auto& m) {
-            const std::optional<std::string> mine = KeyText(MemberNoCase(sent, m));
-            return mine && mine == KeyText(MemberNoCase(record, m));
-        });
-        if (!same) continue;
+        if (!SameByResendKey(resource, sent, record)) continue;
         const std::optional<std::string> id = KeyText(MemberNoCase(record, "ID"));
         const std::optional<std::int64_t> value = id ? AsInteger(*id) : std::nullopt;
         if (!value || *value <= 0) continue;

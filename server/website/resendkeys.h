@@ -64,6 +64,16 @@ const TResendKey* FindResendKey(std::string_view resource);
 std::optional<std::string> ResendKeyText(std::string_view resource, const Json& sent,
                                          std::int64_t scorelonId);
 
+/// The query (without "?") of the list that holds every record of the
+/// resource with the same owner as `sent` (the key's fixed query and
+/// filters); nullopt as ResendKeyText.
+std::optional<std::string> ResendKeyQuery(std::string_view resource, const Json& sent,
+                                          std::int64_t scorelonId);
+
+/// Whether `record` (as the website serves it, not marked "Deleted") holds
+/// the same key members as `sent`; false for a resource without key.
+bool SameByResendKey(std::string_view resource, const Json& sent, const Json& record);
+
 /// Looks on the website for a record equal to `sent` in its key's members
 /// and answers the lowest such ID; nullopt, without traffic, when
 /// ResendKeyText has none, and nullopt when no record matches. A record the

@@ -90,6 +90,14 @@ protected:
         return calls;
     }
 
+    /// RESTCalls without the reads: what was written, in order.
+    std::vector<std::string> WriteCalls() const {
+        std::vector<std::string> writes;
+        for (const std::string& call : RESTCalls())
+            if (call.rfind("GET ", 0) != 0) writes.push_back(call);
+        return writes;
+    }
+
     std::int64_t scorelonId = 0;
     std::unique_ptr<model::TEnvironment> previousSettings;
 };

@@ -368,7 +368,10 @@ TEST_F(DemoBookTest, TheSavesOnAndAfterClosingRunUnderTheBusyWindow) {
         {"a refused save passes on",
          [&] {
              configuratie->SetRowHeight(configuratie->RowHeight() + 1);
-             site.FailNext(500, "Database error");
+             fakesite::Failure refused;
+             refused.message = "Database error";
+             refused.method = "PUT";
+             site.FailNth(1, refused);
              EXPECT_ANY_THROW(presenter.Close());
          }},
     };

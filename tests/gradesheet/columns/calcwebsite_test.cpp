@@ -91,8 +91,8 @@ TEST_F(CalcWebsiteTest, AWeightedColumnArrivesOnceAndComputesItsMarks) {
     presenter.SetWeight(0, "2");
     ASSERT_TRUE(presenter.Accept()) << testing::PrintToString(prompts.Messages());
 
-    EXPECT_EQ(RESTCalls().size(), 1u) << testing::PrintToString(RESTCalls());
-    EXPECT_EQ(RESTCalls().at(0).rfind("POST scorelontoets", 0), 0u);
+    EXPECT_EQ(WriteCalls().size(), 1u) << testing::PrintToString(WriteCalls());
+    EXPECT_EQ(WriteCalls().at(0).rfind("POST scorelontoets", 0), 0u);
     const std::vector<Json> records = ToetsRecords("TOT");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].value("Formule", ""), "(2*'T1')+(1*'T2')");
@@ -102,7 +102,7 @@ TEST_F(CalcWebsiteTest, AWeightedColumnArrivesOnceAndComputesItsMarks) {
     // The column is not sent again.
     site->ClearRequests();
     model::SaveAllScorelonData();
-    for (const std::string& call : RESTCalls()) {
+    for (const std::string& call : WriteCalls()) {
         EXPECT_EQ(call.find("scorelontoets"), std::string::npos) << call;
     }
     EXPECT_EQ(ToetsRecords("TOT").size(), 1u);

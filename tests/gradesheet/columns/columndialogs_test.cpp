@@ -97,8 +97,8 @@ TEST_F(ColumnDialogTest, ChangingTheMaximumThenOkSavesTheColumnAndTheRecalculate
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(punt->Value()->GetAsFloat(), opf::Fixed::Parse("7.5"));
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT ScorelonPunt/" + punt->OID(),
-                                                     "PUT scorelontoets/" + toets->OID()}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"PUT ScorelonPunt/" + punt->OID(),
+                                                      "PUT scorelontoets/" + toets->OID()}));
 }
 
 TEST_F(ColumnDialogTest, NewMaximumDialogOffersTheThreeTreatmentsAndRefusesKeepingTooLow) {
@@ -137,7 +137,7 @@ TEST_F(ColumnDialogTest, SubjectDialogSavesOnEnterAndRestoresOnEscape) {
     dialog.NaamEdit()->setText("Wiskunde B");
     QTest::keyClick(dialog.NaamEdit(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelonvak/" + wi->OID()}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"PUT scorelonvak/" + wi->OID()}));
 }
 
 TEST_F(ColumnDialogTest, FilterDialogSelectAllLeavesNoFilter) {

@@ -102,7 +102,7 @@ TEST_F(CopyKolomTest, CopiesEveryColumnIntoEveryChosenSubject) {
 
     EXPECT_EQ(presenter.Copy(prompts, 77), 4);
     EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{kAangemaakt}));
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>(4, "POST scorelontoets"));
+    EXPECT_EQ(WriteCalls(), std::vector<std::string>(4, "POST scorelontoets"));
 
     const std::vector<model::TIngaveToets*> copies = Columns(*groep2, ne, "T1");
     ASSERT_EQ(copies.size(), 1u);
@@ -139,7 +139,7 @@ TEST_F(CopyKolomTest, EachColumnIsCheckedAgainstTheTargetByItsOwnCode) {
     EXPECT_EQ(presenter.Copy(prompts, 77), 1);
     EXPECT_EQ(Columns(*groep, fr, "T1").size(), 1u);
     EXPECT_EQ(Columns(*groep, fr, "T2").size(), 0u);
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"POST scorelontoets"}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"POST scorelontoets"}));
     ASSERT_EQ(prompts.Messages().size(), 2u);
     EXPECT_EQ(prompts.Messages()[0], kAangemaakt);
     EXPECT_NE(prompts.Messages()[1].find("\"T2\" in 3A / Frans"), std::string::npos)
@@ -166,7 +166,9 @@ TEST_F(CopyKolomTest, ACopyThatFailsToSaveIsNotAddedAndEarlierCopiesStay) {
     Row(presenter, ge)->SetSelected(true);
     const int before = groep2->Toetsen().Count();
     site->ClearRequests();
-    site->FailNth(2, fakesite::Failure{});
+    fakesite::Failure secondPost;
+    secondPost.method = "POST";
+    site->FailNth(2, secondPost);
     EXPECT_ANY_THROW(presenter.Copy(prompts, 77));
     EXPECT_EQ(groep2->Toetsen().Count(), before + 1);
     EXPECT_EQ(Columns(*groep2, ne, "T1").size(), 1u);

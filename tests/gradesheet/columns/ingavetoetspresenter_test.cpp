@@ -152,8 +152,8 @@ TEST_F(IngaveToetsPresenterTest, RecalculationSavesTheScaledMarksAndThenTheColum
     EXPECT_EQ(Value(p15), F("7.5"));
     EXPECT_EQ(Value(p8), F("4"));
     EXPECT_EQ(afwezig->Value(), nullptr);
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{PuntCall(p15), PuntCall(p8),
-                                                     "PUT scorelontoets/" + toets->OID()}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{PuntCall(p15), PuntCall(p8),
+                                                      "PUT scorelontoets/" + toets->OID()}));
     const auto stored = site->FindRecord("ScorelonPunt", p15->GetID());
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["Numeriek"], 7.5);
@@ -259,8 +259,8 @@ TEST_F(IngaveToetsPresenterTest, DeletingClearsTheMarksAndSavesThemAfterTheColum
     EXPECT_EQ(p15->Value(), nullptr);
     EXPECT_EQ(p8->Value(), nullptr);
     EXPECT_EQ(afwezig->AfwezigheidsCode(), "A");
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelontoets/" + toets->OID(),
-                                                     PuntCall(p15), PuntCall(p8)}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"PUT scorelontoets/" + toets->OID(),
+                                                      PuntCall(p15), PuntCall(p8)}));
     const auto stored = site->FindRecord("ScorelonPunt", p15->GetID());
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["EmptyValue"], true) << stored->dump();
@@ -332,14 +332,19 @@ TEST_F(IngaveToetsPresenterTest, ALetterColumnHasNoNumbersToRecalculate) {
     letterForm.MaximumGewijzigd(nieuw);
     ASSERT_TRUE(letterForm.Accept(prompts));
     EXPECT_EQ(a->Value()->GetAsString(), "A");
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelontoets/" + letters->OID()}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"PUT scorelontoets/" + letters->OID()}));
 }
 
 TEST_F(IngaveToetsPresenterTest, ANewColumnIsPostedOnOk) {
     model::TIngaveToets* nieuw = AddIngave(*groep, fr, "N1", 10);
     IngaveToetsPresenter nieuwForm(nieuw);
     ASSERT_TRUE(nieuwForm.Accept(prompts));
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"POST scorelontoets"}));
+    // The book is checked and the group's columns read: a column with the same
+    // code made on another computer is never made a second time.
+    EXPECT_EQ(RESTCalls(),
+              (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
+                                        "GET scorelontoets?Groep=" + groep->OID() + "&Limit=0",
+                                        "POST scorelontoets"}));
     EXPECT_EQ(nieuw->ObjectState(), opf::posClean);
 }
 

@@ -58,7 +58,7 @@ TEST_F(ReturnKeyTest, ReturnOnTheAssessmentTypeListPressesOk) {
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_NE(toets->TypeBeoordeling(), nullptr);
     EXPECT_EQ(QString::fromStdString(toets->TypeBeoordeling()->Omschrijving()), chosen);
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelontoets/" + toets->OID()}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"PUT scorelontoets/" + toets->OID()}));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(VakPresenterTest, AValidSubjectIsSavedOnOk) {
     gradesheet::ScriptedPrompts prompts;
     EXPECT_TRUE(presenter.Accept(prompts));
     EXPECT_TRUE(prompts.History().empty());
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"PUT scorelonvak/" + wi->OID()}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"PUT scorelonvak/" + wi->OID()}));
     EXPECT_EQ((*site->FindRecord("scorelonvak", wi->GetID()))["Naam"], "Wiskunde B");
 }
 

@@ -142,7 +142,7 @@ TEST_F(InterruptedSaveTest, AnObjectGoneFromTheSiteAlreadyCountsAsDeleted) {
     site->ClearRequests();
     EXPECT_NO_THROW(model::SaveAllScorelonData());
     EXPECT_EQ(punt->ObjectState(), opf::posDeleted);
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"DELETE ScorelonPunt/" + std::to_string(id)});
+    EXPECT_EQ(WriteCalls(), std::vector<std::string>{"DELETE ScorelonPunt/" + std::to_string(id)});
 }
 
 struct CutPoint {

@@ -10,7 +10,7 @@
 #include "model/baseopf.h"
 #include "model/entitylist.h"
 #include "opf/visitor.h"
-#include "server/rest/restvisitor.h"
+#include "server/rest/restupdate.h"
 #include "server/web/serverexceptions.h"
 #include "support/rest_fixture.h"
 
@@ -217,8 +217,12 @@ TEST_F(RESTVisitorTest, SaveSendsDeletesUpdatesAndCreatesAndGivesFinalStates) {
     site->ClearRequests();
     Run("TestSaveItems", list);
 
-    const std::vector<std::string> expected = {"DELETE testitem/" + gone->OID(),
-                                               "PUT testitem/" + changed->OID(), "POST testitem"};
+    // The writes go over what the website holds now: the book is checked to
+    // be there, and the changed record is read right before it is written.
+    const std::vector<std::string> expected = {
+        "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0", "DELETE testitem/" + gone->OID(),
+        "GET testitem/" + changed->OID() + "?Limit=0", "PUT testitem/" + changed->OID(),
+        "POST testitem"};
     EXPECT_EQ(RESTCalls(), expected);
     EXPECT_EQ(gone->ObjectState(), opf::posDeleted);
     EXPECT_EQ(changed->ObjectState(), opf::posClean);
@@ -280,7 +284,7 @@ TEST_P(RESTFailureTest, ObjectsSentBeforeAFailureAreNeverSentAgain) {
 
     site->ClearRequests();
     Run("TestSaveItems", list);
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"POST testitem", "POST testitem"}));
+    EXPECT_EQ(WriteCalls(), (std::vector<std::string>{"POST testitem", "POST testitem"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"B2", "C", "D"}));
     EXPECT_EQ(c->ObjectState(), opf::posClean);
     EXPECT_EQ(d->ObjectState(), opf::posClean);

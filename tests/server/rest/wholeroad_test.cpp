@@ -224,13 +224,6 @@ protected:
         }
     }
 
-    std::vector<std::string> WriteCalls() const {
-        std::vector<std::string> writes;
-        for (const std::string& call : RESTCalls())
-            if (call.rfind("GET ", 0) != 0) writes.push_back(call);
-        return writes;
-    }
-
     // A save now sends nothing: every object is clean.
     void ExpectNothingToSave() {
         site->ClearRequests();

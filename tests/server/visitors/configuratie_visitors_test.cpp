@@ -98,8 +98,11 @@ TEST_F(ConfiguratieTest, ChangedAndNewConfigurationsArePutOnTheGradeBookWithName
         Config().Save();
         const std::string sort = create ? "0" : "1";
         const std::string height = create ? "24" : "31";
-        EXPECT_EQ(RESTCalls(),
-                  std::vector<std::string>{"PUT scorelon/" + std::to_string(scorelonId)})
+        // The grade book's record is read first: the change goes over the
+        // website's newest copy (and into a book that is still there).
+        EXPECT_EQ(RESTCalls(), (std::vector<std::string>{
+                                   "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
+                                   "PUT scorelon/" + std::to_string(scorelonId)}))
             << opf::ObjectStateName(state);
         // "Rowheight" with the small "h" the website takes on a write.
         EXPECT_EQ(Bodies(), std::vector<std::string>{"{\"Naam\":\"Wiskunde 3A\",\"Rowheight\":" +

@@ -220,15 +220,19 @@ TEST_F(GroepVisitorsTest, SourcesAreSentWithEveryMemberInOrder) {
         {"update without description sends it empty", opf::posUpdate, "", -1, "", false},
     };
     model::TGroep& groep = SeedGroep("3A");
+    std::int32_t externeID = 345;
     for (const BronWriteCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case its own source: one with the same key would be written
+        // over, not made again.
+        ++externeID;
         model::TBron* bron = groep.Bronnen().AddNew(false);
         if (c.state == opf::posUpdate) {
             bron->SetOID(std::to_string(SeedBron(groep.GetID(), "bstKlas", 1, "oud")));
         } else {
             bron->SetOID("-5");
         }
-        bron->SetBronID(345);
+        bron->SetBronID(externeID);
         bron->SetBronType(model::btLesverdeling);
         bron->SetBronSubType(model::bstKlas);
         bron->SetCode("3A");
@@ -239,7 +243,7 @@ TEST_F(GroepVisitorsTest, SourcesAreSentWithEveryMemberInOrder) {
         Json expected = {{"ScorelonID", scorelonId},
                          {"BronType", "btLesverdeling"},
                          {"Code", "3A"},
-                         {"ExterneID", 345},
+                         {"ExterneID", externeID},
                          {"Omschrijving", c.expectedOmschrijving},
                          {"SubType", "bstKlas"},
                          {"Source", groep.OID()}};

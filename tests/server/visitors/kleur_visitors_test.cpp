@@ -110,13 +110,19 @@ TEST_P(CodeTableKindTest, WritesMembersInOrderAndFollowsTheEntryThroughItsStates
                                         {"ParameterType", table.key},
                                         {"ScorelonID", scorelonId}})
                                       .dump());
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"POST ScorelonParameter"});
+    // Before each write the book is checked, and the table read: an entry
+    // with the same code is written over, never made twice.
+    const std::string book = "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0";
+    const std::string tableRead = "GET ScorelonParameter?ParameterType=" + std::string(table.key) +
+                                  "&Scorelon=" + std::to_string(scorelonId) + "&Limit=0";
+    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{book, tableRead, "POST ScorelonParameter"}));
 
     entry->SetOmschrijving("anders");
     entry->SetKleur(0);
     site->ClearRequests();
     Run(table.saveGroup, *entry);
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"PUT ScorelonParameter/" + id});
+    EXPECT_EQ(RESTCalls(),
+              (std::vector<std::string>{book, tableRead, "PUT ScorelonParameter/" + id}));
     const auto stored = site->FindRecord("ScorelonParameter", std::stoll(id));
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["Omschrijving"], "anders");
@@ -126,7 +132,7 @@ TEST_P(CodeTableKindTest, WritesMembersInOrderAndFollowsTheEntryThroughItsStates
     entry->MarkForDeletion();
     site->ClearRequests();
     Run(table.saveGroup, *entry);
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"DELETE ScorelonParameter/" + id});
+    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{book, "DELETE ScorelonParameter/" + id}));
     EXPECT_EQ(entry->ObjectState(), opf::posDeleted);
     EXPECT_FALSE(site->FindRecord("ScorelonParameter", std::stoll(id)));
 }
@@ -235,7 +241,7 @@ TEST_F(CodeTableTest, SaveAllConfiguratieSendsAllDeletesThenUpdatesThenCreates) 
     Config().SetObjectState(opf::posUpdate);
     site->ClearRequests();
     Config().SaveAllConfiguratie();
-    EXPECT_EQ(RESTCalls(), expected) << "the configuration itself is not sent";
+    EXPECT_EQ(WriteCalls(), expected) << "the configuration itself is not sent";
     for (const TableCase& table : kTables) {
         model::TCodeKleurList& list = table.list(Config());
         EXPECT_EQ(list.Items(0)->ObjectState(), opf::posDeleted);

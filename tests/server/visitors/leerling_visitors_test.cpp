@@ -118,7 +118,12 @@ TEST_F(LeerlingVisitorsTest, WriteSendsThePupilIDAsLeerlingID) {
     pupil.SetObjectState(opf::posCreate);
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestSaveLeerling", pupil);
-    ASSERT_EQ(RESTCalls(), std::vector<std::string>{"POST scorelonpersoon"});
+    // The book is checked to be there, and the pupil looked up by the
+    // administration's ID, before the pupil is made.
+    ASSERT_EQ(RESTCalls(),
+              (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
+                                        "GET scorelonpersoon?LeerlingID=4242&Limit=0",
+                                        "POST scorelonpersoon"}));
     EXPECT_EQ(
         site->Requests().back().body,
         R"({"Naam":"Dewit","Voornaam":"Eva","Geslacht":"V","Geboortedatum":"2012-01-02 00:00:00","LeerlingID":4242})");

@@ -57,7 +57,13 @@ TEST_F(LidVisitorsTest, WriteSendsMembersInOrderWithReferencesAsTexts) {
     model::TLid* lid = NewLid();
     site->ClearRequests();
     lid->Save();
-    ASSERT_EQ(RESTCalls(), std::vector<std::string>{"POST ScorelonLid"});
+    // The book is checked to be there and its memberships are read: the
+    // same pupil in the same group is written over, never made twice.
+    ASSERT_EQ(RESTCalls(),
+              (std::vector<std::string>{
+                  "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
+                  "GET ScorelonLid?Scorelon=" + std::to_string(scorelonId) + "&Limit=0",
+                  "POST ScorelonLid"}));
     const std::string g = std::to_string(groepId);
     const std::string p = std::to_string(persoonId);
     EXPECT_EQ(
@@ -82,7 +88,11 @@ TEST_F(LidVisitorsTest, WriteSendsMembersInOrderWithReferencesAsTexts) {
         lid->SetInstellingID(5);
         site->ClearRequests();
         lid->Save();
-        ASSERT_EQ(RESTCalls(), std::vector<std::string>{"PUT ScorelonLid/" + lid->OID()});
+        ASSERT_EQ(RESTCalls(),
+                  (std::vector<std::string>{
+                      "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
+                      "GET ScorelonLid?Scorelon=" + std::to_string(scorelonId) + "&Limit=0",
+                      "PUT ScorelonLid/" + lid->OID()}));
         const Json body = Json::parse(site->Requests().back().body);
         EXPECT_EQ(body["Flags"], c.flags);
         EXPECT_EQ(body["InstellingID"], 5);

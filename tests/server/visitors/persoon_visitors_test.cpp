@@ -104,7 +104,9 @@ TEST_F(PersoonVisitorsTest, WriteSendsMembersInOrderWithLeerlingIDZero) {
     persoon.SetObjectState(opf::posCreate);
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestSavePersoon", persoon);
-    ASSERT_EQ(RESTCalls(), std::vector<std::string>{"POST scorelonpersoon"});
+    ASSERT_EQ(RESTCalls(),
+              (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
+                                        "POST scorelonpersoon"}));
     EXPECT_EQ(
         site->Requests().back().body,
         R"({"Naam":"Claes","Voornaam":"Bram","Geslacht":"M","Geboortedatum":"2011-12-31 00:00:00","LeerlingID":0})");
@@ -116,7 +118,10 @@ TEST_F(PersoonVisitorsTest, WriteSendsMembersInOrderWithLeerlingIDZero) {
     persoon.SetGeboortedatum(opf::DateTime());
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestSavePersoon", persoon);
-    ASSERT_EQ(RESTCalls(), std::vector<std::string>{"PUT scorelonpersoon/" + persoon.OID()});
+    ASSERT_EQ(RESTCalls(),
+              (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
+                                        "GET scorelonpersoon/" + persoon.OID() + "?Limit=0",
+                                        "PUT scorelonpersoon/" + persoon.OID()}));
     const Json body = Json::parse(site->Requests().back().body);
     EXPECT_EQ(body["Geslacht"], "V");
     EXPECT_EQ(body["Geboortedatum"], "0000-00-00 00:00:00");

@@ -139,6 +139,9 @@ TEST_F(PuntVisitorsTest, MarksAreSentWithTheMembersOfTheirKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A mark the website held of the pupil in the column would be
+        // written over, not made again: each case starts without.
+        site->SetRecords("ScorelonPunt", {});
         model::TBaseToets* toets = c.toets;
         model::TBasePunt* punt = NewPunt(toets);
         c.fill(*punt);

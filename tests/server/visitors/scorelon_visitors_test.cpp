@@ -30,7 +30,9 @@ TEST_F(ScorelonVisitorsTest, SavesSendAnEmptyObjectByTheGradeBooksState) {
     Scorelon().SetObjectState(opf::posUpdate);
     site->ClearRequests();
     Scorelon().Save();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"PUT scorelon/" + id});
+    // The book is read first: nothing is saved into a book deleted elsewhere.
+    EXPECT_EQ(RESTCalls(),
+              (std::vector<std::string>{"GET scorelon/" + id + "?Limit=0", "PUT scorelon/" + id}));
     ASSERT_FALSE(site->Requests().empty());
     EXPECT_EQ(site->Requests().back().body, "{}");
     EXPECT_EQ(Scorelon().ObjectState(), opf::posClean);
@@ -40,7 +42,8 @@ TEST_F(ScorelonVisitorsTest, SavesSendAnEmptyObjectByTheGradeBooksState) {
     Scorelon().SetObjectState(opf::posCreate);
     site->ClearRequests();
     Scorelon().Save();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"PUT scorelon/" + id});
+    EXPECT_EQ(RESTCalls(),
+              (std::vector<std::string>{"GET scorelon/" + id + "?Limit=0", "PUT scorelon/" + id}));
     EXPECT_EQ(site->Records("scorelon").size(), before);
     EXPECT_EQ(Scorelon().OID(), id);
     EXPECT_EQ(Scorelon().ObjectState(), opf::posClean);
@@ -60,7 +63,8 @@ TEST_F(ScorelonVisitorsTest, SavesSendAnEmptyObjectByTheGradeBooksState) {
     Scorelon().SetObjectState(opf::posDelete);
     site->ClearRequests();
     Scorelon().Save();
-    EXPECT_EQ(RESTCalls(), std::vector<std::string>{"DELETE scorelon/" + created});
+    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{"GET scorelon/" + created + "?Limit=0",
+                                                     "DELETE scorelon/" + created}));
     EXPECT_FALSE(site->FindRecord("scorelon", std::stoll(created)));
     EXPECT_EQ(Scorelon().ObjectState(), opf::posDeleted);
 }

@@ -1,0 +1,307 @@
+#include "server/rest/restupdate.h"
+
+#include <set>
+#include <utility>
+
+#include "model/gonerecords.h"
+#include "model/scorelon.h"
+#include "opf/log.h"
+#include "opf/object.h"
+#include "server/rest/baseline.h"
+#include "server/web/jsonutil.h"
+#include "server/web/serverexceptions.h"
+#include "server/website/commwebsite.h"
+#include "server/website/resendkeys.h"
+
+namespace server {
+
+namespace {
+
+void LogWrite(const std::string& text) { opf::Log(opf::lsSQL, text); }
+
+/// The members whose values differ between the two records, a member only
+/// one of them holds included.
+std::set<std::string> ChangedMembers(const Json& before, const Json& now) {
+    std::set<std::string> changed;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const Json* old = FindMember(before, it.key());
+        if (!old || *old != it.value()) changed.insert(it.key());
+    }
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!FindMember(now, it.key())) changed.insert(it.key());
+    return changed;
+}
+
+}  // namespace
+
+TRESTVerb TRESTVisitorUpdate::VerbFor(const opf::Object& visited) const {
+    switch (visited.ObjectState()) {
+        case opf::posCreate: return rvPost;
+        case opf::posUpdate: return rvPut;
+        case opf::posDelete: return rvDelete;
+        default: return rvNone;
+    }
+}
+
+std::string TRESTVisitorUpdate::ItemID(const opf::Object& visited) const { return visited.OID(); }
+
+void TRESTVisitorUpdate::WriteFields(Json& json, const TJSONFields& fields) {
+    WriteJSONFields(*GetVisitedObject(), json, fields, verb_, GetScorelonID());
+}
+
+Json TRESTVisitorUpdate::WrittenAsPut(opf::Object& object) {
+    SetVisitedObject(&object);
+    verb_ = rvPut;
+    Json json = Json::object();
+    ObjectToJSON(json);
+    return json;
+}
+
+bool TRESTVisitorUpdate::TakeNewest(opf::Object& object, const Json& newest) {
+    Json written = WrittenAsPut(object);
+    OwnChangesOn(newest, written);
+    return object.SelfDirty();
+}
+
+TNewestCopies& TRESTVisitorUpdate::Newest() const { return GNewestCopies(); }
+
+void TRESTVisitorUpdate::ExecuteREST(TWebSiteComm& comm) {
+    opf::Object& visited = *GetVisitedObject();
+    verb_ = VerbFor(visited);
+    switch (verb_) {
+        case rvPost: ExecutePost(comm); break;
+        case rvPut: ExecutePut(comm); break;
+        case rvDelete: ExecuteDelete(comm); break;
+        case rvNone: AddPending(visited); return;
+    }
+    // The call succeeded (or the object was found gone and is posDeleted):
+    // the object is final now, whatever happens to the rest of the group, so
+    // a later save never sends it again.
+    SetFinalState(visited);
+}
+
+void TRESTVisitorUpdate::CheckBook(TWebSiteComm& comm) {
+    // A new grade book is not on the website yet.
+    if (dynamic_cast<model::TScorelon*>(GetVisitedObject()) && verb_ == rvPost) return;
+    model::TScorelon* book = model::GetScorelon();
+    if (!book || book->GetID() <= 0) return;
+    Newest().CheckBook(comm, book->GetID(), book->Name());
+}
+
+void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
+    opf::Object& visited = *GetVisitedObject();
+    // A record that cannot be written fails before any traffic.
+    Json json = Json::object();
+    ObjectToJSON(json);
+    CheckBook(comm);
+    if (opf::IsLogging(opf::lsSQL)) {
+        LogWrite(VisitorName() + " REST Create: " + Resource() + "/" + visited.OID());
+        LogWrite("  JSON:  " + JSONText(json));
+    }
+    if (GUnconfirmedPosts().Contains(visited) && AdoptStoredRecord(comm, json)) return;
+    query_ = NewestQuery(json);
+    if (const Json* found = FindSameRecord(comm, json)) {
+        if (!AdoptsSameRecord()) model::RaiseScorelonError(SameRecordText(*found));
+        // Made on another computer too: the later save wins, over that record.
+        const std::int64_t id = RecordIDOf(*found);
+        opf::LogWarning(VisitorName() + ": \"" + Resource() +
+                        "\" already holds this record as ID " + std::to_string(id) +
+                        "; it is written over");
+        visited.SetOID(std::to_string(id));
+        verb_ = rvPut;
+        Json update = Json::object();
+        ObjectToJSON(update);
+        PutOver(comm, id, update);
+        return;
+    }
+    if (!OwnerOnWebsite(comm, json)) return;
+    Post(comm, json);
+}
+
+void TRESTVisitorUpdate::Post(TWebSiteComm& comm, const Json& json) {
+    opf::Object& visited = *GetVisitedObject();
+    TUnconfirmedPosts& unconfirmed = GUnconfirmedPosts();
+    // The stored object's ID is read as a 64-bit number (sources have such
+    // IDs): a POST that succeeded must not look failed, or the next save
+    // would create the object a second time.
+    TUlvoWebClient& client = comm.WebClient();
+    std::int64_t id = 0;
+    bool answered = false;
+    Json stored;
+    try {
+        stored = client.RESTPost(Resource(), json);
+        answered = true;
+        id = JSONAsInt64(JSONMember(stored, "ID"));
+    } catch (...) {
+        // Without a reply that names the stored object the website may hold
+        // it all the same: the next save looks before it posts.
+        if (answered || client.LastPostUnconfirmed()) {
+            unconfirmed.Mark(visited);
+        } else {
+            unconfirmed.Forget(visited);
+        }
+        throw;
+    }
+    unconfirmed.Forget(visited);
+    visited.SetOID(std::to_string(id));
+    LogWrite("  New ID: " + visited.OID());
+    StoreNewest(json, id);
+}
+
+void TRESTVisitorUpdate::StoreNewest(const Json& written, std::int64_t id) {
+    Json record = written;
+    record["ID"] = id;
+    ToServedForm(record);
+    Newest().Stored(Resource(), query_, record);
+}
+
+void TRESTVisitorUpdate::PutOver(TWebSiteComm& comm, std::int64_t id, const Json& json) {
+    comm.PutObject(Resource(), id, json);
+    StoreNewest(json, id);
+}
+
+void TRESTVisitorUpdate::ExecutePut(TWebSiteComm& comm) {
+    opf::Object& visited = *GetVisitedObject();
+    const std::int64_t id = ParseItemID(ItemID(visited));
+    Json json = Json::object();
+    ObjectToJSON(json);
+    CheckBook(comm);
+    if (opf::IsLogging(opf::lsSQL))
+        LogWrite(VisitorName() + " REST Update: " + Resource() + "/" + visited.OID());
+    // A record that carries nothing (the grade book's own stamp) has nothing
+    // of the website's to keep.
+    if (!json.empty()) {
+        query_ = NewestQuery(json);
+        const Json* newest = query_.empty() ? Newest().Record(comm, Resource(), id)
+                                            : Newest().Find(comm, Resource(), query_, id);
+        if (!newest) {
+            RecordGone(comm, json);
+            return;
+        }
+        std::optional<Json> body = OwnChangesOn(*newest, json);
+        if (!body) {
+            LogWrite("  nothing of its own to write: it takes the website's copy");
+            return;
+        }
+        json = std::move(*body);
+    }
+    if (opf::IsLogging(opf::lsSQL)) LogWrite("  JSON:  " + JSONText(json));
+    PutOver(comm, id, json);
+}
+
+std::optional<Json> TRESTVisitorUpdate::OwnChangesOn(const Json& newest, const Json& written) {
+    opf::Object& visited = *GetVisitedObject();
+    const Json* base = GBaselines().Find(visited);
+    // Without the record as last read, everything the program holds is its
+    // own: it is sent whole, as the program holds it.
+    if (!base) return written;
+    std::set<std::string> changed = ChangedMembers(*base, written);
+    for (const std::vector<std::string>& group : MemberGroups()) {
+        bool any = false;
+        for (const std::string& member : group) any = any || changed.count(member) > 0;
+        if (any) changed.insert(group.begin(), group.end());
+    }
+    opf::QuietChanges quiet;
+    if (changed.empty()) {
+        // Changed and changed back: the object takes the website's copy.
+        if (!MapRecord(newest)) return written;
+        visited.SetObjectState(opf::posClean);
+        return std::nullopt;
+    }
+    Json own = Json::object();
+    for (const std::string& member : changed)
+        if (const Json* value = FindMember(written, member)) own[member] = *value;
+    ToServedForm(own);
+    Json patched = newest;
+    for (const std::string& member : changed) patched.erase(member);
+    for (auto it = own.begin(); it != own.end(); ++it) patched[it.key()] = it.value();
+    if (!MapRecord(patched)) return written;
+    // Until the write succeeds, the object holds a change of its own.
+    visited.SetObjectState(opf::posUpdate);
+    Json body = Json::object();
+    ObjectToJSON(body);
+    for (const std::string& member : changed)
+        if (const Json* value = FindMember(written, member)) body[member] = *value;
+    return body;
+}
+
+void TRESTVisitorUpdate::ExecuteDelete(TWebSiteComm& comm) {
+    opf::Object& visited = *GetVisitedObject();
+    const std::int64_t id = ParseItemID(ItemID(visited));
+    CheckBook(comm);
+    BeforeDelete(comm);
+    LogWrite(VisitorName() + " REST Delete: " + Resource() + "/" + visited.OID());
+    comm.WebClient().RESTDelete(Resource(), std::to_string(id));
+    Newest().Removed(Resource(), id);
+}
+
+bool TRESTVisitorUpdate::AdoptStoredRecord(TWebSiteComm& comm, const Json& json) {
+    opf::Object& visited = *GetVisitedObject();
+    const std::optional<std::int64_t> found =
+        FindStoredRecord(comm, Resource(), json, GetScorelonID());
+    if (!found) {
+        if (FindResendKey(Resource()) == nullptr) {
+            opf::LogWarning(VisitorName() + ": \"" + Resource() +
+                            "\" has no key to look up an earlier POST by; it is posted again");
+        }
+        return false;
+    }
+    // The earlier POST was stored: take that record and send what the object
+    // holds now (it may have changed since), as a PUT, which is safe to repeat.
+    opf::LogWarning(VisitorName() + ": an earlier POST of \"" + Resource() +
+                    "\" was stored after all as ID " + std::to_string(*found) +
+                    "; the object takes that record");
+    visited.SetOID(std::to_string(*found));
+    verb_ = rvPut;
+    Json update = Json::object();
+    ObjectToJSON(update);
+    comm.PutObject(Resource(), *found, update);
+    GUnconfirmedPosts().Forget(visited);
+    return true;
+}
+
+std::string TRESTVisitorUpdate::NewestQuery(const Json& written) {
+    return ResendKeyQuery(Resource(), written, GetScorelonID()).value_or(std::string());
+}
+
+bool TRESTVisitorUpdate::MapRecord(const Json&) { return false; }
+
+void TRESTVisitorUpdate::ToServedForm(Json&) const {}
+
+const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& written) {
+    if (query_.empty() || !FindResendKey(Resource())) return nullptr;
+    const Json* found = nullptr;
+    for (const Json& record : Newest().List(comm, Resource(), query_)) {
+        if (!SameByResendKey(Resource(), written, record)) continue;
+        if (!found || RecordIDOf(record) < RecordIDOf(*found)) found = &record;
+    }
+    return found;
+}
+
+std::string TRESTVisitorUpdate::SameRecordText(const Json&) const {
+    return "Dit werd intussen op een andere computer al gemaakt en wordt niet een tweede keer "
+           "gemaakt.";
+}
+
+bool TRESTVisitorUpdate::OwnerOnWebsite(TWebSiteComm&, const Json&) { return true; }
+
+void TRESTVisitorUpdate::RecordGone(TWebSiteComm&, const Json&) {
+    model::NoteGone(*GetVisitedObject(), GoneLine());
+}
+
+std::string TRESTVisitorUpdate::GoneLine() const {
+    const opf::Object& visited = *GetVisitedObject();
+    return visited.ClassName() + " " + visited.OID();
+}
+
+void TRESTVisitorUpdate::BeforeDelete(TWebSiteComm&) {}
+
+void TRESTVisitorUpdate::SetFinalState(opf::Object& visited) {
+    switch (visited.ObjectState()) {
+        case opf::posDelete:
+        case opf::posDeleted: visited.SetObjectState(opf::posDeleted); break;
+        default: visited.SetObjectState(opf::posClean); break;
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,137 @@
+#pragma once
+// The REST visitors that write: POST, PUT and DELETE of one object.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/rest/newestcopy.h"
+#include "server/rest/restvisitor.h"
+
+namespace server {
+
+/// Sends the visited object as a POST, PUT or DELETE. The grade book may be
+/// open on two computers, so every write goes over what the website holds
+/// now (server/rest/newestcopy.h, read once per list per save):
+///
+/// - Before any write into the open grade book, the book is checked to be
+///   still on the website; a book deleted elsewhere throws model::EScorelon
+///   (BookGoneText) and nothing more is saved into it.
+/// - PUT: the website's newest copy of the record, with only the program's
+///   own changes on top (the members that differ from the record as the
+///   program last read it, server/rest/baseline.h), is mapped over the
+///   object and sent whole. A record the website no longer holds is not
+///   written (RecordGone).
+/// - POST: a record the website already holds under the same key
+///   (FindSameRecord) is adopted (its ID, the program's record PUT over it)
+///   or, for what must not be made twice, refused (SameRecordText).
+/// - DELETE: BeforeDelete plans from the website first.
+///
+/// An object whose own call succeeded gets its final state at once (a
+/// POSTed one also the stored object's "ID", read as a 64-bit number, as
+/// OID), so that a group failing later never sends it twice; objects not
+/// sent yet keep their state.
+///
+/// A POST that may have reached the website without a usable reply marks
+/// the object (GUnconfirmedPosts). Before such an object is posted again it
+/// is looked up on the website by its key (FindStoredRecord): when found, it
+/// takes the record's ID and its present content is sent as a PUT instead.
+/// A DELETE answered "not found" counts as done.
+class TRESTVisitorUpdate : public TRESTVisitor {
+public:
+    void ExecuteREST(TWebSiteComm& comm) override;
+    /// A POST, PUT or DELETE changes the object's OID, state and values only.
+    bool KeepsTreeShape() const override { return true; }
+    /// posDelete becomes posDeleted, posDeleted stays, any other posClean.
+    void SetFinalState(opf::Object& visited) override;
+    /// Fills the empty JSON object with the visited object's members.
+    virtual void ObjectToJSON(Json& json) = 0;
+    /// The call for the object's state: posCreate POST, posUpdate PUT,
+    /// posDelete DELETE, otherwise none.
+    virtual TRESTVerb VerbFor(const opf::Object& visited) const;
+    /// The item ID of a PUT or DELETE address: the OID. Must be a decimal
+    /// integer (ParseItemID), never empty.
+    virtual std::string ItemID(const opf::Object& visited) const;
+    /// The record as this visitor writes `object` in a PUT (ObjectToJSON);
+    /// throws what ObjectToJSON throws.
+    Json WrittenAsPut(opf::Object& object);
+    /// Brings the changed `object` up to the website's `newest` record with
+    /// only the program's own changes on top, as a PUT would send it, without
+    /// writing; answers whether it still holds a change of its own. Without
+    /// the record as last read (or a mapping) the object is left as it is.
+    bool TakeNewest(opf::Object& object, const Json& newest);
+
+protected:
+    /// The verb of the call being made (for ObjectToJSON).
+    TRESTVerb Verb() const { return verb_; }
+    /// For an object whose earlier POST is unconfirmed: adopts the stored
+    /// record when the website has one (see the class comment); false when
+    /// it has none and the object is to be posted.
+    bool AdoptStoredRecord(TWebSiteComm& comm, const Json& json);
+    /// WriteJSONFields for the visited object and the current verb.
+    void WriteFields(Json& json, const TJSONFields& fields);
+
+    // What each resource adds to the writes over the newest copy ------------
+
+    /// The query of the list the visited object's newest copy is read from
+    /// (the records of its owner: its resend key's query); empty for the
+    /// record alone ("<resource>/<ID>").
+    virtual std::string NewestQuery(const Json& written);
+    /// Maps a record as the website serves it over the visited object, as
+    /// the reads do (the object becomes clean). The base cannot: false, and
+    /// the program's own copy is sent whole.
+    virtual bool MapRecord(const Json& served);
+    /// Puts the written members in the form the website serves them, for
+    /// MapRecord and the newest copies (members sent in another form than
+    /// they are answered).
+    virtual void ToServedForm(Json& members) const;
+    /// Members that change together: when the program changed one of them,
+    /// the others are its own change too.
+    virtual std::vector<std::vector<std::string>> MemberGroups() const { return {}; }
+    /// The record of the website that is the same as the new one `written`
+    /// (its resend key), or nullptr. Throws what the list read throws.
+    virtual const Json* FindSameRecord(TWebSiteComm& comm, const Json& written);
+    /// Whether a POST adopts the same record (true: the later save wins) or
+    /// refuses with SameRecordText (the same column, subject or group is
+    /// never made twice).
+    virtual bool AdoptsSameRecord() const { return true; }
+    /// The Dutch text a refused POST throws (model::EScorelon).
+    virtual std::string SameRecordText(const Json& found) const;
+    /// Before a new record is posted: false when what it belongs to is gone
+    /// from the website (it is then not written; the visitor notes why).
+    virtual bool OwnerOnWebsite(TWebSiteComm& comm, const Json& written);
+    /// A PUT whose record the website no longer holds. The base writes
+    /// nothing and notes the object gone (model::NoteGone with GoneLine).
+    virtual void RecordGone(TWebSiteComm& comm, const Json& written);
+    /// The Dutch line that names the visited object in the teacher's message.
+    virtual std::string GoneLine() const;
+    /// Before a DELETE: refuses (throws model::EScorelon) what the website
+    /// still needs, and deletes first what the website holds that goes with
+    /// the record. The base does nothing.
+    virtual void BeforeDelete(TWebSiteComm& comm);
+
+    /// The website's newest copies of this save.
+    TNewestCopies& Newest() const;
+    /// Posts `json` for the visited object (the stored record's ID becomes
+    /// its OID; an unconfirmed POST is remembered, see the class comment).
+    void Post(TWebSiteComm& comm, const Json& json);
+    /// PUTs the visited object's record over the website's record `id`.
+    void PutOver(TWebSiteComm& comm, std::int64_t id, const Json& json);
+
+private:
+    void ExecutePost(TWebSiteComm& comm);
+    void ExecutePut(TWebSiteComm& comm);
+    void ExecuteDelete(TWebSiteComm& comm);
+    void CheckBook(TWebSiteComm& comm);
+    /// Keeps the record written for `id` as the website's newest copy.
+    void StoreNewest(const Json& written, std::int64_t id);
+    /// The body of a PUT over `newest`: see the class comment. Empty when
+    /// the object holds no change of its own (it then took `newest`).
+    std::optional<Json> OwnChangesOn(const Json& newest, const Json& written);
+
+    TRESTVerb verb_ = rvNone;
+    std::string query_;
+};
+
+}  // namespace server
