@@ -303,6 +303,9 @@ bool SynchronizePresenter::RunLeerlingen() {
         failed = true;
     }
     failed = !Save() || failed;
+    // The sources the website deleted leave their groups: no later plan, here
+    // or in another window, offers their removal again.
+    leerlingPlan_->LetGoRemovedBronnen();
     if (result >= 1) SynchronizeLeerlingIDs();
     Changed();
     const int errors = leerlingPlan_->ErrorCount();

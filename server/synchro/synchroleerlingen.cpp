@@ -266,6 +266,17 @@ void TUpdateLeerlingen::PlanBronnen(model::TGroep& groep, TUpdateGroepAction& st
     }
 }
 
+void TUpdateLeerlingen::LetGoRemovedBronnen() {
+    for (TSynchronizeAction* action : Actions()) {
+        auto* step = dynamic_cast<TUpdateGroepAction*>(action);
+        if (!step || !step->Groep()) continue;
+        for (TBronAction* bronStep : step->BronActies()) {
+            auto* removal = dynamic_cast<TDeleteBronAction*>(bronStep);
+            if (removal) removal->LetGoBron(step->Groep()->Bronnen());
+        }
+    }
+}
+
 void TUpdateLeerlingen::PlanVertrekkers(model::TGroep& groep, TUpdateGroepAction& step) {
     const opf::DateTime vandaag = opf::Today();
     for (model::TBron* bron : groep.Bronnen()) {

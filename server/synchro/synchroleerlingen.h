@@ -78,6 +78,12 @@ public:
     void PlanBronnen(model::TGroep& groep, TUpdateGroepAction& step);
     /// Whether Bronnen holds no source at all: then no source is removed.
     bool AdministrationListsNothing() const;
+    /// After the save that followed Execute: every source a removal step of
+    /// this plan marked and the website deleted (posDeleted) leaves its
+    /// group's list and is freed; the step keeps its description. Without
+    /// this the group would still hold the source, and every later plan
+    /// would offer its removal again.
+    void LetGoRemovedBronnen();
     /// Not part of Build: takes pupils out of the group on the date their
     /// listing ended, when it ended before today (not on 30 June) and their
     /// membership is open or ends after today.

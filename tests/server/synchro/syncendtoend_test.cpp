@@ -335,4 +335,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Bron \"5 Economie-Moderne talen B\" (5B) verwijderen"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(SyncEndToEnd, ARemovedSourceIsGoneAndNotOfferedAgainInTheSameSession) {
+    AdminData first;
+    Synchronize(first);
+    ASSERT_FALSE(HasFatalFailure());
+    Without5B(*site);
+
+    AdminData second;
+    second.bronnen = comm->GetBronnen(SchoolYear());
+    auto plan = PlanLeerlingen(second);
+    ASSERT_EQ(Removals(*plan).size(), 1u) << Describe(*plan);
+    plan->Execute();
+    ASSERT_EQ(plan->ErrorCount(), 0) << Describe(*plan);
+    model::SaveAllScorelonData();
+    plan->LetGoRemovedBronnen();
+    EXPECT_EQ(StoredFor("scorelonbron"), 5u) << "the website deleted it";
+    EXPECT_EQ(FindGroep("5B/5A")->Bronnen().Count(), 1) << "and the group let it go";
+
+    AdminData third;
+    third.bronnen = comm->GetBronnen(SchoolYear());
+    site->ClearRequests();
+    auto again = PlanLeerlingen(third);
+    EXPECT_EQ(again->Actions().Count(), 0) << Describe(*again);
+    model::SaveAllScorelonData();
+    for (const std::string& call : RESTCalls())
+        EXPECT_TRUE(call.starts_with("GET ")) << call << ": nothing is done twice";
+}
+
 }  // namespace

@@ -265,6 +265,34 @@ TEST(NoGroupsOffered, NamesTheUserAndTheSchoolYear) {
               "2026: de groepen van het scorelonje blijven zoals ze zijn.");
 }
 
+TEST_F(UpdateLeerlingenTest, ASourceTheWebsiteDeletedLeavesItsGroupAndIsNotRemovedAgain) {
+    model::TBron* weg = AddBron(groep, 11, model::bstKlas, "K11");
+    klas->SetObjectState(opf::posClean);
+    weg->SetObjectState(opf::posClean);
+    Plan().Build();
+    ASSERT_EQ(Plan().Execute(), 2);
+    auto* removal = dynamic_cast<TDeleteBronAction*>(GroepStep()->BronActies().Items(0));
+    ASSERT_NE(removal, nullptr);
+    ASSERT_EQ(weg->ObjectState(), opf::posDelete);
+
+    Plan().LetGoRemovedBronnen();
+    EXPECT_EQ(groep->Bronnen().Count(), 2) << "the website has not deleted it yet";
+    EXPECT_EQ(removal->Bron(), weg);
+
+    weg->SetObjectState(opf::posDeleted);  // as the save leaves it
+    Plan().LetGoRemovedBronnen();
+    ASSERT_EQ(groep->Bronnen().Count(), 1);
+    EXPECT_EQ(groep->Bronnen().Items(0), klas);
+    EXPECT_EQ(removal->Bron(), nullptr);
+    EXPECT_EQ(removal->Description(), "Bron \"Bron K11\" (K11) verwijderen")
+        << "the tree still shows what was done";
+
+    TUpdateLeerlingen next;
+    next.SetBronnen(&admin);
+    next.Build();
+    EXPECT_EQ(next.Actions().Count(), 0) << "only what is still to do";
+}
+
 struct LeaverCase {
     const char* name;
     DateTime listedTot, memberTot;
