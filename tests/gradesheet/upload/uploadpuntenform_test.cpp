@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "gradesheet/upload/uploadpuntenform.h"
+#include "model/util/decimalseparator.h"
 #include "uploadsite_fixture.h"
 
 namespace uploadtest {
@@ -82,6 +83,64 @@ TEST_F(UploadSiteTest, TheWindowShowsTheUploadAndSendsWithItsButton) {
     const Json mark = Sent(site->RapportPuntenCalls()[0], 8001);
     EXPECT_EQ(mark["Punt"], -65);
     EXPECT_EQ(mark["Commentaar"], "Afwezig wegens ziekte");
+}
+
+// The percentage the window shows is the one the website gets, exact: a mark
+// of 60.5 of 80 is 75.625, not the 75.62 of dividing before multiplying.
+TEST_F(UploadSiteTest, TheWindowShowsThePercentageThatIsSent) {
+    const char separator = model::DecimalSeparator();
+    model::SetDecimalSeparator(',');
+    const struct {
+        const char* maximum;
+        const char* punt;
+        const char* shown;
+        const char* sent;
+    } cases[] = {
+        {"80", "60.5", "75,625", "75.625"},
+        {"20", "15.125", "75,625", "75.625"},
+        {"20", "8.3", "41,5", "41.5"},
+        {"3", "1", "33,3333", "33.3333"},
+        {"20", "15", "75", "75"},
+        {"12.5", "12.5", "100", "100"},
+        {"20", "0.0125", "0,0625", "0.0625"},
+    };
+    model::TBasePunt* punt = SetPunt(*p1, "Aerts", "1");
+    ASSERT_NE(punt, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.punt) + " of " + c.maximum);
+        p1->SetMaximum(opf::Fixed::Parse(c.maximum));
+        p1->Save();
+        punt->GetValue()->SetAsFloat(opf::Fixed::Parse(c.punt));
+        punt->Save();
+        site->ClearRequests();
+
+        auto presenter = NewPresenter();
+        ASSERT_TRUE(presenter->Prepare(p1));
+        TUploadPuntenForm form(*presenter);
+        if (!presenter->Klassen()->Items(0)->HasSelection())
+            emit form.Tree().doubleClicked(form.Tree().model()->index(0, 0));
+        form.Pages().setCurrentIndex(1);
+        ASSERT_EQ(form.Pages().currentIndex(), 1);
+        QAbstractItemModel& grid = *form.Grid().model();
+        ASSERT_EQ(grid.index(0, 0).data().toString(), "Lotte Aerts");
+        EXPECT_EQ(grid.index(0, 3).data().toString(), c.shown);
+        // An editor opened on the cell and left as it was changes nothing.
+        EXPECT_TRUE(grid.setData(grid.index(0, 3), grid.index(0, 3).data(Qt::EditRole)));
+        EXPECT_EQ(grid.index(0, 3).data().toString(), c.shown);
+
+        prompts.AnswerChoose(0);
+        form.UploadButton().click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        const std::string sent = std::string("\"LoopbaanID\":8001,\"Punt\":") + c.sent + ",";
+        int calls = 0;
+        for (const fakesite::RecordedRequest& request : site->Requests()) {
+            if (request.body.find("SetRapportPunten") == std::string::npos) continue;
+            ++calls;
+            EXPECT_NE(request.body.find(sent), std::string::npos) << request.body;
+        }
+        EXPECT_EQ(calls, 1);
+    }
+    model::SetDecimalSeparator(separator);
 }
 
 TEST_F(UploadSiteTest, EnterAndSpaceChooseAPartAsADoubleClickDoes) {
