@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -141,6 +143,63 @@ TEST_F(UploadSiteTest, TheWindowShowsThePercentageThatIsSent) {
         EXPECT_EQ(calls, 1);
     }
     model::SetDecimalSeparator(separator);
+}
+
+/// Types as a teacher does on the grid: the first key opens the current
+/// cell's editor, the others go to that editor, then `end` (none: the
+/// editor stays open).
+void TypeKeys(QTableView& grid, const QString& text, Qt::Key end = Qt::Key_unknown) {
+    ASSERT_FALSE(text.isEmpty());
+    QTest::keyClick(&grid, text.at(0).toLatin1());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+        if (edit->isVisible()) editor = edit;
+    ASSERT_NE(editor, nullptr) << "a key opens the cell's editor";
+    QTest::keyClicks(editor, text.mid(1));
+    if (end == Qt::Key_unknown) return;
+    QTest::keyClick(editor, end);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// A value the grid refuses keeps the cursor on its cell, whether Tab or a
+// click ended the entry: the correction goes to the same pupil.
+TEST_F(UploadSiteTest, TheCorrectionOfARefusedValueGoesToTheSamePupil) {
+    SetPunt(*t1, "Aerts", "15");
+    SetPunt(*t1, "Baert", "10");
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(p1));
+    TUploadPuntenForm form(*presenter);
+    emit form.Tree().doubleClicked(form.Tree().model()->index(0, 0));
+    form.Pages().setCurrentIndex(1);
+    form.show();
+    QApplication::processEvents();
+    QTableView& grid = form.Grid();
+    QAbstractItemModel& table = *grid.model();
+    ASSERT_EQ(table.index(1, 0).data().toString(), "Milan Baert");
+    for (const char* how : {"Tab", "Return", "click"}) {
+        SCOPED_TRACE(how);
+        Forget();
+        grid.setCurrentIndex(table.index(0, 3));
+        const std::string way = how;
+        if (way == "click") {
+            TypeKeys(grid, "xy");
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                              grid.visualRect(table.index(1, 3)).center());
+            QApplication::processEvents();
+            QApplication::processEvents();
+        } else {
+            TypeKeys(grid, "xy", way == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+        }
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_NE(Shown()[0].find("is geen geldig punt"), std::string::npos) << Shown()[0];
+        EXPECT_EQ(grid.currentIndex(), table.index(0, 3));
+        TypeKeys(grid, "9", Qt::Key_Return);
+        EXPECT_EQ(table.index(0, 3).data().toString(), "9");
+        EXPECT_EQ(table.index(1, 3).data().toString(), "50");
+        EXPECT_EQ(table.index(0, 4).data().toString(), "");
+    }
+    form.reject();
 }
 
 TEST_F(UploadSiteTest, EnterAndSpaceChooseAPartAsADoubleClickDoes) {
