@@ -368,14 +368,20 @@ void FreshReader::ReadPunten(model::TGroep& groep,
                 PassOver(kPuntResourceName, record, "its pupil is unknown");
                 continue;
             }
+            const bool known = model::TBasePunt::FindLive(*toets, *leerling) != nullptr;
             punt = &FindOrMakePunt(scorelon_, toets, toetsId, *leerling);
             // The pupil's mark that the program holds is another record.
             if (FromWebsite(*punt) && punt->OIDAsInt64() != id) continue;
             punt->SetOID(std::to_string(id));
+            byID.Set(id, punt);
+            if (!known) {
+                MapPuntRecord(record, *punt);
+                if (inGroep.insert(punt).second) groep.Punten().Add(punt);
+                continue;
+            }
             // The teacher's new mark, not yet saved, goes over the one the
             // other computer made for the pupil instead of beside it.
             if (punt->ObjectState() == opf::posCreate) punt->SetObjectState(opf::posUpdate);
-            byID.Set(id, punt);
         }
         MapNewestWithOwnChanges(*punt, record,
                                 [punt](const Json& newest) { MapPuntRecord(newest, *punt); });
