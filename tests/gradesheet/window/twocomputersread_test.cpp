@@ -214,6 +214,37 @@ TEST_F(TwoComputersRead, TheNewColumnDialogsPlanFromTheWebsitesColumns) {
     EXPECT_EQ(Told("Deze kolom staat niet meer op de website"), 1) << "told once";
 }
 
+// A made an empty subject sheet; B gave it a column. Deleting the sheet on
+// A is refused as on one computer, and nothing is deleted.
+TEST_F(TwoComputersRead, ASubjectSheetIsDeletedOnlyWhenTheWebsiteHoldsNoColumnOfIt) {
+    gradesheet::SheetDialogs dialogs = Counting();
+    dialogs.editVak = [](model::TVak& vak) {
+        vak.SetNaam("Leeg");
+        vak.SetCode("LG");
+        return true;
+    };
+    Reopen(dialogs);
+    presenter->Execute(SheetAction::AddVak);
+    model::TVak* leeg = presenter->Vak();
+    ASSERT_NE(leeg, nullptr);
+    ASSERT_EQ(leeg->Naam(), "Leeg");
+    ASSERT_TRUE(presenter->VakToetsen().Empty());
+    OtherComputerMakes("scorelontoets", Stored(*presenter->Groep()->Toetsen().Items(0)),
+                       [&](server::Json& r) {
+                           r["VakID"] = leeg->GetID();
+                           r["Code"] = "B1";
+                       });
+    site->ClearRequests();
+
+    presenter->Execute(SheetAction::DeleteVak);
+
+    EXPECT_EQ(prompts.Messages().back(),
+              "Dit puntenblad kan niet verwijderd worden: er zijn nog toetsen aanwezig");
+    EXPECT_EQ(Calls("DELETE", ""), 0);
+    EXPECT_EQ(presenter->Vak(), leeg);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"B1"});
+}
+
 // "Naar rapport" on TOT, which B deleted before the window opened, or while
 // it was open: either way TOT leaves A's sheet, told once.
 TEST_F(TwoComputersRead, AReportColumnDeletedElsewhereLeavesTheSheet) {
