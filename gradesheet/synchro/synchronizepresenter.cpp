@@ -5,7 +5,7 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/synchro/freshread.h"
+#include "model/freshread.h"
 #include "model/leerling.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
@@ -54,8 +54,8 @@ void TellLeerlingPlan(Prompts& prompts, const server::TUpdateLeerlingen* plan,
 }
 
 /// Tells the records the website no longer holds, once, after the busy window.
-void TellGone(Prompts& prompts, const std::vector<std::string>& gone) {
-    if (!gone.empty()) prompts.Message(MessageKind::Information, GoneMessage(gone));
+void TellGone(Prompts& prompts, const model::TGoneRecords& gone) {
+    if (!gone.Empty()) prompts.Message(MessageKind::Information, gone.Message());
 }
 
 }  // namespace
@@ -117,12 +117,13 @@ bool SynchronizePresenter::PrepareGroepen() {
     auto comm = Connect();
     if (!comm) return false;
     const int year = SynchronizeSchoolYear(opf::Now());
-    std::vector<std::string> gone;
+    model::TGoneRecords gone;
     bool bookRead = false;
     try {
         RunBusy(busy_, "Ophalen klassen en groepen", [&] {
             // Another computer may have made these groups since the book was read.
-            if (model::TScorelon* book = model::GetScorelon()) ReadGroepenAfresh(*book, gone);
+            if (model::TScorelon* book = model::GetScorelon())
+                gone = model::ReadScorelonAfresh(*book, false);
             bookRead = true;
             auto bronnen = comm->GetBronnen(year);
             auto lesGroepen = comm->GetGroepen(year);
@@ -174,17 +175,15 @@ bool SynchronizePresenter::PrepareLeerlingen() {
     leerlingTree_->SetSubject(nullptr);
     bronTree_->SetSubject(nullptr);
     leerlingPlan_.reset();
-    std::vector<std::string> gone;
+    model::TGoneRecords gone;
     bool bookRead = false;
     try {
         std::unique_ptr<server::TBronDataList> bronnen;
         std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen;
         RunBusy(busy_, "Ophalen groepen en leerlingen", [&] {
             // Another computer may have made groups and memberships since.
-            if (model::TScorelon* book = model::GetScorelon()) {
-                ReadGroepenAfresh(*book, gone);
-                ReadLedenAfresh(*book, gone);
-            }
+            if (model::TScorelon* book = model::GetScorelon())
+                gone = model::ReadScorelonAfresh(*book, true);
             bookRead = true;
             // The sources the group page fetched serve the pupil page as well.
             if (!bronnen_) bronnen = comm->GetBronnen(SynchronizeSchoolYear(opf::Now()));

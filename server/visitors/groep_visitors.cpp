@@ -29,10 +29,13 @@ bool TVisGroep_ReadList::AcceptVisitor(opf::Object& visited) {
 
 std::string TVisGroep_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
+void MapGroepRecord(const Json& json, model::TGroep& groep) {
+    ReadJSONFields(json, groep, GroepReadFields());
+    groep.SetObjectState(opf::posClean);
+}
+
 void TVisGroep_ReadList::JSONToObject(const Json& json) {
-    model::TGroep* groep = Scorelon().Groepen().FindOrAddByID(RecordID(json, Resource(), "ID"));
-    ReadJSONFields(json, *groep, GroepReadFields());
-    groep->SetObjectState(opf::posClean);
+    MapGroepRecord(json, *Scorelon().Groepen().FindOrAddByID(RecordID(json, Resource(), "ID")));
 }
 
 bool TVisGroep_Update::AcceptVisitor(opf::Object& visited) {

@@ -4,7 +4,15 @@
 
 #include "server/rest/restvisitor.h"
 
+namespace model {
+class TGroep;
+}
+
 namespace server {
+
+/// Maps a "scorelongroep" record's members over the group as the list read
+/// does; the group becomes clean.
+void MapGroepRecord(const Json& json, model::TGroep& groep);
 
 /// Reads the grade book's groups ("scorelongroep", query "Scorelon=<id>")
 /// into the visited TGroepList: each element's group is found or added by

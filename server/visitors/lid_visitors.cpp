@@ -75,11 +75,15 @@ void TVisLid_ReadList::JSONToObject(const Json& json) {
     model::TLid* lid = scorelon.Leden().FindOrAddByID(id);
     lid->SetGroep(groep);
     lid->SetLeerling(leerling);
-    ReadJSONFields(json, *lid, LidReadFields());
+    MapLidRecord(json, *lid);
+}
+
+void MapLidRecord(const Json& json, model::TLid& lid) {
+    ReadJSONFields(json, lid, LidReadFields());
     const std::int64_t flags = GetInt64(json, "Flags", 0);
-    lid->SetTonen((flags & kFlagTonen) != 0);
-    lid->SetVerbergen((flags & kFlagVerbergen) != 0);
-    lid->SetObjectState(opf::posClean);
+    lid.SetTonen((flags & kFlagTonen) != 0);
+    lid.SetVerbergen((flags & kFlagVerbergen) != 0);
+    lid.SetObjectState(opf::posClean);
 }
 
 void TVisLid_Write::ObjectToJSON(Json& json) {

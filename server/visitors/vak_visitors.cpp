@@ -46,8 +46,12 @@ void TVisVak_ReadList::JSONToObject(const Json& json) {
         RaiseBadRecord(Resource(), json, "groep " + std::to_string(groepId) + " is onbekend.");
     model::TVak* vak = groep->Vakken().FindOrAddByID(id);
     vak->SetGroep(groep);
-    ReadJSONFields(json, *vak, VakReadFields());
-    vak->SetObjectState(opf::posClean);
+    MapVakRecord(json, *vak);
+}
+
+void MapVakRecord(const Json& json, model::TVak& vak) {
+    ReadJSONFields(json, vak, VakReadFields());
+    vak.SetObjectState(opf::posClean);
 }
 
 bool TVisVak_Update::AcceptVisitor(opf::Object& visited) {

@@ -4,7 +4,15 @@
 
 #include "server/rest/restvisitor.h"
 
+namespace model {
+class TVak;
+}
+
 namespace server {
+
+/// Maps a "scorelonvak" record's members over the subject as the list read
+/// does (its group stays); the subject becomes clean.
+void MapVakRecord(const Json& json, model::TVak& vak);
 
 /// Reads the grade book's subjects ("scorelonvak", query "Scorelon=<id>").
 /// Each element's subject lands in the list of its own group ("GroepID",
