@@ -1,10 +1,11 @@
 // demosite: the fake school website with the demo school and its demo grade
 // book, as a program that the run command starts beside Scorelon. Serves on
-// 127.0.0.1 until interrupted (Ctrl+C or SIGTERM).
+// 127.0.0.1 until interrupted (Ctrl+C or SIGTERM). Everything lives in
+// memory: each start serves the demo data afresh.
 //
-// The demo data is written for the school year 2024-2025: a grade book whose
-// "Schooljaar" is 0 becomes one of the current school year, and its column
-// dates and membership starts move along, so the demo never goes out of date.
+// The demo data is written for the school year 2024-2025; at every start it
+// moves into the current school year (demoschool.h), so the demo never goes
+// out of date.
 //
 //   demosite [--port N] [--data FILE] [--https] [--url-file FILE]
 //
@@ -15,14 +16,15 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <ctime>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "demo/demoschool.h"
 #include "tests/fakesite/fakesite.h"
 
 namespace {
@@ -40,47 +42,12 @@ fs::path ProgramFolder() {
     return error ? fs::current_path() : self.parent_path();
 }
 
-/// The calendar year in which the current school year started (September).
-int CurrentSchoolYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local.tm_year + 1900 - (local.tm_mon < 8 ? 1 : 0);
-}
-
-/// The school year the dates of the demo data are written for.
-constexpr int kDataSchoolYear = 2024;
-
-/// Moves the dates ("yyyy-mm-dd ...") of a member by `years`; "0000-..." stays.
-void ShiftYears(fakesite::FakeSite& site, const char* resource, const char* member, int years) {
-    std::vector<fakesite::Json> records = site.Records(resource);
-    for (fakesite::Json& record : records) {
-        if (!record.contains(member) || !record[member].is_string()) continue;
-        std::string date = record[member].get<std::string>();
-        if (date.size() < 4 || date.compare(0, 4, "0000") == 0) continue;
-        date.replace(0, 4, std::to_string(std::stoi(date.substr(0, 4)) + years));
-        record[member] = date;
-    }
-    site.SetRecords(resource, std::move(records));
-}
-
-/// Gives the grade books without a school year the current one, and moves
-/// their columns and memberships into it.
-void DateGradeBooks(fakesite::FakeSite& site) {
-    const int year = CurrentSchoolYear();
-    std::vector<fakesite::Json> books = site.Records("scorelon");
-    for (fakesite::Json& book : books)
-        if (book.value("Schooljaar", 0) == 0) book["Schooljaar"] = year;
-    site.SetRecords("scorelon", std::move(books));
-    ShiftYears(site, "scorelontoets", "Datum", year - kDataSchoolYear);
-    ShiftYears(site, "ScorelonLid", "DatumIn", year - kDataSchoolYear);
-}
-
 /// The user name and password of the data file's "login" member, or the
 /// site's own defaults.
-std::pair<std::string, std::string> DemoAccount(const fakesite::Options& options) {
+std::pair<std::string, std::string> DemoAccount(const fakesite::Options& options,
+                                                const std::string& dataFile) {
     std::string user = options.user, password = options.password;
-    std::ifstream in(options.dataFile);
+    std::ifstream in(dataFile);
     const fakesite::Json data = fakesite::Json::parse(in, nullptr, false);
     if (data.is_object() && data.contains("login") && data["login"].is_object()) {
         user = data["login"].value("user", user);
@@ -94,7 +61,7 @@ std::pair<std::string, std::string> DemoAccount(const fakesite::Options& options
 int main(int argc, char** argv) {
     fakesite::Options options;
     std::string urlFile;
-    options.dataFile = (ProgramFolder() / "demodata.json").string();
+    std::string dataFile = (ProgramFolder() / "demodata.json").string();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--https") {
@@ -102,7 +69,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--port" && i + 1 < argc) {
             options.port = std::atoi(argv[++i]);
         } else if (arg == "--data" && i + 1 < argc) {
-            options.dataFile = argv[++i];
+            dataFile = argv[++i];
         } else if (arg == "--url-file" && i + 1 < argc) {
             urlFile = argv[++i];
         } else {
@@ -120,10 +87,12 @@ int main(int argc, char** argv) {
 
     try {
         fakesite::FakeSite site(options);
-        DateGradeBooks(site);
+        const int schooljaar = demo::CurrentSchooljaar();
+        demo::LoadDemoSchool(site, dataFile, schooljaar);
         site.Start();
-        const auto [user, password] = DemoAccount(options);
-        std::cout << "Demowebsite van de school op " << site.BaseUrl() << "\n"
+        const auto [user, password] = DemoAccount(options, dataFile);
+        std::cout << "Demowebsite van de school op " << site.BaseUrl() << " (schooljaar "
+                  << schooljaar << "-" << schooljaar + 1 << ")\n"
                   << "Demo-account: gebruiker \"" << user << "\", wachtwoord \"" << password
                   << "\"\n";
         if (const auto certificates = site.Certificates())

@@ -1,37 +1,105 @@
 #pragma once
 
-// Fresh reads. The grade book may be open on two computers: before a window
-// plans or sends from what the program holds, it reads those records again
-// from the website, so that it never writes back an older copy or makes
-// again what the other computer made. Each read maps the website's newest
-// copy over the objects the program holds (pointers to them stay valid). A
-// record the website no longer holds becomes posDeleted, for the caller to
-// let go. Only in remote mode, and only where the persistence offers the
-// read (the visitor groups "ReadToetsAfresh", "ReadToetsenAfresh",
-// "ReadPuntenAfresh"); elsewhere nothing is read and everything is held.
-// Each throws what its read throws.
+// The fresh read. The grade book may be open on two computers: before a
+// window plans or shows what it will write, the records it works from are
+// read again from the website, in the order in which they depend on each
+// other, and mapped over the objects the program holds (pointers to them
+// stay valid). One rule for every record:
+// - a record held here takes the website's newest copy, with only this
+//   program's own changes not saved yet on top (the persistence's one rule
+//   for a record changed here and newer on the website);
+// - a record another computer made is taken in (also a column, mark or
+//   membership of a subject or pupil this program did not know yet);
+// - a record this program read before and the website no longer holds is
+//   gone: it is let go with what depends on it and told once
+//   (gonerecords.h). A pupil is never let go (marks refer to it); a mark
+//   typed here whose record the other computer cleared stays, as a new
+//   mark to be made again (the later save wins).
+// Only in remote mode, and only where the persistence offers the read (the
+// visitor group "ReadAfresh"); elsewhere nothing is read and everything is
+// held. Each read throws what the website's read throws; nothing is let go
+// then, and what was mapped before the failure stays mapped.
 
 #include <vector>
 
+#include "model/baseopf.h"
+#include "model/gonerecords.h"
+
 namespace model {
 
-class TBasePunt;
 class TBaseToets;
+class TBerekenToets;
 class TGroep;
+class TScorelon;
 
-/// Reads the column afresh; its own change not yet saved gives way to the
-/// website's copy (the caller puts what it means to write back on top).
-/// False when the website no longer holds it (it is then posDeleted).
+/// A fresh read as the persistence runs it: what to read, visited by the
+/// group "ReadAfresh", and the objects the read found gone or made.
+class TFreshRead : public TBaseObject {
+    OPF_CLASS(TFreshRead)
+public:
+    enum class Scope { Toets, Groep, Scorelon };
+
+    /// The column alone.
+    explicit TFreshRead(TBaseToets& toets);
+    /// The group's sheet: the group itself, its subjects, sources, pupils
+    /// and memberships, its columns with the calculated columns' period and
+    /// subject-part sources, then the marks of `punten` and of the columns
+    /// another computer made.
+    TFreshRead(TGroep& groep, std::vector<TBaseToets*> punten);
+    /// The book's groups with their sources and, with `leden`, the book's
+    /// pupils and memberships.
+    TFreshRead(TScorelon& scorelon, bool leden);
+
+    Scope GetScope() const { return scope_; }
+    TBaseToets* Toets() const { return toets_; }
+    TGroep* Groep() const { return groep_; }
+    TScorelon* Scorelon() const { return scorelon_; }
+    const std::vector<TBaseToets*>& Punten() const { return punten_; }
+    bool Leden() const { return leden_; }
+
+    /// The read's report of a record held here that the website no longer
+    /// holds; the object is left as it is (nothing is let go during the read).
+    void AddGone(opf::Object& object) { gone_.push_back(&object); }
+    /// The objects found gone, in the order found.
+    const std::vector<opf::Object*>& Gone() const { return gone_; }
+    /// The read's report of a column it made (another computer made it).
+    void AddMade(TBaseToets& toets) { made_.push_back(&toets); }
+    const std::vector<TBaseToets*>& Made() const { return made_; }
+
+private:
+    Scope scope_;
+    TBaseToets* toets_ = nullptr;
+    TGroep* groep_ = nullptr;
+    TScorelon* scorelon_ = nullptr;
+    std::vector<TBaseToets*> punten_;
+    bool leden_ = false;
+    std::vector<opf::Object*> gone_;
+    std::vector<TBaseToets*> made_;
+};
+
+/// Whether fresh reads run: remote mode with the persistence offering them.
+bool FreshReadOffered();
+
+/// Reads the group's sheet afresh (see TFreshRead), lets go what is gone
+/// and answers it, to be told once. A calculated column another computer
+/// made takes its report period from its period source. The group's lists
+/// count as read whole afterwards.
+TGoneRecords ReadGroepAfresh(TGroep& groep, const std::vector<TBaseToets*>& punten = {});
+
+/// Reads the book's groups and their sources afresh, with `leden` also its
+/// pupils and memberships; lets go what is gone and answers it.
+TGoneRecords ReadScorelonAfresh(TScorelon& scorelon, bool leden);
+
+/// Reads the column alone afresh, as a window that holds it does before it
+/// writes. False when the website no longer holds it: it becomes posDeleted
+/// and stays where it is, for the grade sheet to let it go (LetGoToets) once
+/// the window that holds it has closed.
 bool ReadToetsAfresh(TBaseToets& toets);
 
-/// Reads the group's columns afresh (a column with a change not yet saved
-/// keeps it; one another computer made joins the group) and answers those
-/// the website no longer holds, in the group's order (each posDeleted).
-std::vector<TBaseToets*> ReadToetsenAfresh(TGroep& groep);
-
-/// Reads the column's marks afresh (a mark with a change not yet saved keeps
-/// it) and answers the marks the website no longer holds (each posDeleted;
-/// they are still in the group's and the grade book's lists).
-std::vector<TBasePunt*> ReadPuntenAfresh(TBaseToets& toets);
+/// Gives a calculated column with exactly one period source the report
+/// period of that source when it has none, or when `unread` (its sources
+/// were just read for the first time). The period comes from the website,
+/// not from the teacher: a clean column stays clean.
+void TakeRapportPeriode(TBerekenToets& toets, bool unread);
 
 }  // namespace model

@@ -1,9 +1,12 @@
 #pragma once
-// Records the program held that the website no longer holds. The grade book
-// may be open on two computers: a record deleted on the other one is found
-// gone when this program next writes or reads it. It is not written again:
-// it becomes posDeleted and is noted here once, with a Dutch line that
-// names it, for the window to tell the teacher once and to let it go.
+
+// Records another computer deleted: what the program lets go with them and
+// how the teacher is told, once. A group goes with its memberships, marks,
+// subjects, sources and columns; a subject with its columns and their
+// marks; a column with its marks; a source and a membership alone. A pupil
+// is never let go (marks refer to it). A mark the teacher changed here and
+// did not save yet, whose record the other computer cleared, is not let go:
+// it becomes a new mark, to be made again by the next save.
 
 #include <string>
 #include <vector>
@@ -14,29 +17,44 @@ class Object;
 
 namespace model {
 
-/// One record found gone. `object` becomes nullptr when it is freed before
-/// the note is taken.
-struct TGoneRecord {
-    opf::Object* object = nullptr;
-    std::string line;
+class TBaseToets;
+class TScorelon;
+
+/// What was let go, in the words the teacher reads.
+class TGoneRecords {
+public:
+    enum class Kind { Groep, Vak, Toets, Bron, Lid };
+    struct Record {
+        Kind kind;
+        /// The record as named in a message: "groep \"5A\"", a column as its
+        /// code and description (T1 "Toets 1").
+        std::string name;
+    };
+
+    void Add(Kind kind, std::string name) { records_.push_back({kind, std::move(name)}); }
+    bool Empty() const { return records_.empty(); }
+    const std::vector<Record>& Records() const { return records_; }
+
+    /// The message that tells them: for columns alone "Deze kolom staat
+    /// niet meer op de website: ze werd op een andere computer verwijderd en
+    /// verdwijnt van het puntenblad." (or its plural) with a line per
+    /// column; otherwise "Deze gegevens werden elders verwijderd en staan
+    /// niet meer op de website:" with a line per record. Empty without
+    /// records.
+    std::string Message() const;
+
+private:
+    std::vector<Record> records_;
 };
 
-/// Makes the object posDeleted and notes it with its line (once: an object
-/// noted before and not yet taken keeps its first line).
-void NoteGone(opf::Object& object, std::string line);
+/// Lets go the objects a fresh read found gone (see the rules above),
+/// naming each record in `told` first. The objects may be of any of the
+/// book's kinds, in any order; what one of them takes with it may be among
+/// them too. Marks are let go without a line of their own.
+void LetGoGone(TScorelon& scorelon, const std::vector<opf::Object*>& gone, TGoneRecords& told);
 
-/// Whether a record was noted and not yet taken.
-bool AnyGone();
-
-/// The records noted since the last call, in the order they were found, and
-/// forgets them.
-std::vector<TGoneRecord> TakeGone();
-
-/// Forgets the note of `object`, which a window tells and lets go itself;
-/// answers whether it was noted.
-bool TakeGone(const opf::Object& object);
-
-/// The message that tells the lines: empty without lines.
-std::string GoneMessage(const std::vector<TGoneRecord>& gone);
+/// Lets the column go with its marks (it leaves its group and is freed,
+/// and so are they), naming it in `told`.
+void LetGoToets(TScorelon& scorelon, TBaseToets& toets, TGoneRecords& told);
 
 }  // namespace model

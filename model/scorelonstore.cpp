@@ -1,7 +1,9 @@
 #include "model/scorelonstore.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "opf/datetime.h"
+#include "opf/log.h"
 #include "opf/persistence.h"
 #include "opf/visitor.h"
 
@@ -50,6 +53,17 @@ constexpr DefaultCode kDefaultAbsences[] = {
     {"S", "Speciale reden", 0xAB9796},    {"O", "Onbekende reden", 0x7D6263},
     {"ND", "Niet deelgenomen", 0xB3959B},
 };
+
+/// The text of the exception being handled, for the log.
+std::string CurrentFailureText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
 
 template <class List>
 void AddDefaults(List& list, const DefaultCode (&codes)[5]) {
@@ -107,10 +121,18 @@ void SaveAllScorelonData(TScorelon* scorelon) {
     // One save: what the groups read of the website they read once.
     opf::VisitorBatch batch;
     for (const char* group : kSaveGroups) {
+        // The grade book's own record, once it exists, is only the use-count
+        // stamp (ScorelonBeforeSave): no data of the teacher's.
+        const bool stampOnly = group == kSaveGroups[0] && scorelon->ObjectState() == opf::posUpdate;
         try {
             ExecuteVisitorGroup(group, *scorelon);
         } catch (...) {
-            RethrowWithPrefix(prefix);
+            if (!stampOnly) RethrowWithPrefix(prefix);
+            // Nothing of the teacher's is lost: the grade book stays to save
+            // and its stamp goes with the next save.
+            opf::LogError(
+                "Saving the grade book's use-count stamp failed; the other groups go on: " +
+                CurrentFailureText());
         }
     }
 }

@@ -27,7 +27,10 @@ void ReadScorelon();
 /// groups in their fixed order. A failing group stops the rest; its exception
 /// goes on with "Fout bij bewaren gegevens: " before its message and keeps its
 /// class (see RethrowWithPrefix). Objects saved by the groups that ran keep
-/// their states.
+/// their states. The one exception is "SaveScorelon" on a grade book that
+/// exists already (posUpdate): its record holds nothing of the teacher's,
+/// the save sends only the use-count stamp, so its failure is logged, the
+/// grade book stays to save and the other groups run.
 void SaveAllScorelonData(TScorelon* scorelon = nullptr);
 
 /// The nine save groups, in the order SaveAllScorelonData runs them.

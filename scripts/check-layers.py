@@ -88,16 +88,18 @@ PARTS = {
                           "GoogleTest JSON httplib"),
     "tests/gradesheet":  ("opf model/** server/** gradesheet/** tests/gradesheet tests/support tests/fakesite",
                           "GoogleTest Qt JSON"),
-    "tests/app":         ("opf model/** server/** gradesheet/** app/** tests/app tests/support tests/fakesite",
+    "tests/app":         ("opf model/** server/** gradesheet/** app/** tests/app tests/support tests/fakesite demo",
                           "GoogleTest Qt JSON"),
-    # The scenarios: the assembled program on the fake website.
-    "tests/scenario":    ("opf model/** server/** gradesheet/** app/** tests/scenario tests/support tests/fakesite",
+    # The scenarios: the assembled program on the fake website with the demo school.
+    "tests/scenario":    ("opf model/** server/** gradesheet/** app/** tests/scenario tests/support tests/fakesite demo",
                           "GoogleTest Qt JSON"),
     # The program that renders every window to a picture, with demo data.
-    "tests/pictures":    ("opf model/** server/** gradesheet/** app/** tests/pictures tests/support tests/fakesite",
+    "tests/pictures":    ("opf model/** server/** gradesheet/** app/** tests/pictures tests/support tests/fakesite demo",
                           "Qt JSON"),
     # Helpers shared by the tests of every layer; see SHARED.
     "tests/support":     ("opf model/** server/** tests/support tests/fakesite", "GoogleTest JSON"),
+    # The demo school as the demo website serves it, without the client's code.
+    "tests/demo":        ("demo tests/fakesite tests/demo",                   "GoogleTest JSON"),
     # The fake school website knows only the wire, none of the client's code.
     "tests/fakesite":    ("tests/fakesite",                                   "JSON httplib"),
     "bench":             ("opf model/** server/** gradesheet/** app/** tests/support tests/fakesite bench",

@@ -152,10 +152,14 @@ QWidget* TConfiguratieForm::BuildColours() {
     rijhoogte->setRange(12, 64);
     auto* sortering = new QComboBox(andere);
     sortering->setObjectName("CBSortering");
+    const QStringList sorteringen = {"Naam", "Klasnummer"};
+    sortering->addItems(sorteringen);
+    // However narrow the window, each choice reads whole.
+    sortering->setMinimumWidth(sortering->sizeHint().width());
     andereLayout->addRow("&Rij hoogte", rijhoogte);
     andereLayout->addRow("S&ortering leerlingen", sortering);
     auto sortView = std::make_unique<gradesheet::TMediatorComboBoxView>();
-    sortView->SetItemTexts({"Naam", "Klasnummer"});
+    sortView->SetItemTexts(sorteringen);
     configMediator_->AddProperty("RowHeight", rijhoogte)
         .AddView("LeerlingSort", sortering, std::move(sortView));
     setTabOrder(previous, rijhoogte);

@@ -57,8 +57,10 @@ bool CloseDatabank();
 /// save reaches the caller.
 void CreateDefaultConfiguratie();
 
-/// Saves the whole current grade book when a definition is current. Failures
-/// reach the caller with the prefix "Fout bij bewaren gegevens: ".
+/// Saves the whole current grade book when a definition is current
+/// (SaveAllScorelonData). Failures reach the caller with the prefix "Fout bij
+/// bewaren gegevens: "; a failed use-count stamp alone is only logged, as
+/// nothing of the teacher's is lost then.
 void SaveOpenDatabank();
 /// Disconnects the database "scorelon" when the default layer is connected to it.
 void DisconnectDatabase();

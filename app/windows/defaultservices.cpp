@@ -103,8 +103,6 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
                                      gradesheet::WindowInUse(TheMainWindow()));
     };
     services.busyShown = [] { return gradesheet::ProcessingFormShown(); };
-    services.showBusy = [](const std::string& message) { gradesheet::ShowProcessingForm(message); };
-    services.hideBusy = [] { gradesheet::HideProcessingForm(); };
     services.openWindowCount = CountOpenWindows;
     services.selectDatabank = [](bool& force) { return SelectDatabank(force); };
     services.loadDatabank = [](model::TDatabank& definition) { return LoadDatabank(definition); };
@@ -113,8 +111,7 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
     services.createDefaultConfiguratie = [] { CreateDefaultConfiguratie(); };
     services.connectDatabase = ConnectScorelonDatabase;
     services.synchronize = [&prompts](bool hasGroups) {
-        gradesheet::ExecuteSynchronize(gradesheet::WindowInUse(TheMainWindow()), prompts,
-                                       hasGroups);
+        gradesheet::ExecuteSynchronize(TheMainWindow(), prompts, hasGroups);
     };
     auto windows = std::make_shared<BookWindows>();
     services.showGradeSheet = [&prompts, windows] {

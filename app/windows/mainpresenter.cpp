@@ -392,16 +392,11 @@ void MainPresenter::MaybeSynchronizeWithAdministration() {
             "Er zitten geen leerlingen en groepen in dit scorelonje\r\nWilt u leerlingen ophalen "
             "uit de ULVO Administratie toepassing?",
             {"&Ja, leerlingen ophalen.", "&Neen, niets ophalen."}, 0);
-        if (answer == 0) {
-            if (services_.showBusy) services_.showBusy("Synchronisatie van scorelon");
-            try {
-                services_.synchronize(book->Groepen().Count() > 0);
-            } catch (...) {
-                if (services_.hideBusy) services_.hideBusy();
-                throw;
-            }
-            if (services_.hideBusy) services_.hideBusy();
-        }
+        // The synchronisation window opens as it does from the groups and
+        // pupils window: over the window in use, its own website work under
+        // busy windows of its own. A busy window around it would stand under
+        // it, and every step inside would reuse that hidden one.
+        if (answer == 0) services_.synchronize(book->Groepen().Count() > 0);
     }
     opf::LogDebug("Exiting TMainForm.MaybeSynchronizeWithAdministration");
 }

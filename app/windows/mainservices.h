@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "app/windows/selectscorelonpresenter.h"
 #include "gradesheet/login/websitelogin.h"
@@ -44,9 +43,6 @@ struct MainServices {
     std::function<std::optional<ScorelonChoice>(bool showAll)> selectScorelon;
     /// Whether the busy window is shown.
     std::function<bool()> busyShown;
-    /// Shows the busy window with the message; hides it.
-    std::function<void(const std::string& message)> showBusy;
-    std::function<void()> hideBusy;
     /// How many top-level windows are open, the main window included (the
     /// report engine's windows not counted).
     std::function<int()> openWindowCount;
@@ -69,6 +65,8 @@ struct MainServices {
     std::function<void()> connectDatabase;
 
     // Windows of later builds; empty until they exist.
+    /// The synchronisation window (ExecuteSynchronize), on the pupil page
+    /// when the book has groups already.
     std::function<void(bool hasGroups)> synchronize;
     /// Open the grade-sheet window, the groups and pupils window: made on
     /// first use, brought in front again afterwards.

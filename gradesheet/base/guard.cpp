@@ -1,22 +1,30 @@
 #include "gradesheet/base/guard.h"
 
 #include <exception>
+#include <vector>
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
+#include "model/gonenotes.h"
 #include "model/gonerecords.h"
+#include "model/scorelon.h"
 #include "opf/log.h"
 
 namespace gradesheet {
 
 namespace {
 
-/// Tells the records the step found gone from the website, once, when the
-/// window did not tell them itself.
+/// Lets go the records the step found gone from the website, with what
+/// depends on them, and tells them once, when the window did not itself.
 void TellGone(Prompts& prompts) noexcept {
     try {
         if (!model::AnyGone()) return;
-        prompts.Message(MessageKind::Information, model::GoneMessage(model::TakeGone()));
+        const std::vector<opf::Object*> gone = model::TakeGone();
+        model::TScorelon* book = model::GetScorelon();
+        if (!book) return;
+        model::TGoneRecords told;
+        model::LetGoGone(*book, gone, told);
+        if (!told.Empty()) prompts.Message(MessageKind::Information, told.Message());
     } catch (...) {
         opf::LogError("The records found gone from the website could not be told");
     }

@@ -13,9 +13,10 @@ class Prompts;
 /// Runs `step`. A failure is written to the log and told to the teacher as
 /// `what` (a Dutch sentence saying what did not happen), followed on a line
 /// of its own by the model's own text when the failure carries one; nothing
-/// escapes. Afterwards, records the step found gone from the website (the
-/// book is open on two computers, model/gonerecords.h) and the window did
-/// not take are told once. Answers whether the step ran to its end.
+/// escapes. Afterwards, records the step's saves found gone from the website
+/// (the book is open on two computers, model/gonenotes.h) that the window did
+/// not take are let go with what depends on them and told once
+/// (model/gonerecords.h). Answers whether the step ran to its end.
 bool Guard(Prompts& prompts, const std::string& what, const std::function<void()>& step) noexcept;
 
 }  // namespace gradesheet

@@ -16,27 +16,27 @@ std::vector<std::string> Unsend(const std::vector<model::TBerekenToets*>& totale
     std::vector<model::TBerekenToets*> sent;
     for (model::TBerekenToets* totaal : totalen)
         if (totaal->Doorgestuurd()) sent.push_back(totaal);
-    // Unsent in memory before anything is sent: a refused save leaves no
-    // total marked sent here, so the close question still warns.
-    for (model::TBerekenToets* totaal : sent) totaal->SetDoorgestuurd(false);
     std::vector<std::string> failed;
     for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
         model::TBerekenToets& totaal = **it;
         try {
             // The teacher did not ask for this write: it goes over the
             // website's newest copy (another computer may have changed the
-            // total since it was read), with only the flag changed. A total
-            // gone from the website, or already unsent there, needs nothing.
+            // total since it was read), read before the flag changes, with
+            // only the flag changed. A total gone from the website, or
+            // already unsent there, needs nothing.
             if (!model::ReadToetsAfresh(totaal)) {
                 totaal.SetObjectState(opf::posClean);
                 continue;
             }
-            // Read and clean: the website's copy, which may be unsent already.
-            if (totaal.ObjectState() == opf::posClean && !totaal.Doorgestuurd()) continue;
+            if (!totaal.Doorgestuurd()) continue;
             totaal.SetDoorgestuurd(false);
             totaal.Save();
         } catch (const std::exception& e) {
             opf::LogError("Saving total " + totaal.Code() + " as not sent failed: " + e.what());
+            // Unsent here all the same: the close question still warns, and
+            // a later save sends it.
+            totaal.SetDoorgestuurd(false);
             failed.push_back(totaal.Code());
         }
     }

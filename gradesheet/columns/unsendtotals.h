@@ -16,13 +16,14 @@ class TBaseToets;
 namespace gradesheet {
 
 /// Every calculated column over `toets` (of its group and subject, using it
-/// directly or through other calculated columns) that is marked sent gets
-/// `Doorgestuurd` false, all of them in memory first; then each is read
-/// afresh from the website and saved ("SaveToets") with only the flag
-/// changed, from the last one in the group's order (one already unsent on
-/// the website, or gone from it, is not written). A read or save that fails
-/// leaves that total unsent and unsaved in memory and the next one is still
-/// saved; answers the codes of those that failed, in the group's order. With
+/// directly or through other calculated columns) that is marked sent is
+/// read afresh from the website (model::ReadToetsAfresh) and saved
+/// ("SaveToets") with `Doorgestuurd` false as the only change over the
+/// website's copy, from the last one in the group's order (one already
+/// unsent on the website, or gone from it, is not written). A read or save
+/// that fails leaves that total unsent and unsaved in memory and the next
+/// one is still saved; answers the codes of those that failed, in the
+/// group's order. With
 /// `self`, `toets` counts among the totals when it is calculated (its marks
 /// were entered by hand). Throws nothing a save throws.
 std::vector<std::string> UnsendDependentTotals(const model::TBaseToets& toets);

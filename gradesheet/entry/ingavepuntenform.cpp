@@ -140,9 +140,14 @@ void TIngavePuntenForm::BuildControls() {
             return;
         }
         // Shown once the cell editor has closed, so the message box does not
-        // take the focus from an editor that is still committing.
-        QTimer::singleShot(0, this,
-                           [this, message] { prompts_.Message(MessageKind::Error, message); });
+        // take the focus from an editor that is still committing. A click
+        // elsewhere moved the cursor before the entry was refused: it goes
+        // back to the refused cell first, where the correction belongs.
+        const auto cell = presenter_.Grid().RefusedCell();
+        QTimer::singleShot(0, this, [this, message, cell] {
+            if (cell) grid_->setCurrentIndex(table_->index(cell->row, cell->column));
+            prompts_.Message(MessageKind::Error, message);
+        });
     };
     connect(table_.get(), &QAbstractItemModel::dataChanged, this, [this] {
         ShowSummary();

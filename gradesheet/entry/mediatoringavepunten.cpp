@@ -223,6 +223,14 @@ bool IngavePuntenView::MoveRow(int step) {
     return true;
 }
 
+void IngavePuntenView::MoveAfterEntry(int step) {
+    const QModelIndex current = currentIndex();
+    auto* table = qobject_cast<TMediatorIngavePunten*>(model());
+    if (!current.isValid() || !table) return;
+    const int row = table->Grid().RowAfterEntry(current.row(), current.column(), step);
+    if (row != current.row()) setCurrentIndex(table->index(row, current.column()));
+}
+
 void IngavePuntenView::keyPressEvent(QKeyEvent* event) {
     if (state() != QAbstractItemView::EditingState) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -248,8 +256,8 @@ void IngavePuntenView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     switch (hint) {
         case QAbstractItemDelegate::EditNextItem:
-        case QAbstractItemDelegate::SubmitModelCache: MoveRow(1); break;
-        case QAbstractItemDelegate::EditPreviousItem: MoveRow(-1); break;
+        case QAbstractItemDelegate::SubmitModelCache: MoveAfterEntry(1); break;
+        case QAbstractItemDelegate::EditPreviousItem: MoveAfterEntry(-1); break;
         default: break;
     }
 }

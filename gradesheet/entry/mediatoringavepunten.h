@@ -71,8 +71,9 @@ private:
 };
 
 /// The grid view: Enter and Tab move down the column (Shift+Tab up), Tab on
-/// the last row leaves the grid; Ctrl+V pastes into the current row's
-/// comment (OnPaste with the row).
+/// the last row leaves the grid; an entry the grid refused keeps the cursor
+/// on its cell; Ctrl+V pastes into the current row's comment (OnPaste with
+/// the row).
 class IngavePuntenView : public QTableView {
     Q_OBJECT
 public:
@@ -95,6 +96,9 @@ private:
     QWidget* OpenEditor() const;
     /// Moves the current cell one row down or up; false at the end.
     bool MoveRow(int step);
+    /// Moves the current cell on after typing in it ended with a step, as
+    /// the grid's rules say (a refused entry stays).
+    void MoveAfterEntry(int step);
 };
 
 }  // namespace gradesheet

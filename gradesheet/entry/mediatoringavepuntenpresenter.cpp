@@ -134,6 +134,7 @@ std::string MediatorIngavePuntenPresenter::ValidateTypedMark() {
     const int row = pendingRow_;
     const int column = pendingColumn_;
     DropPending();
+    refused_.reset();
     TDisplayPuntenIngave* r = Row(row);
     if (!r) return {};
     if (column == kOpmerking) {
@@ -147,9 +148,17 @@ std::string MediatorIngavePuntenPresenter::ValidateTypedMark() {
         for (const std::string& code : AfwezigCodes())
             if (opf::SameText(code, text)) r->SetAfwezigheid(code);
     } else if (column >= 1 && column < kAfwezig) {
-        return ValidateMark(*r, text);
+        std::string refused = ValidateMark(*r, text);
+        if (!refused.empty()) refused_ = Cell{row, column};
+        return refused;
     }
     return {};
+}
+
+int MediatorIngavePuntenPresenter::RowAfterEntry(int row, int column, int step) const {
+    if (refused_ == Cell{row, column}) return row;
+    const int next = row + step;
+    return next < 0 || next >= RowCount() ? row : next;
 }
 
 std::string MediatorIngavePuntenPresenter::ValidateMark(TDisplayPuntenIngave& row,

@@ -4,6 +4,7 @@
 // cell shows and offers for editing, which keys a mark cell takes, and how a
 // typed text becomes a mark, an absence code or a comment.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,21 @@ public:
     ///   nothing.
     std::string ValidateTypedMark();
 
+    /// A cell of the grid.
+    struct Cell {
+        int row = -1;
+        int column = -1;
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+    /// The cell of the last entry validated when it was refused, until the
+    /// next entry: the cursor belongs there, so that the correction typed
+    /// next reaches the pupil it was meant for.
+    const std::optional<Cell>& RefusedCell() const { return refused_; }
+    /// The row the cursor goes to when typing in `row` ends with a step down
+    /// (1) or up (-1): that row itself when its entry was just refused, else
+    /// the next row that way, or the same row at either end of the grid.
+    int RowAfterEntry(int row, int column, int step) const;
+
 private:
     std::string ValidateMark(TDisplayPuntenIngave& row, const std::string& text);
 
@@ -99,6 +115,7 @@ private:
     std::string pendingText_;
     int pendingRow_ = -1;
     int pendingColumn_ = -1;
+    std::optional<Cell> refused_;
 };
 
 }  // namespace gradesheet

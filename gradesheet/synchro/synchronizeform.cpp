@@ -10,10 +10,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "gradesheet/base/dpiscale.h"
 #include "gradesheet/base/initform.h"
+#include "gradesheet/base/qtprompts.h"
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/login/websiteloginform.h"
 #include "gradesheet/synchro/synchroviews.h"
@@ -185,7 +187,16 @@ void TSynchronizeForm::UpdateFromPresenter() {
     // The stage decides the page: the other one is not chosen by hand.
     pages_->setTabEnabled(1 - page, false);
     synchronize_->setText(presenter_.ButtonCaption());
-    synchronize_->setEnabled(presenter_.ButtonEnabled());
+    const bool enabled = presenter_.ButtonEnabled();
+    // A stage that is not ready switches the main button off. Qt would move
+    // the focus it holds on to "Sluiten", which then takes Return for itself:
+    // the focus goes to the stage's plan instead, so the main button stays the
+    // one Return presses once the stage is ready.
+    if (!enabled && focusWidget() == synchronize_) {
+        QTreeView* plan = page == 0 ? groepTree_ : leerlingTree_;
+        plan->setFocus(Qt::OtherFocusReason);
+    }
+    synchronize_->setEnabled(enabled);
     const QModelIndex current = groepIcons_->mapToSource(groepTree_->currentIndex());
     rename_->setEnabled(presenter_.CanRename(current));
     addGroep_->setEnabled(presenter_.CanAddGroep());
@@ -209,9 +220,10 @@ void TSynchronizeForm::ShowStatus(const std::string& text) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void ExecuteSynchronize(QWidget* parent, Prompts& prompts, bool hasGroups) {
+void ExecuteSynchronize(QWidget* opener, Prompts& prompts, bool hasGroups) {
     model::TEnvironment* settings = model::GetEnvironment();
     if (!settings) return;
+    QWidget* parent = WindowInUse(opener);
     SynchronizePresenter presenter(*settings, prompts, QtLoginDialog(prompts, parent), {},
                                    ProcessingFormHook());
     TSynchronizeForm form(presenter, parent);

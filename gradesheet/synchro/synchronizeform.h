@@ -63,9 +63,12 @@ private:
     TSyncIconProxy* leerlingIcons_ = nullptr;
 };
 
-/// Opens the synchronisation window for the current grade book: on the
-/// pupil page when the grade book has groups already, else on the group
-/// page. Logs in with the process settings (the login dialog when needed).
-void ExecuteSynchronize(QWidget* parent, Prompts& prompts, bool hasGroups);
+/// Opens the synchronisation window for the current grade book, modal over
+/// the window in use (WindowInUse(opener)): on the pupil page when the grade
+/// book has groups already, else on the group page. Logs in with the process
+/// settings (the login dialog when needed). Every road opens it through here;
+/// none puts a busy window around it, as its own website work shows busy
+/// windows over it.
+void ExecuteSynchronize(QWidget* opener, Prompts& prompts, bool hasGroups);
 
 }  // namespace gradesheet

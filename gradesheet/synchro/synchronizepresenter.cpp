@@ -5,13 +5,14 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/synchro/freshread.h"
+#include "model/freshread.h"
 #include "model/leerling.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
 #include "opf/text.h"
+#include "server/synchro/nothingoffered.h"
 #include "server/synchro/synchrobrontypes.h"
 #include "server/website/commwebsite.h"
 
@@ -31,9 +32,21 @@ const char* const kLedenNotRead =
 using model::StatusScope;
 using opf::Format;
 
-/// Says that the pupil plan has no steps, when so (after the busy window).
-void TellEmptyPlan(Prompts& prompts, const server::TUpdateLeerlingen* plan) {
-    if (plan && plan->Actions().Count() == 0) {
+/// Says that the administration offers nothing, when so (after the busy window).
+void TellNothingOffered(Prompts& prompts, const server::TBronDataList* bronnen,
+                        const std::string& text) {
+    if (server::AdministrationListsNothing(bronnen))
+        prompts.Message(MessageKind::Information, text);
+}
+
+/// Says that the administration offers nothing, or else that the pupil plan has
+/// no steps, when so (after the busy window).
+void TellLeerlingPlan(Prompts& prompts, const server::TUpdateLeerlingen* plan,
+                      const std::string& nothingOffered) {
+    if (!plan) return;
+    if (plan->AdministrationListsNothing()) {
+        TellNothingOffered(prompts, plan->Bronnen(), nothingOffered);
+    } else if (plan->Actions().Count() == 0) {
         prompts.Message(MessageKind::Information,
                         "De leerlinggegevens in het scorelonje zijn correct,\ner is geen "
                         "bijkomende synchronizatie nodig.");
@@ -41,8 +54,8 @@ void TellEmptyPlan(Prompts& prompts, const server::TUpdateLeerlingen* plan) {
 }
 
 /// Tells the records the website no longer holds, once, after the busy window.
-void TellGone(Prompts& prompts, const std::vector<std::string>& gone) {
-    if (!gone.empty()) prompts.Message(MessageKind::Information, GoneMessage(gone));
+void TellGone(Prompts& prompts, const model::TGoneRecords& gone) {
+    if (!gone.Empty()) prompts.Message(MessageKind::Information, gone.Message());
 }
 
 }  // namespace
@@ -103,14 +116,15 @@ bool SynchronizePresenter::PrepareGroepen() {
     StatusScope status("Ophalen klassen en groepen");
     auto comm = Connect();
     if (!comm) return false;
-    std::vector<std::string> gone;
+    const int year = SynchronizeSchoolYear(opf::Now());
+    model::TGoneRecords gone;
     bool bookRead = false;
     try {
         RunBusy(busy_, "Ophalen klassen en groepen", [&] {
             // Another computer may have made these groups since the book was read.
-            if (model::TScorelon* book = model::GetScorelon()) ReadGroepenAfresh(*book, gone);
+            if (model::TScorelon* book = model::GetScorelon())
+                gone = model::ReadScorelonAfresh(*book, false);
             bookRead = true;
-            const int year = SynchronizeSchoolYear(opf::Now());
             auto bronnen = comm->GetBronnen(year);
             auto lesGroepen = comm->GetGroepen(year);
             TakeGroepData(std::move(bronnen), std::move(lesGroepen));
@@ -123,6 +137,8 @@ bool SynchronizePresenter::PrepareGroepen() {
         return false;
     }
     TellGone(prompts_, gone);
+    TellNothingOffered(prompts_, bronnen_.get(),
+                       server::NoGroupsOfferedText(comm->SchoolDataUser(), year));
     return true;
 }
 
@@ -159,17 +175,15 @@ bool SynchronizePresenter::PrepareLeerlingen() {
     leerlingTree_->SetSubject(nullptr);
     bronTree_->SetSubject(nullptr);
     leerlingPlan_.reset();
-    std::vector<std::string> gone;
+    model::TGoneRecords gone;
     bool bookRead = false;
     try {
         std::unique_ptr<server::TBronDataList> bronnen;
         std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen;
         RunBusy(busy_, "Ophalen groepen en leerlingen", [&] {
             // Another computer may have made groups and memberships since.
-            if (model::TScorelon* book = model::GetScorelon()) {
-                ReadGroepenAfresh(*book, gone);
-                ReadLedenAfresh(*book, gone);
-            }
+            if (model::TScorelon* book = model::GetScorelon())
+                gone = model::ReadScorelonAfresh(*book, true);
             bookRead = true;
             // The sources the group page fetched serve the pupil page as well.
             if (!bronnen_) bronnen = comm->GetBronnen(SynchronizeSchoolYear(opf::Now()));
@@ -185,7 +199,9 @@ bool SynchronizePresenter::PrepareLeerlingen() {
             PlanLeerlingen(std::move(bronnen), std::move(leerlingen));
         });
         TellGone(prompts_, gone);
-        TellEmptyPlan(prompts_, leerlingPlan_.get());
+        TellLeerlingPlan(
+            prompts_, leerlingPlan_.get(),
+            server::NoGroupsOfferedText(comm->SchoolDataUser(), SynchronizeSchoolYear(opf::Now())));
     } catch (const std::exception& e) {
         TellGone(prompts_, gone);
         ReportFailure(
@@ -200,7 +216,9 @@ void SynchronizePresenter::TakeLeerlingData(
     std::unique_ptr<server::TBronDataList> bronnen,
     std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen) {
     PlanLeerlingen(std::move(bronnen), std::move(leerlingen));
-    TellEmptyPlan(prompts_, leerlingPlan_.get());
+    TellLeerlingPlan(
+        prompts_, leerlingPlan_.get(),
+        server::NoGroupsOfferedText(settings_.SyncUser(), SynchronizeSchoolYear(opf::Now())));
 }
 
 void SynchronizePresenter::PlanLeerlingen(
@@ -303,6 +321,9 @@ bool SynchronizePresenter::RunLeerlingen() {
         failed = true;
     }
     failed = !Save() || failed;
+    // The sources the website deleted leave their groups: no later plan, here
+    // or in another window, offers their removal again.
+    leerlingPlan_->LetGoRemovedBronnen();
     if (result >= 1) SynchronizeLeerlingIDs();
     Changed();
     const int errors = leerlingPlan_->ErrorCount();

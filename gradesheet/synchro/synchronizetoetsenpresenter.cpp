@@ -6,7 +6,6 @@
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
-#include "gradesheet/synchro/freshread.h"
 #include "model/baseopf.h"
 #include "model/berekentoets.h"
 #include "model/bron.h"
@@ -33,15 +32,11 @@ bool HasRapportPeriodes(model::TBronSubType type) {
     return type == model::bstKlas || type == model::bstKlasgroep || type == model::bstLesEenheid;
 }
 
-/// Reads the list again from the website, which other computers change too
-/// (what is gone there stays here, as before). A grade book of the local
-/// database is this computer's alone: its list is read only when it was not
-/// read whole before.
-void ReadListAfresh(model::TBaseObjectList& list) {
-    if (model::RemoteMode())
-        ReadAfresh(list);
-    else if (list.ObjectState() != opf::posClean)
-        list.Read();
+/// Reads the list unless it was read whole before. In remote mode the grade
+/// sheet has read the group afresh right before it opened the dialog (the
+/// book may be open on two computers): the lists are the website's newest.
+void ReadUnlessClean(model::TBaseObjectList& list) {
+    if (list.ObjectState() != opf::posClean) list.Read();
 }
 
 /// Whether the column is stored on the website (so it has sources to read).
@@ -108,15 +103,14 @@ bool SynchronizeToetsenPresenter::Prepare(model::TGroep* groep, model::TVak* vak
     std::vector<std::unique_ptr<server::TRapportPeriodeDataList>> periodes;
     try {
         RunBusy(busy_, "Ophalen rapportperiodes", [&] {
-            // Another computer may have changed the group's sources or made
-            // report columns since they were read here: the plan is built on
-            // what the website holds now.
-            ReadListAfresh(groep->Bronnen());
+            // The plan is built on the group's sources and the report columns
+            // with their period sources.
+            ReadUnlessClean(groep->Bronnen());
             for (model::TBaseToets* toets : groep->Toetsen()) {
                 auto* rapport = dynamic_cast<model::TBerekenToets*>(toets);
                 if (rapport && rapport->Vak() == vak && rapport->HasRapportPeriode() &&
                     OnTheWebsite(*rapport))
-                    ReadListAfresh(rapport->PeriodeBronnen());
+                    ReadUnlessClean(rapport->PeriodeBronnen());
             }
             for (model::TBron* bron : groep->Bronnen()) {
                 if (!HasRapportPeriodes(bron->BronSubType())) {

@@ -145,7 +145,7 @@ std::string TDisplaySelectKlasVakken::GetMissingKlassen() const {
 
 std::string UploadWaardeText(double punt) {
     if (punt == -1) return {};
-    if (punt >= 0) return model::PuntToStr(opf::Fixed::FromDouble(punt));
+    if (punt >= 0) return model::FixedToUserText(opf::Fixed::FromDouble(punt), 4);
     const double code = -punt;
     if (code >= 1 && code <= 255 && code == std::floor(code))
         return model::Win1252ToUTF8(std::string(1, static_cast<char>(static_cast<int>(code))));

@@ -99,9 +99,11 @@ public:
     std::string GetMissingKlassen() const;
 };
 
-/// The text a mark to send shows: empty for -1 (no mark), the mark as the
-/// user reads numbers for 0 or more, the absence letter for any other
-/// negative value (minus its character code).
+/// The text a mark to send shows: empty for -1 (no mark); for 0 or more the
+/// mark as it travels, with each of its (at most four) decimals and the
+/// user's separator, so that 75.625 reads 75,625 and an editor opened and
+/// left on it changes nothing; the absence letter for any other negative
+/// value (minus its character code).
 std::string UploadWaardeText(double punt);
 /// Reads what the teacher typed as a mark to send: blank is no mark (-1), one
 /// letter an absence code (minus the code of its capital), a number of 0 or

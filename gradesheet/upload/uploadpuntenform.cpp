@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -75,6 +77,21 @@ public:
 
 private:
     std::function<void(int row)> clicked_;
+};
+
+/// The marks grid's view: Tab and Shift+Tab after a value the grid refused
+/// keep the cursor on its cell, so that the correction typed next reaches
+/// the same pupil.
+class UploadPuntenView : public QTableView {
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const auto* list = qobject_cast<const TObjectListModel*>(model());
+        const bool moves = hint == QAbstractItemDelegate::EditNextItem ||
+                           hint == QAbstractItemDelegate::EditPreviousItem;
+        if (moves && list && list->RefusedCell().isValid() && list->RefusedCell() == currentIndex())
+            hint = QAbstractItemDelegate::NoHint;
+        QTableView::closeEditor(editor, hint);
+    }
 };
 
 /// The marks grid: pupil, class and number as read, the mark (a percentage)
@@ -147,7 +164,7 @@ TUploadPuntenForm::TUploadPuntenForm(UploadPuntenPresenter& presenter, QWidget* 
     puntenLabel_ = new QLabel("De volgende punten worden doorgestuurd naar het rapport");
     gridModel_ = new TMediatorUploadPunten(this);
     gridModel_->SetSubject(&presenter_.Rows());
-    grid_ = new QTableView();
+    grid_ = new UploadPuntenView();
     grid_->setModel(gridModel_);
     grid_->verticalHeader()->hide();
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -165,7 +182,14 @@ TUploadPuntenForm::TUploadPuntenForm(UploadPuntenPresenter& presenter, QWidget* 
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + DesignScaleY(8));
     connect(gridModel_, &TObjectListModel::EditFailed, this, [this](const QString& message) {
+        const QPersistentModelIndex refused = gridModel_->RefusedCell();
         presenter_.Prompter().Message(MessageKind::Error, message.toStdString());
+        // A click elsewhere moved the cursor before the value was refused: it
+        // goes back to the refused cell, where the correction belongs.
+        QTimer::singleShot(0, grid_, [this, refused] {
+            if (refused.isValid() && grid_->currentIndex() != refused)
+                grid_->setCurrentIndex(refused);
+        });
     });
     auto* puntenLayout = new QVBoxLayout(puntenPage);
     puntenLayout->addWidget(puntenLabel_);

@@ -128,6 +128,7 @@ bool TObjectListModel::setData(const QModelIndex& index, const QVariant& value, 
     if (!object || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
     const TListColumn& column = columns_[static_cast<std::size_t>(index.column())];
     const opf::PropertyInfo& info = *InfoOf(*object, column.property);
+    refused_ = QPersistentModelIndex();
     try {
         opf::Value v;
         if (info.kind == opf::PropKind::Boolean) {
@@ -154,10 +155,12 @@ bool TObjectListModel::setData(const QModelIndex& index, const QVariant& value, 
         object->SetPropValue(column.property, v);
     } catch (const opf::EConvertError& e) {
         opf::LogWarning("Edit of " + column.property + " refused: " + e.what());
+        refused_ = index;
         emit EditFailed(QStringLiteral("Ongeldige waarde voor %1.").arg(column.title));
         return false;
     } catch (const std::exception& e) {
         opf::LogWarning("Edit of " + column.property + " refused: " + e.what());
+        refused_ = index;
         emit EditFailed(QString::fromStdString(e.what()));
         return false;
     }

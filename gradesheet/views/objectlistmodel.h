@@ -6,6 +6,7 @@
 // through the property's setter.
 
 #include <QAbstractTableModel>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <functional>
 #include <string>
@@ -57,6 +58,10 @@ public:
     /// Sets the property through its setter; a refused value leaves the object
     /// as it was, answers false and sends EditFailed.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    /// The cell of the last edit when it was refused, until the next edit;
+    /// invalid otherwise. The cursor belongs there, so that the correction
+    /// typed next reaches the same row.
+    QModelIndex RefusedCell() const { return refused_; }
 
 signals:
     /// A setter refused an edit; message says why.
@@ -70,6 +75,7 @@ private:
     std::vector<TListColumn> columns_;
     opf::ObjectList* subject_ = nullptr;
     TextFunction text_;
+    QPersistentModelIndex refused_;
 };
 
 }  // namespace gradesheet

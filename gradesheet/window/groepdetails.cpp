@@ -1,18 +1,17 @@
 #include "gradesheet/window/groepdetails.h"
 
 #include <exception>
-#include <memory>
 #include <string>
 
 #include "model/baseopf.h"
+#include "model/berekentoets.h"
 #include "model/bron.h"
-#include "model/configuratie.h"
+#include "model/freshread.h"
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
-#include "model/util/wautils.h"
 #include "model/vak.h"
 #include "opf/log.h"
 #include "opf/object.h"
@@ -34,20 +33,7 @@ void ReadBerekenBronnen(model::TBerekenToets& toets) {
     // just read; a period the column already holds otherwise stays.
     const bool unread = toets.PeriodeBronnen().Empty();
     ReadUnlessClean(toets.PeriodeBronnen());
-    if ((unread || !toets.HasRapportPeriode()) && toets.PeriodeBronnen().Count() == 1) {
-        const model::TBron& bron = *toets.PeriodeBronnen().Items(0);
-        auto periode = std::make_unique<model::TRapportPeriode>();
-        periode->SetCode(model::UTF8Left(bron.Code(), 10));
-        periode->SetOmschrijving(model::UTF8Left(bron.Omschrijving(), 50));
-        periode->SetPE_ID(bron.BronID());
-        periode->SetObjectState(opf::posClean);
-        // The period comes from the website, not from the teacher: a column
-        // that held nothing to save still holds nothing, so that looking at
-        // the sheet never writes the column back over a newer one.
-        const opf::TPerObjectState state = toets.ObjectState();
-        toets.SetRapportPeriode(periode.release());
-        if (state == opf::posClean) toets.SetObjectState(opf::posClean);
-    }
+    model::TakeRapportPeriode(toets, unread);
     ReadUnlessClean(toets.VakOnderdeelBronnen());
 }
 
@@ -62,14 +48,12 @@ void ReadMissing(model::TGroep& groep) {
     ReadUnlessClean(groep.Punten());
 }
 
-/// Why the read failed, for the teacher: what the website said (its own
-/// message, or why it gave no reply), else the failure's text.
-std::string Reason(const std::exception& e) {
+}  // namespace
+
+std::string WhyNotRead(const std::exception& e) {
     if (std::string words = server::WebsiteWords(e); !words.empty()) return words;
     return e.what();
 }
-
-}  // namespace
 
 void ReadGroepDetails(model::TGroep& groep) {
     try {
@@ -77,7 +61,7 @@ void ReadGroepDetails(model::TGroep& groep) {
     } catch (const std::exception& e) {
         opf::LogError("Reading the group \"" + groep.Omschrijving() + "\" failed: " + e.what());
         model::RaiseScorelonError("De gegevens van de groep \"" + groep.Omschrijving() +
-                                  "\" konden niet gelezen worden: " + Reason(e));
+                                  "\" konden niet gelezen worden: " + WhyNotRead(e));
     }
 }
 

@@ -2,6 +2,9 @@
 
 // What selecting a group in the grade-sheet window reads from the website.
 
+#include <exception>
+#include <string>
+
 namespace model {
 class TGroep;
 }
@@ -20,6 +23,10 @@ namespace gradesheet {
 /// when it did not answer); the failure as it was goes to the log; what was
 /// read stays.
 void ReadGroepDetails(model::TGroep& groep);
+
+/// Why a read of the group failed, for the teacher: what the website said
+/// (its own message, or why it gave no reply), else the failure's text.
+std::string WhyNotRead(const std::exception& e);
 
 /// Takes every mark of the group whose deletion was saved (posDeleted) out
 /// of the group's view and frees it from the grade book's list.

@@ -102,14 +102,11 @@ void PuntenPresenter::Execute(SheetAction action) {
         case SheetAction::IngavePunten: IngavePunten(); break;
         case SheetAction::EditToets: EditSelectedToets(); break;
         case SheetAction::CopyIngaveToets: CopyIngaveToets(); break;
-        case SheetAction::UploadPunten:
-            if (auto* bereken = dynamic_cast<model::TBerekenToets*>(selected_);
-                bereken && ReadAfresh(bereken, true) && dialogs_.uploadPunten(*bereken))
-                Changed();
-            break;
+        case SheetAction::UploadPunten: UploadPunten(); break;
         case SheetAction::ImportToetsen:
-            ReadAfresh(nullptr, false);
-            if (groep_ && vak_ && dialogs_.importToetsen(*groep_, *vak_)) {
+            // The report-column dialog plans from the group as read here.
+            if (ReadAfresh(nullptr, false) && groep_ && vak_ &&
+                dialogs_.importToetsen(*groep_, *vak_)) {
                 FillVakToetsen();
                 Rebuild(selected_);
             }
@@ -135,6 +132,8 @@ void PuntenPresenter::Execute(SheetAction action) {
 // Subjects ------------------------------------------------------------------
 
 void PuntenPresenter::AddVak() {
+    // The subject dialog refuses a name the group's subjects have already.
+    if (!ReadAfresh(nullptr, false)) return;
     model::TGroep* groep = groep_;
     if (!groep) return;
     model::TVak* vak = groep->Vakken().AddNew(true);
@@ -161,6 +160,7 @@ void PuntenPresenter::AddVak() {
 
 void PuntenPresenter::EditVak() {
     model::TVak* vak = vak_;
+    if (!ReadAfresh(nullptr, false) || !vak_ || vak_ != vak) return;
     if (dialogs_.editVak(*vak) && vak_ == vak) {
         ProcessingScope busy("Puntenblad bewaren");
         vak->Save();
@@ -170,6 +170,8 @@ void PuntenPresenter::EditVak() {
 
 void PuntenPresenter::DeleteVak() {
     model::TVak* vak = vak_;
+    // Planned from the website: a subject that holds a column there stays.
+    if (!ReadAfresh(nullptr, false) || !vak_ || vak_ != vak) return;
     if (!vakToetsen_.Empty()) {
         prompts_.Message(MessageKind::Warning,
                          "Dit puntenblad kan niet verwijderd worden: er zijn nog toetsen aanwezig");
@@ -198,6 +200,9 @@ void PuntenPresenter::DeleteVak() {
 
 template <class T>
 void PuntenPresenter::AddToets() {
+    // The dialog refuses a code the subject has already, and the formula
+    // list offers the columns the website holds.
+    if (!ReadAfresh(nullptr, false) || !vak_) return;
     model::TGroep* groep = groep_;
     model::TVak* vak = vak_;
     auto toets = std::make_unique<T>();
@@ -230,7 +235,8 @@ bool PuntenPresenter::EditToets(model::TBaseToets& toets) {
 
 void PuntenPresenter::EditSelectedToets() {
     model::TBaseToets* toets = selected_;
-    if (!ReadAfresh(toets, false)) return;
+    // A new maximum of an entered column rescales its marks: the website's.
+    if (!ReadAfresh(toets, dynamic_cast<model::TIngaveToets*>(toets) != nullptr)) return;
     // The dialogs make the totals their change reaches unsent themselves.
     if (!EditToets(*toets)) return;
     // A changed date moves the column; the list is built again.
@@ -239,6 +245,9 @@ void PuntenPresenter::EditSelectedToets() {
 
 void PuntenPresenter::DeleteToets() {
     model::TBaseToets* toets = selected_;
+    // Planned from the website: the totals that use the column there, and
+    // every mark it holds for the column.
+    if (!ReadAfresh(toets, true)) return;
     std::string reason;
     if (!toets->CanDelete(reason)) {
         prompts_.Message(MessageKind::Information,
@@ -273,7 +282,7 @@ void PuntenPresenter::IngavePunten() {
     const bool saved = dialogs_.ingavePunten(*toets);
     // Deleted on the website while the marks were typed: the sheet lets it go.
     if (selected_ == toets && toets->ObjectState() == opf::posDeleted) {
-        LetGo({toets});
+        LetGo(*toets, true);
         return;
     }
     if (!saved) return;
@@ -291,7 +300,21 @@ void PuntenPresenter::IngavePunten() {
         prompts_.Message(MessageKind::Warning, UnsendFailureText(failed, "De punten zijn bewaard"));
 }
 
+void PuntenPresenter::UploadPunten() {
+    auto* bereken = dynamic_cast<model::TBerekenToets*>(selected_);
+    if (!bereken || !ReadAfresh(bereken, true)) return;
+    const bool sent = dialogs_.uploadPunten(*bereken);
+    // Deleted on the website while the window was open: the window told
+    // the teacher, and the column leaves the sheet.
+    if (selected_ == bereken && bereken->ObjectState() == opf::posDeleted) {
+        LetGo(*bereken, false);
+        return;
+    }
+    if (sent) Changed();
+}
+
 void PuntenPresenter::CopyIngaveToets() {
+    if (!ReadAfresh(selected_, false)) return;
     const std::vector<model::TBaseToets*> chosen = dialogs_.selectToetsen(vakToetsen_);
     if (!chosen.empty()) dialogs_.copyKolommen(chosen);
 }

@@ -1,8 +1,9 @@
 // The grade sheet on two computers: before a window opened from the sheet
-// plans or sends, the columns (and the marks) it works from are read afresh
-// from the website, and columns deleted on the other computer leave the sheet.
+// plans or shows what it will write, the group is read afresh from the
+// website (model/freshread.h), and what another computer deleted leaves the
+// sheet, told once.
 
-#include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,11 @@
 #include "gradesheet/window/puntenpresenter.h"
 #include "model/berekentoets.h"
 #include "model/freshread.h"
+#include "model/gonenotes.h"
 #include "model/gonerecords.h"
-#include "model/punt.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
+#include "opf/log.h"
 
 namespace gradesheet {
 
@@ -34,65 +36,59 @@ std::vector<model::TBaseToets*> PuntenKolommen(model::TBaseToets& toets) {
     return kolommen;
 }
 
-std::string Kolom(const model::TBaseToets& toets) {
-    return toets.Code() + " \"" + toets.Omschrijving() + "\"";
-}
-
 }  // namespace
 
 bool PuntenPresenter::ReadAfresh(model::TBaseToets* toets, bool punten) {
     model::TGroep* groep = groep_;
-    if (!groep || !model::RemoteMode()) return true;
-    std::vector<model::TBaseToets*> gone;
-    {
-        ProcessingScope busy("Gegevens van de website ophalen");
-        gone = model::ReadToetsenAfresh(*groep);
-        // A column the other computer made brings its sources along.
-        ReadGroepDetails(*groep);
-        const auto isGone = [&gone](model::TBaseToets* kolom) {
-            return std::find(gone.begin(), gone.end(), kolom) != gone.end();
-        };
-        if (punten && toets && !isGone(toets))
-            for (model::TBaseToets* kolom : PuntenKolommen(*toets))
-                if (!isGone(kolom)) model::ReadPuntenAfresh(*kolom);
-        DropDeletedPunten(*groep);
+    if (!groep || !model::FreshReadOffered()) return true;
+    // Whatever is let go below, the sheet forgets it at once (it watches
+    // the group, the subject and the selected column): only what it still
+    // points at is used afterwards.
+    const bool toetsSelected = toets && toets == selected_;
+    const std::string naam = groep->Omschrijving();
+    model::TGoneRecords gone;
+    bool read = false;
+    try {
+        ProcessingScope busy("Gegevens van groep \"" + naam + "\" van de website ophalen");
+        gone = model::ReadGroepAfresh(
+            *groep, punten && toets ? PuntenKolommen(*toets) : std::vector<model::TBaseToets*>{});
+        read = true;
+    } catch (const std::exception& e) {
+        opf::LogError("Reading the group \"" + naam + "\" afresh failed: " + e.what());
+        prompts_.Message(MessageKind::Error,
+                         "Het venster werd niet geopend: de gegevens van de groep \"" + naam +
+                             "\" konden niet opnieuw van de website gelezen worden:\n" +
+                             WhyNotRead(e));
     }
-    const bool kept = std::find(gone.begin(), gone.end(), toets) == gone.end();
-    LetGo(gone);
-    // Columns the other computer made or changed show as the website holds them.
-    FillVakToetsen();
-    Rebuild(kept ? toets : nullptr);
-    return kept;
+    ShowAfresh();
+    if (!gone.Empty()) prompts_.Message(MessageKind::Information, gone.Message());
+    return read && groep_ && (!toetsSelected || selected_);
 }
 
-void PuntenPresenter::LetGo(const std::vector<model::TBaseToets*>& gone) {
-    if (gone.empty() || !groep_) return;
-    model::TGroep& groep = *groep_;
-    std::string names;
-    for (model::TBaseToets* toets : gone) {
-        names += "\n" + Kolom(*toets);
-        // Told here, with what the sheet does with it.
-        model::TakeGone(*toets);
-        // Its marks went with it on the website, or stay there without it:
-        // either way the sheet has nothing more to show or send of them.
-        for (model::TBasePunt* punt : groep.Punten())
-            if (punt->Toets() == toets) punt->SetObjectState(opf::posDeleted);
-        vakToetsen_.Remove(toets);
+void PuntenPresenter::ShowAfresh() {
+    if (!groep_) {
+        Changed();
+        return;
     }
-    DropDeletedPunten(groep);
-    for (model::TBaseToets* toets : gone) {
-        toets->SetObjectState(opf::posDeleted);
-        groep.Toetsen().Remove(toets);
+    // Memberships, subjects and columns as the website holds them now.
+    FillDisplayLeden(groep_->Leden(), rows_);
+    if (!vak_ && !groep_->Vakken().Empty()) {
+        SelectVak(groep_->Vakken().Items(0));
+        return;
     }
+    FillVakToetsen();
     Rebuild(selected_);
-    prompts_.Message(MessageKind::Information,
-                     gone.size() == 1
-                         ? "Deze kolom staat niet meer op de website: ze werd op een andere "
-                           "computer verwijderd en verdwijnt van het puntenblad." +
-                               names
-                         : "Deze kolommen staan niet meer op de website: ze werden op een andere "
-                           "computer verwijderd en verdwijnen van het puntenblad." +
-                               names);
+}
+
+void PuntenPresenter::LetGo(model::TBaseToets& toets, bool tell) {
+    model::TScorelon* book = model::GetScorelon();
+    if (!book) return;
+    model::TGoneRecords gone;
+    // A save that found it gone noted it: the sheet tells it here.
+    model::TakeGone(toets);
+    model::LetGoToets(*book, toets, gone);
+    Rebuild(selected_);
+    if (tell) prompts_.Message(MessageKind::Information, gone.Message());
 }
 
 }  // namespace gradesheet

@@ -161,6 +161,9 @@ void PuntenPresenter::AskForVak() {
     if (canImport && choice == 0) {
         if (settings_.IsLocal())
             model::RaiseScorelonError("Kan geen vakken ophalen zonder verbinding met server");
+        // Another computer may have imported them meanwhile: the import
+        // plans from the subjects the website holds.
+        if (!ReadAfresh(nullptr, false) || groep_ != groep) return;
         if (dialogs_.importVakken(*groep) && groep_ == groep && !groep->Vakken().Empty())
             SelectVak(groep->Vakken().Items(0));
     } else if (choice == create && dialogs_.editVak) {

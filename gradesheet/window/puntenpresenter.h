@@ -136,8 +136,17 @@ private:
     void EditSelectedToets();
     void DeleteToets();
     void IngavePunten();
+    void UploadPunten();
+    /// Reads the group afresh before a window opens (with `punten` also the
+    /// marks `toets` shows, `toets` being the selected column or nullptr),
+    /// shows it as read and tells once what was let go, or that the read
+    /// failed and why. Answers whether the window may open: the read
+    /// succeeded, and the group and the selected column are still there.
     bool ReadAfresh(model::TBaseToets* toets, bool punten);
-    void LetGo(const std::vector<model::TBaseToets*>& gone);
+    void ShowAfresh();
+    /// Lets go a column deleted elsewhere that a window found gone (it is
+    /// posDeleted), with its marks; tells the teacher unless the window did.
+    void LetGo(model::TBaseToets& toets, bool tell);
     void CopyIngaveToets();
     void ToggleTrimester(SheetAction action);
     void TogglePuntBron(SheetAction action);

@@ -28,7 +28,7 @@ std::string NumberText(double value) {
 }  // namespace
 
 opf::Fixed RapportPercentage(opf::Fixed waarde, opf::Fixed maximum) {
-    return waarde / maximum * opf::Fixed(100);
+    return waarde * opf::Fixed(100) / maximum;
 }
 
 std::string Win1252JSONString(std::string_view utf8) {

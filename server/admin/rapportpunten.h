@@ -9,12 +9,12 @@ namespace server {
 
 class TPuntDataList;
 
-/// A mark as the report takes it: `waarde` divided by `maximum`, times 100,
-/// in the model's fixed-point arithmetic (each step rounded to four
-/// decimals, exact halves to even). The quotient's four decimals leave at
-/// most two in the percentage, so what travels is what the upload window
-/// shows: 8.3 of 20 is 41.5, never 41.50000000000001. Throws
-/// opf::EZeroDivide for a maximum of 0.
+/// A mark as the report takes it: `waarde` as a percentage of `maximum`, in
+/// the model's fixed-point arithmetic. The mark is multiplied by 100 first
+/// (exact) and then divided, so the one rounding is that of the percentage
+/// to four decimals (exact halves to even): 60.5 of 80 is 75.625, 1 of 3 is
+/// 33.3333, and 8.3 of 20 is 41.5, never the 41.50000000000001 of floating
+/// point. Throws opf::EZeroDivide for a maximum of 0.
 opf::Fixed RapportPercentage(opf::Fixed waarde, opf::Fixed maximum);
 
 /// A JSON string literal (with its quotes) of UTF-8 text converted to the

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "model/gonerecords.h"
+#include "model/gonenotes.h"
 #include "model/scorelon.h"
 #include "opf/log.h"
 #include "opf/object.h"
@@ -286,12 +286,7 @@ std::string TRESTVisitorUpdate::SameRecordText(const Json&) const {
 bool TRESTVisitorUpdate::OwnerOnWebsite(TWebSiteComm&, const Json&) { return true; }
 
 void TRESTVisitorUpdate::RecordGone(TWebSiteComm&, const Json&) {
-    model::NoteGone(*GetVisitedObject(), GoneLine());
-}
-
-std::string TRESTVisitorUpdate::GoneLine() const {
-    const opf::Object& visited = *GetVisitedObject();
-    return visited.ClassName() + " " + visited.OID();
+    model::NoteGone(*GetVisitedObject());
 }
 
 void TRESTVisitorUpdate::BeforeDelete(TWebSiteComm&) {}

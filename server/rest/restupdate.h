@@ -102,10 +102,8 @@ protected:
     /// from the website (it is then not written; the visitor notes why).
     virtual bool OwnerOnWebsite(TWebSiteComm& comm, const Json& written);
     /// A PUT whose record the website no longer holds. The base writes
-    /// nothing and notes the object gone (model::NoteGone with GoneLine).
+    /// nothing and notes the object gone (model::NoteGone).
     virtual void RecordGone(TWebSiteComm& comm, const Json& written);
-    /// The Dutch line that names the visited object in the teacher's message.
-    virtual std::string GoneLine() const;
     /// Before a DELETE: refuses (throws model::EScorelon) what the website
     /// still needs, and deletes first what the website holds that goes with
     /// the record. The base does nothing.

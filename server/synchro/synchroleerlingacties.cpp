@@ -4,6 +4,7 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/toets.h"
+#include "opf/object.h"
 
 namespace server {
 
@@ -103,7 +104,7 @@ TDeleteBronAction::TDeleteBronAction(model::TBron* bron)
 }
 
 std::string TDeleteBronAction::GetDescription() const {
-    if (!Bron()) return {};
+    if (!Bron()) return description_;
     return "Bron \"" + Bron()->Omschrijving() + "\" (" + Bron()->Code() + ") verwijderen";
 }
 
@@ -122,6 +123,14 @@ bool TDeleteBronAction::Execute() {
         }
     }
     return true;
+}
+
+void TDeleteBronAction::LetGoBron(model::TBronList& bronnen) {
+    model::TBron* bron = Bron();
+    if (!bron || bron->ObjectState() != opf::posDeleted) return;
+    description_ = GetDescription();
+    SetBron(nullptr);
+    bronnen.Remove(bron);
 }
 
 void TDeleteBronAction::ForEachOwned(const std::function<void(opf::Object&)>& fn) {

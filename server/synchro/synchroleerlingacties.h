@@ -8,6 +8,10 @@
 #include "opf/datetime.h"
 #include "server/synchro/mdlsynchro.h"
 
+namespace model {
+class TBronList;
+}
+
 /// The steps of the pupil-update plan. A date of 0 in Van means from the
 /// start of the school year, in Tot until its end (the open ends of a
 /// membership).
@@ -56,11 +60,17 @@ public:
     /// Marks the source for deletion, then runs its selected pupil steps
     /// directly until one fails (whose failure text it takes).
     bool Execute() override;
+    /// When the website deleted the source (posDeleted): takes it out of
+    /// `bronnen`, its group's list, which frees it, and forgets it; the
+    /// description stays. Does nothing otherwise.
+    void LetGoBron(model::TBronList& bronnen);
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
 private:
     std::unique_ptr<TLeerlingActionList> leerlingActies_;
+    /// The description, kept once the source was let go.
+    std::string description_;
 };
 
 class TAddLeerlingAction;

@@ -3,6 +3,7 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "opf/log.h"
+#include "server/synchro/nothingoffered.h"
 #include "server/synchro/synchrobrontypes.h"
 
 namespace server {
@@ -238,7 +239,14 @@ void TUpdateLeerlingen::Prune(TUpdateGroepAction& step) {
     }
 }
 
+bool TUpdateLeerlingen::AdministrationListsNothing() const {
+    return server::AdministrationListsNothing(bronnen_);
+}
+
 void TUpdateLeerlingen::PlanBronnen(model::TGroep& groep, TUpdateGroepAction& step) {
+    // A source is removed because the administration dropped it from what it
+    // lists; one that lists nothing was read wrongly and drops nothing.
+    if (AdministrationListsNothing()) return;
     const opf::DateTime gisteren = opf::Today().AddDays(-1);
     for (model::TBron* bron : groep.Bronnen()) {
         if (bron->BronSubType() == model::bstOnbekend) continue;
@@ -254,6 +262,17 @@ void TUpdateLeerlingen::PlanBronnen(model::TGroep& groep, TUpdateGroepAction& st
                 removal->LeerlingActies().Add(
                     new TLeerlingUitGroepAction(leerling, gisteren, &groep));
             }
+        }
+    }
+}
+
+void TUpdateLeerlingen::LetGoRemovedBronnen() {
+    for (TSynchronizeAction* action : Actions()) {
+        auto* step = dynamic_cast<TUpdateGroepAction*>(action);
+        if (!step || !step->Groep()) continue;
+        for (TBronAction* bronStep : step->BronActies()) {
+            auto* removal = dynamic_cast<TDeleteBronAction*>(bronStep);
+            if (removal) removal->LetGoBron(step->Groep()->Bronnen());
         }
     }
 }

@@ -62,17 +62,28 @@ public:
 
     /// For every group of the current grade book: the pupil steps, then the
     /// source removals; a group step without any is dropped. Empty source
-    /// and member lists are read first. A pupil the grade book lacks is read
-    /// from the website by its LL_ID ("SearchLeerlingID") and added to the
-    /// grade book; throws model::EScorelon ("Kon leerling met ID ...") when
-    /// it is not found. An exception leaves Build without the group's step.
+    /// and member lists are read first. An administration that lists no
+    /// source at all (AdministrationListsNothing) makes no removal. A pupil
+    /// the grade book lacks is read from the website by its LL_ID
+    /// ("SearchLeerlingID") and added to the grade book; throws
+    /// model::EScorelon ("Kon leerling met ID ...") when it is not found. An
+    /// exception leaves Build without the group's step.
     void Build() override;
 
     /// Plans the pupil steps of the group into the step.
     void PlanLeerlingen(model::TGroep& groep, TUpdateGroepAction& step);
     /// Plans a removal (with its out-of-group steps dated yesterday) for
-    /// every local source the administration no longer lists.
+    /// every local source the administration no longer lists while it still
+    /// lists others; none when it lists nothing.
     void PlanBronnen(model::TGroep& groep, TUpdateGroepAction& step);
+    /// Whether Bronnen holds no source at all: then no source is removed.
+    bool AdministrationListsNothing() const;
+    /// After the save that followed Execute: every source a removal step of
+    /// this plan marked and the website deleted (posDeleted) leaves its
+    /// group's list and is freed; the step keeps its description. Without
+    /// this the group would still hold the source, and every later plan
+    /// would offer its removal again.
+    void LetGoRemovedBronnen();
     /// Not part of Build: takes pupils out of the group on the date their
     /// listing ended, when it ended before today (not on 30 June) and their
     /// membership is open or ends after today.

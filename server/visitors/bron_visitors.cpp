@@ -94,20 +94,35 @@ std::string TVisBron_ReadList::GetQuery() {
 void TVisBron_ReadList::JSONToObject(const Json& json) {
     auto& list = static_cast<model::TBronList&>(*GetVisitedObject());
     const std::int64_t id = RecordID(json, Resource(), "ID");
+    if (!BronListTakes(list, GetString(json, "SubType", "bstOnbekend"))) return;
+    bool made = false;
+    MapBronRecord(json, PlaceBron(id, list, Scorelon(), made));
+}
+
+void MapBronRecord(const Json& json, model::TBron& bron) {
+    ReadJSONFields(json, bron, BronReadFields());
+    bron.SetObjectState(opf::posClean);
+}
+
+bool BronListTakes(const model::TBronList& list, const std::string& subType) {
     const auto& subTypeNames =
         model::TBron::StaticClassInfo().FindProperty("BronSubType")->enumNames;
-    const int subType = EnumIndexOf(subTypeNames, GetString(json, "SubType", "bstOnbekend"));
-    if (subType < 0 || !list.SubTypes().Contains(static_cast<model::TBronSubType>(subType))) return;
+    const int index = EnumIndexOf(subTypeNames, subType);
+    return index >= 0 && list.SubTypes().Contains(static_cast<model::TBronSubType>(index));
+}
 
-    model::TGlobalBronList& global = Scorelon().Bronnen();
+model::TBron& PlaceBron(std::int64_t id, model::TBronList& list, model::TScorelon& scorelon,
+                        bool& made) {
+    model::TGlobalBronList& global = scorelon.Bronnen();
     model::TBron* bron = list.FindByID(id);
     if (!bron) bron = global.FindByID(id);
     std::unique_ptr<model::TBron> created;
+    made = !bron;
     if (!bron) {
         created = std::make_unique<model::TBron>();
+        created->SetOID(std::to_string(id));
         bron = created.get();
     }
-    ReadJSONFields(json, *bron, BronReadFields());
     if (!list.Contains(bron)) {
         // Moved, never shared: an owning list frees its items.
         std::unique_ptr<opf::Object> taken = std::move(created);
@@ -117,7 +132,7 @@ void TVisBron_ReadList::JSONToObject(const Json& json) {
         if (taken) list.Add(taken.release());
     }
     if (!global.Contains(bron)) global.Add(bron);
-    bron->SetObjectState(opf::posClean);
+    return *bron;
 }
 
 bool TVisBron_Update::AcceptVisitor(opf::Object& visited) {
@@ -139,14 +154,8 @@ void TVisBron_Update::ObjectToJSON(Json& json) {
 }
 
 bool TVisBron_Update::MapRecord(const Json& served) {
-    opf::Object& bron = *GetVisitedObject();
-    ReadJSONFields(served, bron, BronReadFields());
-    bron.SetObjectState(opf::posClean);
+    MapBronRecord(served, static_cast<model::TBron&>(*GetVisitedObject()));
     return true;
-}
-
-std::string TVisBron_Update::GoneLine() const {
-    return "bron \"" + static_cast<const model::TBron&>(*GetVisitedObject()).Omschrijving() + "\"";
 }
 
 bool TVisBron_Create::AcceptVisitor(opf::Object& visited) {

@@ -5,8 +5,10 @@
 #include "server/rest/restupdate.h"
 
 namespace model {
+class TBron;
 class TBronList;
-}
+class TScorelon;
+}  // namespace model
 
 namespace server {
 
@@ -47,7 +49,6 @@ public:
 
 protected:
     bool MapRecord(const Json& served) override;
-    std::string GoneLine() const override;
 };
 
 /// Sends a new source as an update does, with its code as "Omschrijving"
@@ -67,6 +68,21 @@ public:
     bool AcceptVisitor(opf::Object& visited) override;
     void ObjectToJSON(Json&) override {}
 };
+
+/// Maps a "scorelonbron" record's members (its "ID" as OID among them) over
+/// the source as the list read does; the source becomes clean. Throws
+/// EScorelon when "ID" is not a positive ID.
+void MapBronRecord(const Json& json, model::TBron& bron);
+
+/// Whether `list` takes a record of this "SubType" (a name).
+bool BronListTakes(const model::TBronList& list, const std::string& subType);
+
+/// The source of ID `id` for `list`: found in the list, else in the grade
+/// book's sources (taken out of the list that owned it: a source is moved,
+/// never shared), else made; in the list and the grade book's sources
+/// either way. `made` tells whether it was made (and so holds nothing yet).
+model::TBron& PlaceBron(std::int64_t id, model::TBronList& list, model::TScorelon& scorelon,
+                        bool& made);
 
 /// The object a source list belongs to (a group, subject or column), or
 /// nullptr for a list that belongs to none.

@@ -43,10 +43,13 @@ bool TVisGroep_ReadList::AcceptVisitor(opf::Object& visited) {
 
 std::string TVisGroep_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
+void MapGroepRecord(const Json& json, model::TGroep& groep) {
+    ReadJSONFields(json, groep, GroepReadFields());
+    groep.SetObjectState(opf::posClean);
+}
+
 void TVisGroep_ReadList::JSONToObject(const Json& json) {
-    model::TGroep* groep = Scorelon().Groepen().FindOrAddByID(RecordID(json, Resource(), "ID"));
-    ReadJSONFields(json, *groep, GroepReadFields());
-    groep->SetObjectState(opf::posClean);
+    MapGroepRecord(json, *Scorelon().Groepen().FindOrAddByID(RecordID(json, Resource(), "ID")));
 }
 
 bool TVisGroep_Update::AcceptVisitor(opf::Object& visited) {
@@ -59,9 +62,7 @@ void TVisGroep_Write::ObjectToJSON(Json& json) {
 }
 
 bool TVisGroep_Write::MapRecord(const Json& served) {
-    opf::Object& groep = *GetVisitedObject();
-    ReadJSONFields(served, groep, GroepReadFields());
-    groep.SetObjectState(opf::posClean);
+    MapGroepRecord(served, static_cast<model::TGroep&>(*GetVisitedObject()));
     return true;
 }
 
@@ -92,11 +93,6 @@ std::string TVisGroep_Write::SameRecordText(const Json& found) const {
     return "De groep \"" + GetString(found, "Omschrijving", "") +
            "\" werd intussen op een andere computer gemaakt en wordt niet een tweede keer "
            "gemaakt.";
-}
-
-std::string TVisGroep_Write::GoneLine() const {
-    return "groep \"" + static_cast<const model::TGroep&>(*GetVisitedObject()).Omschrijving() +
-           "\"";
 }
 
 bool TVisGroep_Create::AcceptVisitor(opf::Object& visited) {

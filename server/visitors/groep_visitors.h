@@ -4,7 +4,15 @@
 
 #include "server/rest/restupdate.h"
 
+namespace model {
+class TGroep;
+}
+
 namespace server {
+
+/// Maps a "scorelongroep" record's members over the group as the list read
+/// does; the group becomes clean.
+void MapGroepRecord(const Json& json, model::TGroep& groep);
 
 /// Reads the grade book's groups ("scorelongroep", query "Scorelon=<id>")
 /// into the visited TGroepList: each element's group is found or added by
@@ -35,7 +43,6 @@ protected:
     const Json* FindSameRecord(TWebSiteComm& comm, const Json& written) override;
     bool AdoptsSameRecord() const override { return false; }
     std::string SameRecordText(const Json& found) const override;
-    std::string GoneLine() const override;
 };
 
 /// Sends a changed group: "Omschrijving".

@@ -70,11 +70,6 @@ bool TVisCodeKleur_Write::MapRecord(const Json& served) {
     return true;
 }
 
-std::string TVisCodeKleur_Write::GoneLine() const {
-    const auto& entry = static_cast<const model::TCodeKleur&>(*GetVisitedObject());
-    return "code " + entry.Code() + " \"" + entry.Omschrijving() + "\"";
-}
-
 void TVisKleur_ReadList::JSONToObject(const Json& json) {
     model::TConfiguratie* configuratie = Scorelon().Configuratie();
     if (!configuratie) throw ERESTMapping(VisitorName() + ": the grade book has no configuration");

@@ -36,7 +36,6 @@ public:
 
 protected:
     bool MapRecord(const Json& served) override;
-    std::string GoneLine() const override;
 };
 
 /// The read of a code table: the visited list of type L in posEmpty.

@@ -25,11 +25,14 @@ std::string TVisLeerling_ReadList::GetQuery() {
 }
 
 void TVisLeerling_ReadList::JSONToObject(const Json& json) {
-    model::TLeerling* leerling =
-        Scorelon().Leerlingen().FindOrAddByID(RecordID(json, Resource(), "ID"));
-    ReadJSONFields(json, *leerling, LLIDField());
-    ReadPersoonJSON(json, *leerling);
-    leerling->SetObjectState(opf::posClean);
+    MapLeerlingRecord(json,
+                      *Scorelon().Leerlingen().FindOrAddByID(RecordID(json, Resource(), "ID")));
+}
+
+void MapLeerlingRecord(const Json& json, model::TLeerling& leerling) {
+    ReadJSONFields(json, leerling, LLIDField());
+    ReadPersoonJSON(json, leerling);
+    leerling.SetObjectState(opf::posClean);
 }
 
 bool TVisLeerling_SearchLLID::AcceptVisitor(opf::Object& visited) {

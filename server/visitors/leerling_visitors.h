@@ -10,6 +10,10 @@
 
 namespace server {
 
+/// Maps a "scorelonpersoon" record's members (`LL_ID` and the person's) over
+/// the pupil as the list read does; the pupil becomes clean.
+void MapLeerlingRecord(const Json& json, model::TLeerling& leerling);
+
 /// Reads pupils ("Scorelon=<grade book ID>") into the current grade book's
 /// pupil list, whatever pupil list was visited: found by "ID" or added
 /// plainly with it as OID (an "ID" that is not a positive ID raises

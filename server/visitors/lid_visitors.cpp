@@ -51,14 +51,6 @@ const TJSONFields& WriteFieldsAfterFlags() {
     return fields;
 }
 
-void MapLidFields(const Json& json, model::TLid& lid) {
-    ReadJSONFields(json, lid, LidReadFields());
-    const std::int64_t flags = GetInt64(json, "Flags", 0);
-    lid.SetTonen((flags & kFlagTonen) != 0);
-    lid.SetVerbergen((flags & kFlagVerbergen) != 0);
-    lid.SetObjectState(opf::posClean);
-}
-
 }  // namespace
 
 bool TVisLid_ReadList::AcceptVisitor(opf::Object& visited) {
@@ -86,19 +78,20 @@ void TVisLid_ReadList::JSONToObject(const Json& json) {
     model::TLid* lid = scorelon.Leden().FindOrAddByID(id);
     lid->SetGroep(groep);
     lid->SetLeerling(leerling);
-    MapLidFields(json, *lid);
+    MapLidRecord(json, *lid);
+}
+
+void MapLidRecord(const Json& json, model::TLid& lid) {
+    ReadJSONFields(json, lid, LidReadFields());
+    const std::int64_t flags = GetInt64(json, "Flags", 0);
+    lid.SetTonen((flags & kFlagTonen) != 0);
+    lid.SetVerbergen((flags & kFlagVerbergen) != 0);
+    lid.SetObjectState(opf::posClean);
 }
 
 bool TVisLid_Write::MapRecord(const Json& served) {
-    MapLidFields(served, static_cast<model::TLid&>(*GetVisitedObject()));
+    MapLidRecord(served, static_cast<model::TLid&>(*GetVisitedObject()));
     return true;
-}
-
-std::string TVisLid_Write::GoneLine() const {
-    const auto& lid = static_cast<const model::TLid&>(*GetVisitedObject());
-    const model::TLeerling* leerling = lid.Leerling();
-    return "leerling \"" + (leerling ? leerling->Voornaam() + " " + leerling->Naam() : "") +
-           "\" in groep \"" + (lid.Groep() ? lid.Groep()->Omschrijving() : "") + "\"";
 }
 
 void TVisLid_Write::ObjectToJSON(Json& json) {

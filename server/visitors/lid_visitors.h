@@ -9,6 +9,10 @@
 
 namespace server {
 
+/// Maps a "ScorelonLid" record's members over the membership as the list
+/// read does (its group and pupil are the caller's); it becomes clean.
+void MapLidRecord(const Json& json, model::TLid& lid);
+
 /// Reads memberships ("Scorelon=<grade book ID>") into the current grade
 /// book's lists. "ID", "GroepID" and "PersoonID" must be positive IDs
 /// (RecordID), and the group and the pupil must be in the grade book: an
@@ -40,7 +44,6 @@ public:
 
 protected:
     bool MapRecord(const Json& served) override;
-    std::string GoneLine() const override;
 };
 
 class TVisLid_Update : public TVisLid_Write {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "model/gonerecords.h"
+#include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/puntlist.h"
@@ -207,7 +207,7 @@ bool TVisPunt_UpdateCreate::OwnerOnWebsite(TWebSiteComm& comm, const Json& writt
     if (!Newest().List(comm, Resource(), NewestQuery(written)).empty()) return true;
     model::TBaseToets* toets = punt.Toets();
     if (!toets || Newest().Record(comm, "scorelontoets", toets->OIDAsInt64())) return true;
-    model::NoteGone(*toets, "kolom " + toets->Code() + " \"" + toets->Omschrijving() + "\"");
+    model::NoteGone(*toets);
     punt.SetObjectState(opf::posDeleted);
     return false;
 }

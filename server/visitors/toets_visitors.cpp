@@ -12,7 +12,9 @@
 #include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/util/wautils.h"
+#include "opf/log.h"
 #include "server/rest/baseline.h"
+#include "server/rest/ownchanges.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/recordcheck.h"
 #include "server/web/jsonutil.h"
@@ -73,20 +75,30 @@ private:
     model::TBerekenToets* toets_;
 };
 
-model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t groepId,
-                               std::int64_t vakId, model::TScorelon& scorelon) {
+// The group and subject a new column's record names; nullptr when either
+// is missing and `lenient` (logged), else EScorelon.
+model::TGroep* PlaceToets(std::int64_t groepId, std::int64_t vakId, model::TScorelon& scorelon,
+                          bool lenient, model::TVak*& vak) {
     model::TGroep* groep = scorelon.Groepen().FindByID(groepId);
-    if (!groep)
-        model::RaiseScorelonError(FormatIDs("Toets remote groep ID (%d) bestaat niet", {groepId}));
-    // The OID read 64 bits wide, as the reply's IDs are.
-    if (groep->OIDAsInt64() != groepId) {
-        model::RaiseScorelonError(
-            FormatIDs("Toets remote groep ID (%d) en groep ID (%d) verschillen",
-                      {groepId, groep->OIDAsInt64()}));
+    std::string missing;
+    if (!groep) {
+        missing = FormatIDs("Toets remote groep ID (%d) bestaat niet", {groepId});
+    } else if (groep->OIDAsInt64() != groepId) {
+        // The OID read 64 bits wide, as the reply's IDs are.
+        missing = FormatIDs("Toets remote groep ID (%d) en groep ID (%d) verschillen",
+                            {groepId, groep->OIDAsInt64()});
+    } else {
+        vak = groep->Vakken().FindByID(vakId);
+        if (!vak) missing = FormatIDs("Toets remote vak ID (%d) bestaat niet", {vakId});
     }
-    model::TVak* vak = groep->Vakken().FindByID(vakId);
-    if (!vak)
-        model::RaiseScorelonError(FormatIDs("Toets remote vak ID (%d) bestaat niet", {vakId}));
+    if (missing.empty()) return groep;
+    if (!lenient) model::RaiseScorelonError(missing);
+    opf::LogWarning("A column record is passed over: " + missing);
+    return nullptr;
+}
+
+model::TBaseToets* CreateToets(const Json& json, std::int64_t id, model::TGroep& groep,
+                               model::TVak& vak) {
     const std::string bronType = GetString(json, "BronType", "");
     const std::string lower = opf::AsciiLowerCase(bronType);
     std::unique_ptr<model::TBaseToets> toets;
@@ -98,12 +110,12 @@ model::TBaseToets* CreateToets(const Json& json, std::int64_t id, std::int64_t g
         model::RaiseScorelonError("Onbekend toets type: " + bronType);
     }
     toets->SetOID(std::to_string(id));
-    toets->SetGroep(groep);
-    toets->SetVak(vak);
+    toets->SetGroep(&groep);
+    toets->SetVak(&vak);
     const model::TEnvironment* settings = model::GetEnvironment();
     toets->SetAangemaaktDoor(settings ? settings->SyncUserID() : 0);
     model::TBaseToets* result = toets.get();
-    groep->Toetsen().Add(toets.release());
+    groep.Toetsen().Add(toets.release());
     return result;
 }
 
@@ -160,7 +172,8 @@ bool TVisToets_ReadList::AcceptVisitor(opf::Object& visited) {
 
 std::string TVisToets_ReadList::GetQuery() { return "Scorelon=" + std::to_string(GetScorelonID()); }
 
-ToetsRecordMapper::ToetsRecordMapper(model::TScorelon& scorelon) : scorelon_(scorelon) {}
+ToetsRecordMapper::ToetsRecordMapper(model::TScorelon& scorelon, bool lenient)
+    : scorelon_(scorelon), lenient_(lenient) {}
 
 void ToetsRecordMapper::Finish() {
     // The next column usually comes later in the reply than the column that
@@ -174,8 +187,7 @@ void ToetsRecordMapper::Finish() {
     links_.clear();
 }
 
-model::TBaseToets* ToetsRecordMapper::Map(const Json& json) {
-    model::TScorelon& scorelon = scorelon_;
+model::TBaseToets* ToetsRecordMapper::Map(const Json& json, bool* made) {
     const std::int64_t id = RecordID(json, "scorelontoets", "ID");
     if (!indexed_) {
         // Each record is looked up by ID in an index, not against every
@@ -184,27 +196,38 @@ model::TBaseToets* ToetsRecordMapper::Map(const Json& json) {
         indexed_ = true;
     }
     model::TBaseToets* toets = byID_.Find(id);
-    if (!toets) {
-        toets = CreateToets(json, id, GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
-                            scorelon);
-        byID_.AddIfAbsent(id, toets);
-    } else if (toets->ObjectState() == opf::posUpdate || toets->ObjectState() == opf::posDelete) {
-        // The reply holds every column of the book, also when one group is
+    if (made) *made = !toets;
+    if (toets) {
+        // The reply may hold every column of the book, also when one group is
         // read: a column whose change the website has not taken yet (a total
-        // whose unsent flag it refused) keeps the change, to be saved later.
-        return nullptr;
+        // whose unsent flag it refused) keeps that change, to be saved later.
+        // One that never held a copy of the website's takes the record.
+        if (toets->ObjectState() == opf::posCreate || toets->ObjectState() == opf::posEmpty)
+            MapFields(json, *toets);
+        else
+            MapOver(json, *toets);
+        return toets;
     }
-    MapOver(json, *toets);
+    model::TVak* vak = nullptr;
+    model::TGroep* groep = PlaceToets(GetInt64(json, "GroepID", 0), GetInt64(json, "VakID", 0),
+                                      scorelon_, lenient_, vak);
+    if (!groep) return nullptr;
+    toets = CreateToets(json, id, *groep, *vak);
+    byID_.AddIfAbsent(id, toets);
+    MapFields(json, *toets);
     return toets;
 }
 
-void ToetsRecordMapper::MapOver(const Json& json, model::TBaseToets& column) {
-    model::TScorelon& scorelon = scorelon_;
-    model::TBaseToets* toets = &column;
-    auto* bereken = dynamic_cast<model::TBerekenToets*>(toets);
+void ToetsRecordMapper::MapOver(const Json& json, model::TBaseToets& toets) {
+    MapNewestWithOwnChanges(toets, json,
+                            [this, &toets](const Json& newest) { MapFields(newest, toets); });
+}
+
+void ToetsRecordMapper::MapFields(const Json& json, model::TBaseToets& toets) {
+    auto* bereken = dynamic_cast<model::TBerekenToets*>(&toets);
     SynchronizingGuard synchronizing(bereken);
-    ReadJSONFields(json, *toets, ToetsReadFields());
-    if (auto* ingave = dynamic_cast<model::TIngaveToets*>(toets)) {
+    ReadJSONFields(json, toets, ToetsReadFields());
+    if (auto* ingave = dynamic_cast<model::TIngaveToets*>(&toets)) {
         ReadJSONFields(json, *ingave, IngaveReadFields());
         const std::int64_t volgende = GetInt64(json, "VolgendeToetsID", 0);
         if (volgende > 0) links_.emplace_back(ingave, volgende);
@@ -219,8 +242,8 @@ void ToetsRecordMapper::MapOver(const Json& json, model::TBaseToets& column) {
             bereken->RapportPeriode()->SetOmschrijving(GetString(json, "Periodeomschrijving", ""));
         }
     }
-    ReadTypeBeoordeling(json, *toets, scorelon);
-    toets->SetObjectState(opf::posClean);
+    ReadTypeBeoordeling(json, toets, scorelon_);
+    toets.SetObjectState(opf::posClean);
 }
 
 void TVisToets_ReadList::ExecuteREST(TWebSiteComm& comm) {
@@ -270,7 +293,7 @@ void TVisToets_Update::ObjectToJSON(Json& json) {
 
 bool TVisToets_Update::MapRecord(const Json& served) {
     ToetsRecordMapper mapper(Scorelon());
-    mapper.MapOver(served, static_cast<model::TBaseToets&>(*GetVisitedObject()));
+    mapper.MapFields(served, static_cast<model::TBaseToets&>(*GetVisitedObject()));
     mapper.Finish();
     return true;
 }
@@ -298,11 +321,6 @@ std::string TVisToets_Update::SameRecordText(const Json& found) const {
     return "De kolom " + GetString(found, "Code", "") +
            " werd intussen op een andere computer gemaakt.\r\nCode komt reeds voor bij deze "
            "groep en dit vak";
-}
-
-std::string TVisToets_Update::GoneLine() const {
-    const auto& toets = static_cast<const model::TBaseToets&>(*GetVisitedObject());
-    return "kolom " + toets.Code() + " \"" + toets.Omschrijving() + "\"";
 }
 
 bool TVisToets_Create::AcceptVisitor(opf::Object& visited) {

@@ -31,27 +31,32 @@ namespace server {
 /// entered column's "VolgendeToetsID" is resolved once the whole reply is
 /// mapped, so a link to a column that comes later in the reply holds.
 /// Maps "scorelontoets" records into the grade book as the column read
-/// does; the list read and the fresh reads of columns share it.
+/// does; the list read and the fresh read of columns share it.
 ///
-/// A record is found by "ID" among the columns of every group and mapped
-/// over that column (its group and subject stay); an unknown one is made in
-/// the group "GroepID" with the subject "VakID" (see TVisToets_ReadList). A
-/// column whose change the website has not taken yet (the update or delete
-/// state) keeps its change. Map raises EScorelon for a record it cannot
-/// place. Finish links each entered column to its next column, once every
-/// record is mapped.
+/// A record is found by "ID" among the columns of every group and brought
+/// up to it by the one rule for a record changed here and newer on the
+/// website (MapNewestWithOwnChanges: its group and subject stay); an unknown
+/// one is made in the group "GroepID" with the subject "VakID" (see
+/// TVisToets_ReadList). Map raises EScorelon for a record it cannot place,
+/// or, `lenient`, passes it over (another computer may have left a column
+/// whose subject is gone). Finish links each entered column to its next
+/// column, once every record is mapped.
 class ToetsRecordMapper {
 public:
-    explicit ToetsRecordMapper(model::TScorelon& scorelon);
-    /// The column the record names (found or made), or nullptr when it kept
-    /// a change of its own and was left as it is.
-    model::TBaseToets* Map(const Json& json);
-    /// Maps the record over `toets` whatever its state; it becomes clean.
+    explicit ToetsRecordMapper(model::TScorelon& scorelon, bool lenient = false);
+    /// The column the record names (found or made), or nullptr for a record
+    /// passed over. `made`, when given, tells whether it was made here.
+    model::TBaseToets* Map(const Json& json, bool* made = nullptr);
+    /// Brings the column up to the record by the one rule.
     void MapOver(const Json& json, model::TBaseToets& toets);
+    /// Maps the record's members over the column whatever it holds; it
+    /// becomes clean.
+    void MapFields(const Json& json, model::TBaseToets& toets);
     void Finish();
 
 private:
     model::TScorelon& scorelon_;
+    bool lenient_;
     bool indexed_ = false;
     std::vector<std::pair<model::TIngaveToets*, std::int64_t>> links_;
     // The grade book's columns by ID, the first of an ID in group order (as
@@ -103,7 +108,6 @@ protected:
     std::vector<std::vector<std::string>> MemberGroups() const override;
     bool AdoptsSameRecord() const override { return false; }
     std::string SameRecordText(const Json& found) const override;
-    std::string GoneLine() const override;
 };
 
 /// Sends a new column, as an update with "ScorelonID" first.

@@ -52,8 +52,12 @@ void TVisVak_ReadList::JSONToObject(const Json& json) {
         RaiseBadRecord(Resource(), json, "groep " + std::to_string(groepId) + " is onbekend.");
     model::TVak* vak = groep->Vakken().FindOrAddByID(id);
     vak->SetGroep(groep);
-    ReadJSONFields(json, *vak, VakReadFields());
-    vak->SetObjectState(opf::posClean);
+    MapVakRecord(json, *vak);
+}
+
+void MapVakRecord(const Json& json, model::TVak& vak) {
+    ReadJSONFields(json, vak, VakReadFields());
+    vak.SetObjectState(opf::posClean);
 }
 
 bool TVisVak_Update::AcceptVisitor(opf::Object& visited) {
@@ -66,9 +70,7 @@ void TVisVak_Write::ObjectToJSON(Json& json) {
 }
 
 bool TVisVak_Write::MapRecord(const Json& served) {
-    opf::Object& vak = *GetVisitedObject();
-    ReadJSONFields(served, vak, VakReadFields());
-    vak.SetObjectState(opf::posClean);
+    MapVakRecord(served, static_cast<model::TVak&>(*GetVisitedObject()));
     return true;
 }
 
@@ -76,10 +78,6 @@ std::string TVisVak_Write::SameRecordText(const Json& found) const {
     return "Het puntenblad \"" + GetString(found, "Naam", "") +
            "\" werd intussen op een andere computer in deze groep gemaakt en wordt niet een "
            "tweede keer gemaakt.";
-}
-
-std::string TVisVak_Write::GoneLine() const {
-    return "puntenblad \"" + static_cast<const model::TVak&>(*GetVisitedObject()).Naam() + "\"";
 }
 
 void TVisVak_Delete::BeforeDelete(TWebSiteComm& comm) {

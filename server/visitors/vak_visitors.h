@@ -4,7 +4,15 @@
 
 #include "server/rest/restupdate.h"
 
+namespace model {
+class TVak;
+}
+
 namespace server {
+
+/// Maps a "scorelonvak" record's members over the subject as the list read
+/// does (its group stays); the subject becomes clean.
+void MapVakRecord(const Json& json, model::TVak& vak);
 
 /// Reads the grade book's subjects ("scorelonvak", query "Scorelon=<id>").
 /// Each element's subject lands in the list of its own group ("GroepID",
@@ -35,7 +43,6 @@ protected:
     bool MapRecord(const Json& served) override;
     bool AdoptsSameRecord() const override { return false; }
     std::string SameRecordText(const Json& found) const override;
-    std::string GoneLine() const override;
 };
 
 /// Sends a changed subject.

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <typeinfo>
+#include <vector>
 
 #include "model/codetabel.h"
 #include "model/scorelon.h"
@@ -13,6 +16,7 @@
 #include "model/util/idlist.h"
 #include "opf/datetime.h"
 #include "opf/log.h"
+#include "opf/object.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
 #include "support/grouprecorder.h"
@@ -89,6 +93,49 @@ TEST_F(StoreTest, SavingRunsTheNineGroupsAndStopsAtAFailureWithThePrefix) {
     const std::vector<std::string> ran = {"SaveScorelon", "SaveConfiguratie", "SaveAllConfiguratie",
                                           "SaveGroep"};
     EXPECT_EQ(groups.runs, ran);
+}
+
+// The grade book's own record is only the use-count stamp once it exists: a
+// failed stamp is logged and the teacher's data is saved all the same. A new
+// grade book's creation is the teacher's, and stops the save as any group does.
+TEST_F(StoreTest, AFailedUseCountStampIsLoggedAndTheOtherGroupsRun) {
+    RegisterNoOps({"SaveConfiguratie", "SaveAllConfiguratie", "SaveGroep", "SaveLid", "SaveVak",
+                   "SaveToets", "SavePunt", "SaveBron"});
+    opf::GVisitorManager().RegisterVisitor<Fails>("SaveScorelon");
+    const std::vector<std::string> all(std::begin(kSaveGroups), std::end(kSaveGroups));
+    struct Case {
+        const char* what;
+        opf::TPerObjectState state;
+        bool raised;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"the stamp of a grade book on the website", opf::posUpdate, false, all},
+        {"a new grade book", opf::posCreate, true, {"SaveScorelon"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LogCapture log;
+        groups.runs.clear();
+        TScorelon book;
+        book.SetObjectState(c.state);
+        bool raised = false;
+        try {
+            SaveAllScorelonData(&book);
+        } catch (const EScorelon& e) {
+            raised = true;
+            EXPECT_STREQ(e.what(), "Fout bij bewaren gegevens: website weg");
+        }
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_EQ(groups.runs, c.ran);
+        EXPECT_EQ(log.Contains(opf::lsError,
+                               "use-count stamp failed; the other groups go on: "
+                               "website weg"),
+                  !c.raised)
+            << log.Text();
+        // The grade book stays to save: its stamp goes with the next save.
+        EXPECT_EQ(book.ObjectState(), c.state);
+    }
 }
 
 /// A custom failure class that no code of the store knows.

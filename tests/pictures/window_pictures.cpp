@@ -23,12 +23,14 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/databank.h"
 #include "app/core/startup.h"
 #include "app/core/translations.h"
 #include "app/windows/mainform.h"
 #include "app/windows/selectscorelonform.h"
+#include "demo/demoschool.h"
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/initform.h"
 #include "gradesheet/base/scriptedprompts.h"
@@ -59,8 +61,6 @@ bool Render(QWidget& window, const QString& folder, const QString& name) {
 /// The demo site's grade books with a few more, of this and earlier years.
 void AddDemoBooks(fakesite::FakeSite& site, int year) {
     std::vector<fakesite::Json> books = site.Records("scorelon");
-    for (fakesite::Json& book : books)
-        if (book.value("Schooljaar", 0) == 0) book["Schooljaar"] = year;
     books.push_back({{"ID", 2}, {"Naam", "5A Wiskunde"}, {"Schooljaar", year}});
     books.push_back({{"ID", 3}, {"Naam", "6B Fysica"}, {"Schooljaar", year}});
     books.push_back({{"ID", 4}, {"Naam", "5A Wiskunde"}, {"Schooljaar", year - 1}});
@@ -74,12 +74,13 @@ int Run(const QString& folder, const std::string& dataFile) {
     QTemporaryDir config;
     model::TEnvironment::SetConfigDirOverride(config.path().toStdString() + "/");
     fakesite::Options options;
-    options.dataFile = dataFile;
     options.user = "demo";
     options.password = "demo";
     options.userName = "Demo Leerkracht";
     fakesite::FakeSite site(options);
+    // The demo school as the demo website serves it this school year.
     const int year = model::TEnvironment::CurrentSchooljaar();
+    demo::LoadDemoSchool(site, dataFile, year);
     AddDemoBooks(site, year);
     site.Start();
 

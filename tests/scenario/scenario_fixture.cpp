@@ -19,6 +19,7 @@
 #include "app/core/startup.h"
 #include "app/windows/mainform.h"
 #include "app/windows/selectscorelonpresenter.h"
+#include "demo/demoschool.h"
 #include "model/groep.h"
 #include "model/lid.h"
 #include "model/puntlist.h"
@@ -26,6 +27,7 @@
 #include "model/scorelonstore.h"
 #include "model/settings/config.h"
 #include "model/toetslist.h"
+#include "model/util/wautils.h"
 #include "model/vak.h"
 #include "opf/persistence.h"
 #include "scenario_widgets.h"
@@ -49,11 +51,8 @@ public:
 
 void ScenarioTest::SetUp() {
     model::TEnvironment::SetConfigDirOverride(root.File("config").string() + "/");
-    site.LoadDataFile(SCORELON_DEMO_DATA);
-    // The demo grade book belongs to the school year of the clock.
-    std::vector<fakesite::Json> books = site.Records("scorelon");
-    for (fakesite::Json& book : books) book["Schooljaar"] = kSchooljaar;
-    site.SetRecords("scorelon", books);
+    // The demo school as the demo website serves it, in the school year of the clock.
+    demo::LoadDemoSchool(site, SCORELON_DEMO_DATA, model::DateToSchooljaar(opf::Now()));
     site.Start();
     QApplication::setQuitOnLastWindowClosed(false);
     app::ResetCurrentDatabank();

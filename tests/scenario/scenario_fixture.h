@@ -3,7 +3,9 @@
 // The scenario harness: the real program, assembled as main() assembles it
 // (AppStart with the command line, RegisterAll, the real TMainForm with the
 // program's own services and windows), on the in-process fake school website
-// with the demo data. Only the person at the keyboard is scripted: `prompts`
+// with the demo school as the demo website serves it, in the school year of
+// `clock` (a fixture that sets the clock in its constructor gets the demo of
+// that school year). Only the person at the keyboard is scripted: `prompts`
 // answers messages and questions, `passwords` the login dialog, `choose` /
 // `newName` the selection window. Windows are driven offscreen with the
 // helpers of scenario_widgets.h.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -145,6 +146,19 @@ void ClickCell(gradesheet::TPuntenForm& window, int col, int row) {
         }
     }
     ADD_FAILURE() << "cell " << col << "," << row << " is not visible";
+}
+
+void TypeInGrid(QTableView& grid, const std::string& text) {
+    ASSERT_FALSE(text.empty());
+    QTest::keyClick(&grid, text[0]);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+        if (edit->isVisible()) editor = edit;
+    ASSERT_NE(editor, nullptr) << "a key opens the cell's editor";
+    QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits in a queued call, a refusal is told in another.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 void TypeOtherMark(gradesheet::TIngavePuntenForm& dialog) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class QTableView;
+
 namespace gradesheet {
 class TBerekendeToetsForm;
 class TIngavePuntenForm;
@@ -118,6 +120,10 @@ void ClickCell(gradesheet::TPuntenForm& window, int col, int row);
 
 // The mark-entry dialog -------------------------------------------------------
 
+/// Types `text` into the grid as a teacher does, then Return: the first key
+/// opens the current cell's editor, the others go to that editor. Returns
+/// once the entry was taken or refused (and the refusal told).
+void TypeInGrid(QTableView& grid, const std::string& text);
 /// Types a mark for the first row of the mark-entry dialog, one that differs
 /// from the one it holds, and confirms.
 void TypeOtherMark(gradesheet::TIngavePuntenForm& dialog);

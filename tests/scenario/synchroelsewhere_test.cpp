@@ -155,7 +155,6 @@ TEST_P(SynchroElsewhereTest, AGroupMadeOnTheOtherComputerIsNotMadeAgain) {
     const std::size_t shownBefore = prompts.Texts().size();
     std::vector<std::string> groepSteps;
     bool leerlingenReady = false;
-    prompts.AnswerAsk(gradesheet::Button::Yes);
     WhenPrepared([&](gradesheet::TSynchronizeForm& form) {
         groepSteps = Lines(form.Presenter().GroepTree());
         form.SynchronizeButton().click();
@@ -166,17 +165,15 @@ TEST_P(SynchroElsewhereTest, AGroupMadeOnTheOtherComputerIsNotMadeAgain) {
     });
     Trigger(pupils->Action(gradesheet::LeerlingAction::GroepSync));
 
-    EXPECT_EQ(groepSteps,
-              (std::vector<std::string>{"Groep toevoegen: 5/ECO/Economie",
-                                        "Groep toevoegen: 5/LAT/Latijn", "Groep toevoegen: 5B/5A"}))
+    // The demo book has every other group the administration proposes.
+    EXPECT_EQ(groepSteps, std::vector<std::string>{})
         << "the group made on the other computer is not offered again";
     EXPECT_TRUE(leerlingenReady);
     std::vector<std::string> shown = prompts.Texts();
     shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shownBefore));
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
-                         "synchroniseren ?",
-                         "De leerlingen werden met succes in de groepen geplaatst."}));
+    EXPECT_EQ(
+        shown,
+        (std::vector<std::string>{"De leerlingen werden met succes in de groepen geplaatst."}));
     pupils->close();
     sheet->close();
     EXPECT_EQ(StopProgram(), 0);

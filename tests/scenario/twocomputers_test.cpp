@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,8 +27,12 @@
 #include "model/berekentoets.h"
 #include "model/groep.h"
 #include "model/leerling.h"
+#include "model/punt.h"
+#include "model/puntlist.h"
+#include "model/puntvalue.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
+#include "model/vak.h"
 #include "opf/fixed.h"
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
@@ -60,6 +66,15 @@ void OtherComputerDeletes(fakesite::FakeSite& site, const std::string& resource,
     for (Json& record : site.Records(resource))
         if (!which(record)) kept.push_back(record);
     site.SetRecords(resource, kept);
+}
+
+/// The other computer makes a record: a copy of `like` without its ID,
+/// changed. Answers the new record's ID.
+std::int64_t OtherComputerMakes(fakesite::FakeSite& site, const std::string& resource, Json like,
+                                const std::function<void(Json&)>& change) {
+    like.erase("ID");
+    change(like);
+    return site.AddRecord(resource, like);
 }
 
 class TwoComputersTest : public LocaleScenarioTest {
@@ -204,6 +219,65 @@ TEST_P(TwoComputersTest, AColumnDeletedWhileItsMarksAreTypedEndsTheDialogOnceTol
     for (const Json& mark : site.Records("ScorelonPunt"))
         EXPECT_NE(mark.value("ToetsID", std::int64_t{0}), t2);
     EXPECT_FALSE(site.FindRecord("scorelontoets", t2).has_value());
+}
+
+// B made a new subject sheet with a column and a mark in A's group. Mark
+// entry in T1, in A's own subject, opens and saves A's mark; A's sheet gets
+// B's subject as a tab; the website, read into a fresh model, holds both.
+TEST_P(TwoComputersTest, ASubjectSheetMadeOnTheOtherComputerIsTakenInAtMarkEntry) {
+    gradesheet::TPuntenForm* sheet = OpenSheet();
+    ASSERT_NE(sheet, nullptr);
+    const int tabs = sheet->VakTabs()->count();
+    const model::TLeerling& pupil = *sheet->Grid()->Mediator()->Leden()->Items(0)->Leerling();
+    const std::int64_t pupilID = pupil.GetID();
+    const std::int64_t t1 = ColumnID(*sheet, "T1");
+    const Json t1Record = *site.FindRecord("scorelontoets", t1);
+    const std::int64_t fysica = OtherComputerMakes(
+        site, "scorelonvak", *site.FindRecord("scorelonvak", t1Record.value("VakID", 0)),
+        [](Json& vak) {
+            vak["Naam"] = "Fysica";
+            vak["Code"] = "FYS";
+        });
+    const std::int64_t f1 = OtherComputerMakes(site, "scorelontoets", t1Record, [&](Json& column) {
+        column["VakID"] = fysica;
+        column["Code"] = "F1";
+    });
+    Json mark;
+    for (const Json& record : site.Records("ScorelonPunt"))
+        if (record.value("ToetsID", std::int64_t{0}) == t1) mark = record;
+    OtherComputerMakes(site, "ScorelonPunt", mark, [&](Json& made) {
+        made["ToetsID"] = f1;
+        made["PersoonID"] = pupilID;
+        made["Numeriek"] = 6;
+    });
+    const std::size_t told = prompts.Texts().size();
+
+    ClickCell(*sheet, ColumnOf(*sheet, "T1"), 1);
+    AnswerModal<gradesheet::TIngavePuntenForm>(
+        [&](gradesheet::TIngavePuntenForm& dialog) { TypeMark(dialog, pupilID, Shown("7.5")); });
+    Trigger(sheet->Action(SheetAction::IngavePunten));
+
+    EXPECT_EQ(prompts.Texts().size(), told) << ::testing::PrintToString(prompts.Texts());
+    EXPECT_EQ(sheet->VakTabs()->count(), tabs + 1) << "B's subject sheet is A's too";
+    EXPECT_EQ(CellText(*sheet, ColumnOf(*sheet, "T1"), 1), Shown("7.5"));
+    InEventLoop([&] { sheet->VakTabs()->setCurrentIndex(sheet->VakTabs()->count() - 1); });
+    ASSERT_GE(ColumnOf(*sheet, "F1"), 0) << "B's column shows in B's subject sheet";
+    EXPECT_EQ(CellText(*sheet, ColumnOf(*sheet, "F1"), 1), Shown("6"));
+    Trigger(sheet->Action(SheetAction::Exit));
+    EXPECT_EQ(StopProgram(), 0);
+    ReadBack(kDemoBookID, [&](model::TScorelon& book) {
+        model::TBaseToets* column = book.Groepen().FindToetsByID(f1);
+        ASSERT_NE(column, nullptr);
+        ASSERT_NE(column->Vak(), nullptr);
+        EXPECT_EQ(column->Vak()->Naam(), "Fysica");
+        std::vector<std::string> marks;
+        for (model::TBasePunt* punt : book.Punten())
+            if (punt->Leerling() && punt->Leerling()->GetID() == pupilID &&
+                (punt->Toets() == column || punt->Toets()->OIDAsInt64() == t1))
+                marks.push_back(punt->Toets()->Code() + " " + punt->GetValue()->GetAsString());
+        std::sort(marks.begin(), marks.end());
+        EXPECT_EQ(marks, (std::vector<std::string>{"F1 6", "T1 7.5"}));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TwoComputersTest, ::testing::ValuesIn(ScenarioLocales()));

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -91,6 +93,38 @@ TEST_F(DemoBookTest, WindowShowsTheGradeBooksPagesAndCodeTables) {
     EXPECT_EQ(presenter->Selected(CodeTable::TypeBeoordeling)->Code(), "TAAK");
     EXPECT_TRUE(window.EditButton(CodeTable::TypeBeoordeling)->isEnabled());
     EXPECT_TRUE(window.DeleteButton(CodeTable::TypeBeoordeling)->isEnabled());
+}
+
+// Every choice of a drop-down list reads whole in its box as the window lays
+// it out, also on a screen narrower than the window would like (the offscreen
+// screen is): "Klasnummer" as well as "Naam".
+TEST_F(DemoBookTest, EveryChoiceOfADropDownListShowsWhole) {
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    app::TConfiguratieForm window(*presenter);
+    int boxes = 0;
+    for (int page = 0; page < window.Pages()->count(); ++page) {
+        if (!window.Pages()->isTabVisible(page)) continue;
+        window.Pages()->setCurrentIndex(page);
+        window.adjustSize();
+        window.show();
+        QApplication::processEvents();
+        for (QComboBox* box : window.Pages()->widget(page)->findChildren<QComboBox*>()) {
+            ++boxes;
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            option.frame = box->hasFrame();
+            option.subControls = QStyle::SC_All;
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            for (int i = 0; i < box->count(); ++i)
+                EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)))
+                    << box->objectName().toStdString() << ": " << box->itemText(i).toStdString();
+        }
+        window.hide();
+    }
+    EXPECT_GE(boxes, 1);
 }
 
 TEST_F(DemoBookTest, WindowButtonsInsertAndDeleteThroughTheForm) {

@@ -257,8 +257,9 @@ TEST_F(LoadDatabankTest, ARefusedSaveAtExitKeepsTheWebsitesWords) {
     chosen.SetName("Bewaren");
     chosen.SetSchooljaar(2025);
     app::LoadDatabank(chosen);
+    // A grade book the website has not got yet: its creation is refused.
     opf::GVisitorManager().RegisterVisitor<RefusedSave>("SaveScorelon");
-    model::GetScorelon()->SetObjectState(opf::posUpdate);
+    model::GetScorelon()->SetObjectState(opf::posCreate);
     try {
         app::AppShutdown();
         FAIL() << "the save should fail";

@@ -24,11 +24,14 @@
 #include "app/core/startup.h"
 #include "app/windows/mainpresenter.h"
 #include "app/windows/selectscorelonpresenter.h"
+#include "demo/demoschool.h"
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/util/statusstack.h"
+#include "model/util/wautils.h"
+#include "opf/datetime.h"
 #include "opf/persistence.h"
 #include "programservices.h"
 #include "server/rest/availablescorelon.h"
@@ -43,11 +46,8 @@ class EndToEndTest : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
         model::TEnvironment::SetConfigDirOverride(root.File("config").string() + "/");
-        site.LoadDataFile(SCORELON_DEMO_DATA);
-        // The demo data's grade book belongs to the school year of the clock.
-        std::vector<fakesite::Json> books = site.Records("scorelon");
-        for (fakesite::Json& book : books) book["Schooljaar"] = 2024;
-        site.SetRecords("scorelon", books);
+        // The demo school as the demo website serves it, in the school year of the clock.
+        demo::LoadDemoSchool(site, SCORELON_DEMO_DATA, model::DateToSchooljaar(opf::Now()));
         site.Start();
         app::ResetCurrentDatabank();
         app::ResetLogSetup();

@@ -324,29 +324,17 @@ TEST_F(MainPresenterTest, NoActionStartsWhileAnotherRunsOrTheBusyWindowShows) {
 
 TEST_F(MainPresenterTest, AnEmptyBookOffersTheSynchronisationOnce) {
     std::vector<bool> synchronised;
-    std::vector<std::string> shown;
-    services.synchronize = [&](bool hasGroups) {
-        synchronised.push_back(hasGroups);
-        shown.push_back("synchronise");
-    };
-    services.showBusy = [&shown](const std::string& message) { shown.push_back(message); };
-    services.hideBusy = [&shown] { shown.push_back("hidden"); };
+    services.synchronize = [&](bool hasGroups) { synchronised.push_back(hasGroups); };
     struct Case {
         int answer;
         std::vector<bool> synchronised;
-        std::vector<std::string> shown;
     };
-    for (const Case& c :
-         {Case{1, {}, {}},
-          Case{0, {false}, {"Synchronisatie van scorelon", "synchronise", "hidden"}}}) {
+    for (const Case& c : {Case{1, {}}, Case{0, {false}}}) {
         synchronised.clear();
-        shown.clear();
         choice = app::ScorelonChoice{false, "Leeg", kYear, 33};
         prompts.AnswerChoose(c.answer);
         Presenter().OpenScorelon(false);
         EXPECT_EQ(synchronised, c.synchronised);
-        // The synchronisation runs under the busy window.
-        EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(prompts.Pending(), 0u);
         ASSERT_NE(model::GetScorelon(), nullptr);
     }

@@ -95,6 +95,81 @@ TEST_F(IngavePuntenFormTest, TypedMarksGoDownTheColumnAndLettersAreDropped) {
     dialog.reject();
 }
 
+/// Types as a teacher does on the grid: the first key opens the current
+/// cell's editor, the others go to that editor, then `end`.
+void TypeKeys(QTableView& grid, const QString& text, Qt::Key end = Qt::Key_Return) {
+    ASSERT_FALSE(text.isEmpty());
+    QTest::keyClick(&grid, text.at(0).toLatin1());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+        if (edit->isVisible()) editor = edit;
+    ASSERT_NE(editor, nullptr) << "a key opens the cell's editor";
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, end);
+    // The delegate commits in a queued call; a refusal is told in another.
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// A refused mark keeps the cursor on its cell, however the entry ended: the
+// correction typed after the message goes to the same pupil.
+TEST_F(IngavePuntenFormTest, TheCorrectionOfARefusedMarkGoesToTheSamePupil) {
+    model::SetDecimalSeparator(',');
+    const struct {
+        const char* typed;
+        Qt::Key end;
+        const char* endName;
+        const char* message;
+    } cases[] = {
+        {"25", Qt::Key_Return, "Return", "25 is meer dan het maximum."},
+        {"25", Qt::Key_Enter, "Enter", "25 is meer dan het maximum."},
+        {"25", Qt::Key_Tab, "Tab", "25 is meer dan het maximum."},
+        {"7,,5", Qt::Key_Return, "Return", "\"7,,5\" is geen correct punt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.endName);
+        TIngavePuntenForm dialog(*toets, prompts);
+        dialog.show();
+        QTableView& grid = *dialog.Grid();
+        grid.setCurrentIndex(grid.model()->index(1, 3));
+        TypeKeys(grid, "8");
+        ASSERT_EQ(grid.currentIndex().row(), 1) << "the last row: the cursor stays";
+        grid.setCurrentIndex(grid.model()->index(0, 3));
+        const std::size_t before = prompts.Messages().size();
+        TypeKeys(grid, c.typed, c.end);
+        ASSERT_EQ(prompts.Messages().size(), before + 1);
+        EXPECT_EQ(prompts.Messages().back(), c.message);
+        EXPECT_EQ(grid.currentIndex().row(), 0);
+        EXPECT_EQ(grid.currentIndex().column(), 3);
+
+        TypeKeys(grid, "9");
+        EXPECT_EQ(dialog.Presenter().Rows().Items(0)->PuntAsFloat(), Fixed(9));
+        EXPECT_EQ(dialog.Presenter().Rows().Items(1)->PuntAsFloat(), Fixed(8));
+        EXPECT_EQ(grid.currentIndex().row(), 1) << "a mark taken moves on";
+        EXPECT_EQ(prompts.Messages().size(), before + 1);
+        dialog.reject();
+    }
+}
+
+// Clicking another cell with a mark the grid refuses still open puts the
+// cursor back on the refused cell.
+TEST_F(IngavePuntenFormTest, AClickAwayFromARefusedMarkComesBackToIt) {
+    TIngavePuntenForm dialog(*toets, prompts);
+    dialog.show();
+    QTableView& grid = *dialog.Grid();
+    grid.setCurrentIndex(grid.model()->index(0, 3));
+    TypeInCell(grid, "25", false);
+    const QModelIndex other = grid.model()->index(1, 3);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(other).center());
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"25 is meer dan het maximum."});
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    TypeKeys(grid, "9");
+    EXPECT_EQ(dialog.Presenter().Rows().Items(0)->PuntAsFloat(), Fixed(9));
+    EXPECT_TRUE(dialog.Presenter().Rows().Items(1)->IsEmpty());
+    dialog.reject();
+}
+
 TEST_F(IngavePuntenFormTest, EscapeAndTheCloseBoxRestoreTheMarks) {
     for (const char* way : {"escape", "close box", "cancel"}) {
         TIngavePuntenForm dialog(*toets, prompts);

@@ -177,6 +177,41 @@ TEST_F(IngavePuntenPresenterTest, RefusedMarksLeaveTheOldValueAndSaySo) {
     }
 }
 
+// After a refused entry the cursor stays on its cell, so that the correction
+// typed next reaches the same pupil; an entry taken moves it on.
+TEST_F(IngavePuntenPresenterTest, ARefusedEntryKeepsTheCursorForTheCorrection) {
+    model::SetDecimalSeparator(',');
+    constexpr int kPunt = MediatorIngavePuntenPresenter::kPunt;
+    Stored(AddLid("Aerts")->Leerling(), toets, "12");
+    Stored(AddLid("Bosmans")->Leerling(), toets, "14");
+    AddLid("Claes");
+    for (const char* refused : {"25", "7,,5"}) {
+        SCOPED_TRACE(refused);
+        IngavePuntenPresenter presenter(*toets, prompts);
+        MediatorIngavePuntenPresenter& grid = presenter.Grid();
+        EXPECT_EQ(grid.RowAfterEntry(1, kPunt, 1), 2) << "nothing refused yet";
+        EXPECT_NE(Type(presenter, 1, kPunt, refused), "");
+        ASSERT_TRUE(grid.RefusedCell().has_value());
+        EXPECT_EQ(grid.RowAfterEntry(1, kPunt, 1), 1);
+        EXPECT_EQ(grid.RowAfterEntry(1, kPunt, -1), 1);
+        // Only the refused cell holds the cursor.
+        EXPECT_EQ(grid.RowAfterEntry(0, kPunt, 1), 1);
+        EXPECT_EQ(grid.RowAfterEntry(1, MediatorIngavePuntenPresenter::kOpmerking, 1), 2);
+
+        // The correction: the same pupil gets it, the next keeps theirs.
+        EXPECT_EQ(Type(presenter, 1, kPunt, "9"), "");
+        EXPECT_FALSE(grid.RefusedCell().has_value());
+        EXPECT_EQ(grid.RowAfterEntry(1, kPunt, 1), 2);
+        EXPECT_EQ(presenter.Rows().Items(1)->PuntAsFloat(), Fixed(9));
+        EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), Fixed(12));
+        EXPECT_TRUE(presenter.Rows().Items(2)->IsEmpty());
+        // At either end the cursor stays where it is.
+        EXPECT_EQ(grid.RowAfterEntry(2, kPunt, 1), 2);
+        EXPECT_EQ(grid.RowAfterEntry(0, kPunt, -1), 0);
+        presenter.Cancel();
+    }
+}
+
 TEST_F(IngavePuntenPresenterTest, TheValueAMarkAlreadyHasIsNoChangeEvenAboveTheMaximum) {
     Stored(AddLid("Aerts")->Leerling(), toets, "25");
     IngavePuntenPresenter presenter(*toets, prompts);

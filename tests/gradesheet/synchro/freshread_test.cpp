@@ -376,3 +376,38 @@ TEST_F(SynchroOtherComputer, AFailedReadPlansNothingAndSaysWhatDidNotHappen) {
 }
 
 }  // namespace
+
+namespace {
+
+// However many groups the book holds, each of its lists is read once; a
+// membership deleted elsewhere is let go and told, and its pupil stays.
+TEST_F(SynchroDeletedElsewhere, EachListIsReadOnceAndAMembershipGoneIsLetGo) {
+    ASSERT_GE(Scorelon().Groepen().Count(), 3);
+    model::TLid* lid = Scorelon().Leden().Items(0);
+    const std::string lidId = lid->OID();
+    model::TLeerling* leerling = lid->Leerling();
+    ASSERT_NE(leerling, nullptr);
+    const std::string line = "leerling \"" + leerling->Voornaam() + " " + leerling->Naam() +
+                             "\" in groep \"" + lid->Groep()->Omschrijving() + "\"";
+    Drop("ScorelonLid", [&](const Json& r) { return IdText(r["ID"]) == lidId; });
+    site->ClearRequests();
+
+    auto presenter = NewPresenter();
+    presenter->Start(true);
+
+    for (const char* resource :
+         {"scorelongroep", "scorelonbron", "scorelonpersoon", "ScorelonLid"}) {
+        std::size_t reads = 0;
+        for (const std::string& call : RESTCalls())
+            if (call.starts_with(std::string("GET ") + resource + "?")) ++reads;
+        EXPECT_EQ(reads, 1u) << resource << ::testing::PrintToString(RESTCalls());
+    }
+    ASSERT_FALSE(Told().empty());
+    EXPECT_EQ(
+        Told()[0],
+        "Deze gegevens werden elders verwijderd en staan niet meer op de website:\n- " + line);
+    EXPECT_EQ(Scorelon().Leden().Find(lidId), nullptr);
+    EXPECT_TRUE(Scorelon().Leerlingen().Contains(leerling)) << "a pupil is never let go";
+}
+
+}  // namespace

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/synchro/synchronizepresenter.h"
+#include "model/bron.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"
@@ -139,6 +141,110 @@ TEST_F(SynchroWindowEndToEnd, ASecondRunProposesNothing) {
     for (const std::string& call : RESTCalls())
         EXPECT_TRUE(call.starts_with("GET ")) << call << ": the second run changes nothing";
     EXPECT_EQ(Scorelon().Leden().Count(), kMemberships);
+}
+
+/// The administration knows no school of the user.
+void NoSchoolRecord(fakesite::FakeSite& site) { site.SetRecords("SchoolData", {}); }
+
+/// The administration lists the user's sources for another school year only.
+void NoSourceThisYear(fakesite::FakeSite& site) {
+    std::vector<Json> kandidaten = site.Records("LesGroepKandidaatDeel");
+    for (Json& k : kandidaten) k["Schooljaar"] = 2023;
+    site.SetRecords("LesGroepKandidaatDeel", kandidaten);
+}
+
+/// The administration no longer lists class 5B, the second source of group 5B/5A, nor
+/// proposes it.
+void Without5B(fakesite::FakeSite& site) {
+    std::vector<Json> kandidaten = site.Records("LesGroepKandidaatDeel");
+    std::erase_if(kandidaten, [](const Json& k) { return k["THEID"] == 12; });
+    site.SetRecords("LesGroepKandidaatDeel", kandidaten);
+    std::vector<Json> voorstellen = site.Records("LesGroepKandidaat");
+    std::erase_if(voorstellen, [](const Json& v) { return v["LVG_KLAS_FK"] == 12; });
+    site.SetRecords("LesGroepKandidaat", voorstellen);
+}
+
+const char* const kNothingOffered =
+    "De administratie biedt geen groepen aan voor gebruiker \"docent\" in schooljaar 2024: de "
+    "groepen van het scorelonje blijven zoals ze zijn.";
+const char* const kInLine =
+    "De leerlinggegevens in het scorelonje zijn correct,\ner is geen bijkomende synchronizatie "
+    "nodig.";
+
+class OfferingNothing : public SynchroWindowEndToEnd,
+                        public ::testing::WithParamInterface<void (*)(fakesite::FakeSite&)> {};
+
+TEST_P(OfferingNothing, IsToldOnBothPagesAndRemovesNoSource) {
+    RunBothStages();
+    ASSERT_FALSE(HasFatalFailure());
+    GetParam()(*site);
+    site->ClearRequests();
+    const std::size_t shown = prompts.History().size();
+
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    EXPECT_EQ(presenter->GroepTree().rowCount(), 0);
+    ASSERT_EQ(prompts.History().size(), shown + 1) << "the empty groups page says why";
+    EXPECT_EQ(prompts.History().back().text, kNothingOffered);
+    EXPECT_EQ(presenter->ButtonCaption(), "Naar leerlingen");
+
+    EXPECT_FALSE(presenter->Synchronize());
+    ASSERT_EQ(presenter->CurrentPage(), SynchronizePresenter::Page::Leerlingen);
+    ASSERT_EQ(prompts.History().size(), shown + 2);
+    EXPECT_EQ(prompts.History().back().text, kNothingOffered) << "not that the book is in line";
+    EXPECT_EQ(presenter->LeerlingTree().rowCount(), 0) << "no source removed";
+    EXPECT_FALSE(presenter->ButtonEnabled());
+
+    // Opened on the pupil page, the same.
+    auto leerlingen = NewPresenter();
+    ASSERT_TRUE(leerlingen->PrepareLeerlingen());
+    EXPECT_EQ(leerlingen->LeerlingTree().rowCount(), 0);
+    EXPECT_EQ(prompts.History().back().text, kNothingOffered);
+    EXPECT_EQ(prompts.History().size(), shown + 3);
+
+    for (const std::string& call : RESTCalls())
+        EXPECT_TRUE(call.starts_with("GET ")) << call << ": nothing changes";
+    EXPECT_EQ(StoredFor("scorelonbron"), 6u);
+    for (model::TGroep* groep : Scorelon().Groepen())
+        EXPECT_FALSE(groep->Bronnen().Empty()) << groep->Omschrijving();
+}
+
+INSTANTIATE_TEST_SUITE_P(Administrations, OfferingNothing,
+                         ::testing::Values(NoSchoolRecord, NoSourceThisYear));
+
+TEST_F(SynchroWindowEndToEnd, ARemovalDoneIsNotOfferedAgain) {
+    RunBothStages();
+    ASSERT_FALSE(HasFatalFailure());
+    Without5B(*site);
+
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->PrepareLeerlingen());
+    ASSERT_TRUE(presenter->ButtonEnabled());
+    const QModelIndex groep = presenter->LeerlingTree().index(0, 0);
+    EXPECT_EQ(presenter->LeerlingTree().data(groep, Qt::DisplayRole).toString(),
+              "Groep 5B/5A aanpassen");
+    const QModelIndex removal = presenter->LeerlingTree().index(0, 0, groep);
+    EXPECT_EQ(presenter->LeerlingTree().data(removal, Qt::DisplayRole).toString(),
+              "Bron \"5 Economie-Moderne talen B\" (5B) verwijderen");
+    EXPECT_TRUE(presenter->Synchronize());
+    EXPECT_EQ(prompts.Messages().back(),
+              "De leerlingen werden met succes in de groepen geplaatst.");
+    EXPECT_EQ(StoredFor("scorelonbron"), 5u);
+    EXPECT_EQ(presenter->LeerlingTree().data(removal, Qt::DisplayRole).toString(),
+              "Bron \"5 Economie-Moderne talen B\" (5B) verwijderen")
+        << "the tree still shows the step done";
+
+    site->ClearRequests();
+    const std::size_t shown = prompts.History().size();
+    auto next = NewPresenter();
+    ASSERT_TRUE(next->PrepareLeerlingen());
+    EXPECT_EQ(next->LeerlingTree().rowCount(), 0);
+    ASSERT_EQ(prompts.History().size(), shown + 1);
+    EXPECT_EQ(prompts.History().back().text, kInLine);
+    ASSERT_TRUE(next->PrepareGroepen());
+    EXPECT_EQ(next->GroepTree().rowCount(), 0) << "group 5B/5A holds 5A alone now";
+    for (const std::string& call : RESTCalls())
+        EXPECT_TRUE(call.starts_with("GET ")) << call << ": nothing is done twice";
 }
 
 TEST_F(SynchroWindowEndToEnd, AFailingAdministrationIsToldAndTheGroupsStay) {

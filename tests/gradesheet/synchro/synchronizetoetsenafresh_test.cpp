@@ -1,7 +1,8 @@
 // The report-column dialog when the book is open on two computers or the
-// website kept a report column without its period: what the other computer
-// made meanwhile is not made again, and a column without its period source
-// is completed, never made a second time.
+// website kept a report column without its period: over the group as the
+// grade sheet reads it afresh before it opens the dialog, what the other
+// computer made meanwhile is not made again, and a column without its
+// period source is completed, never made a second time.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/freshread.h"
 #include "rapporttoetsen_fixture.h"
 
 namespace {
@@ -77,10 +79,8 @@ TEST_F(RapportToetsenTest, WhatAnotherComputerMadeMeanwhileIsNotMadeAgain) {
                                              {"Source", std::to_string(kolom)},
                                              {"ScorelonID", scorelonId}});
     }
-    // The grade sheet reads the group's columns afresh before it opens the
-    // dialog: they come without their period sources read.
-    groep->Toetsen().SetObjectState(opf::posEmpty);
-    groep->Toetsen().Read();
+    // The grade sheet reads the group afresh before it opens the dialog.
+    ASSERT_TRUE(model::ReadGroepAfresh(*groep).Empty());
     ASSERT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P1", "P2", "P3"}));
     site->ClearRequests();
 
@@ -146,6 +146,7 @@ TEST_F(RapportToetsenTest, APeriodAnotherComputerGaveMeanwhileIsNotGivenTwice) {
                                          {"Source", groep->Toetsen().Items(0)->OID()},
                                          {"ScorelonID", scorelonId}});
     Forget();
+    ASSERT_TRUE(model::ReadGroepAfresh(*groep).Empty());
     auto presenter = NewPresenter();
     EXPECT_FALSE(presenter->Prepare(groep, vak));
     EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "

@@ -41,9 +41,9 @@ TEST_F(UploadWaardeTest, WhatIsShownAndWhatTravels) {
     const struct {
         double punt;
         const char* shown;
-    } shown[] = {{-1, ""},   {75, "75"},     {100, "100"},
-                 {0, "0"},   {62.5, "62,5"}, {100.0 / 3, "33,33"},
-                 {-87, "W"}, {-65, "A"},     {-201, "É"}};
+    } shown[] = {{-1, ""},       {75, "75"},         {100, "100"},         {0, "0"},
+                 {62.5, "62,5"}, {75.625, "75,625"}, {33.3333, "33,3333"}, {100.0 / 3, "33,3333"},
+                 {-87, "W"},     {-65, "A"},         {-201, "É"}};
     for (const auto& c : shown) EXPECT_EQ(gradesheet::UploadWaardeText(c.punt), c.shown) << c.punt;
 
     const struct {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -13,6 +15,7 @@
 #include <QTreeView>
 
 #include "gradesheet/upload/uploadpuntenform.h"
+#include "model/util/decimalseparator.h"
 #include "uploadsite_fixture.h"
 
 namespace uploadtest {
@@ -82,6 +85,121 @@ TEST_F(UploadSiteTest, TheWindowShowsTheUploadAndSendsWithItsButton) {
     const Json mark = Sent(site->RapportPuntenCalls()[0], 8001);
     EXPECT_EQ(mark["Punt"], -65);
     EXPECT_EQ(mark["Commentaar"], "Afwezig wegens ziekte");
+}
+
+// The percentage the window shows is the one the website gets, exact: a mark
+// of 60.5 of 80 is 75.625, not the 75.62 of dividing before multiplying.
+TEST_F(UploadSiteTest, TheWindowShowsThePercentageThatIsSent) {
+    const char separator = model::DecimalSeparator();
+    model::SetDecimalSeparator(',');
+    const struct {
+        const char* maximum;
+        const char* punt;
+        const char* shown;
+        const char* sent;
+    } cases[] = {
+        {"80", "60.5", "75,625", "75.625"},
+        {"20", "15.125", "75,625", "75.625"},
+        {"20", "8.3", "41,5", "41.5"},
+        {"3", "1", "33,3333", "33.3333"},
+        {"20", "15", "75", "75"},
+        {"12.5", "12.5", "100", "100"},
+        {"20", "0.0125", "0,0625", "0.0625"},
+    };
+    model::TBasePunt* punt = SetPunt(*p1, "Aerts", "1");
+    ASSERT_NE(punt, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.punt) + " of " + c.maximum);
+        p1->SetMaximum(opf::Fixed::Parse(c.maximum));
+        p1->Save();
+        punt->GetValue()->SetAsFloat(opf::Fixed::Parse(c.punt));
+        punt->Save();
+        site->ClearRequests();
+
+        auto presenter = NewPresenter();
+        ASSERT_TRUE(presenter->Prepare(p1));
+        TUploadPuntenForm form(*presenter);
+        if (!presenter->Klassen()->Items(0)->HasSelection())
+            emit form.Tree().doubleClicked(form.Tree().model()->index(0, 0));
+        form.Pages().setCurrentIndex(1);
+        ASSERT_EQ(form.Pages().currentIndex(), 1);
+        QAbstractItemModel& grid = *form.Grid().model();
+        ASSERT_EQ(grid.index(0, 0).data().toString(), "Lotte Aerts");
+        EXPECT_EQ(grid.index(0, 3).data().toString(), c.shown);
+        // An editor opened on the cell and left as it was changes nothing.
+        EXPECT_TRUE(grid.setData(grid.index(0, 3), grid.index(0, 3).data(Qt::EditRole)));
+        EXPECT_EQ(grid.index(0, 3).data().toString(), c.shown);
+
+        prompts.AnswerChoose(0);
+        form.UploadButton().click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        const std::string sent = std::string("\"LoopbaanID\":8001,\"Punt\":") + c.sent + ",";
+        int calls = 0;
+        for (const fakesite::RecordedRequest& request : site->Requests()) {
+            if (request.body.find("SetRapportPunten") == std::string::npos) continue;
+            ++calls;
+            EXPECT_NE(request.body.find(sent), std::string::npos) << request.body;
+        }
+        EXPECT_EQ(calls, 1);
+    }
+    model::SetDecimalSeparator(separator);
+}
+
+/// Types as a teacher does on the grid: the first key opens the current
+/// cell's editor, the others go to that editor, then `end` (none: the
+/// editor stays open).
+void TypeKeys(QTableView& grid, const QString& text, Qt::Key end = Qt::Key_unknown) {
+    ASSERT_FALSE(text.isEmpty());
+    QTest::keyClick(&grid, text.at(0).toLatin1());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+        if (edit->isVisible()) editor = edit;
+    ASSERT_NE(editor, nullptr) << "a key opens the cell's editor";
+    QTest::keyClicks(editor, text.mid(1));
+    if (end == Qt::Key_unknown) return;
+    QTest::keyClick(editor, end);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// A value the grid refuses keeps the cursor on its cell, whether Tab or a
+// click ended the entry: the correction goes to the same pupil.
+TEST_F(UploadSiteTest, TheCorrectionOfARefusedValueGoesToTheSamePupil) {
+    SetPunt(*t1, "Aerts", "15");
+    SetPunt(*t1, "Baert", "10");
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(p1));
+    TUploadPuntenForm form(*presenter);
+    emit form.Tree().doubleClicked(form.Tree().model()->index(0, 0));
+    form.Pages().setCurrentIndex(1);
+    form.show();
+    QApplication::processEvents();
+    QTableView& grid = form.Grid();
+    QAbstractItemModel& table = *grid.model();
+    ASSERT_EQ(table.index(1, 0).data().toString(), "Milan Baert");
+    for (const char* how : {"Tab", "Return", "click"}) {
+        SCOPED_TRACE(how);
+        Forget();
+        grid.setCurrentIndex(table.index(0, 3));
+        const std::string way = how;
+        if (way == "click") {
+            TypeKeys(grid, "xy");
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                              grid.visualRect(table.index(1, 3)).center());
+            QApplication::processEvents();
+            QApplication::processEvents();
+        } else {
+            TypeKeys(grid, "xy", way == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+        }
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_NE(Shown()[0].find("is geen geldig punt"), std::string::npos) << Shown()[0];
+        EXPECT_EQ(grid.currentIndex(), table.index(0, 3));
+        TypeKeys(grid, "9", Qt::Key_Return);
+        EXPECT_EQ(table.index(0, 3).data().toString(), "9");
+        EXPECT_EQ(table.index(1, 3).data().toString(), "50");
+        EXPECT_EQ(table.index(0, 4).data().toString(), "");
+    }
+    form.reject();
 }
 
 TEST_F(UploadSiteTest, EnterAndSpaceChooseAPartAsADoubleClickDoes) {

@@ -84,12 +84,18 @@ TEST_F(ObjectListModelTest, ARefusedEditKeepsTheObjectAndSaysWhy) {
     m.SetSubject(&columns);
     QSignalSpy failed(&m, &TObjectListModel::EditFailed);
 
+    EXPECT_FALSE(m.RefusedCell().isValid());
     EXPECT_FALSE(m.setData(m.index(0, 0), "T'1", Qt::EditRole));
     EXPECT_EQ(column->Code(), "T1");
+    EXPECT_EQ(m.RefusedCell(), m.index(0, 0));
     EXPECT_FALSE(m.setData(m.index(0, 1), "veel", Qt::EditRole));
+    EXPECT_EQ(m.RefusedCell(), m.index(0, 1));
     ASSERT_EQ(failed.count(), 2);
     EXPECT_TRUE(failed[0][0].toString().startsWith("De code bevat ongeldige karakters."));
     EXPECT_EQ(failed[1][0].toString(), "Ongeldige waarde voor Max.");
+    // The next edit taken forgets the refusal.
+    EXPECT_TRUE(m.setData(m.index(0, 0), "T2", Qt::EditRole));
+    EXPECT_FALSE(m.RefusedCell().isValid());
 }
 
 TEST_F(ObjectListModelTest, AFreedListLeavesAnEmptyModel) {

@@ -15,41 +15,10 @@
 #include "model/leerling.h"
 #include "model/punt.h"
 #include "model/toets.h"
-#include "sheetendtoend_fixture.h"
+#include "twocomputers_fixture.h"
 
 namespace windowtest {
 namespace {
-
-class TwoComputers : public SheetEndToEnd {
-protected:
-    /// The other computer changes a record on the website.
-    void OtherComputer(const std::string& resource, std::int64_t id,
-                       const std::function<void(server::Json&)>& change) {
-        std::vector<server::Json> records = site->Records(resource);
-        for (server::Json& record : records)
-            if (record.value("ID", std::int64_t{0}) == id) change(record);
-        site->SetRecords(resource, records);
-    }
-    /// The other computer deletes a record and whatever `also` says with it.
-    void OtherComputerDeletes(const std::string& resource,
-                              const std::function<bool(const server::Json&)>& which) {
-        std::vector<server::Json> records = site->Records(resource);
-        records.erase(std::remove_if(records.begin(), records.end(), which), records.end());
-        site->SetRecords(resource, records);
-    }
-
-    static std::int64_t ID(const model::TBaseToets& toets) { return toets.OIDAsInt64(); }
-
-    server::Json Stored(const model::TBaseToets& toets) const {
-        return *site->FindRecord("scorelontoets", ID(toets));
-    }
-
-    int Told(const std::string& start) const {
-        return static_cast<int>(
-            std::count_if(prompts.History().begin(), prompts.History().end(),
-                          [&](const auto& shown) { return shown.text.rfind(start, 0) == 0; }));
-    }
-};
 
 // A total that was sent, changed on B (formula and maximum) and still sent
 // there or unsent there already: mark entry in T1 on A makes it unsent over

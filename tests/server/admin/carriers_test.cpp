@@ -130,21 +130,32 @@ TEST(ReportMarkBody, CommentsTravelAsWindows1252) {
     EXPECT_THROW(PuntDataListJSON(marks), opf::EConvertError);
 }
 
-TEST(ReportMarkBody, PercentagesTravelAsTheWindowShowsThem) {
+TEST(ReportMarkBody, PercentagesTravelExact) {
     // In floating point 8.3 of 20 is 41.50000000000001: the noise the report
     // must never get.
     ASSERT_NE(8.3 * 100.0 / 20.0, 41.5);
+    // Dividing first would round 60.5 / 80 = 0.75625 to 0.7562 and send 75.62.
+    ASSERT_EQ(opf::Fixed::Parse("60.5") / opf::Fixed(80) * opf::Fixed(100),
+              opf::Fixed::Parse("75.62"));
     const struct {
         const char* waarde;
         const char* maximum;
         const char* sent;
-    } cases[] =
-        {
-            {"8.3", "20", "41.5"}, {"15", "20", "75"},      {"20", "20", "100"},
-            {"1", "3", "33.33"},   {"2", "3", "66.67"},     {"0", "20", "0"},
-            {"1", "32", "3.12"},  // 0.03125: the half goes to the even 0.0312
-            {"3", "32", "9.38"},   {"12.5", "0.4", "3125"}, {"7.25", "12.5", "58"},
-        };
+    } cases[] = {
+        {"60.5", "80", "75.625"},
+        {"15.125", "20", "75.625"},
+        {"8.3", "20", "41.5"},
+        {"15", "20", "75"},
+        {"20", "20", "100"},
+        {"0", "20", "0"},
+        {"1", "32", "3.125"},
+        {"3", "32", "9.375"},
+        {"1", "3", "33.3333"},  // no exact decimal: four decimals
+        {"2", "3", "66.6667"},
+        {"0.0001", "8", "0.0012"},  // 0.00125: the half goes to the even 0.0012
+        {"12.5", "0.4", "3125"},
+        {"7.25", "12.5", "58"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.waarde) + " of " + c.maximum);
         const opf::Fixed percentage =

@@ -19,7 +19,7 @@
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
-#include "model/gonerecords.h"
+#include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/leerling.h"

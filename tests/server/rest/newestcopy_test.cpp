@@ -15,7 +15,7 @@
 #include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
-#include "model/gonerecords.h"
+#include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/leerling.h"
@@ -150,9 +150,7 @@ TEST_F(NewestCopyTest, ARecordDeletedElsewhereIsNotWrittenAgain) {
     model::SaveAllScorelonData();
     EXPECT_EQ(Calls("PUT", "scorelongroep"), 0);
     EXPECT_EQ(groep->ObjectState(), opf::posDeleted);
-    const std::vector<model::TGoneRecord> gone = model::TakeGone();
-    ASSERT_EQ(gone.size(), 1u);
-    EXPECT_EQ(gone[0].line, "groep \"3A nieuw\"");
+    EXPECT_EQ(model::TakeGone(), std::vector<opf::Object*>{groep});
     EXPECT_NE(ID(*punt), oldMark);
     EXPECT_EQ(Record("ScorelonPunt", ID(*punt))["Commentaar"], "opnieuw");
 
@@ -178,9 +176,7 @@ TEST_F(NewestCopyTest, MarksOfAColumnDeletedElsewhereAreNotWritten) {
     EXPECT_EQ(Calls("POST", "ScorelonPunt") + Calls("PUT", "ScorelonPunt"), 0);
     for (const Json& record : site->Records("ScorelonPunt"))
         EXPECT_NE(record.value("ToetsID", std::int64_t{0}), ID(*t5));
-    const std::vector<model::TGoneRecord> gone = model::TakeGone();
-    ASSERT_EQ(gone.size(), 1u);
-    EXPECT_EQ(gone[0].object, t5);
+    EXPECT_EQ(model::TakeGone(), std::vector<opf::Object*>{t5});
     EXPECT_EQ(t5->ObjectState(), opf::posDeleted);
 }
 

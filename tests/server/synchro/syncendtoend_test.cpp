@@ -6,6 +6,7 @@
 // website) must then propose nothing.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "model/util/statusstack.h"
 #include "opf/oid.h"
 #include "server/rest/restregistration.h"
+#include "server/synchro/nothingoffered.h"
 #include "server/synchro/synchrogroepen.h"
 #include "server/synchro/synchroleerlingacties.h"
 #include "server/synchro/synchroleerlingen.h"
@@ -250,6 +252,114 @@ TEST_F(SyncEndToEnd, GradeBookOpenedAgainFromTheWebsiteNeedsNothing) {
     auto leerlingen = PlanLeerlingen(again);
     EXPECT_EQ(leerlingen->Actions().Count(), 0) << Describe(*leerlingen);
     ExpectSampleSchool();
+}
+
+/// The source removals a pupil plan offers, by description.
+std::vector<std::string> Removals(const server::TUpdateLeerlingen& plan) {
+    std::vector<std::string> removals;
+    for (auto* action : plan.Actions())
+        if (auto* step = dynamic_cast<server::TUpdateGroepAction*>(action))
+            for (server::TBronAction* bron : step->BronActies())
+                removals.push_back(bron->Description());
+    return removals;
+}
+
+/// What the administration answers after the first round.
+struct AdminCase {
+    const char* name;
+    std::function<void(fakesite::FakeSite&)> change;
+    bool listsNothing;
+    std::vector<std::string> removals;
+};
+
+class AdministrationAfterwards : public SyncEndToEnd,
+                                 public ::testing::WithParamInterface<AdminCase> {};
+
+TEST_P(AdministrationAfterwards, RemovesOnlyWhatItDroppedWhileListingOthers) {
+    const AdminCase& c = GetParam();
+    AdminData first;
+    Synchronize(first);
+    ASSERT_FALSE(HasFatalFailure());
+    c.change(*site);
+
+    AdminData second;
+    second.bronnen = comm->GetBronnen(SchoolYear());
+    auto plan = PlanLeerlingen(second);
+    EXPECT_EQ(plan->AdministrationListsNothing(), c.listsNothing);
+    EXPECT_EQ(Removals(*plan), c.removals);
+    if (c.listsNothing) {
+        EXPECT_EQ(plan->Actions().Count(), 0);
+        EXPECT_EQ(server::NoGroupsOfferedText(comm->SchoolDataUser(), SchoolYear()),
+                  "De administratie biedt geen groepen aan voor gebruiker \"docent\" in "
+                  "schooljaar 2024: de groepen van het scorelonje blijven zoals ze zijn.");
+    }
+}
+
+/// The administration no longer lists class 5B, the second source of group 5B/5A, nor
+/// proposes it.
+void Without5B(fakesite::FakeSite& site) {
+    std::vector<Json> kandidaten = site.Records("LesGroepKandidaatDeel");
+    std::erase_if(kandidaten, [](const Json& k) { return k["THEID"] == 12; });
+    site.SetRecords("LesGroepKandidaatDeel", kandidaten);
+    std::vector<Json> voorstellen = site.Records("LesGroepKandidaat");
+    std::erase_if(voorstellen, [](const Json& v) { return v["LVG_KLAS_FK"] == 12; });
+    site.SetRecords("LesGroepKandidaat", voorstellen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdministrationAfterwards,
+    ::testing::Values(AdminCase{"NoSchoolRecord",
+                                [](fakesite::FakeSite& site) { site.SetRecords("SchoolData", {}); },
+                                true,
+                                {}},
+                      AdminCase{"SchoolOfAnotherUser",
+                                [](fakesite::FakeSite& site) {
+                                    std::vector<Json> scholen = site.Records("SchoolData");
+                                    for (Json& school : scholen) school["Username"] = "iemand";
+                                    site.SetRecords("SchoolData", scholen);
+                                },
+                                true,
+                                {}},
+                      AdminCase{"NoSourceForTheSchoolYear",
+                                [](fakesite::FakeSite& site) {
+                                    std::vector<Json> kandidaten =
+                                        site.Records("LesGroepKandidaatDeel");
+                                    for (Json& k : kandidaten) k["Schooljaar"] = 2023;
+                                    site.SetRecords("LesGroepKandidaatDeel", kandidaten);
+                                },
+                                true,
+                                {}},
+                      AdminCase{"DroppedOneOfSeveral",
+                                Without5B,
+                                false,
+                                {"Bron \"5 Economie-Moderne talen B\" (5B) verwijderen"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SyncEndToEnd, ARemovedSourceIsGoneAndNotOfferedAgainInTheSameSession) {
+    AdminData first;
+    Synchronize(first);
+    ASSERT_FALSE(HasFatalFailure());
+    Without5B(*site);
+
+    AdminData second;
+    second.bronnen = comm->GetBronnen(SchoolYear());
+    auto plan = PlanLeerlingen(second);
+    ASSERT_EQ(Removals(*plan).size(), 1u) << Describe(*plan);
+    plan->Execute();
+    ASSERT_EQ(plan->ErrorCount(), 0) << Describe(*plan);
+    model::SaveAllScorelonData();
+    plan->LetGoRemovedBronnen();
+    EXPECT_EQ(StoredFor("scorelonbron"), 5u) << "the website deleted it";
+    EXPECT_EQ(FindGroep("5B/5A")->Bronnen().Count(), 1) << "and the group let it go";
+
+    AdminData third;
+    third.bronnen = comm->GetBronnen(SchoolYear());
+    site->ClearRequests();
+    auto again = PlanLeerlingen(third);
+    EXPECT_EQ(again->Actions().Count(), 0) << Describe(*again);
+    model::SaveAllScorelonData();
+    for (const std::string& call : RESTCalls())
+        EXPECT_TRUE(call.starts_with("GET ")) << call << ": nothing is done twice";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "model/groep.h"
 #include "model/leerling.h"
+#include "server/synchro/nothingoffered.h"
 #include "synchroleerlingen_fixture.h"
 
 using namespace server;
@@ -223,6 +224,73 @@ TEST_F(UpdateLeerlingenTest, SourcesTheAdministrationNoLongerListsAreRemoved) {
     EXPECT_EQ(Plan().Execute(), 2);  // the group step and its source step
     EXPECT_TRUE(weg->Deleted());
     EXPECT_EQ(lid->Tot(), D(2026, 1, 14));
+}
+
+struct RemovalCase {
+    const char* name;
+    bool read;  // false: no source list at all
+    std::vector<std::int32_t> listed;
+    std::vector<std::int32_t> removed;
+};
+
+class SourceRemovals : public UpdateLeerlingenTest,
+                       public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(SourceRemovals, OnlyWhatTheAdministrationDroppedWhileListingOthers) {
+    const RemovalCase& c = GetParam();
+    AddBron(groep, 11, model::bstKlas, "K11");
+    TBronDataList lijst;
+    for (std::int32_t id : c.listed) AddBronData(lijst, id, bdtKlas);
+    Plan().SetBronnen(c.read ? &lijst : nullptr);
+    Plan().Build();
+    EXPECT_EQ(Plan().AdministrationListsNothing(), c.listed.empty());
+    std::vector<std::int32_t> removed;
+    for (auto* action : Plan().Actions())
+        for (TBronAction* step : static_cast<TUpdateGroepAction*>(action)->BronActies())
+            removed.push_back(step->Bron()->BronID());
+    EXPECT_EQ(removed, c.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, SourceRemovals,
+                         ::testing::Values(RemovalCase{"NothingRead", false, {}, {}},
+                                           RemovalCase{"ListsNothing", true, {}, {}},
+                                           RemovalCase{"DroppedOneOfTwo", true, {10}, {11}},
+                                           RemovalCase{"ListsOnlyOthers", true, {12}, {10, 11}},
+                                           RemovalCase{"ListsBoth", true, {10, 11}, {}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(NoGroupsOffered, NamesTheUserAndTheSchoolYear) {
+    EXPECT_EQ(NoGroupsOfferedText("demo", 2026),
+              "De administratie biedt geen groepen aan voor gebruiker \"demo\" in schooljaar "
+              "2026: de groepen van het scorelonje blijven zoals ze zijn.");
+}
+
+TEST_F(UpdateLeerlingenTest, ASourceTheWebsiteDeletedLeavesItsGroupAndIsNotRemovedAgain) {
+    model::TBron* weg = AddBron(groep, 11, model::bstKlas, "K11");
+    klas->SetObjectState(opf::posClean);
+    weg->SetObjectState(opf::posClean);
+    Plan().Build();
+    ASSERT_EQ(Plan().Execute(), 2);
+    auto* removal = dynamic_cast<TDeleteBronAction*>(GroepStep()->BronActies().Items(0));
+    ASSERT_NE(removal, nullptr);
+    ASSERT_EQ(weg->ObjectState(), opf::posDelete);
+
+    Plan().LetGoRemovedBronnen();
+    EXPECT_EQ(groep->Bronnen().Count(), 2) << "the website has not deleted it yet";
+    EXPECT_EQ(removal->Bron(), weg);
+
+    weg->SetObjectState(opf::posDeleted);  // as the save leaves it
+    Plan().LetGoRemovedBronnen();
+    ASSERT_EQ(groep->Bronnen().Count(), 1);
+    EXPECT_EQ(groep->Bronnen().Items(0), klas);
+    EXPECT_EQ(removal->Bron(), nullptr);
+    EXPECT_EQ(removal->Description(), "Bron \"Bron K11\" (K11) verwijderen")
+        << "the tree still shows what was done";
+
+    TUpdateLeerlingen next;
+    next.SetBronnen(&admin);
+    next.Build();
+    EXPECT_EQ(next.Actions().Count(), 0) << "only what is still to do";
 }
 
 struct LeaverCase {
