@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "httpsbooksite.h"
+#include "recordingtransport.h"
 #include "model/berekentoets.h"
 #include "model/freshread.h"
 #include "model/groep.h"
@@ -51,31 +52,7 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-/// Passes every request on to the production transport and keeps those sent
-/// while recording, to send them again past the recording.
-class RecordingTransport : public server::HttpTransport {
-public:
-    explicit RecordingTransport(std::unique_ptr<server::HttpTransport> inner)
-        : inner_(std::move(inner)) {}
-    server::HttpResponse Send(const server::HttpRequest& request) override {
-        if (recording) recorded.push_back(request);
-        return inner_->Send(request);
-    }
-    server::HttpResponse SendDirect(const server::HttpRequest& request) {
-        return inner_->Send(request);
-    }
-    void SetOptions(const server::HttpTransportOptions& options) override {
-        inner_->SetOptions(options);
-    }
-    const server::HttpTransportOptions& Options() const override { return inner_->Options(); }
-    long ConnectionsOpened() const override { return inner_->ConnectionsOpened(); }
-
-    bool recording = false;
-    std::vector<server::HttpRequest> recorded;
-
-private:
-    std::unique_ptr<server::HttpTransport> inner_;
-};
+using bench::RecordingTransport;
 
 /// The site with the year's grade book saved on it, read back as the program
 /// reads it, and the largest group read as the grade sheet reads it.

@@ -211,8 +211,10 @@ void ChangeMarks(int count) {
     const std::size_t step = candidates.size() / static_cast<std::size_t>(count);
     for (int i = 0; i < count; ++i) {
         TBasePunt* punt = candidates[static_cast<std::size_t>(i) * step];
+        // As the mark entry changes a mark: what it was is kept first.
+        punt->BeforeChange();
         punt->GetValue()->SetAsFloat(opf::Fixed::FromRaw(1000 + i * 97 % 190000));
-        if (punt->ObjectState() == opf::posClean) punt->SetObjectState(opf::posUpdate);
+        punt->MarkDirty();
     }
 }
 

@@ -50,6 +50,7 @@ void TNewestCopies::Scope::Leave() {
     copies.lists_.clear();
     copies.records_.clear();
     copies.checkedBooks_.clear();
+    copies.made_.clear();
     // What was written is the website's copy now.
     GBaselines().Prune();
 }
@@ -127,6 +128,34 @@ void TNewestCopies::Removed(const std::string& resource, std::int64_t id) {
                       records.end());
     }
     if (auto known = records_.find({lower, id}); known != records_.end()) known->second.reset();
+}
+
+void TNewestCopies::Made(std::int64_t id) {
+    if (depth_ > 0) made_.push_back(id);
+}
+
+bool TNewestCopies::NamesRecordMadeHere(const std::string& query) const {
+    if (made_.empty()) return false;
+    std::size_t from = 0;
+    while (from < query.size()) {
+        std::size_t end = query.find('&', from);
+        if (end == std::string::npos) end = query.size();
+        const std::size_t is = query.find('=', from);
+        if (is != std::string::npos && is < end) {
+            try {
+                std::size_t used = 0;
+                const std::string value = query.substr(is + 1, end - is - 1);
+                const std::int64_t id = std::stoll(value, &used);
+                if (used == value.size() &&
+                    std::find(made_.begin(), made_.end(), id) != made_.end())
+                    return true;
+            } catch (const std::exception&) {
+                // not a number: no record's ID
+            }
+        }
+        from = end + 1;
+    }
+    return false;
 }
 
 void TNewestCopies::CheckBook(TWebSiteComm& comm, std::int64_t bookId, const std::string& naam) {

@@ -144,6 +144,7 @@ void TRESTVisitorUpdate::Post(TWebSiteComm& comm, const Json& json) {
     }
     unconfirmed.Forget(visited);
     visited.SetOID(std::to_string(id));
+    Newest().Made(id);
     LogWrite("  New ID: " + visited.OID());
     StoreNewest(json, id);
 }
@@ -270,6 +271,8 @@ void TRESTVisitorUpdate::ToServedForm(Json&) const {}
 
 const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& written) {
     if (query_.empty() || !FindResendKey(Resource())) return nullptr;
+    // What belongs to a record this save made has no other copy anywhere.
+    if (Newest().NamesRecordMadeHere(query_)) return nullptr;
     const Json* found = nullptr;
     for (const Json& record : Newest().List(comm, Resource(), query_)) {
         if (!SameByResendKey(Resource(), written, record)) continue;

@@ -203,8 +203,11 @@ std::vector<std::vector<std::string>> TVisPunt_UpdateCreate::MemberGroups() cons
 
 bool TVisPunt_UpdateCreate::OwnerOnWebsite(TWebSiteComm& comm, const Json& written) {
     auto& punt = static_cast<model::TBasePunt&>(*GetVisitedObject());
-    // A column with marks on the website is there; one without may be gone.
-    if (!Newest().List(comm, Resource(), NewestQuery(written)).empty()) return true;
+    // A column this save made is there; one with marks on the website is
+    // there; one without may be gone.
+    const std::string query = NewestQuery(written);
+    if (Newest().NamesRecordMadeHere(query)) return true;
+    if (!Newest().List(comm, Resource(), query).empty()) return true;
     model::TBaseToets* toets = punt.Toets();
     if (!toets || Newest().Record(comm, "scorelontoets", toets->OIDAsInt64())) return true;
     model::NoteGone(*toets);
