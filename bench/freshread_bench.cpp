@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "httpsbooksite.h"
-#include "recordingtransport.h"
 #include "model/berekentoets.h"
 #include "model/freshread.h"
 #include "model/groep.h"
@@ -32,6 +31,7 @@
 #include "model/scorelonstore.h"
 #include "model/settings/config.h"
 #include "model/vak.h"
+#include "recordingtransport.h"
 #include "server/web/httptransport.h"
 #include "server/website/commwebsite.h"
 #include "support/yearbook.h"

@@ -209,11 +209,15 @@ void ChangeMarks(int count) {
     if (static_cast<int>(candidates.size()) < count)
         throw std::runtime_error("too few marks to change");
     const std::size_t step = candidates.size() / static_cast<std::size_t>(count);
+    // Another value each time: a mark set to what it holds is no change, and
+    // a save sends nothing for it.
+    static int round = 0;
+    ++round;
     for (int i = 0; i < count; ++i) {
         TBasePunt* punt = candidates[static_cast<std::size_t>(i) * step];
         // As the mark entry changes a mark: what it was is kept first.
         punt->BeforeChange();
-        punt->GetValue()->SetAsFloat(opf::Fixed::FromRaw(1000 + i * 97 % 190000));
+        punt->GetValue()->SetAsFloat(opf::Fixed::FromRaw(1000 + (i * 97 + round * 13) % 190000));
         punt->MarkDirty();
     }
 }
@@ -363,15 +367,18 @@ void SaveOneMarkAgainstOnePut(benchmark::State& state) {
     EnsureOpened(session);
     TimingTransport& timing = session.Timing();
     std::vector<double> saves;
+    std::vector<double> http;
     std::vector<double> puts;
     for (auto _ : state) {
         for (int i = 0; i < kRepeats; ++i) {
             ChangeMarks(1);
             timing.recorded.clear();
             timing.recording = true;
+            timing.Reset();
             const auto start = Clock::now();
             SaveAllScorelonData();
             saves.push_back(SecondsSince(start));
+            http.push_back(timing.Seconds());
             timing.recording = false;
             const auto put = std::find_if(timing.recorded.begin(), timing.recorded.end(),
                                           [](const auto& r) { return r.method == "PUT"; });
@@ -383,6 +390,12 @@ void SaveOneMarkAgainstOnePut(benchmark::State& state) {
         }
         state.SetIterationTime(Median(saves));
     }
+    std::printf("the save's requests:");
+    for (const server::HttpRequest& request : timing.recorded)
+        std::printf(" %s %s;", request.method.c_str(),
+                    request.url.substr(request.url.find("/REST/") + 6).c_str());
+    std::printf(" (%.4f s of the save inside HTTP)\n", Median(http));
+    state.counters["requests"] = static_cast<double>(timing.recorded.size());
     ReportRatio(state, "save of one changed mark against one PUT", Median(saves), Median(puts),
                 3.0);
 }

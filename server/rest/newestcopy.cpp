@@ -74,6 +74,10 @@ const std::vector<Json>& TNewestCopies::List(TWebSiteComm& comm, const std::stri
     return lists_.emplace(std::move(key), std::move(records)).first->second;
 }
 
+bool TNewestCopies::HasList(const std::string& resource, const std::string& query) const {
+    return depth_ > 0 && lists_.count({opf::AsciiLowerCase(resource), query}) > 0;
+}
+
 const Json* TNewestCopies::Find(TWebSiteComm& comm, const std::string& resource,
                                 const std::string& query, std::int64_t id) {
     for (const Json& record : List(comm, resource, query))

@@ -48,6 +48,8 @@ public:
     /// out). Throws what the list read throws.
     const std::vector<Json>& List(TWebSiteComm& comm, const std::string& resource,
                                   const std::string& query);
+    /// Whether List(resource, query) was read in this scope.
+    bool HasList(const std::string& resource, const std::string& query) const;
     /// The record with that ID among List(resource, query); nullptr when the
     /// website holds none.
     const Json* Find(TWebSiteComm& comm, const std::string& resource, const std::string& query,

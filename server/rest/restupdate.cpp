@@ -173,8 +173,10 @@ void TRESTVisitorUpdate::ExecutePut(TWebSiteComm& comm) {
     // of the website's to keep.
     if (!json.empty()) {
         query_ = NewestQuery(json);
-        const Json* newest = query_.empty() ? Newest().Record(comm, Resource(), id)
-                                            : Newest().Find(comm, Resource(), query_, id);
+        const bool alone =
+            query_.empty() || (!Newest().HasList(Resource(), query_) && ReadsRecordAlone());
+        const Json* newest = alone ? Newest().Record(comm, Resource(), id)
+                                   : Newest().Find(comm, Resource(), query_, id);
         if (!newest) {
             RecordGone(comm, json);
             return;

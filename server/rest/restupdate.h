@@ -78,6 +78,11 @@ protected:
     /// (the records of its owner: its resend key's query); empty for the
     /// record alone ("<resource>/<ID>").
     virtual std::string NewestQuery(const Json& written);
+    /// Whether the visited object's newest copy is read on its own
+    /// ("<resource>/<ID>") instead of with its list, when the save has not
+    /// read that list yet: the list costs more when the save writes no other
+    /// record of it. The base reads the list.
+    virtual bool ReadsRecordAlone() const { return false; }
     /// Maps a record as the website serves it over the visited object, as
     /// the reads do (the object becomes clean). The base cannot: false, and
     /// the program's own copy is sent whole.

@@ -191,6 +191,16 @@ void TVisPunt_UpdateCreate::ObjectToJSON(Json& json) {
     json["ToetsID"] = ParseItemID(punt.Toets()->OID());
 }
 
+bool TVisPunt_UpdateCreate::ReadsRecordAlone() const {
+    const auto& punt = static_cast<const model::TBasePunt&>(*GetVisitedObject());
+    if (!punt.Toets()) return false;
+    int changed = 0;
+    model::TBasePunt::ForEachOfToets(*punt.Toets(), [&changed](model::TBasePunt& other) {
+        if (other.SelfDirty()) ++changed;
+    });
+    return changed <= 1;
+}
+
 bool TVisPunt_UpdateCreate::MapRecord(const Json& served) {
     MapPuntRecord(served, static_cast<model::TBasePunt&>(*GetVisitedObject()));
     return true;

@@ -79,6 +79,8 @@ public:
     void ObjectToJSON(Json& json) override;
 
 protected:
+    /// A mark that is the only changed mark of its column is read alone.
+    bool ReadsRecordAlone() const override;
     bool MapRecord(const Json& served) override;
     std::vector<std::vector<std::string>> MemberGroups() const override;
     bool OwnerOnWebsite(TWebSiteComm& comm, const Json& written) override;

@@ -64,6 +64,11 @@ Narrowing MarksOfGroup(const Store& store, std::int64_t groep) {
     return Narrowing{"ToetsID", ColumnsOf(store, groep)};
 }
 
+// The records whose member holds the value, found through the member's index.
+Narrow OnMember(std::string member) {
+    return [member](const Store&, std::int64_t value) { return Narrowing{member, {value}}; };
+}
+
 // The pupils of a grade book are those with a membership in it (or, when
 // seeded so, their own "ScorelonID").
 Predicate PersonInGradeBook(const Store& store, std::int64_t scorelon) {
@@ -179,7 +184,8 @@ std::vector<GradeResource> Resources() {
          {{"Scorelon", ByGradeBook("scorelontoets")},
           {"Groep", ByMember("GroepID")},
           {"Vak", ByMember("VakID")}},
-         {}},
+         {},
+         {{"Groep", OnMember("GroepID")}}},
         {"ScorelonPunt",
          {M("PersoonID", T::Integer, 0), M("ToetsID", T::Integer, 0),
           M("Afwezigheidscode", T::Text, ""), M("Commentaar", T::Text, ""),
@@ -191,7 +197,7 @@ std::vector<GradeResource> Resources() {
           {"Toets", ByMember("ToetsID")},
           {"Persoon", ByMember("PersoonID")}},
          {},
-         {{"Groep", MarksOfGroup}}},
+         {{"Groep", MarksOfGroup}, {"Toets", OnMember("ToetsID")}}},
         {"ScorelonParameter",
          {M("Code", T::Text, ""), M("Omschrijving", T::Text, ""), M("Extra", T::Integer, 0),
           M("ParameterType", T::Name, "", {"KLEUR", "AFWCO", "TPBEO"}),
