@@ -1,11 +1,13 @@
 #include "model/freshread.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/configuratie.h"
+#include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
@@ -26,7 +28,11 @@ const opf::ClassInfo& TFreshRead::StaticClassInfo() {
     return info;
 }
 
-TFreshRead::TFreshRead(TBaseToets& toets) : scope_(Scope::Toets), toets_(&toets) {}
+TFreshRead::TFreshRead(TBaseToets& toets, bool punten) : scope_(Scope::Toets), toets_(&toets) {
+    if (punten) punten_.push_back(&toets);
+}
+
+TFreshRead::TFreshRead(TGroep& groep, ToetsenOnly) : scope_(Scope::Toetsen), groep_(&groep) {}
 
 TFreshRead::TFreshRead(TGroep& groep, std::vector<TBaseToets*> punten)
     : scope_(Scope::Groep), groep_(&groep), punten_(std::move(punten)) {}
@@ -58,14 +64,32 @@ TGoneRecords ReadScorelonAfresh(TScorelon& scorelon, bool leden) {
     return told;
 }
 
-bool ReadToetsAfresh(TBaseToets& toets) {
+bool ReadToetsAfresh(TBaseToets& toets, bool punten) {
     if (!FreshReadOffered()) return true;
     if (toets.ObjectState() == opf::posDeleted) return false;
-    TFreshRead read(toets);
+    TFreshRead read(toets, punten);
     ExecuteVisitorGroup(kGroup, read);
-    if (read.Gone().empty()) return true;
-    toets.SetObjectState(opf::posDeleted);
-    return false;
+    const std::vector<opf::Object*>& gone = read.Gone();
+    if (std::find(gone.begin(), gone.end(), &toets) != gone.end()) {
+        toets.SetObjectState(opf::posDeleted);
+        return false;
+    }
+    // Only marks besides the column: they go without a line of their own.
+    if (TScorelon* scorelon = GetScorelon(); scorelon && !gone.empty()) {
+        TGoneRecords told;
+        LetGoGone(*scorelon, gone, told);
+    }
+    return true;
+}
+
+void ReadToetsenAfresh(TGroep& groep) {
+    if (!FreshReadOffered() || !GetScorelon()) return;
+    TFreshRead read(groep, TFreshRead::ToetsenOnly{});
+    ExecuteVisitorGroup(kGroup, read);
+    for (TBaseToets* toets : read.Made())
+        if (auto* bereken = dynamic_cast<TBerekenToets*>(toets)) TakeRapportPeriode(*bereken, true);
+    // A window may hold them: they are let go once it is done.
+    for (opf::Object* object : read.Gone()) NoteGone(*object);
 }
 
 void TakeRapportPeriode(TBerekenToets& toets, bool unread) {

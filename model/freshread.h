@@ -37,10 +37,16 @@ class TScorelon;
 class TFreshRead : public TBaseObject {
     OPF_CLASS(TFreshRead)
 public:
-    enum class Scope { Toets, Groep, Scorelon };
+    enum class Scope { Toets, Toetsen, Groep, Scorelon };
+    /// Asks for the group's columns alone (Scope::Toetsen).
+    struct ToetsenOnly {};
 
-    /// The column alone.
-    explicit TFreshRead(TBaseToets& toets);
+    /// The column alone; with `punten` also the marks the website holds
+    /// for it.
+    explicit TFreshRead(TBaseToets& toets, bool punten = false);
+    /// The group's columns alone, and for those another computer made
+    /// their period and subject-part sources and their marks.
+    TFreshRead(TGroep& groep, ToetsenOnly);
     /// The group's sheet: the group itself, its subjects, sources, pupils
     /// and memberships, its columns with the calculated columns' period and
     /// subject-part sources, then the marks of `punten` and of the columns
@@ -93,8 +99,21 @@ TGoneRecords ReadScorelonAfresh(TScorelon& scorelon, bool leden);
 /// Reads the column alone afresh, as a window that holds it does before it
 /// writes. False when the website no longer holds it: it becomes posDeleted
 /// and stays where it is, for the grade sheet to let it go (LetGoToets) once
-/// the window that holds it has closed.
-bool ReadToetsAfresh(TBaseToets& toets);
+/// the window that holds it has closed. With `punten` also the column's
+/// marks (one request more), for a window that writes them computed from
+/// what they hold: a mark another computer made is taken in, one it
+/// cleared is let go; the column's marks are left as they were when the
+/// column is gone.
+bool ReadToetsAfresh(TBaseToets& toets, bool punten = false);
+
+/// Reads the group's columns alone afresh, as a window does before it
+/// makes a column in the group, to plan from the codes the website holds:
+/// a column another computer made is taken in (with its report period, its
+/// sources and its marks); one held here and gone there is noted gone
+/// (gonenotes.h), for the window's error boundary to let it go and tell it
+/// once, as a save that finds it gone does. The group's subjects are not
+/// read: a column of a subject not known here is passed over.
+void ReadToetsenAfresh(TGroep& groep);
 
 /// Gives a calculated column with exactly one period source the report
 /// period of that source when it has none, or when `unread` (its sources

@@ -1,10 +1,15 @@
 #include "gradesheet/columns/copykolompresenter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
+#include "model/freshread.h"
 #include "model/groep.h"
 #include "opf/log.h"
 #include "opf/oid.h"
@@ -80,6 +85,18 @@ int CopyKolomPresenter::Copy(Prompts& prompts, std::int32_t aangemaaktDoor) {
     if (targets.empty()) {
         prompts.Message(MessageKind::Information, kNietsAangeduid);
         return 0;
+    }
+
+    // Another computer may have made some of these columns meanwhile: the
+    // copies are planned from the target groups' columns as the website
+    // holds them now.
+    {
+        ProcessingScope busy("Kolommen van de website ophalen");
+        std::vector<model::TGroep*> groepen;
+        for (TDisplaySelectVak* row : targets)
+            if (std::find(groepen.begin(), groepen.end(), row->GetGroep()) == groepen.end())
+                groepen.push_back(row->GetGroep());
+        for (model::TGroep* groep : groepen) model::ReadToetsenAfresh(*groep);
     }
 
     int made = 0;

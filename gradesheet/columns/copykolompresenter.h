@@ -44,9 +44,12 @@ public:
     /// row that may be chosen, group by group in tree order, each checked
     /// again against the target's columns by its own code (a column whose
     /// code is there already is not copied, and the teacher is told which).
-    /// Then shows "De toetsen is aangemaakt in de aangeduide vak/groep
-    /// combinaties." Answers the number of copies made. Errors while saving
-    /// pass to the caller; copies saved before stay.
+    /// The target groups' columns are read afresh from the website first
+    /// (under the busy window): another computer may have made the same
+    /// copies meanwhile. When copies were made, shows "De toetsen is
+    /// aangemaakt in de aangeduide vak/groep combinaties." Answers the number
+    /// of copies made. Errors while reading or saving pass to the caller;
+    /// copies saved before stay.
     int Copy(Prompts& prompts, std::int32_t aangemaaktDoor);
 
 private:

@@ -214,6 +214,9 @@ void TIngaveToetsForm::accept() {
         accepted = presenter_.Accept(prompts_);
     });
     if (accepted) QDialog::accept();
+    // Deleted on the other computer: the grade sheet tells it and lets it go.
+    else if (presenter_.Gone())
+        reject();
 }
 
 void TIngaveToetsForm::reject() {

@@ -11,12 +11,15 @@
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/columns/unsendtotals.h"
+#include "model/freshread.h"
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/undo/toetsmemento.h"
 #include "model/util/decimalseparator.h"
+#include "opf/errorlist.h"
 #include "opf/exceptions.h"
 #include "opf/log.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
@@ -187,6 +190,7 @@ void IngaveToetsPresenter::SetToets(model::TIngaveToets* toets) {
     maximumChanged_ = false;
     teDoen_ = TPuntenTeDoen::Behouden;
     accepted_ = false;
+    gone_ = false;
 }
 
 std::string IngaveToetsPresenter::Caption() const {
@@ -222,6 +226,10 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
         prompts.Message(MessageKind::Error, errors.AsText());
         return false;
     }
+
+    // The marks are treated as the website holds them now: another computer
+    // may have changed them while the dialog was open.
+    if (maximumChanged_ && state_ != opf::posCreate && !ReadPuntenAfresh(prompts)) return false;
 
     // Every refusal comes before the first save, so a refused OK changes
     // nothing on the website.
@@ -303,6 +311,7 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
         std::string fout;
         if (!TrySave(*toets_, fout)) {
             busy.reset();
+            if (CodeTakenElsewhere(prompts)) return false;
             prompts.Message(MessageKind::Error, "De beoordeling is niet bewaard." + fout);
             return false;
         }
@@ -341,7 +350,45 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
     return true;
 }
 
+bool IngaveToetsPresenter::ReadPuntenAfresh(Prompts& prompts) {
+    bool held = true;
+    try {
+        ProcessingScope busy("Punten van " + toets_->Code() + " van de website ophalen");
+        held = model::ReadToetsAfresh(*toets_, true);
+    } catch (const std::exception& e) {
+        std::string why = server::WebsiteWords(e);
+        if (why.empty()) why = e.what();
+        opf::LogError("Reading the marks of column " + toets_->Code() +
+                      " afresh failed: " + e.what());
+        prompts.Message(MessageKind::Error,
+                        "De beoordeling is niet bewaard: de punten konden niet opnieuw van de "
+                        "website gelezen worden:\n" +
+                            why);
+        return false;
+    }
+    // Deleted on the other computer: nothing is saved, the sheet lets it go.
+    gone_ = !held;
+    return held;
+}
+
+bool IngaveToetsPresenter::CodeTakenElsewhere(Prompts& prompts) {
+    if (state_ != opf::posCreate || !toets_->Groep()) return false;
+    try {
+        ProcessingScope busy("Kolommen van de website ophalen");
+        model::ReadToetsenAfresh(*toets_->Groep());
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Reading the group's columns afresh failed: ") + e.what());
+        return false;
+    }
+    opf::ErrorList errors;
+    if (toets_->IsValid(errors)) return false;
+    prompts.Message(MessageKind::Error, errors.AsText());
+    return true;
+}
+
 void IngaveToetsPresenter::Cancel() {
+    // A column found gone keeps its state, for the sheet to let it go.
+    if (gone_) return;
     if (toets_ && memento_) {
         toets_->RestoreMemento(*memento_);
         toets_->SetObjectState(state_);

@@ -100,11 +100,21 @@ public:
     /// ("SavePunt", each at once: recalculated values, or cleared values with
     /// "Punten verwijderen") and answers true. Only numeric values are
     /// recalculated. Errors while saving pass to the caller.
+    ///
+    /// The dialog stays open while another computer saves: with a new
+    /// maximum the column and its marks are read afresh first (busy window),
+    /// so the marks are treated as the website holds them now (a failed read
+    /// saves nothing and says why; a column gone there is not saved, Gone()).
+    /// A new column whose code another computer took in the subject
+    /// meanwhile is refused as the code check refuses it, once the group's
+    /// columns were read afresh.
     bool Accept(Prompts& prompts);
-    /// Cancel: restores the column from its snapshot.
+    /// Cancel: restores the column from its snapshot (not a column found gone).
     void Cancel();
 
     bool Accepted() const { return accepted_; }
+    /// Whether OK found the column deleted on the website (it is posDeleted).
+    bool Gone() const { return gone_; }
     bool MaximumChanged() const { return maximumChanged_; }
     opf::Fixed OudMaximum() const { return oudMaximum_; }
     opf::Fixed NieuwMaximumWaarde() const { return nieuwMaximum_; }
@@ -113,6 +123,12 @@ public:
 private:
     /// The marks of the column in its group, those marked for deletion left out.
     std::vector<model::TBasePunt*> Punten() const;
+    /// Reads the column and its marks afresh before a new maximum treats
+    /// them; false (told) when the read failed or found the column gone.
+    bool ReadPuntenAfresh(Prompts& prompts);
+    /// After a failed save of a new column: true (told) when the group's
+    /// columns, read afresh, hold its code in its subject now.
+    bool CodeTakenElsewhere(Prompts& prompts);
 
     model::TIngaveToets* toets_ = nullptr;
     std::unique_ptr<model::TBaseToetsMemento> memento_;
@@ -120,6 +136,7 @@ private:
     /// column edited and cancelled waits for no save.
     opf::TPerObjectState state_ = opf::posEmpty;
     bool accepted_ = false;
+    bool gone_ = false;
     bool maximumChanged_ = false;
     opf::Fixed oudMaximum_;
     opf::Fixed nieuwMaximum_;

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "gradesheet/columns/unsendtotals.h"
 #include "gradesheet/window/groepdetails.h"
 #include "gradesheet/window/puntenpresenter.h"
+#include "model/bron.h"
 #include "model/configuratie.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
+#include "model/vak.h"
 #include "opf/log.h"
 #include "opf/oid.h"
 
@@ -177,23 +180,47 @@ void PuntenPresenter::DeleteVak() {
                          "Dit puntenblad kan niet verwijderd worden: er zijn nog toetsen aanwezig");
         return;
     }
+    std::optional<ProcessingScope> busy;
+    busy.emplace("Puntenblad verwijderen");
+    // The subject before its sources: the website refuses it while it holds
+    // a column of it (another computer may have made one since the read
+    // above), and then the sources stay with it.
+    const opf::TPerObjectState state = vak->ObjectState();
+    vak->MarkForDeletion();
+    try {
+        vak->Save();
+    } catch (const model::EScorelon& e) {
+        vak->SetObjectState(state);
+        busy.reset();
+        prompts_.Message(MessageKind::Warning, e.what());
+        return;
+    } catch (...) {
+        vak->SetObjectState(state);
+        throw;
+    }
+    bool bronnenVerwijderd = true;
     model::TBronList& bronnen = vak->Bronnen();
-    ProcessingScope busy("Puntenblad verwijderen");
-    {
+    try {
         opf::UpdateBracket bracket(bronnen);
         if (bronnen.Empty()) bronnen.Read();
         bronnen.MarkListItemsForDeletion();
         bronnen.Save();
-        for (int i = bronnen.Count() - 1; i >= 0; --i)
-            if (bronnen.Items(i)->ObjectState() == opf::posDeleted) bronnen.Delete(i);
+    } catch (const std::exception& e) {
+        // The subject is gone: its sources name nothing any more.
+        opf::LogError(std::string("Deleting the sources of a deleted subject failed: ") + e.what());
+        bronnenVerwijderd = false;
     }
-    vak->MarkForDeletion();
-    vak->Save();
-    // Only a subject whose deletion was saved leaves the group (and is freed).
+    busy.reset();
+    // Only a subject whose deletion was saved leaves the group (and is
+    // freed, with its sources).
     model::TGroep* groep = groep_;
     for (int i = groep->Vakken().Count() - 1; i >= 0; --i)
         if (groep->Vakken().Items(i)->ObjectState() == opf::posDeleted) groep->Vakken().Delete(i);
     SelectVak(groep->Vakken().Empty() ? nullptr : groep->Vakken().Items(0));
+    if (!bronnenVerwijderd)
+        prompts_.Message(MessageKind::Warning,
+                         "Het puntenblad is verwijderd, maar niet al zijn bronnen konden van de "
+                         "website verwijderd worden.");
 }
 
 // Columns -------------------------------------------------------------------
@@ -218,11 +245,14 @@ void PuntenPresenter::AddToets() {
     toets->SetAangemaaktDoor(settings_.SyncUserID());
     toets->SetGroep(groep);
     toets->SetVak(vak);
-    if (!EditToets(*toets) || groep_ != groep) return;
-    T* added = toets.get();
-    groep->Toetsen().Add(toets.release());
-    if (vak_ == vak) vakToetsen_.Add(added);
-    Rebuild(added);
+    const bool confirmed = EditToets(*toets);
+    if (groep_ != groep) return;
+    // The dialog may have read the group's columns afresh (a code another
+    // computer took meanwhile): the sheet shows them as read.
+    T* added = confirmed ? toets.get() : nullptr;
+    if (confirmed) groep->Toetsen().Add(toets.release());
+    FillVakToetsen();
+    Rebuild(added ? added : selected_);
 }
 
 bool PuntenPresenter::EditToets(model::TBaseToets& toets) {
@@ -238,7 +268,13 @@ void PuntenPresenter::EditSelectedToets() {
     // A new maximum of an entered column rescales its marks: the website's.
     if (!ReadAfresh(toets, dynamic_cast<model::TIngaveToets*>(toets) != nullptr)) return;
     // The dialogs make the totals their change reaches unsent themselves.
-    if (!EditToets(*toets)) return;
+    const bool confirmed = EditToets(*toets);
+    // Deleted on the website while the dialog was open: the sheet lets it go.
+    if (selected_ == toets && toets->ObjectState() == opf::posDeleted) {
+        LetGo(*toets, true);
+        return;
+    }
+    if (!confirmed) return;
     // A changed date moves the column; the list is built again.
     Rebuild(selected_ == toets ? toets : nullptr);
 }
@@ -260,7 +296,16 @@ void PuntenPresenter::DeleteToets() {
                                        {"Nee, de kolom laten staan", "Ja, verwijder de kolom"}, 0);
     if (choice != 1) return;
     model::TGroep* groep = toets->Groep();
-    const bool puntenVerwijderd = SaveDeletion(*toets, groep);
+    bool puntenVerwijderd = true;
+    try {
+        puntenVerwijderd = SaveDeletion(*toets, groep);
+    } catch (const model::EScorelon& e) {
+        // Refused by the website as the sheet refuses it: a total another
+        // computer made there meanwhile uses the column. It stays, as it was.
+        Rebuild(toets);
+        prompts_.Message(MessageKind::Information, e.what());
+        return;
+    }
     // The deletion is saved: the column leaves the sheet and is freed, and
     // so are its marks.
     vakToetsen_.Remove(toets);

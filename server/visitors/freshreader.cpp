@@ -83,6 +83,7 @@ FreshReader::FreshReader(TWebSiteComm& comm, model::TScorelon& scorelon, model::
 void FreshReader::Run() {
     switch (read_.GetScope()) {
         case model::TFreshRead::Scope::Toets: ReadToets(*read_.Toets()); break;
+        case model::TFreshRead::Scope::Toetsen: ReadToetsenOnly(*read_.Groep()); break;
         case model::TFreshRead::Scope::Groep: ReadGroep(*read_.Groep()); break;
         case model::TFreshRead::Scope::Scorelon: ReadScorelon(); break;
     }
@@ -117,9 +118,26 @@ void FreshReader::ReadToets(model::TBaseToets& toets) {
         ToetsRecordMapper mapper(scorelon_, true);
         mapper.MapOver(record, toets);
         mapper.Finish();
+        if (!read_.Punten().empty() && toets.Groep()) ReadPunten(*toets.Groep(), {&toets});
         return;
     }
     read_.AddGone(toets);
+}
+
+// A group's columns -----------------------------------------------------------
+
+void FreshReader::ReadToetsenOnly(model::TGroep& groep) {
+    if (!FromWebsite(groep)) return;
+    const std::vector<model::TBaseToets*> made = ReadToetsen(groep);
+    // What a column made elsewhere brings along: its sources and its marks.
+    std::vector<model::TBronList*> lists;
+    for (model::TBaseToets* toets : made)
+        if (auto* bereken = dynamic_cast<model::TBerekenToets*>(toets)) {
+            lists.push_back(&bereken->PeriodeBronnen());
+            lists.push_back(&bereken->VakOnderdeelBronnen());
+        }
+    if (!lists.empty()) MapBronnen(Fetch(kBronResource, "", ScorelonQuery()), lists);
+    ReadPunten(groep, made);
 }
 
 // A group's sheet -------------------------------------------------------------

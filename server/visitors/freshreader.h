@@ -46,7 +46,10 @@ private:
     Json Fetch(const char* resource, const std::string& id, const std::string& query);
     std::string ScorelonQuery() const;
 
+    /// The column, and its marks when the read asks for them.
     void ReadToets(model::TBaseToets& toets);
+    /// The group's columns, and what those made elsewhere bring along.
+    void ReadToetsenOnly(model::TGroep& groep);
     void ReadGroep(model::TGroep& groep);
     void ReadScorelon();
 

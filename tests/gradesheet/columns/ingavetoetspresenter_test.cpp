@@ -278,7 +278,7 @@ TEST_F(IngaveToetsPresenterTest, KeepingMarksAboveTheNewMaximumIsRefusedAndNothi
     EXPECT_FALSE(presenter.Accept(prompts));
     EXPECT_FALSE(presenter.Accepted());
     EXPECT_EQ(prompts.Messages().back(), "Er is een punt bij dat groter is dan het nieuwe maximum");
-    EXPECT_TRUE(RESTCalls().empty());
+    EXPECT_TRUE(WriteCalls().empty());
     EXPECT_EQ(Value(p15), F("15"));
 }
 
@@ -293,7 +293,7 @@ TEST_F(IngaveToetsPresenterTest, RecalculatingFromAMaximumOfZeroIsRefused) {
     nul.MaximumGewijzigd(nieuw);
     EXPECT_FALSE(nul.Accept(prompts));
     EXPECT_EQ(prompts.Messages().size(), 2u);
-    EXPECT_TRUE(RESTCalls().empty());
+    EXPECT_TRUE(WriteCalls().empty());
     EXPECT_EQ(Value(p15), F("15"));
 }
 

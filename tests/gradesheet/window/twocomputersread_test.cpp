@@ -243,6 +243,13 @@ TEST_F(TwoComputersRead, ASubjectSheetIsDeletedOnlyWhenTheWebsiteHoldsNoColumnOf
     EXPECT_EQ(Calls("DELETE", ""), 0);
     EXPECT_EQ(presenter->Vak(), leeg);
     EXPECT_EQ(Shown(), std::vector<std::string>{"B1"});
+
+    // The book opens again, with B's column in the sheet that stayed.
+    Reopen();
+    for (model::TVak* vak : presenter->Groep()->Vakken())
+        if (vak->Naam() == "Leeg") presenter->SelectVak(vak);
+    ASSERT_EQ(presenter->Vak()->Naam(), "Leeg");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"B1"});
 }
 
 // "Naar rapport" on TOT, which B deleted before the window opened, or while

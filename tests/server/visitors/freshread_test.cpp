@@ -16,6 +16,7 @@
 #include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/freshread.h"
+#include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"
@@ -307,6 +308,64 @@ TEST_F(FreshReadTest, AGroupDeletedElsewhereGoesWithEverythingOfIt) {
     EXPECT_EQ(Scorelon().Leden().Count(), leden);
     EXPECT_EQ(Scorelon().Punten().Count(), punten);
     EXPECT_EQ(Scorelon().Leerlingen().Count(), leerlingen);
+}
+
+// A window that writes one column's marks computed from what they hold reads
+// the column with its marks: two requests; B's changed and new marks are A's,
+// the one B cleared is let go. A window about to make a column reads the
+// group's columns alone: one request, and for a total B made its sources and
+// marks; a column B deleted is noted gone for the window to let go.
+TEST_F(FreshReadTest, AColumnWithItsMarksAndTheGroupsColumnsAlone) {
+    model::TBaseToets* t1 = Column("T1");
+    const std::vector<Json> marks = MarksOf(*t1);
+    ASSERT_GE(marks.size(), 3u);
+    const std::int64_t changed = marks[0].value("PersoonID", std::int64_t{0});
+    const std::int64_t cleared = marks[1].value("PersoonID", std::int64_t{0});
+    OtherComputer("ScorelonPunt", IDOf(marks[0]), [](Json& r) { r["Numeriek"] = 3; });
+    OtherComputerDeletes("ScorelonPunt", [&](const Json& r) { return IDOf(r) == IDOf(marks[1]); });
+    const int punten = Scorelon().Punten().Count();
+
+    EXPECT_TRUE(model::ReadToetsAfresh(*t1, true));
+    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{
+                               "GET scorelontoets/" + t1->OID() + "?Limit=0",
+                               "GET ScorelonPunt?" + Query("Toets=" + t1->OID()),
+                           }));
+    EXPECT_EQ(MarkOf(*t1, changed)->GetValue()->GetAsString(), "3");
+    EXPECT_EQ(MarkOf(*t1, cleared), nullptr);
+    EXPECT_EQ(Scorelon().Punten().Count(), punten - 1);
+
+    site->ClearRequests();
+    model::TBaseToets* t2 = Column("T2");
+    const std::int64_t t2Id = t2->OIDAsInt64();
+    OtherComputerDeletes("scorelontoets", [&](const Json& r) { return IDOf(r) == t2Id; });
+    model::ReadToetsenAfresh(*groep);
+    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{
+                               "GET scorelontoets?" + Query("Groep=" + groep->OID()),
+                           }));
+    EXPECT_EQ(t2->ObjectState(), opf::posDeleted);
+    EXPECT_EQ(model::TakeGone(), std::vector<opf::Object*>{t2});
+
+    site->ClearRequests();
+    const std::int64_t tot2 = OtherComputerMakes(
+        "scorelontoets", *site->FindRecord("scorelontoets", Column("TOT")->OIDAsInt64()),
+        [](Json& r) { r["Code"] = "TOT2"; });
+    OtherComputerMakes("ScorelonPunt", marks[2], [&](Json& r) {
+        r["ToetsID"] = tot2;
+        r["Tekst"] = "+";
+        r["Numeriek"] = 40;
+    });
+    model::ReadToetsenAfresh(*groep);
+    EXPECT_EQ(RESTCalls(),
+              (std::vector<std::string>{
+                  "GET scorelontoets?" + Query("Groep=" + groep->OID()),
+                  "GET scorelonbron?" + Query("Scorelon=" + std::to_string(testsupport::kDemoBook)),
+                  "GET ScorelonPunt?" + Query("Toets=" + std::to_string(tot2)),
+              }));
+    model::TBaseToets* made = Column("TOT2");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ObjectState(), opf::posClean);
+    ASSERT_NE(MarkOf(*made, marks[2].value("PersoonID", std::int64_t{0})), nullptr);
+    EXPECT_FALSE(model::AnyGone());
 }
 
 }  // namespace
