@@ -185,6 +185,8 @@ bool UploadPuntenPresenter::TakeKlassen(model::TBerekenToets& toets,
     if (page_ == Page::Vakonderdelen) Preselect();
 
     // The exact maximum: a full mark is 100.
+    computedFormule_ = toets.Formule();
+    computedMaximum_ = toets.Maximum();
     maximum_ = toets.Maximum();
     if (maximum_.Raw() <= 0) {
         prompts_.Message(MessageKind::Warning, kNoMaximum);
@@ -463,11 +465,17 @@ bool UploadPuntenPresenter::Send() {
     prompts_.Message(MessageKind::Information, "De punten zijn correct doorgestuurd.");
     try {
         bool gone = false;
-        RunBusy(busy_, "Kolom als doorgestuurd bewaren", [this, &gone] {
+        bool otherFormula = false;
+        RunBusy(busy_, "Kolom als doorgestuurd bewaren", [this, &gone, &otherFormula] {
             // Only the flag is the teacher's: it goes over the website's
             // newest copy of the column, never over an older one of ours.
             gone = !model::ReadToetsAfresh(*toets_);
             if (gone) return;
+            // Changed on another computer while the window was open: the
+            // marks sent are not what the column computes now.
+            otherFormula =
+                toets_->Formule() != computedFormule_ || toets_->Maximum() != computedMaximum_;
+            if (otherFormula) return;
             toets_->SetDoorgestuurd(true);
             toets_->Save();
         });
@@ -476,6 +484,13 @@ bool UploadPuntenPresenter::Send() {
                              "De punten zijn doorgestuurd, maar de kolom " + toets_->Code() +
                                  " staat niet meer op de website: ze werd op een andere computer "
                                  "verwijderd.");
+        if (otherFormula)
+            prompts_.Message(MessageKind::Warning,
+                             "De punten zijn doorgestuurd, maar de formule of het maximum van de "
+                             "kolom " +
+                                 toets_->Code() +
+                                 " werd intussen op een andere computer gewijzigd: de kolom is "
+                                 "niet als doorgestuurd bewaard. Stuur de punten opnieuw door.");
     } catch (const std::exception& e) {
         prompts_.Message(MessageKind::Warning,
                          FailureText("De punten zijn doorgestuurd, maar de kolom kon niet als "

@@ -98,7 +98,10 @@ public:
     /// sent comments only), and offers to try again after a failure, telling
     /// the website's own message when it gave one: a retry logs in again
     /// first (given up, so is the send), what was typed stays.
-    /// True when sent; the column is then marked as sent and saved.
+    /// True when sent; the column is then marked as sent and saved, over
+    /// the website's newest copy of it. A column that another computer gave
+    /// another formula or maximum since the window computed the marks is not
+    /// marked sent (what was sent is not what it computes now): told.
     bool Send();
     bool Sent() const { return sent_; }
 
@@ -135,6 +138,9 @@ private:
     bool sent_ = false;
     Page page_ = Page::Vakonderdelen;
     opf::Fixed maximum_;
+    // The formula and maximum the marks were computed with.
+    std::string computedFormule_;
+    opf::Fixed computedMaximum_;
     std::string selectLabel_;
     std::string puntenLabel_;
     // The periods chosen per class, for a column with several period sources.

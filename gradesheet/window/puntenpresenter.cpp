@@ -161,10 +161,11 @@ void PuntenPresenter::AskForVak() {
     if (canImport && choice == 0) {
         if (settings_.IsLocal())
             model::RaiseScorelonError("Kan geen vakken ophalen zonder verbinding met server");
-        // Another computer may have imported them meanwhile: the import
-        // plans from the subjects the website holds.
-        if (!ReadAfresh(nullptr, false) || groep_ != groep) return;
-        if (dialogs_.importVakken(*groep) && groep_ == groep && !groep->Vakken().Empty())
+        // Another computer may have imported them meanwhile, also while the
+        // teacher logs in: the import plans from the subjects the website
+        // holds, read after the login.
+        const auto afresh = [this, groep] { return ReadAfresh(nullptr, false) && groep_ == groep; };
+        if (dialogs_.importVakken(*groep, afresh) && groep_ == groep && !groep->Vakken().Empty())
             SelectVak(groep->Vakken().Items(0));
     } else if (choice == create && dialogs_.editVak) {
         AddVak();

@@ -78,9 +78,12 @@ struct SheetDialogs {
     std::function<void(model::TGroep& groep, model::TBaseToetsList& toetsen,
                        const TDisplayLidList& rows)>
         exportSheet;
-    /// Imports the group's subjects from the administration; true when the
-    /// teacher got that far (the window then shows the subjects again).
-    std::function<bool(model::TGroep& groep)> importVakken;
+    /// Imports the group's subjects from the administration (ImportVakken),
+    /// logged in first; `afresh` reads the group afresh right before the
+    /// import plans (false: the import does not go on, and the group may be
+    /// gone). True when the teacher got that far (the window then shows the
+    /// subjects again).
+    std::function<bool(model::TGroep& groep, const std::function<bool()>& afresh)> importVakken;
     /// Whether the busy window is shown; none counts as not shown.
     std::function<bool()> busyShown;
 };

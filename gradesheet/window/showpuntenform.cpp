@@ -62,13 +62,13 @@ SheetDialogs MakeSheetDialogs(Prompts& prompts, const std::function<QWidget*()>&
     // The window's own website connection for the subject import: a new one
     // per import, kept until the next one or until the window closes.
     auto comm = std::make_shared<std::unique_ptr<server::TWebSiteComm>>();
-    dialogs.importVakken = [p, parentOf, comm](model::TGroep& groep) {
+    dialogs.importVakken = [p, parentOf, comm](model::TGroep& groep,
+                                               const std::function<bool()>& afresh) {
         comm->reset();
         *comm = ConnectedComm(NewWebSiteComm, "Ophalen vakken", *model::GetEnvironment(), *p,
                               QtLoginDialog(*p, parentOf()));
         if (!*comm) return false;
-        ImportVakken(groep, **comm, *p);
-        return true;
+        return ImportVakken(groep, **comm, *p, afresh);
     };
     dialogs.importToetsen = [p, parentOf](model::TGroep& groep, model::TVak& vak) {
         return ExecuteSynchronizeToetsen(parentOf(), *p, groep, vak);

@@ -1,5 +1,6 @@
 #include "gradesheet/window/vakimport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@
 
 namespace gradesheet {
 
-void ImportVakken(model::TGroep& groep, server::TWebSiteComm& comm, Prompts& prompts) {
+bool ImportVakken(model::TGroep& groep, server::TWebSiteComm& comm, Prompts& prompts,
+                  const std::function<bool()>& afresh) {
+    if (afresh && !afresh()) return false;
     server::TVakImport result;
     {
         ProcessingScope busy("Vakken ophalen uit de administratie");
@@ -34,6 +37,7 @@ void ImportVakken(model::TGroep& groep, server::TWebSiteComm& comm, Prompts& pro
             "Er werden " + std::to_string(result.NieuweVakken) + " nieuwe vakken geimporteerd");
     else
         prompts.Message(MessageKind::Information, "Er werden geen nieuwe vakken geimporteerd");
+    return true;
 }
 
 }  // namespace gradesheet

@@ -205,9 +205,16 @@ std::optional<Json> TRESTVisitorUpdate::OwnChangesOn(const Json& newest, const J
         if (any) changed.insert(group.begin(), group.end());
     }
     opf::QuietChanges quiet;
+    if (!MapRecord(newest)) return written;
+    // The website's copy read now is the record as the program last read
+    // it: what another computer changed up to now is not the program's own
+    // change at a later save (after a write that fails, or a fresh read
+    // before the save), only what differs from this copy is.
+    Json read = Json::object();
+    ObjectToJSON(read);
+    GBaselines().Set(visited, std::move(read));
     if (changed.empty()) {
         // Changed and changed back: the object takes the website's copy.
-        if (!MapRecord(newest)) return written;
         visited.SetObjectState(opf::posClean);
         return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #include <QTableView>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,10 @@ protected:
         site.SetRecords("scorelon", books);
     }
 
-    /// Opens "Configuratie" from the main window, notes what it shows, sets
-    /// the row height when `rowHeight` is not 0 and closes it with "Sluiten".
-    Shown OpenConfiguratie(int rowHeight = 0) {
+    /// Opens "Configuratie" from the main window, notes what it shows, runs
+    /// `whileOpen`, sets the row height when `rowHeight` is not 0 and closes
+    /// it with "Sluiten".
+    Shown OpenConfiguratie(int rowHeight = 0, const std::function<void()>& whileOpen = {}) {
         Shown shown;
         AnswerModal<app::TConfiguratieForm>([&](app::TConfiguratieForm& window) {
             auto* height = window.findChild<QSpinBox*>("ERijhoogte");
@@ -75,6 +77,7 @@ protected:
             ASSERT_NE(height, nullptr);
             ASSERT_NE(sort, nullptr);
             shown = {height->value(), sort->currentText().toStdString()};
+            if (whileOpen) whileOpen();
             if (rowHeight) height->setValue(rowHeight);
             window.CloseButton()->click();
         });
@@ -143,6 +146,34 @@ TEST_P(ConfiguratieTest, TheOtherComputersOrderStaysAndTheRowHeightIsKept) {
     EXPECT_EQ(again.rowHeight, kRowHeight);
     EXPECT_EQ(again.sort, "Klasnummer");
     EXPECT_EQ(prompts.History().size(), toldBefore) << ::testing::PrintToString(prompts.Texts());
+    EXPECT_EQ(StopProgram(), 0);
+
+    ReadBack(kDemoBookID, [](model::TScorelon& book) {
+        EXPECT_EQ(book.Configuratie()->LeerlingSort(), model::lsNummer);
+        EXPECT_EQ(book.Configuratie()->RowHeight(), kRowHeight);
+    });
+}
+
+// The window was open when the other computer stored its order: it shows
+// "Naam" as it read it, the teacher changes only the row height and closes.
+// The other computer's order stays on the website, the row height is stored
+// beside it, and the program, and the window opened again, show both.
+TEST_P(ConfiguratieTest, AnOrderStoredElsewhereWhileTheWindowIsOpenStays) {
+    WriteSettings(DemoSettings());
+    passwords = {"demo"};
+    StartProgram({"-d", kDemoBookName});
+    ASSERT_TRUE(ProgramRunning()) << ::testing::PrintToString(prompts.Texts());
+    const std::size_t told = prompts.History().size();
+
+    const Shown first = OpenConfiguratie(kRowHeight, [this] { OtherComputerSortsByNumber(); });
+    EXPECT_EQ(first.sort, "Naam");
+    EXPECT_EQ(prompts.History().size(), told) << ::testing::PrintToString(prompts.Texts());
+    const model::TConfiguratie& config = *model::GetScorelon()->Configuratie();
+    EXPECT_EQ(config.LeerlingSort(), model::lsNummer) << "the program uses the stored order";
+    EXPECT_EQ(config.RowHeight(), kRowHeight);
+    const Shown again = OpenConfiguratie();
+    EXPECT_EQ(again.rowHeight, kRowHeight);
+    EXPECT_EQ(again.sort, "Klasnummer");
     EXPECT_EQ(StopProgram(), 0);
 
     ReadBack(kDemoBookID, [](model::TScorelon& book) {

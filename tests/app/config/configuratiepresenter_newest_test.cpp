@@ -84,6 +84,29 @@ TEST_F(NewestConfiguratieTest, TheOtherComputersSortStaysAndTheTeachersRowHeight
     EXPECT_TRUE(prompts.History().empty());
 }
 
+// The window was open when the other computer stored its order: closing it
+// after a change of the row height keeps that order, and the configuration
+// the program uses afterwards holds what the website holds.
+TEST_F(NewestConfiguratieTest, AnOrderStoredWhileTheWindowIsOpenStays) {
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    EXPECT_TRUE(presenter->ReadNewest());
+    ASSERT_EQ(configuratie->LeerlingSort(), model::lsNaam);
+    OtherComputerStores(Json{{"LeerlingSort", 1}});
+
+    configuratie->SetRowHeight(30);
+    EXPECT_EQ(presenter->Close(), CloseResult::Ok);
+    presenter->SaveAll();
+
+    const Stored stored = ReadBack();
+    EXPECT_EQ(stored.sort, model::lsNummer);
+    EXPECT_EQ(stored.rowHeight, 30);
+    EXPECT_EQ(configuratie->LeerlingSort(), model::lsNummer) << "as the website holds it";
+    EXPECT_EQ(configuratie->RowHeight(), 30);
+    EXPECT_EQ(configuratie->ObjectState(), opf::posClean);
+    EXPECT_TRUE(prompts.History().empty());
+}
+
 TEST_F(NewestConfiguratieTest, AFailedReadIsToldAndTheWindowShowsWhatTheProgramHolds) {
     struct Case {
         const char* name;

@@ -1,6 +1,8 @@
 // The grade-sheet window's actions: columns and subjects made and deleted,
 // mark entry and its check, and the close question.
 
+#include <functional>
+
 #include "model/groep.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
@@ -125,7 +127,7 @@ TEST_F(PuntenPresenterTest, AGroupWithoutSubjectsCanImportThemWithAWebsiteLogin)
     settings.SetSyncUser("docent");
     settings.SetSyncPassword("geheim");
     int imports = 0;
-    dialogs.importVakken = [&](model::TGroep& g) {
+    dialogs.importVakken = [&](model::TGroep& g, const std::function<bool()>&) {
         ++imports;
         testsupport::AddVak(g, "WIS");
         return true;
