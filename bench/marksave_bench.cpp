@@ -10,7 +10,6 @@
 // connection kept alive, as rest_bench does.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
 #include "httpsbooksite.h"
 #include "model/groep.h"
 #include "model/ingavetoets.h"
@@ -44,10 +44,7 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 /// Two groups of 30 pupils on the site, read back as the program reads
 /// them; the first group read as the grade sheet reads it.

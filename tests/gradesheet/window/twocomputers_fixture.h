@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sheetendtoend_fixture.h"
+#include "support/othercomputer.h"
 
 namespace windowtest {
 
@@ -19,17 +20,12 @@ protected:
     /// The other computer changes a record on the website.
     void OtherComputer(const std::string& resource, std::int64_t id,
                        const std::function<void(server::Json&)>& change) {
-        std::vector<server::Json> records = site->Records(resource);
-        for (server::Json& record : records)
-            if (record.value("ID", std::int64_t{0}) == id) change(record);
-        site->SetRecords(resource, records);
+        testsupport::OtherComputerChanges(*site, resource, id, change);
     }
     /// The other computer deletes the records `which` picks.
     void OtherComputerDeletes(const std::string& resource,
                               const std::function<bool(const server::Json&)>& which) {
-        std::vector<server::Json> records = site->Records(resource);
-        records.erase(std::remove_if(records.begin(), records.end(), which), records.end());
-        site->SetRecords(resource, records);
+        testsupport::OtherComputerDeletes(*site, resource, which);
     }
 
     /// The other computer makes a record: a copy of `like` without its ID,

@@ -33,6 +33,7 @@
 #include "model/vak.h"
 #include "opf/oid.h"
 #include "support/gradebook.h"
+#include "support/othercomputer.h"
 #include "support/rest_fixture.h"
 
 namespace resttest {
@@ -110,16 +111,11 @@ protected:
     /// The other computer changes a record on the website.
     void OtherComputer(const std::string& resource, std::int64_t id,
                        const std::function<void(server::Json&)>& change) {
-        std::vector<server::Json> records = site->Records(resource);
-        for (server::Json& record : records)
-            if (record.value("ID", std::int64_t{0}) == id) change(record);
-        site->SetRecords(resource, records);
+        testsupport::OtherComputerChanges(*site, resource, id, change);
     }
     void OtherComputerDeletesWhere(const std::string& resource,
                                    const std::function<bool(const server::Json&)>& which) {
-        std::vector<server::Json> records = site->Records(resource);
-        records.erase(std::remove_if(records.begin(), records.end(), which), records.end());
-        site->SetRecords(resource, records);
+        testsupport::OtherComputerDeletes(*site, resource, which);
     }
     void OtherComputerDeletes(const std::string& resource, std::int64_t id) {
         OtherComputerDeletesWhere(resource, [id](const server::Json& record) {
