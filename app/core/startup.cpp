@@ -51,8 +51,10 @@ std::string OwnText(const std::exception& e) { return e.what(); }
 
 /// What a failed save at exit tells after its sentence: what the website said
 /// (its own message, or why it gave no reply), never the web client's own
-/// text; any other failure's own text (the model's, the local database's).
+/// text; that the grade book was deleted on another computer; any other
+/// failure's own text (the model's, the local database's).
 std::string SaveFailureText(const std::exception& e) {
+    if (const auto* gone = dynamic_cast<const model::EScorelonGone*>(&e)) return gone->Text();
     if (std::string words = server::WebsiteWords(e); !words.empty()) return words;
     if (dynamic_cast<const server::EUlvoWebClient*>(&e)) return {};
     return e.what();
