@@ -8,6 +8,7 @@
 #include "app/core/databank.h"
 #include "app/core/exceptionhandler.h"
 #include "app/core/logsetup.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/views/mediatormanager.h"
@@ -131,6 +132,9 @@ int EndProgram(const ProgramSteps& steps, int exitCode) {
             },
             SaveFailureText))
         exitCode = 1;
+    // What the save at exit found deleted on another computer is told, as
+    // the windows tell it; the teacher's change of it was not saved.
+    if (steps.prompts) gradesheet::TellGoneRecords(*steps.prompts);
     return FinishProgram(exitCode);
 }
 

@@ -121,6 +121,21 @@ TEST_P(ScorelonGoneTest, NothingGoesIntoAGradeBookDeletedElsewhereAndEachWriteSa
     });
 }
 
+// Nothing of the teacher's is left to save at exit: the grade book deleted
+// meanwhile is not told then (its use-count stamp only goes to the log).
+TEST_P(ScorelonGoneTest, AnExitWithNothingOfTheTeachersToSaveTellsNothing) {
+    WriteSettings(DemoSettings());
+    passwords = {"demo"};
+    StartProgram({"-d", kDemoBookName});
+    ASSERT_TRUE(ProgramRunning()) << ::testing::PrintToString(prompts.Texts());
+    const std::vector<Json> held = Held();
+    OtherComputerDeletesTheBook();
+    prompts = gradesheet::ScriptedPrompts();
+    EXPECT_EQ(StopProgram(), 0);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(Held(), held);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, ScorelonGoneTest, ::testing::ValuesIn(ScenarioLocales()));
 
 }  // namespace
