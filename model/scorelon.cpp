@@ -26,6 +26,12 @@ void SetRemoteMode(bool remote) { gRemoteMode = remote; }
 
 void RaiseScorelonError(const std::string& message) { throw EScorelon(message); }
 
+std::string ScorelonGoneText(const std::string& naam) {
+    return "Het scorelonje \"" + naam +
+           "\" staat niet meer op de website: het werd op een andere computer verwijderd. Er "
+           "wordt niets meer in bewaard.";
+}
+
 std::string PuntToStr(opf::Fixed value) { return FixedToUserText(value, 2); }
 
 std::string FormatCellText(std::string_view text) { return MakeSortKey(text, false); }

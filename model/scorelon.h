@@ -30,6 +30,25 @@ public:
 /// Throws EScorelon with the message.
 [[noreturn]] void RaiseScorelonError(const std::string& message);
 
+/// What the teacher reads when the open grade book `naam` is no longer on
+/// the website: another computer deleted it.
+std::string ScorelonGoneText(const std::string& naam);
+
+/// A save into the open grade book after another computer deleted it from
+/// the website: nothing more is saved into it. The message is
+/// ScorelonGoneText; no retry can help.
+class EScorelonGone : public EScorelon {
+public:
+    explicit EScorelonGone(const std::string& naam)
+        : EScorelon(ScorelonGoneText(naam)), text_(ScorelonGoneText(naam)) {}
+    const char* ClassName() const noexcept override { return "EScorelonGone"; }
+    /// The message as it was made, without what a handler put before it.
+    const std::string& Text() const noexcept { return text_; }
+
+private:
+    std::string text_;
+};
+
 /// A mark, average or weight as text: at most two decimals (rounded half away
 /// from zero), no trailing zeros, the user's decimal separator
 /// (DecimalSeparator: 12,5 on a Dutch desktop, 12.5 on an English one), no

@@ -195,7 +195,13 @@ CloseResult ConfiguratiePresenter::Close() {
                          Fill(kConfiguratieInvalidText, errors.AsText()));
         return CloseResult::Stay;
     }
-    gradesheet::RunBusy(busy_, kBusySave, [this] { configuratie_->Save(); });
+    try {
+        gradesheet::RunBusy(busy_, kBusySave, [this] { configuratie_->Save(); });
+    } catch (const model::EScorelonGone& e) {
+        prompts_.Message(gradesheet::MessageKind::Error,
+                         gradesheet::FailureText("De configuratie is niet bewaard.", e));
+        return CloseResult::Cancel;
+    }
     return CloseResult::Ok;
 }
 

@@ -105,7 +105,10 @@ public:
     /// Cancel. Otherwise the configuration is checked; a valid one saves
     /// itself ("SaveConfiguratie") and the window closes with OK; an invalid
     /// one shows kConfiguratieInvalidText and the window stays open. A
-    /// failing save passes on (the window stays open).
+    /// failing save passes on (the window stays open), except into a grade
+    /// book another computer deleted: no retry can help, so "De configuratie
+    /// is niet bewaard." is told with the reason and the window closes with
+    /// Cancel.
     CloseResult Close();
     /// After the window, whatever way it closed: the configuration with its
     /// code tables saves itself ("SaveAllConfiguratie"); without one nothing

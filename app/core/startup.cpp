@@ -8,6 +8,7 @@
 #include "app/core/databank.h"
 #include "app/core/exceptionhandler.h"
 #include "app/core/logsetup.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/views/mediatormanager.h"
@@ -51,8 +52,10 @@ std::string OwnText(const std::exception& e) { return e.what(); }
 
 /// What a failed save at exit tells after its sentence: what the website said
 /// (its own message, or why it gave no reply), never the web client's own
-/// text; any other failure's own text (the model's, the local database's).
+/// text; that the grade book was deleted on another computer; any other
+/// failure's own text (the model's, the local database's).
 std::string SaveFailureText(const std::exception& e) {
+    if (const auto* gone = dynamic_cast<const model::EScorelonGone*>(&e)) return gone->Text();
     if (std::string words = server::WebsiteWords(e); !words.empty()) return words;
     if (dynamic_cast<const server::EUlvoWebClient*>(&e)) return {};
     return e.what();
@@ -129,6 +132,9 @@ int EndProgram(const ProgramSteps& steps, int exitCode) {
             },
             SaveFailureText))
         exitCode = 1;
+    // What the save at exit found deleted on another computer is told, as
+    // the windows tell it; the teacher's change of it was not saved.
+    if (steps.prompts) gradesheet::TellGoneRecords(*steps.prompts);
     return FinishProgram(exitCode);
 }
 

@@ -65,7 +65,10 @@ bool BeginProgram(const ProgramSteps& steps);
 /// as RunProgram does, answers 1 and is shown as kShutdownFailedText followed
 /// by what the website said (its own message, or "de website gaf geen
 /// antwoord (...)." with the transport's words), never the web client's own
-/// text; a failure of anything else than the web client keeps its own text.
+/// text; a grade book deleted on another computer is told as
+/// model::ScorelonGoneText; a failure of anything else than the web client
+/// keeps its own text. Records the save found deleted on another computer
+/// are told afterwards, once (gradesheet::TellGoneRecords).
 int EndProgram(const ProgramSteps& steps, int exitCode);
 
 /// Initialises the model (InitModel), creates the settings (defaults,

@@ -12,11 +12,7 @@
 
 namespace gradesheet {
 
-namespace {
-
-/// Lets go the records the step found gone from the website, with what
-/// depends on them, and tells them once, when the window did not itself.
-void TellGone(Prompts& prompts) noexcept {
+void TellGoneRecords(Prompts& prompts) noexcept {
     try {
         if (!model::AnyGone()) return;
         const std::vector<opf::Object*> gone = model::TakeGone();
@@ -30,12 +26,10 @@ void TellGone(Prompts& prompts) noexcept {
     }
 }
 
-}  // namespace
-
 bool Guard(Prompts& prompts, const std::string& what, const std::function<void()>& step) noexcept {
     struct TellAfter {
         Prompts& prompts;
-        ~TellAfter() { TellGone(prompts); }
+        ~TellAfter() { TellGoneRecords(prompts); }
     } tellAfter{prompts};
     try {
         step();

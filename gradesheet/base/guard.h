@@ -19,4 +19,10 @@ class Prompts;
 /// (model/gonerecords.h). Answers whether the step ran to its end.
 bool Guard(Prompts& prompts, const std::string& what, const std::function<void()>& step) noexcept;
 
+/// Lets go the records that saves found gone from the website and that no
+/// window took (model/gonenotes.h), with what depends on them, and tells
+/// them once (model/gonerecords.h). Guard does it after every step; the end
+/// of the program does it after the save at exit.
+void TellGoneRecords(Prompts& prompts) noexcept;
+
 }  // namespace gradesheet

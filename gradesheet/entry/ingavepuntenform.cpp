@@ -211,8 +211,10 @@ void TIngavePuntenForm::accept() {
     // Accept also drops the marks made and left empty when nothing changed.
     const bool changes = presenter_.HasChanges();
     if (!presenter_.Accept() && changes) {
-        // A column deleted elsewhere cannot take the marks: the sheet says so.
-        if (presenter_.Gone()) reject();
+        // A column deleted elsewhere cannot take the marks: the sheet says
+        // so. Nor can a grade book deleted elsewhere: the presenter said so.
+        // Closed, the dialog leaves the marks as the website holds them.
+        if (presenter_.Gone() || presenter_.ScorelonGone()) reject();
         return;
     }
     finished_ = true;

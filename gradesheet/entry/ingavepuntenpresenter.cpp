@@ -198,6 +198,13 @@ bool IngavePuntenPresenter::Accept() {
         model::TBasePunt* punt = row->Punt();
         try {
             punt->Save();
+        } catch (const model::EScorelonGone& e) {
+            // Deleted on another computer: no mark can be saved into it, and
+            // none was (the book is checked before the first write).
+            busy.reset();
+            scorelonGone_ = true;
+            prompts_.Message(MessageKind::Error, FailureText("De punten zijn niet bewaard.", e));
+            return false;
         } catch (const std::exception& e) {
             busy.reset();
             if (ColumnGone()) return false;

@@ -94,7 +94,8 @@ public:
     /// longer undoes them) and the others keep their edits, so OK can be tried again. When the
     /// failure came because the column was deleted on the website meanwhile (read afresh), no
     /// retry can help: nothing is told here, Gone answers true and the column is left posDeleted
-    /// for the sheet to let go.
+    /// for the sheet to let go. Nor when the grade book was deleted on the website: "De punten
+    /// zijn niet bewaard." is told with the reason, and ScorelonGone answers true.
     bool Accept();
     /// Cancel, Escape and the window's close box: every row's mark gets
     /// back what it had when the dialog opened; marks the dialog made are
@@ -104,6 +105,8 @@ public:
     bool Saved() const { return saved_; }
     /// Whether the column turned out to be gone from the website at OK.
     bool Gone() const { return gone_; }
+    /// Whether the grade book turned out to be gone from the website at OK.
+    bool ScorelonGone() const { return scorelonGone_; }
 
 private:
     void MakeRows();
@@ -119,6 +122,7 @@ private:
     MediatorIngavePuntenPresenter grid_;
     bool saved_ = false;
     bool gone_ = false;
+    bool scorelonGone_ = false;
 };
 
 }  // namespace gradesheet

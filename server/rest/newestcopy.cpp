@@ -36,11 +36,7 @@ std::int64_t RecordIDOf(const Json& record) {
     return 0;
 }
 
-std::string BookGoneText(const std::string& naam) {
-    return "Het scorelonje \"" + naam +
-           "\" staat niet meer op de website: het werd op een andere computer verwijderd. Er "
-           "wordt niets meer in bewaard.";
-}
+std::string BookGoneText(const std::string& naam) { return model::ScorelonGoneText(naam); }
 
 void TNewestCopies::Scope::Enter() { ++GNewestCopies().depth_; }
 
@@ -169,7 +165,7 @@ void TNewestCopies::CheckBook(TWebSiteComm& comm, std::int64_t bookId, const std
     if (!Record(comm, "scorelon", bookId)) {
         opf::LogWarning("The grade book " + std::to_string(bookId) +
                         " is no longer on the website: nothing is saved into it");
-        model::RaiseScorelonError(BookGoneText(naam));
+        throw model::EScorelonGone(naam);
     }
     if (depth_ > 0) checkedBooks_.push_back(bookId);
 }

@@ -75,8 +75,8 @@ public:
 
     /// Checks once per scope that the grade book `bookId` is still on the
     /// website (not gone, not marked "Deleted"), so that nothing is saved
-    /// into a book deleted elsewhere. Throws model::EScorelon with
-    /// BookGoneText, or what the read throws.
+    /// into a book deleted elsewhere. Throws model::EScorelonGone (its text
+    /// is BookGoneText), or what the read throws.
     void CheckBook(TWebSiteComm& comm, std::int64_t bookId, const std::string& naam);
 
 private:

@@ -107,6 +107,25 @@ TEST_F(NewestConfiguratieTest, AnOrderStoredWhileTheWindowIsOpenStays) {
     EXPECT_TRUE(prompts.History().empty());
 }
 
+// Another computer deleted the grade book while the window was open: closing
+// it saves nothing, says so with the reason, and the window closes, as no
+// retry can help.
+TEST_F(NewestConfiguratieTest, ClosingSavesNothingIntoAGradeBookDeletedElsewhere) {
+    auto presenter = NewPresenter();
+    presenter->SetConfiguratie(configuratie);
+    EXPECT_TRUE(presenter->ReadNewest());
+    OtherComputerStores(Json{{"Deleted", true}});
+
+    configuratie->SetRowHeight(30);
+    EXPECT_EQ(presenter->Close(), CloseResult::Cancel);
+
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"De configuratie is niet bewaard.\n" +
+                                       model::ScorelonGoneText("Demo scorelonje")});
+    EXPECT_TRUE(Changes().empty());
+    EXPECT_EQ(site.FindRecord("scorelon", 1).value()["RowHeight"], 20);
+}
+
 TEST_F(NewestConfiguratieTest, AFailedReadIsToldAndTheWindowShowsWhatTheProgramHolds) {
     struct Case {
         const char* name;

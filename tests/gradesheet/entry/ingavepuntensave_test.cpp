@@ -158,6 +158,36 @@ TEST_F(IngavePuntenSaveTest, ExactlyTheChangedMarksArriveOnce) {
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
 }
 
+// Another computer deleted the whole grade book while the marks were typed:
+// OK saves none of them and says so with the reason, and no retry is offered
+// (the dialog then closes with Cancel): every mark stays as the website holds
+// it, and a later save sends none of them either.
+TEST_F(IngavePuntenSaveTest, NoMarkGoesIntoAGradeBookDeletedElsewhere) {
+    IngavePuntenPresenter presenter(*toets, prompts);
+    presenter.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt, "15");
+    ASSERT_TRUE(presenter.EditingDone());
+    presenter.Grid().SetEditText(2, MediatorIngavePuntenPresenter::kPunt, "9");
+    ASSERT_TRUE(presenter.EditingDone());
+    std::vector<Json> books = site->Records("scorelon");
+    for (Json& book : books) book["Deleted"] = true;
+    site->SetRecords("scorelon", books);
+    site->ClearRequests();
+
+    EXPECT_FALSE(presenter.Accept());
+    EXPECT_TRUE(presenter.ScorelonGone());
+    EXPECT_FALSE(presenter.Gone());
+    EXPECT_FALSE(presenter.Saved());
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"De punten zijn niet bewaard.\n" +
+                                       model::ScorelonGoneText(Scorelon().Name())});
+    presenter.Cancel();
+    EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), opf::Fixed(12));
+    EXPECT_TRUE(presenter.Rows().Items(2)->IsEmpty());
+    EXPECT_NO_THROW(model::SaveAllScorelonData()) << "nothing of the teacher's is left to save";
+    EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
+    EXPECT_EQ(Numeriek(markIds[0]), 12);
+}
+
 TEST_F(IngavePuntenSaveTest, CancelledEditsAndLookedUpMarksNeverReachTheWebsite) {
     auto* som = AddToets<model::TBerekenToets>("S");
     som->SetFormule("T1");
