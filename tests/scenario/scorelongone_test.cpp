@@ -85,7 +85,9 @@ TEST_P(ScorelonGoneTest, NothingGoesIntoAGradeBookDeletedElsewhereAndEachWriteSa
     ClickCell(*sheet, ColumnOf(*sheet, "TOT"), 1);
     prompts.AnswerChoose(1);  // "Ja, verwijder de kolom"
     Trigger(sheet->Action(SheetAction::DeleteToets));
-    EXPECT_EQ(prompts.Texts().back(), "Dit is niet gelukt: \"Kolom verwijderen\".\n" + gone);
+    // The sheet's deletion tells the website's refusal as it tells a total
+    // over the column: the reason alone.
+    EXPECT_EQ(prompts.Texts().back(), gone);
     EXPECT_GE(ColumnOf(*sheet, "TOT"), 0);
     Trigger(sheet->Action(SheetAction::Exit));
 
