@@ -7,7 +7,10 @@
 #   scorelon_add_suite_tests(<target> [ENVIRONMENT <var=value>...])
 #
 # After each build of <target> the program lists its tests, and a CTest file
-# with one test per suite, named "<Suite>.*", is written next to it.
+# with one test per suite, named "<Suite>.*", is written next to it. Each suite
+# keeps its settings ("scorelon.ini") in a configuration folder of its own
+# under the build folder: suites run side by side, and none of them touches
+# the developer's own settings.
 
 set(_SCORELON_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
@@ -17,7 +20,7 @@ function(scorelon_add_suite_tests target)
   add_custom_command(
     TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${ctest_file}
-            "-DENVIRONMENT=${arg_ENVIRONMENT}" -P ${_SCORELON_SUITE_SCRIPT}
+            "-DENVIRONMENT=${arg_ENVIRONMENT}" -DCONFIG_ROOT=${CMAKE_CURRENT_BINARY_DIR}/suite-config -P ${_SCORELON_SUITE_SCRIPT}
     BYPRODUCTS ${ctest_file}
     VERBATIM)
   # Until the program is built CTest shows one failing test in its place.
@@ -45,12 +48,11 @@ if(CMAKE_SCRIPT_MODE_FILE AND PROGRAM)
     # cases below it are indented.
     if(line MATCHES "^([A-Za-z0-9_/]+)\\.( .*)?$")
       set(name "${CMAKE_MATCH_1}.*")
+      string(REGEX REPLACE "[^A-Za-z0-9_]" "_" folder "${CMAKE_MATCH_1}")
+      set(environment ${ENVIRONMENT} "XDG_CONFIG_HOME=${CONFIG_ROOT}/${folder}")
       string(APPEND content
-             "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${name}]==])\n")
-      if(ENVIRONMENT)
-        string(APPEND content
-               "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
-      endif()
+             "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${name}]==])\n"
+             "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${environment}]==])\n")
     endif()
   endforeach()
   file(WRITE ${OUT} "${content}")
