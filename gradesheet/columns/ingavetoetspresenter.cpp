@@ -351,11 +351,18 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
 }
 
 bool IngaveToetsPresenter::ReadPuntenAfresh(Prompts& prompts) {
+    // The marks are rescaled from the maximum the website holds: the new
+    // one is set back for the read (so it is not this program's change of
+    // the column), which takes another computer's maximum, and then set
+    // again over it.
+    const opf::Fixed nieuw = toets_->Maximum();
+    toets_->SetMaximum(oudMaximum_);
     bool held = true;
     try {
         ProcessingScope busy("Punten van " + toets_->Code() + " van de website ophalen");
         held = model::ReadToetsAfresh(*toets_, true);
     } catch (const std::exception& e) {
+        toets_->SetMaximum(nieuw);
         std::string why = server::WebsiteWords(e);
         if (why.empty()) why = e.what();
         opf::LogError("Reading the marks of column " + toets_->Code() +
@@ -368,6 +375,10 @@ bool IngaveToetsPresenter::ReadPuntenAfresh(Prompts& prompts) {
     }
     // Deleted on the other computer: nothing is saved, the sheet lets it go.
     gone_ = !held;
+    if (held) {
+        oudMaximum_ = toets_->Maximum();
+        toets_->SetMaximum(nieuw);
+    }
     return held;
 }
 

@@ -124,7 +124,8 @@ private:
     /// The marks of the column in its group, those marked for deletion left out.
     std::vector<model::TBasePunt*> Punten() const;
     /// Reads the column and its marks afresh before a new maximum treats
-    /// them; false (told) when the read failed or found the column gone.
+    /// them, the old maximum becoming the one the website holds; false
+    /// (told) when the read failed or found the column gone.
     bool ReadPuntenAfresh(Prompts& prompts);
     /// After a failed save of a new column: true (told) when the group's
     /// columns, read afresh, hold its code in its subject now.

@@ -119,6 +119,36 @@ TEST_F(TwoComputersWrite, ANewMaximumRescalesTheMarksAsTheWebsiteHoldsThem) {
     EXPECT_TRUE(prompts.Messages().empty()) << ::testing::PrintToString(prompts.Texts());
 }
 
+// B gave T2 the maximum 20 keeping its marks (7,5 of 20) while A's column
+// dialog was open; A gives it 40 with "Punten herberekenen". The marks are
+// rescaled from the maximum the website holds (20), not the one A's dialog
+// opened with (10).
+TEST_F(TwoComputersWrite, ANewMaximumRescalesFromTheMaximumTheWebsiteHolds) {
+    dialogs.editIngaveToets = [this](model::TIngaveToets& toets) {
+        gradesheet::IngaveToetsPresenter dialog(&toets);
+        OtherComputer("scorelontoets", kT2, [](server::Json& r) { r["Maximum"] = 20; });
+        gradesheet::NieuwMaximumPresenter nieuw = dialog.NieuwMaximum();
+        nieuw.nieuwMaximum = 40;
+        nieuw.teDoen = TPuntenTeDoen::Herberekenen;
+        dialog.MaximumGewijzigd(nieuw);
+        return dialog.Accept(prompts);
+    };
+    Reopen(dialogs);
+    model::TBaseToets* t2 = Column("T2");
+    ASSERT_NE(t2, nullptr);
+
+    presenter->SelectToets(t2);
+    presenter->Execute(SheetAction::EditToets);
+
+    EXPECT_EQ(Stored(*t2)["Maximum"], 40);
+    auto marks = MarksOnSite(kT2);
+    ASSERT_EQ(marks[kPupil].size(), 1u);
+    EXPECT_EQ(marks[kPupil][0]["Numeriek"], 15) << "7,5 of 20 is 15 of 40";
+    EXPECT_EQ(marks[kLotte][0]["Numeriek"], 17);
+    EXPECT_EQ(Column("T2")->Maximum(), opf::Fixed(40));
+    EXPECT_TRUE(prompts.Messages().empty()) << ::testing::PrintToString(prompts.Texts());
+}
+
 // B deleted T2 while A's column dialog was open: OK saves nothing of T2,
 // the dialog closes, and T2 leaves A's sheet, told once.
 TEST_F(TwoComputersWrite, ANewMaximumOfAColumnDeletedElsewhereIsNotSaved) {
