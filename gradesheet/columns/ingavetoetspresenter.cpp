@@ -383,7 +383,9 @@ bool IngaveToetsPresenter::ReadPuntenAfresh(Prompts& prompts) {
 }
 
 bool IngaveToetsPresenter::CodeTakenElsewhere(Prompts& prompts) {
-    if (state_ != opf::posCreate || !toets_->Groep()) return false;
+    // A new column, or a column given a new code: the code may have been
+    // taken on another computer meanwhile.
+    if (!toets_->Groep()) return false;
     try {
         ProcessingScope busy("Kolommen van de website ophalen");
         model::ReadToetsenAfresh(*toets_->Groep());

@@ -181,6 +181,7 @@ void TRESTVisitorUpdate::ExecutePut(TWebSiteComm& comm) {
             RecordGone(comm, json);
             return;
         }
+        CheckKeyNotTaken(comm, json, id);
         std::optional<Json> body = OwnChangesOn(*newest, json);
         if (!body) {
             LogWrite("  nothing of its own to write: it takes the website's copy");
@@ -288,6 +289,24 @@ const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& w
         if (!found || RecordIDOf(record) < RecordIDOf(*found)) found = &record;
     }
     return found;
+}
+
+void TRESTVisitorUpdate::CheckKeyNotTaken(TWebSiteComm& comm, const Json& written,
+                                          std::int64_t id) {
+    const TResendKey* key = FindResendKey(Resource());
+    if (!ChecksChangedKey() || !key || query_.empty()) return;
+    const Json* base = GBaselines().Find(*GetVisitedObject());
+    if (!base) return;
+    bool changed = false;
+    for (const std::string& member : key->members) {
+        const Json* was = FindMember(*base, member);
+        const Json* now = FindMember(written, member);
+        changed = changed || !was || !now || *was != *now;
+    }
+    if (!changed) return;
+    for (const Json& record : Newest().List(comm, Resource(), query_))
+        if (RecordIDOf(record) != id && SameByResendKey(Resource(), written, record))
+            model::RaiseScorelonError(SameRecordText(record));
 }
 
 std::string TRESTVisitorUpdate::SameRecordText(const Json&) const {

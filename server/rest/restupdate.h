@@ -103,6 +103,9 @@ protected:
     virtual bool AdoptsSameRecord() const { return true; }
     /// The Dutch text a refused POST throws (model::EScorelon).
     virtual std::string SameRecordText(const Json& found) const;
+    /// Whether a PUT that changes the record's key here is refused (with
+    /// SameRecordText) when another record on the website holds that key.
+    virtual bool ChecksChangedKey() const { return false; }
     /// Before a new record is posted: false when what it belongs to is gone
     /// from the website (it is then not written; the visitor notes why).
     virtual bool OwnerOnWebsite(TWebSiteComm& comm, const Json& written);
@@ -127,6 +130,8 @@ private:
     void ExecutePut(TWebSiteComm& comm);
     void ExecuteDelete(TWebSiteComm& comm);
     void CheckBook(TWebSiteComm& comm);
+    /// See ChecksChangedKey; throws model::EScorelon.
+    void CheckKeyNotTaken(TWebSiteComm& comm, const Json& written, std::int64_t id);
     /// Keeps the record written for `id` as the website's newest copy.
     void StoreNewest(const Json& written, std::int64_t id);
     /// The body of a PUT over `newest`: see the class comment. Empty when

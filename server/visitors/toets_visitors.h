@@ -108,6 +108,8 @@ protected:
     std::vector<std::vector<std::string>> MemberGroups() const override;
     bool AdoptsSameRecord() const override { return false; }
     std::string SameRecordText(const Json& found) const override;
+    /// A code changed here that another computer gave a column meanwhile.
+    bool ChecksChangedKey() const override { return true; }
 };
 
 /// Sends a new column, as an update with "ScorelonID" first.

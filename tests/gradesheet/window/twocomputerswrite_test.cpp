@@ -290,6 +290,40 @@ TEST_F(TwoComputersWrite, AColumnMadeOnBothComputersIsMadeOnce) {
         EXPECT_NE(toets->ObjectState(), opf::posCreate) << toets->Code();
 }
 
+// B made a column T7 while A's dialog on T9 was open; A renames T9 to T7.
+// The OK is refused as the dialog refuses a taken code; the website keeps
+// T9 and B's T7, and Cancel leaves T9 as it was.
+TEST_F(TwoComputersWrite, AColumnIsNotRenamedToACodeMadeElsewhere) {
+    bool refused = false;
+    dialogs.editIngaveToets = [&](model::TIngaveToets& toets) {
+        gradesheet::IngaveToetsPresenter dialog(&toets);
+        OtherComputerMakes("scorelontoets", Stored(toets),
+                           [](server::Json& r) { r["Code"] = "T7"; });
+        toets.SetCode("T7");
+        site->ClearRequests();
+        refused = !dialog.Accept(prompts);
+        dialog.Cancel();
+        return false;
+    };
+    AddColumn("T9");
+    model::TBaseToets* t9 = Column("T9");
+    ASSERT_NE(t9, nullptr);
+    const std::int64_t groep = presenter->Groep()->OIDAsInt64();
+    const std::int64_t vak = presenter->Vak()->OIDAsInt64();
+
+    presenter->SelectToets(t9);
+    presenter->Execute(SheetAction::EditToets);
+
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"Code komt reeds voor bij deze groep en dit vak"});
+    EXPECT_EQ(Calls("PUT", "scorelontoets"), 0);
+    EXPECT_EQ(Columns(groep, vak, "T7"), 1);
+    EXPECT_EQ(Columns(groep, vak, "T9"), 1);
+    ASSERT_NE(Column("T9"), nullptr);
+    EXPECT_EQ(Column("T9")->ObjectState(), opf::posClean);
+}
+
 // B copied T8 into 5B's subjects while A's copy dialog was open; A copies T8
 // there too. No second T8 is made where B's is, and the teacher is told as
 // on one computer; "De toetsen is aangemaakt" only when a copy was made.
