@@ -201,6 +201,7 @@ void OpenAll(std::int64_t scorelonId) {
 }
 
 /// Changes `count` numeric marks spread over the whole grade book.
+/// Changes `count` marks (none: only the pass over the marks).
 void ChangeMarks(int count) {
     TBasePuntList& punten = GetScorelon()->Punten();
     std::vector<TBasePunt*> candidates;
@@ -208,6 +209,10 @@ void ChangeMarks(int count) {
         if (!punt->IsEmpty() && punt->ObjectState() == opf::posClean) candidates.push_back(punt);
     if (static_cast<int>(candidates.size()) < count)
         throw std::runtime_error("too few marks to change");
+    if (count == 0) {
+        benchmark::DoNotOptimize(candidates.data());
+        return;
+    }
     const std::size_t step = candidates.size() / static_cast<std::size_t>(count);
     // Another value each time: a mark set to what it holds is no change, and
     // a save sends nothing for it.
@@ -361,7 +366,11 @@ void OpenAgainstFetchAndParse(benchmark::State& state) {
 BENCHMARK(OpenAgainstFetchAndParse)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 /// Saving after one changed mark against one PUT of a mark over the same
-/// kept-alive connection.
+/// kept-alive connection. The save follows the change of its mark, a pass
+/// over the book's marks; the PUT it is measured against follows the same
+/// pass, since a request sent right after another finds the website's thread
+/// still awake and costs less than one sent after a pause, as a teacher's
+/// save is. That cheaper PUT, sent right after the save's, is printed too.
 void SaveOneMarkAgainstOnePut(benchmark::State& state) {
     Session& session = Session::Get();
     EnsureOpened(session);
@@ -369,8 +378,29 @@ void SaveOneMarkAgainstOnePut(benchmark::State& state) {
     std::vector<double> saves;
     std::vector<double> http;
     std::vector<double> puts;
+    std::vector<double> putsRightAfter;
+    auto timedPut = [&](const server::HttpRequest& request) {
+        const auto start = Clock::now();
+        timing.SendDirect(request);
+        return SecondsSince(start);
+    };
+    // The PUT of the baseline: the one the last save of one mark sent.
+    auto savePut = [&]() -> server::HttpRequest {
+        const auto put = std::find_if(timing.recorded.begin(), timing.recorded.end(),
+                                      [](const auto& r) { return r.method == "PUT"; });
+        if (put == timing.recorded.end()) throw std::runtime_error("the save sent no PUT");
+        return *put;
+    };
+    ChangeMarks(1);
+    timing.recorded.clear();
+    timing.recording = true;
+    SaveAllScorelonData();
+    timing.recording = false;
+    server::HttpRequest request = savePut();
     for (auto _ : state) {
         for (int i = 0; i < kRepeats; ++i) {
+            ChangeMarks(0);
+            puts.push_back(timedPut(request));
             ChangeMarks(1);
             timing.recorded.clear();
             timing.recording = true;
@@ -380,24 +410,21 @@ void SaveOneMarkAgainstOnePut(benchmark::State& state) {
             saves.push_back(SecondsSince(start));
             http.push_back(timing.Seconds());
             timing.recording = false;
-            const auto put = std::find_if(timing.recorded.begin(), timing.recorded.end(),
-                                          [](const auto& r) { return r.method == "PUT"; });
-            if (put == timing.recorded.end()) throw std::runtime_error("the save sent no PUT");
-            const server::HttpRequest request = *put;
-            const auto putStart = Clock::now();
-            timing.SendDirect(request);
-            puts.push_back(SecondsSince(putStart));
+            request = savePut();
+            putsRightAfter.push_back(timedPut(request));
         }
         state.SetIterationTime(Median(saves));
     }
     std::printf("the save's requests:");
-    for (const server::HttpRequest& request : timing.recorded)
-        std::printf(" %s %s;", request.method.c_str(),
-                    request.url.substr(request.url.find("/REST/") + 6).c_str());
+    for (const server::HttpRequest& sent : timing.recorded)
+        std::printf(" %s %s;", sent.method.c_str(),
+                    sent.url.substr(sent.url.find("/REST/") + 6).c_str());
     std::printf(" (%.4f s of the save inside HTTP)\n", Median(http));
+    std::printf("a PUT right after the save's PUT: %.4f s (ratio %.2f against it)\n",
+                Median(putsRightAfter), Median(saves) / Median(putsRightAfter));
     state.counters["requests"] = static_cast<double>(timing.recorded.size());
-    ReportRatio(state, "save of one changed mark against one PUT", Median(saves), Median(puts),
-                3.0);
+    ReportRatio(state, "save of one changed mark against one PUT after the same pause",
+                Median(saves), Median(puts), 3.0);
 }
 BENCHMARK(SaveOneMarkAgainstOnePut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
