@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +71,27 @@ protected:
         }));
     }
 
+    /// A's column dialog on T2 gets the new maximum with "Punten
+    /// herberekenen" and is confirmed; the other computer does `meanwhile`
+    /// while it is open.
+    void RescaleT2(double maximum, const std::function<void()>& meanwhile) {
+        dialogs.editIngaveToets = [this, maximum, meanwhile](model::TIngaveToets& toets) {
+            gradesheet::IngaveToetsPresenter dialog(&toets);
+            meanwhile();
+            gradesheet::NieuwMaximumPresenter nieuw = dialog.NieuwMaximum();
+            nieuw.nieuwMaximum = maximum;
+            nieuw.teDoen = TPuntenTeDoen::Herberekenen;
+            dialog.MaximumGewijzigd(nieuw);
+            return dialog.Accept(prompts);
+        };
+        Reopen(dialogs);
+        model::TBaseToets* t2 = Column("T2");
+        ASSERT_NE(t2, nullptr);
+        ASSERT_EQ(ID(*t2), kT2);
+        presenter->SelectToets(t2);
+        presenter->Execute(SheetAction::EditToets);
+    }
+
     static constexpr std::int64_t kDemoBookId = 1;
     /// 5A Wiskunde's T2 (maximum 10) and two of its pupils' marks.
     static constexpr std::int64_t kT2 = 402;
@@ -87,27 +109,14 @@ protected:
 // herberekenen". The website holds B's 3 rescaled (6), the cleared mark
 // stays cleared, the others are rescaled, and A's sheet shows it.
 TEST_F(TwoComputersWrite, ANewMaximumRescalesTheMarksAsTheWebsiteHoldsThem) {
-    dialogs.editIngaveToets = [this](model::TIngaveToets& toets) {
-        gradesheet::IngaveToetsPresenter dialog(&toets);
+    ASSERT_NO_FATAL_FAILURE(RescaleT2(20, [this] {
         OtherComputer("ScorelonPunt", kPupilMark, [](server::Json& r) { r["Numeriek"] = 3; });
         OtherComputerDeletes("ScorelonPunt", [](const server::Json& r) {
             return r.value("ID", std::int64_t{0}) == kOtherMark;
         });
-        gradesheet::NieuwMaximumPresenter nieuw = dialog.NieuwMaximum();
-        nieuw.nieuwMaximum = 20;
-        nieuw.teDoen = TPuntenTeDoen::Herberekenen;
-        dialog.MaximumGewijzigd(nieuw);
-        return dialog.Accept(prompts);
-    };
-    Reopen(dialogs);
-    model::TBaseToets* t2 = Column("T2");
-    ASSERT_NE(t2, nullptr);
-    ASSERT_EQ(ID(*t2), kT2);
+    }));
 
-    presenter->SelectToets(t2);
-    presenter->Execute(SheetAction::EditToets);
-
-    EXPECT_EQ(Stored(*t2)["Maximum"], 20);
+    EXPECT_EQ(Stored(*Column("T2"))["Maximum"], 20);
     auto marks = MarksOnSite(kT2);
     ASSERT_EQ(marks[kPupil].size(), 1u);
     EXPECT_EQ(marks[kPupil][0]["Numeriek"], 6) << "B's 3 rescaled, never A's 7,5";
@@ -124,23 +133,11 @@ TEST_F(TwoComputersWrite, ANewMaximumRescalesTheMarksAsTheWebsiteHoldsThem) {
 // rescaled from the maximum the website holds (20), not the one A's dialog
 // opened with (10).
 TEST_F(TwoComputersWrite, ANewMaximumRescalesFromTheMaximumTheWebsiteHolds) {
-    dialogs.editIngaveToets = [this](model::TIngaveToets& toets) {
-        gradesheet::IngaveToetsPresenter dialog(&toets);
+    ASSERT_NO_FATAL_FAILURE(RescaleT2(40, [this] {
         OtherComputer("scorelontoets", kT2, [](server::Json& r) { r["Maximum"] = 20; });
-        gradesheet::NieuwMaximumPresenter nieuw = dialog.NieuwMaximum();
-        nieuw.nieuwMaximum = 40;
-        nieuw.teDoen = TPuntenTeDoen::Herberekenen;
-        dialog.MaximumGewijzigd(nieuw);
-        return dialog.Accept(prompts);
-    };
-    Reopen(dialogs);
-    model::TBaseToets* t2 = Column("T2");
-    ASSERT_NE(t2, nullptr);
+    }));
 
-    presenter->SelectToets(t2);
-    presenter->Execute(SheetAction::EditToets);
-
-    EXPECT_EQ(Stored(*t2)["Maximum"], 40);
+    EXPECT_EQ(Stored(*Column("T2"))["Maximum"], 40);
     auto marks = MarksOnSite(kT2);
     ASSERT_EQ(marks[kPupil].size(), 1u);
     EXPECT_EQ(marks[kPupil][0]["Numeriek"], 15) << "7,5 of 20 is 15 of 40";
