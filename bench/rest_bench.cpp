@@ -397,8 +397,11 @@ void SaveOneMarkAgainstOnePut(benchmark::State& state) {
     SaveAllScorelonData();
     timing.recording = false;
     server::HttpRequest request = savePut();
+    // A save of one mark lasts about a millisecond: many rounds, so that the
+    // medians stand still from run to run.
+    constexpr int kRounds = 41;
     for (auto _ : state) {
-        for (int i = 0; i < kRepeats; ++i) {
+        for (int i = 0; i < kRounds; ++i) {
             ChangeMarks(0);
             puts.push_back(timedPut(request));
             ChangeMarks(1);
