@@ -267,6 +267,8 @@ void PuntenPresenter::EditSelectedToets() {
     model::TBaseToets* toets = selected_;
     // A new maximum of an entered column rescales its marks: the website's.
     if (!ReadAfresh(toets, dynamic_cast<model::TIngaveToets*>(toets) != nullptr)) return;
+    model::TGroep* groep = groep_;
+    const int kolommen = groep ? groep->Toetsen().Count() : 0;
     // The dialogs make the totals their change reaches unsent themselves.
     const bool confirmed = EditToets(*toets);
     // Deleted on the website while the dialog was open: the sheet lets it go.
@@ -274,7 +276,11 @@ void PuntenPresenter::EditSelectedToets() {
         LetGo(*toets, true);
         return;
     }
-    if (!confirmed) return;
+    // The dialog may have read the group's columns afresh (a code another
+    // computer took meanwhile): the sheet shows them as read.
+    const bool read = groep && groep_ == groep && groep->Toetsen().Count() != kolommen;
+    if (read) FillVakToetsen();
+    if (!confirmed && !read) return;
     // A changed date moves the column; the list is built again.
     Rebuild(selected_ == toets ? toets : nullptr);
 }

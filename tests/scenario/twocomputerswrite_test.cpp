@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTabBar>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/windows/mainform.h"
+#include "gradesheet/columns/ingavetoetsform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
@@ -235,6 +237,48 @@ TEST_P(TwoComputersWriteTest, AMarkTypedOnBothComputersIsOneMarkWithTheLaterValu
                 punt->Leerling()->OIDAsInt64() == pupil)
                 held.push_back(punt->GetValue()->GetAsString());
         EXPECT_EQ(held, std::vector<std::string>{"8"});
+        EveryRecordPlaced(book);
+    });
+}
+
+// B made a column T7 while A's dialog on T6 was open; A gives T6 the code
+// T7. The OK is refused as on one computer and the dialog stays open; after
+// Cancel the sheet shows T6 and B's T7 once, and the website keeps both.
+TEST_P(TwoComputersWriteTest, AColumnIsNotRenamedToACodeMadeElsewhere) {
+    const std::int64_t t6 = MakeColumn("T6");
+    gradesheet::TPuntenForm* sheet = OpenSheet();
+    ASSERT_NE(sheet, nullptr);
+    std::int64_t t7 = 0;
+    std::vector<std::string> told;
+    ClickCell(*sheet, ColumnOf(*sheet, "T6"), 1);
+    AnswerModal<gradesheet::TIngaveToetsForm>([&](gradesheet::TIngaveToetsForm& dialog) {
+        t7 = MakeColumn("T7");
+        const std::size_t before = prompts.Texts().size();
+        dialog.CodeEdit()->setText("T7");
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()) << "the refused OK leaves the dialog open";
+        const std::vector<std::string> texts = prompts.Texts();
+        told.assign(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+        dialog.reject();
+    });
+    Trigger(sheet->Action(SheetAction::EditToets));
+
+    EXPECT_EQ(told, std::vector<std::string>{"Code komt reeds voor bij deze groep en dit vak"});
+    EXPECT_GE(ColumnOf(*sheet, "T6"), 0);
+    const gradesheet::TPuntenGridMediator& grid = *sheet->Grid()->Mediator();
+    int shownT7 = 0;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        if (const model::TBaseToets* toets = grid.GetColumnToets(col);
+            toets && toets->Code() == "T7")
+            ++shownT7;
+    EXPECT_EQ(shownT7, 1) << "B's T7, once";
+    Trigger(sheet->Action(SheetAction::Exit));
+    EXPECT_EQ(StopProgram(), 0);
+    ReadBack(kDemoBookID, [&](model::TScorelon& book) {
+        ASSERT_NE(book.Groepen().FindToetsByID(t6), nullptr);
+        EXPECT_EQ(book.Groepen().FindToetsByID(t6)->Code(), "T6");
+        ASSERT_NE(book.Groepen().FindToetsByID(t7), nullptr);
+        EXPECT_EQ(book.Groepen().FindToetsByID(t7)->Code(), "T7");
         EveryRecordPlaced(book);
     });
 }
