@@ -1,6 +1,9 @@
 #include "server/visitors/groep_visitors.h"
 
-#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/bron.h"
@@ -8,6 +11,7 @@
 #include "opf/classinfo.h"
 #include "server/rest/baseline.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/freshreader.h"
 #include "server/visitors/recordcheck.h"
 #include "server/web/jsonutil.h"
 
@@ -68,24 +72,28 @@ bool TVisGroep_Write::MapRecord(const Json& served) {
 
 const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json&) {
     const auto& groep = static_cast<const model::TGroep&>(*GetVisitedObject());
-    // The administration's sources the new group draws on.
-    std::vector<const model::TBron*> eigen;
+    // A group is the classes, class groups and teaching units it draws on,
+    // all of them: two groups may share a class. (Subjects and columns own
+    // sources of other kinds.)
+    using Sources = std::set<std::pair<std::string, std::int64_t>>;
+    const std::set<std::string> kinds = {SubTypeName(model::bstKlas),
+                                         SubTypeName(model::bstKlasgroep),
+                                         SubTypeName(model::bstLesEenheid)};
+    Sources eigen;
     for (const model::TBron* bron : groep.Bronnen())
-        if (bron->BronID() > 0 && !bron->Deleted()) eigen.push_back(bron);
+        if (bron->BronID() > 0 && !bron->Deleted() &&
+            kinds.count(SubTypeName(bron->BronSubType())) > 0)
+            eigen.emplace(SubTypeName(bron->BronSubType()), bron->BronID());
     if (eigen.empty()) return nullptr;
     const std::string book = "Scorelon=" + std::to_string(GetScorelonID());
-    const std::vector<Json>& groepen = Newest().List(comm, Resource(), book);
-    for (const Json& bron : Newest().List(comm, "scorelonbron", book)) {
-        const std::string subType = GetString(bron, "SubType", "");
-        const std::int64_t externeID = GetInt64(bron, "ExterneID", 0);
-        const bool same = std::any_of(eigen.begin(), eigen.end(), [&](const model::TBron* mine) {
-            return mine->BronID() == externeID && subType == SubTypeName(mine->BronSubType());
-        });
-        if (!same) continue;
-        const std::int64_t owner = GetInt64(bron, "Source", 0);
-        for (const Json& other : groepen)
-            if (RecordIDOf(other) == owner) return &other;
-    }
+    // The website holds a source's owner as text.
+    std::map<std::int64_t, Sources> perGroep;
+    for (const Json& bron : Newest().List(comm, "scorelonbron", book))
+        if (const std::string kind = GetString(bron, "SubType", ""); kinds.count(kind) > 0)
+            perGroep[ReferenceID(bron, "Source")].emplace(kind, GetInt64(bron, "ExterneID", 0));
+    for (const auto& [owner, sources] : perGroep)
+        if (owner > 0 && sources == eigen)
+            if (const Json* other = Newest().Find(comm, Resource(), book, owner)) return other;
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/berekentoets.h"
+#include "model/bron.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
 #include "model/gonenotes.h"
@@ -117,6 +118,28 @@ TEST_F(NewestCopyTest, WhatBothMadeIsThereOnce) {
                              Json{{"GroepID", ID(*groep)}, {"Code", "FR"}, {"Naam", "Frans"}});
          },
          [&]() -> opf::Object* { return NewVak("FR"); }, "scorelonvak", "Frans"},
+        {"group drawing on the same class",
+         [&] {
+             const std::int64_t made = site->AddRecord(
+                 "scorelongroep", Json{{"Omschrijving", "5Z"}, {"ScorelonID", scorelonId}});
+             site->AddRecord("scorelonbron", Json{{"Source", std::to_string(made)},
+                                                  {"SubType", "bstKlas"},
+                                                  {"ExterneID", 77},
+                                                  {"Code", "5Z"},
+                                                  {"ScorelonID", scorelonId}});
+         },
+         [&]() -> opf::Object* {
+             model::TGroep* nieuw = Scorelon().Groepen().AddNew(true);
+             nieuw->SetOmschrijving("5Z Frans");
+             model::TBron* bron = nieuw->Bronnen().AddNew(true);
+             bron->SetBronSubType(model::bstKlas);
+             bron->SetBronType(model::btLesverdeling);
+             bron->SetCode("5Z");
+             bron->SetBronID(77);
+             Scorelon().Bronnen().Add(bron);
+             return nieuw;
+         },
+         "scorelongroep", "De groep \"5Z\" werd intussen op een andere computer gemaakt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
