@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
 #include "httpsbooksite.h"
 #include "model/berekentoets.h"
 #include "model/freshread.h"
@@ -47,11 +48,7 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
+using bench::Median;
 using bench::RecordingTransport;
 
 /// The site with the year's grade book saved on it, read back as the program

@@ -12,6 +12,7 @@
 #include "model/scorelon.h"
 #include "model/toets.h"
 #include "model/util/wautils.h"
+#include "opf/object.h"
 #include "opf/visitor.h"
 
 namespace model {
@@ -37,8 +38,18 @@ TFreshRead::TFreshRead(TGroep& groep, ToetsenOnly) : scope_(Scope::Toetsen), gro
 TFreshRead::TFreshRead(TGroep& groep, std::vector<TBaseToets*> punten)
     : scope_(Scope::Groep), groep_(&groep), punten_(std::move(punten)) {}
 
-TFreshRead::TFreshRead(TScorelon& scorelon, bool leden)
-    : scope_(Scope::Scorelon), scorelon_(&scorelon), leden_(leden) {}
+// The book is the scope's mark only: the read takes the current one.
+TFreshRead::TFreshRead(TScorelon&, bool leden) : scope_(Scope::Scorelon), leden_(leden) {}
+
+namespace {
+
+// A column another computer made brings its report period along.
+void TakeRapportPeriodes(const TFreshRead& read) {
+    for (TBaseToets* toets : read.Made())
+        if (auto* bereken = dynamic_cast<TBerekenToets*>(toets)) TakeRapportPeriode(*bereken, true);
+}
+
+}  // namespace
 
 bool FreshReadOffered() { return RemoteMode() && opf::GVisitorManager().IsGroupRegistered(kGroup); }
 
@@ -48,9 +59,7 @@ TGoneRecords ReadGroepAfresh(TGroep& groep, const std::vector<TBaseToets*>& punt
     if (!FreshReadOffered() || !scorelon) return told;
     TFreshRead read(groep, punten);
     ExecuteVisitorGroup(kGroup, read);
-    // A column another computer made brings its report period along.
-    for (TBaseToets* toets : read.Made())
-        if (auto* bereken = dynamic_cast<TBerekenToets*>(toets)) TakeRapportPeriode(*bereken, true);
+    TakeRapportPeriodes(read);
     LetGoGone(*scorelon, read.Gone(), told);
     return told;
 }
@@ -86,8 +95,7 @@ void ReadToetsenAfresh(TGroep& groep) {
     if (!FreshReadOffered() || !GetScorelon()) return;
     TFreshRead read(groep, TFreshRead::ToetsenOnly{});
     ExecuteVisitorGroup(kGroup, read);
-    for (TBaseToets* toets : read.Made())
-        if (auto* bereken = dynamic_cast<TBerekenToets*>(toets)) TakeRapportPeriode(*bereken, true);
+    TakeRapportPeriodes(read);
     // A window may hold them: they are let go once it is done.
     for (opf::Object* object : read.Gone()) NoteGone(*object);
 }
@@ -100,6 +108,9 @@ void TakeRapportPeriode(TBerekenToets& toets, bool unread) {
     periode->SetOmschrijving(UTF8Left(bron.Omschrijving(), 50));
     periode->SetPE_ID(bron.BronID());
     periode->SetObjectState(opf::posClean);
+    // The period comes from the website, not from the teacher: no change of
+    // the program's own.
+    opf::QuietChanges quiet;
     const opf::TPerObjectState state = toets.ObjectState();
     toets.SetRapportPeriode(periode.release());
     if (state == opf::posClean) toets.SetObjectState(opf::posClean);

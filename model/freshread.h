@@ -59,7 +59,6 @@ public:
     Scope GetScope() const { return scope_; }
     TBaseToets* Toets() const { return toets_; }
     TGroep* Groep() const { return groep_; }
-    TScorelon* Scorelon() const { return scorelon_; }
     const std::vector<TBaseToets*>& Punten() const { return punten_; }
     bool Leden() const { return leden_; }
 
@@ -76,7 +75,6 @@ private:
     Scope scope_;
     TBaseToets* toets_ = nullptr;
     TGroep* groep_ = nullptr;
-    TScorelon* scorelon_ = nullptr;
     std::vector<TBaseToets*> punten_;
     bool leden_ = false;
     std::vector<opf::Object*> gone_;

@@ -33,7 +33,6 @@ public:
 
     void Add(Kind kind, std::string name) { records_.push_back({kind, std::move(name)}); }
     bool Empty() const { return records_.empty(); }
-    const std::vector<Record>& Records() const { return records_; }
 
     /// The message that tells them: for columns alone "Deze kolom staat
     /// niet meer op de website: ze werd op een andere computer verwijderd en

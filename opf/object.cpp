@@ -202,7 +202,6 @@ void Object::CallChangeHook() {
 
 QuietChanges::QuietChanges() { ++gQuietChanges; }
 QuietChanges::~QuietChanges() { --gQuietChanges; }
-bool QuietChanges::Open() { return gQuietChanges > 0; }
 
 void Object::MarkDirty() {
     if (state_ == posEmpty) {

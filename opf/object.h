@@ -211,8 +211,6 @@ public:
     ~QuietChanges();
     QuietChanges(const QuietChanges&) = delete;
     QuietChanges& operator=(const QuietChanges&) = delete;
-    /// Whether a QuietChanges is open.
-    static bool Open();
 };
 
 /// Every live object that is new, changed or to be deleted (SelfDirty) and

@@ -20,10 +20,14 @@ void TellGoneRecords(Prompts& prompts) noexcept {
         if (!book) return;
         model::TGoneRecords told;
         model::LetGoGone(*book, gone, told);
-        if (!told.Empty()) prompts.Message(MessageKind::Information, told.Message());
+        TellGone(prompts, told);
     } catch (...) {
         opf::LogError("The records found gone from the website could not be told");
     }
+}
+
+void TellGone(Prompts& prompts, const model::TGoneRecords& gone) {
+    if (!gone.Empty()) prompts.Message(MessageKind::Information, gone.Message());
 }
 
 bool Guard(Prompts& prompts, const std::string& what, const std::function<void()>& step) noexcept {

@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace model {
+class TGoneRecords;
+}
+
 namespace gradesheet {
 
 class Prompts;
@@ -24,5 +28,9 @@ bool Guard(Prompts& prompts, const std::string& what, const std::function<void()
 /// them once (model/gonerecords.h). Guard does it after every step; the end
 /// of the program does it after the save at exit.
 void TellGoneRecords(Prompts& prompts) noexcept;
+
+/// Tells the records let go as gone from the website, once; nothing when
+/// there are none.
+void TellGone(Prompts& prompts, const model::TGoneRecords& gone);
 
 }  // namespace gradesheet

@@ -17,14 +17,6 @@ namespace gradesheet {
 
 namespace {
 
-// A name of a formula read only for its text: its value is never asked.
-class NameOnly final : public model::TCustomVariable {
-public:
-    using TCustomVariable::TCustomVariable;
-    opf::Fixed GetValue() const override { return {}; }
-    bool IsEmpty() const override { return true; }
-};
-
 // Weights are written with two decimals at most; a weight with more would
 // change when written back.
 bool WritableWeight(opf::Fixed weight) { return weight.Raw() % 100 == 0; }
@@ -90,8 +82,7 @@ FormuleTerms ReadFormuleTerms(std::string_view formule) {
     FormuleTerms result;
     if (formule.find_first_not_of(" \t\r\n") == std::string_view::npos) return result;
     try {
-        auto root = model::ParseFormula(
-            formule, [](const std::string& name) { return std::make_unique<NameOnly>(name); });
+        auto root = model::ParseFormula(formule, model::NameOnlyLookup());
         if (CollectTerms(root.get(), result.terms)) return result;
     } catch (const std::exception&) {
         // A text that does not parse is read the plain way below.

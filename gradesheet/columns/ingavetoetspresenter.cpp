@@ -363,14 +363,12 @@ bool IngaveToetsPresenter::ReadPuntenAfresh(Prompts& prompts) {
         held = model::ReadToetsAfresh(*toets_, true);
     } catch (const std::exception& e) {
         toets_->SetMaximum(nieuw);
-        std::string why = server::WebsiteWords(e);
-        if (why.empty()) why = e.what();
         opf::LogError("Reading the marks of column " + toets_->Code() +
                       " afresh failed: " + e.what());
         prompts.Message(MessageKind::Error,
                         "De beoordeling is niet bewaard: de punten konden niet opnieuw van de "
                         "website gelezen worden:\n" +
-                            why);
+                            server::WhyNotRead(e));
         return false;
     }
     // Deleted on the other computer: nothing is saved, the sheet lets it go.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gradesheet/base/failuretext.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/prompts.h"
 #include "model/freshread.h"
 #include "model/leerling.h"
@@ -51,11 +52,6 @@ void TellLeerlingPlan(Prompts& prompts, const server::TUpdateLeerlingen* plan,
                         "De leerlinggegevens in het scorelonje zijn correct,\ner is geen "
                         "bijkomende synchronizatie nodig.");
     }
-}
-
-/// Tells the records the website no longer holds, once, after the busy window.
-void TellGone(Prompts& prompts, const model::TGoneRecords& gone) {
-    if (!gone.Empty()) prompts.Message(MessageKind::Information, gone.Message());
 }
 
 }  // namespace
@@ -177,6 +173,7 @@ bool SynchronizePresenter::PrepareLeerlingen() {
     leerlingPlan_.reset();
     model::TGoneRecords gone;
     bool bookRead = false;
+    const int year = SynchronizeSchoolYear(opf::Now());
     try {
         std::unique_ptr<server::TBronDataList> bronnen;
         std::vector<std::unique_ptr<server::TBronLeerlingList>> leerlingen;
@@ -186,7 +183,7 @@ bool SynchronizePresenter::PrepareLeerlingen() {
                 gone = model::ReadScorelonAfresh(*book, true);
             bookRead = true;
             // The sources the group page fetched serve the pupil page as well.
-            if (!bronnen_) bronnen = comm->GetBronnen(SynchronizeSchoolYear(opf::Now()));
+            if (!bronnen_) bronnen = comm->GetBronnen(year);
             const server::TBronDataList* list = bronnen ? bronnen.get() : bronnen_.get();
             for (int i = 0; list && i < list->Count(); ++i) {
                 const server::TBronData& bron = *list->GetItem(i);
@@ -199,9 +196,8 @@ bool SynchronizePresenter::PrepareLeerlingen() {
             PlanLeerlingen(std::move(bronnen), std::move(leerlingen));
         });
         TellGone(prompts_, gone);
-        TellLeerlingPlan(
-            prompts_, leerlingPlan_.get(),
-            server::NoGroupsOfferedText(comm->SchoolDataUser(), SynchronizeSchoolYear(opf::Now())));
+        TellLeerlingPlan(prompts_, leerlingPlan_.get(),
+                         server::NoGroupsOfferedText(comm->SchoolDataUser(), year));
     } catch (const std::exception& e) {
         TellGone(prompts_, gone);
         ReportFailure(

@@ -50,18 +50,13 @@ void ReadMissing(model::TGroep& groep) {
 
 }  // namespace
 
-std::string WhyNotRead(const std::exception& e) {
-    if (std::string words = server::WebsiteWords(e); !words.empty()) return words;
-    return e.what();
-}
-
 void ReadGroepDetails(model::TGroep& groep) {
     try {
         ReadMissing(groep);
     } catch (const std::exception& e) {
         opf::LogError("Reading the group \"" + groep.Omschrijving() + "\" failed: " + e.what());
         model::RaiseScorelonError("De gegevens van de groep \"" + groep.Omschrijving() +
-                                  "\" konden niet gelezen worden: " + WhyNotRead(e));
+                                  "\" konden niet gelezen worden: " + server::WhyNotRead(e));
     }
 }
 

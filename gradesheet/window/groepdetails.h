@@ -24,10 +24,6 @@ namespace gradesheet {
 /// read stays.
 void ReadGroepDetails(model::TGroep& groep);
 
-/// Why a read of the group failed, for the teacher: what the website said
-/// (its own message, or why it gave no reply), else the failure's text.
-std::string WhyNotRead(const std::exception& e);
-
 /// Takes every mark of the group whose deletion was saved (posDeleted) out
 /// of the group's view and frees it from the grade book's list.
 void DropDeletedPunten(model::TGroep& groep);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gradesheet/base/guard.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/window/groepdetails.h"
@@ -18,6 +19,7 @@
 #include "model/scorelon.h"
 #include "model/toets.h"
 #include "opf/log.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
@@ -58,10 +60,10 @@ bool PuntenPresenter::ReadAfresh(model::TBaseToets* toets, bool punten) {
         prompts_.Message(MessageKind::Error,
                          "Het venster werd niet geopend: de gegevens van de groep \"" + naam +
                              "\" konden niet opnieuw van de website gelezen worden:\n" +
-                             WhyNotRead(e));
+                             server::WhyNotRead(e));
     }
     ShowAfresh();
-    if (!gone.Empty()) prompts_.Message(MessageKind::Information, gone.Message());
+    TellGone(prompts_, gone);
     return read && groep_ && (!toetsSelected || selected_);
 }
 
@@ -88,7 +90,7 @@ void PuntenPresenter::LetGo(model::TBaseToets& toets, bool tell) {
     model::TakeGone(toets);
     model::LetGoToets(*book, toets, gone);
     Rebuild(selected_);
-    if (tell) prompts_.Message(MessageKind::Information, gone.Message());
+    if (tell) TellGone(prompts_, gone);
 }
 
 }  // namespace gradesheet

@@ -269,6 +269,10 @@ public:
 
 }  // namespace
 
+TVariableLookup NameOnlyLookup() {
+    return [](const std::string& name) { return std::make_unique<TNameOnly>(name); };
+}
+
 std::vector<std::string> FormulaNames(std::string_view text) {
     std::vector<std::string> names;
     ParseFormula(text, [&names](const std::string& name) {

@@ -92,6 +92,10 @@ using TVariableLookup = std::function<std::unique_ptr<TCustomVariable>(const std
 /// opening one ends the formula; missing closing parentheses are accepted.
 std::unique_ptr<TExpressionNode> ParseFormula(std::string_view text, const TVariableLookup& lookup);
 
+/// A lookup whose names stand for nothing (always empty): for a formula read
+/// only for its text and shape.
+TVariableLookup NameOnlyLookup();
+
 /// The names a formula's text uses, in the order written (a name written
 /// twice is answered twice). Throws what ParseFormula throws for a text it
 /// cannot read.

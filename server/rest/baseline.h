@@ -56,7 +56,6 @@ public:
     void Forget(opf::Object& object);
     /// Forgets the baselines of the objects that hold no change any more.
     void Prune();
-    std::size_t Count() const { return records_.size(); }
 
     void ObjectNotify(const opf::Notification& notification) override;
 

@@ -36,8 +36,6 @@ std::int64_t RecordIDOf(const Json& record) {
     return 0;
 }
 
-std::string BookGoneText(const std::string& naam) { return model::ScorelonGoneText(naam); }
-
 void TNewestCopies::Scope::Enter() { ++GNewestCopies().depth_; }
 
 void TNewestCopies::Scope::Leave() {

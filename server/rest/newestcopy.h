@@ -21,10 +21,6 @@ class TWebSiteComm;
 /// it has none.
 std::int64_t RecordIDOf(const Json& record);
 
-/// The text the teacher reads when the open grade book is no longer on the
-/// website: the name of the book is put in.
-std::string BookGoneText(const std::string& naam);
-
 /// The records read for the writes of one save. A save is a scope: the
 /// outermost open scope keeps what was read until it closes, so nested
 /// saves (a visitor group run inside another, the groups of a whole-book
@@ -76,7 +72,7 @@ public:
     /// Checks once per scope that the grade book `bookId` is still on the
     /// website (not gone, not marked "Deleted"), so that nothing is saved
     /// into a book deleted elsewhere. Throws model::EScorelonGone (its text
-    /// is BookGoneText), or what the read throws.
+    /// is model::ScorelonGoneText), or what the read throws.
     void CheckBook(TWebSiteComm& comm, std::int64_t bookId, const std::string& naam);
 
 private:

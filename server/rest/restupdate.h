@@ -17,7 +17,7 @@ namespace server {
 ///
 /// - Before any write into the open grade book, the book is checked to be
 ///   still on the website; a book deleted elsewhere throws
-///   model::EScorelonGone (BookGoneText) and nothing more is saved into it.
+///   model::EScorelonGone (model::ScorelonGoneText) and nothing more is saved into it.
 /// - PUT: the website's newest copy of the record, with only the program's
 ///   own changes on top (the members that differ from the record as the
 ///   program last read it, server/rest/baseline.h), is mapped over the

@@ -22,4 +22,9 @@ std::string WebsiteWords(const std::exception& e) {
     return WebsiteWords(e, GetWebSiteComm().WebClient());
 }
 
+std::string WhyNotRead(const std::exception& e) {
+    if (std::string words = WebsiteWords(e); !words.empty()) return words;
+    return e.what();
+}
+
 }  // namespace server

@@ -21,4 +21,8 @@ std::string WebsiteWords(const std::exception& e, const TWebExchange& client);
 /// there carries.
 std::string WebsiteWords(const std::exception& e);
 
+/// WebsiteWords, or the failure's own text when the website said nothing:
+/// why a read the teacher asked for did not happen.
+std::string WhyNotRead(const std::exception& e);
+
 }  // namespace server

@@ -36,6 +36,7 @@
 #include "opf/fixed.h"
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
+#include "support/othercomputer.h"
 
 namespace scenario::twocomputers {
 namespace {
@@ -59,23 +60,8 @@ void OtherComputer(fakesite::FakeSite& site, const std::string& resource,
     site.SetRecords(resource, records);
 }
 
-/// The other computer deletes the records of a resource that `which` picks.
-void OtherComputerDeletes(fakesite::FakeSite& site, const std::string& resource,
-                          const std::function<bool(const Json&)>& which) {
-    std::vector<Json> kept;
-    for (Json& record : site.Records(resource))
-        if (!which(record)) kept.push_back(record);
-    site.SetRecords(resource, kept);
-}
-
-/// The other computer makes a record: a copy of `like` without its ID,
-/// changed. Answers the new record's ID.
-std::int64_t OtherComputerMakes(fakesite::FakeSite& site, const std::string& resource, Json like,
-                                const std::function<void(Json&)>& change) {
-    like.erase("ID");
-    change(like);
-    return site.AddRecord(resource, like);
-}
+using testsupport::OtherComputerDeletes;
+using testsupport::OtherComputerMakes;
 
 class TwoComputersTest : public LocaleScenarioTest {
 protected:

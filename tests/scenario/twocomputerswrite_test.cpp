@@ -32,6 +32,7 @@
 #include "opf/fixed.h"
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
+#include "support/othercomputer.h"
 
 namespace scenario::twocomputerswrite {
 namespace {
@@ -53,9 +54,7 @@ protected:
     /// computer stores it. Answers its ID.
     std::int64_t Make(const std::string& resource, Json like,
                       const std::function<void(Json&)>& change) {
-        like.erase("ID");
-        change(like);
-        return site.AddRecord(resource, like);
+        return testsupport::OtherComputerMakes(site, resource, std::move(like), change);
     }
     /// A column of the group's subject, like T1 without marks.
     std::int64_t MakeColumn(const std::string& code) {

@@ -32,4 +32,14 @@ inline void OtherComputerDeletes(fakesite::FakeSite& site, const std::string& re
     site.SetRecords(resource, records);
 }
 
+/// The other computer makes a record: a copy of `like` without its ID,
+/// changed. Answers the new record's ID.
+inline std::int64_t OtherComputerMakes(fakesite::FakeSite& site, const std::string& resource,
+                                       fakesite::Json like,
+                                       const std::function<void(fakesite::Json&)>& change) {
+    like.erase("ID");
+    change(like);
+    return site.AddRecord(resource, like);
+}
+
 }  // namespace testsupport

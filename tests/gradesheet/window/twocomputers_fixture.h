@@ -32,9 +32,7 @@ protected:
     /// changed. Answers the new record's ID.
     std::int64_t OtherComputerMakes(const std::string& resource, server::Json like,
                                     const std::function<void(server::Json&)>& change) {
-        like.erase("ID");
-        change(like);
-        return site->AddRecord(resource, like);
+        return testsupport::OtherComputerMakes(*site, resource, std::move(like), change);
     }
 
     static std::int64_t ID(const model::TBaseToets& toets) { return toets.OIDAsInt64(); }

@@ -151,12 +151,7 @@ protected:
     }
 
     /// The calls that write, since the last ClearRequests.
-    int Writes() const {
-        const std::vector<std::string> calls = RESTCalls();
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
-            return c.rfind("GET ", 0) != 0;
-        }));
-    }
+    int Writes() const { return static_cast<int>(WriteCalls().size()); }
 
     model::TTypeBeoordeling* Type() const {
         return model::GetScorelon()->Configuratie()->TypeBeoordelingen().FindByCode("TOETS");

@@ -27,6 +27,7 @@
 #include "model/toets.h"
 #include "model/vak.h"
 #include "support/demosite.h"
+#include "support/othercomputer.h"
 #include "support/rest_fixture.h"
 
 namespace {
@@ -80,23 +81,16 @@ protected:
     /// The other computer changes, deletes or makes a record.
     void OtherComputer(const std::string& resource, std::int64_t id,
                        const std::function<void(Json&)>& change) {
-        std::vector<Json> records = site->Records(resource);
-        for (Json& record : records)
-            if (IDOf(record) == id) change(record);
-        site->SetRecords(resource, records);
+        testsupport::OtherComputerChanges(*site, resource, id, change);
     }
     void OtherComputerDeletes(const std::string& resource,
                               const std::function<bool(const Json&)>& which) {
-        std::vector<Json> records = site->Records(resource);
-        std::erase_if(records, which);
-        site->SetRecords(resource, records);
+        testsupport::OtherComputerDeletes(*site, resource, which);
     }
     /// A copy of a stored record without its ID, changed, stored anew.
     std::int64_t OtherComputerMakes(const std::string& resource, Json like,
                                     const std::function<void(Json&)>& change) {
-        like.erase("ID");
-        change(like);
-        return site->AddRecord(resource, like);
+        return testsupport::OtherComputerMakes(*site, resource, std::move(like), change);
     }
 
     model::TBasePunt* MarkOf(const model::TBaseToets& toets, std::int64_t persoon) const {
