@@ -282,6 +282,32 @@ TEST_P(TwoComputersWriteTest, AColumnIsNotRenamedToACodeMadeElsewhere) {
     });
 }
 
+// B deleted T6 while A's dialog on it was open; A changes its description
+// and confirms. Nothing is written, the dialog closes, and T6 leaves the
+// sheet, told once.
+TEST_P(TwoComputersWriteTest, AColumnDeletedElsewhereWhileItsDialogIsOpenIsLetGo) {
+    const std::int64_t t6 = MakeColumn("T6");
+    gradesheet::TPuntenForm* sheet = OpenSheet();
+    ASSERT_NE(sheet, nullptr);
+    const std::size_t told = prompts.Texts().size();
+    ClickCell(*sheet, ColumnOf(*sheet, "T6"), 1);
+    AnswerModal<gradesheet::TIngaveToetsForm>([&](gradesheet::TIngaveToetsForm& dialog) {
+        testsupport::OtherComputerDeletes(site, "scorelontoets",
+                                          [&](const Json& r) { return IDOf(r) == t6; });
+        dialog.OmschrijvingEdit()->setText("Anders");
+        dialog.accept();
+    });
+    Trigger(sheet->Action(SheetAction::EditToets));
+
+    const std::vector<std::string> texts = prompts.Texts();
+    ASSERT_EQ(texts.size(), told + 1) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts.back().find("T6"), std::string::npos) << texts.back();
+    EXPECT_LT(ColumnOf(*sheet, "T6"), 0);
+    EXPECT_EQ(site.FindRecord("scorelontoets", t6), std::nullopt);
+    Trigger(sheet->Action(SheetAction::Exit));
+    EXPECT_EQ(StopProgram(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, TwoComputersWriteTest, ::testing::ValuesIn(ScenarioLocales()));
 
 }  // namespace
