@@ -14,6 +14,17 @@ namespace server {
 
 namespace {
 
+// The resource of the record a list query's filter names: a column's
+// marks ("Toets="), a group's columns ("Groep="), the book's records
+// ("Scorelon="); empty for a filter that names no record made by a save.
+std::string OwnerResource(const std::string& key) {
+    const std::string lower = opf::AsciiLowerCase(key);
+    if (lower == "toets") return "scorelontoets";
+    if (lower == "groep") return "scorelongroep";
+    if (lower == "scorelon") return "scorelon";
+    return {};
+}
+
 bool MarkedDeleted(const Json& record) {
     const Json* deleted = FindMember(record, "Deleted");
     return deleted && deleted->is_boolean() && deleted->get<bool>();
@@ -128,8 +139,8 @@ void TNewestCopies::Removed(const std::string& resource, std::int64_t id) {
     if (auto known = records_.find({lower, id}); known != records_.end()) known->second.reset();
 }
 
-void TNewestCopies::Made(std::int64_t id) {
-    if (depth_ > 0) made_.push_back(id);
+void TNewestCopies::Made(const std::string& resource, std::int64_t id) {
+    if (depth_ > 0) made_.emplace_back(opf::AsciiLowerCase(resource), id);
 }
 
 bool TNewestCopies::NamesRecordMadeHere(const std::string& query) const {
@@ -139,13 +150,15 @@ bool TNewestCopies::NamesRecordMadeHere(const std::string& query) const {
         std::size_t end = query.find('&', from);
         if (end == std::string::npos) end = query.size();
         const std::size_t is = query.find('=', from);
-        if (is != std::string::npos && is < end) {
+        const std::string owner =
+            is != std::string::npos && is < end ? OwnerResource(query.substr(from, is - from)) : "";
+        if (!owner.empty()) {
             try {
                 std::size_t used = 0;
                 const std::string value = query.substr(is + 1, end - is - 1);
                 const std::int64_t id = std::stoll(value, &used);
                 if (used == value.size() &&
-                    std::find(made_.begin(), made_.end(), id) != made_.end())
+                    std::find(made_.begin(), made_.end(), std::make_pair(owner, id)) != made_.end())
                     return true;
             } catch (const std::exception&) {
                 // not a number: no record's ID

@@ -61,12 +61,14 @@ public:
     /// After a DELETE: the record leaves every list read of the resource.
     void Removed(const std::string& resource, std::int64_t id);
 
-    /// After a POST: the record `id` was made in this scope. Nothing of
-    /// another computer can belong to it yet, so a list that only holds what
-    /// belongs to it needs no read (NamesRecordMadeHere).
-    void Made(std::int64_t id);
-    /// Whether the query selects what belongs to a record made in this scope
-    /// (one of its values is such a record's ID).
+    /// After a POST: the record `id` of `resource` was made in this scope.
+    /// Nothing of another computer can belong to it yet, so a list that only
+    /// holds what belongs to it needs no read (NamesRecordMadeHere).
+    void Made(const std::string& resource, std::int64_t id);
+    /// Whether the query selects what belongs to a record made in this scope:
+    /// one of its filters names such a record ("Toets=" a column, "Groep=" a
+    /// group, "Scorelon=" a grade book), so IDs of different resources never
+    /// mix up.
     bool NamesRecordMadeHere(const std::string& query) const;
 
     /// Checks once per scope that the grade book `bookId` is still on the
@@ -81,7 +83,7 @@ private:
     std::map<Key, std::vector<Json>> lists_;
     std::map<std::pair<std::string, std::int64_t>, std::optional<Json>> records_;
     std::vector<std::int64_t> checkedBooks_;
-    std::vector<std::int64_t> made_;
+    std::vector<std::pair<std::string, std::int64_t>> made_;  // lower-case resource, ID
 };
 
 /// The process-wide newest copies.

@@ -144,7 +144,7 @@ void TRESTVisitorUpdate::Post(TWebSiteComm& comm, const Json& json) {
     }
     unconfirmed.Forget(visited);
     visited.SetOID(std::to_string(id));
-    Newest().Made(id);
+    Newest().Made(Resource(), id);
     LogWrite("  New ID: " + visited.OID());
     StoreNewest(json, id);
 }

@@ -30,6 +30,7 @@
 #include "newestcopy_fixture.h"
 #include "opf/exceptions.h"
 #include "opf/visitor.h"
+#include "server/rest/newestcopy.h"
 
 namespace {
 
@@ -264,6 +265,21 @@ TEST_F(NewestCopyTest, AColumnsMarksAreReadOnceForTheirSave) {
     EXPECT_EQ(Calls("PUT", "ScorelonPunt"), static_cast<int>(leerlingen.size()));
     EXPECT_EQ(Calls("GET", "ScorelonPunt"), 1);
     EXPECT_EQ(Calls("GET", "scorelon"), 1);
+}
+
+// A list belongs to a record made in the save only when its filter names
+// that record's own resource: the website may number each resource apart.
+TEST(NewestCopiesMade, AListBelongsToARecordMadeHereByItsResourceAndID) {
+    const server::TNewestCopies::Scope scope;
+    server::TNewestCopies& copies = server::GNewestCopies();
+    copies.Made("ScorelonPunt", 7);
+    EXPECT_FALSE(copies.NamesRecordMadeHere("Groep=7")) << "a mark 7 is no group 7";
+    copies.Made("scorelongroep", 7);
+    EXPECT_TRUE(copies.NamesRecordMadeHere("Groep=7"));
+    EXPECT_FALSE(copies.NamesRecordMadeHere("Toets=7"));
+    EXPECT_FALSE(copies.NamesRecordMadeHere("Groep=70"));
+    copies.Made("scorelontoets", 9);
+    EXPECT_TRUE(copies.NamesRecordMadeHere("Toets=9"));
 }
 
 }  // namespace
