@@ -74,6 +74,15 @@ public:
         ++requests_;
         return response;
     }
+    std::vector<server::HttpResponse> SendAll(
+        const std::vector<server::HttpRequest>& requests) override {
+        const auto start = Clock::now();
+        if (recording) recorded.insert(recorded.end(), requests.begin(), requests.end());
+        std::vector<server::HttpResponse> responses = inner_->SendAll(requests);
+        seconds_ += SecondsSince(start);
+        requests_ += static_cast<long>(requests.size());
+        return responses;
+    }
     /// Sends past the timing and the recording (a baseline's own requests).
     server::HttpResponse SendDirect(const server::HttpRequest& request) {
         return inner_->Send(request);

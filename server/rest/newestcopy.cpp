@@ -55,6 +55,8 @@ void TNewestCopies::Scope::Leave() {
     copies.lists_.clear();
     copies.records_.clear();
     copies.checkedBooks_.clear();
+    copies.failedLists_.clear();
+    copies.failedRecords_.clear();
     copies.made_.clear();
     // What was written is the website's copy now.
     GBaselines().Prune();
@@ -69,14 +71,24 @@ const std::vector<Json>& TNewestCopies::List(TWebSiteComm& comm, const std::stri
     }
     Key key{opf::AsciiLowerCase(resource), query};
     if (const auto known = lists_.find(key); known != lists_.end()) return known->second;
+    if (const auto failed = failedLists_.find(key); failed != failedLists_.end()) {
+        const std::exception_ptr error = failed->second;
+        failedLists_.erase(failed);
+        std::rethrow_exception(error);
+    }
     if (opf::IsLogging(opf::lsSQL))
         opf::Log(opf::lsSQL, "Newest copy: " + resource + " -> " + query);
-    const Json data = comm.GetResourceList(resource, "", query);
+    return KeepList(std::move(key.first), query, comm.GetResourceList(resource, "", query));
+}
+
+std::vector<Json>& TNewestCopies::KeepList(std::string lowerResource, const std::string& query,
+                                           const Json& data) {
     std::vector<Json> records;
     records.reserve(data.size());
     for (const Json& record : data)
         if (record.is_object() && !MarkedDeleted(record)) records.push_back(record);
-    return lists_.emplace(std::move(key), std::move(records)).first->second;
+    return lists_.insert_or_assign(Key{std::move(lowerResource), query}, std::move(records))
+        .first->second;
 }
 
 bool TNewestCopies::HasList(const std::string& resource, const std::string& query) const {
@@ -96,19 +108,81 @@ const Json* TNewestCopies::Record(TWebSiteComm& comm, const std::string& resourc
         lists_.clear();
         records_.clear();
     }
-    const auto key = std::make_pair(opf::AsciiLowerCase(resource), id);
-    auto known = records_.find(key);
-    if (known == records_.end()) {
-        if (opf::IsLogging(opf::lsSQL))
-            opf::Log(opf::lsSQL, "Newest copy: " + resource + "/" + std::to_string(id));
-        const Json data = comm.GetResourceList(resource, std::to_string(id), "");
-        std::optional<Json> found;
-        for (const Json& record : data)
-            if (record.is_object() && RecordIDOf(record) == id && !MarkedDeleted(record))
-                found = record;
-        known = records_.emplace(key, std::move(found)).first;
+    auto key = std::make_pair(opf::AsciiLowerCase(resource), id);
+    if (const auto known = records_.find(key); known != records_.end())
+        return known->second ? &*known->second : nullptr;
+    if (const auto failed = failedRecords_.find(key); failed != failedRecords_.end()) {
+        const std::exception_ptr error = failed->second;
+        failedRecords_.erase(failed);
+        std::rethrow_exception(error);
     }
-    return known->second ? &*known->second : nullptr;
+    if (opf::IsLogging(opf::lsSQL))
+        opf::Log(opf::lsSQL, "Newest copy: " + resource + "/" + std::to_string(id));
+    return KeepRecord(std::move(key.first), id,
+                      comm.GetResourceList(resource, std::to_string(id), ""));
+}
+
+const Json* TNewestCopies::KeepRecord(std::string lowerResource, std::int64_t id,
+                                      const Json& data) {
+    std::optional<Json> found;
+    for (const Json& record : data)
+        if (record.is_object() && RecordIDOf(record) == id && !MarkedDeleted(record))
+            found = record;
+    const auto kept =
+        records_.insert_or_assign(std::make_pair(std::move(lowerResource), id), std::move(found))
+            .first;
+    return kept->second ? &*kept->second : nullptr;
+}
+
+void TNewestCopies::ReadTogether(TWebSiteComm& comm, const std::vector<Read>& reads) {
+    if (depth_ == 0) return;
+    std::vector<Read> left;
+    std::vector<TRESTAddress> addresses;
+    for (const Read& read : reads) {
+        const std::string lower = opf::AsciiLowerCase(read.resource);
+        const bool known =
+            read.id > 0
+                ? records_.count({lower, read.id}) + failedRecords_.count({lower, read.id}) > 0
+                : lists_.count({lower, read.query}) + failedLists_.count({lower, read.query}) > 0;
+        const bool twice = std::any_of(left.begin(), left.end(), [&](const Read& other) {
+            return opf::AsciiLowerCase(other.resource) == lower && other.id == read.id &&
+                   (read.id > 0 || other.query == read.query);
+        });
+        if (known || twice) continue;
+        left.push_back(read);
+        addresses.push_back(read.id > 0 ? TRESTAddress{read.resource, std::to_string(read.id), ""}
+                                        : TRESTAddress{read.resource, "", read.query});
+    }
+    if (left.size() < 2) return;
+    if (opf::IsLogging(opf::lsSQL)) {
+        std::string what;
+        for (const TRESTAddress& address : addresses)
+            what += " " + address.resource + "/" + address.id +
+                    (address.query.empty() ? "" : " -> " + address.query);
+        opf::Log(opf::lsSQL, "Newest copies side by side:" + what);
+    }
+    std::vector<Json> lists;
+    std::vector<std::exception_ptr> errors;
+    try {
+        comm.GetResourceLists(addresses, lists, errors);
+    } catch (const std::exception& e) {
+        // Read one by one later, each with its own error.
+        opf::LogWarning(std::string("The reads side by side failed: ") + e.what());
+        return;
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const std::string lower = opf::AsciiLowerCase(left[i].resource);
+        if (errors[i]) {
+            if (left[i].id > 0)
+                failedRecords_[{lower, left[i].id}] = errors[i];
+            else
+                failedLists_[{lower, left[i].query}] = errors[i];
+        } else if (left[i].id > 0) {
+            KeepRecord(lower, left[i].id, lists[i]);
+        } else {
+            KeepList(lower, left[i].query, lists[i]);
+        }
+    }
 }
 
 void TNewestCopies::Stored(const std::string& resource, const std::string& query,

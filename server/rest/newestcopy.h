@@ -5,6 +5,7 @@
 // marks are saved), and keeps what it read for the rest of the save.
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -71,6 +72,20 @@ public:
     /// mix up.
     bool NamesRecordMadeHere(const std::string& query) const;
 
+    /// A read of the newest copies: the one record "resource/<id>" (an ID
+    /// above 0) or the records of `resource` that `query` selects.
+    struct Read {
+        std::string resource;
+        std::int64_t id = 0;
+        std::string query;
+    };
+    /// Inside a scope: sends the reads not done yet side by side, so that a
+    /// save waits for one reply in place of one after the other. Record,
+    /// List and CheckBook then answer what was read, or throw what a read
+    /// threw, at the same point as without this. Does nothing outside a
+    /// scope or when fewer than two reads are left; throws nothing.
+    void ReadTogether(TWebSiteComm& comm, const std::vector<Read>& reads);
+
     /// Checks once per scope that the grade book `bookId` is still on the
     /// website (not gone, not marked "Deleted"), so that nothing is saved
     /// into a book deleted elsewhere. Throws model::EScorelonGone (its text
@@ -78,10 +93,16 @@ public:
     void CheckBook(TWebSiteComm& comm, std::int64_t bookId, const std::string& naam);
 
 private:
+    std::vector<Json>& KeepList(std::string lowerResource, const std::string& query,
+                                const Json& data);
+    const Json* KeepRecord(std::string lowerResource, std::int64_t id, const Json& data);
     using Key = std::pair<std::string, std::string>;  // lower-case resource, query
     int depth_ = 0;
     std::map<Key, std::vector<Json>> lists_;
     std::map<std::pair<std::string, std::int64_t>, std::optional<Json>> records_;
+    /// A list or record read by ReadTogether that failed, thrown at its use.
+    std::map<Key, std::exception_ptr> failedLists_;
+    std::map<std::pair<std::string, std::int64_t>, std::exception_ptr> failedRecords_;
     std::vector<std::int64_t> checkedBooks_;
     std::vector<std::pair<std::string, std::int64_t>> made_;  // lower-case resource, ID
 };

@@ -80,12 +80,16 @@ void TRESTVisitorUpdate::ExecuteREST(TWebSiteComm& comm) {
     SetFinalState(visited);
 }
 
-void TRESTVisitorUpdate::CheckBook(TWebSiteComm& comm) {
+model::TScorelon* TRESTVisitorUpdate::BookToCheck() {
     // A new grade book is not on the website yet.
-    if (dynamic_cast<model::TScorelon*>(GetVisitedObject()) && verb_ == rvPost) return;
+    if (dynamic_cast<model::TScorelon*>(GetVisitedObject()) && verb_ == rvPost) return nullptr;
     model::TScorelon* book = model::GetScorelon();
-    if (!book || book->GetID() <= 0) return;
-    Newest().CheckBook(comm, book->GetID(), book->Name());
+    return book && book->GetID() > 0 ? book : nullptr;
+}
+
+void TRESTVisitorUpdate::CheckBook(TWebSiteComm& comm) {
+    if (model::TScorelon* book = BookToCheck())
+        Newest().CheckBook(comm, book->GetID(), book->Name());
 }
 
 void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
@@ -93,6 +97,9 @@ void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
     // A record that cannot be written fails before any traffic.
     Json json = Json::object();
     ObjectToJSON(json);
+    if (model::TScorelon* book = BookToCheck())
+        if (const std::optional<TNewestCopies::Read> same = SameRecordRead(json))
+            Newest().ReadTogether(comm, {{"scorelon", book->GetID(), ""}, *same});
     CheckBook(comm);
     if (opf::IsLogging(opf::lsSQL)) {
         LogWrite(VisitorName() + " REST Create: " + Resource() + "/" + visited.OID());
@@ -166,15 +173,23 @@ void TRESTVisitorUpdate::ExecutePut(TWebSiteComm& comm) {
     const std::int64_t id = ParseItemID(ItemID(visited));
     Json json = Json::object();
     ObjectToJSON(json);
+    // A record that carries nothing (the grade book's own stamp) has nothing
+    // of the website's to keep.
+    bool alone = false;
+    if (!json.empty()) {
+        query_ = NewestQuery(json);
+        alone = query_.empty() || (!Newest().HasList(Resource(), query_) && ReadsRecordAlone());
+        // The book and the record are read side by side: neither waits for
+        // the other.
+        if (model::TScorelon* book = BookToCheck())
+            Newest().ReadTogether(comm, {{"scorelon", book->GetID(), ""},
+                                         alone ? TNewestCopies::Read{Resource(), id, ""}
+                                               : TNewestCopies::Read{Resource(), 0, query_}});
+    }
     CheckBook(comm);
     if (opf::IsLogging(opf::lsSQL))
         LogWrite(VisitorName() + " REST Update: " + Resource() + "/" + visited.OID());
-    // A record that carries nothing (the grade book's own stamp) has nothing
-    // of the website's to keep.
     if (!json.empty()) {
-        query_ = NewestQuery(json);
-        const bool alone =
-            query_.empty() || (!Newest().HasList(Resource(), query_) && ReadsRecordAlone());
         const Json* newest = alone ? Newest().Record(comm, Resource(), id)
                                    : Newest().Find(comm, Resource(), query_, id);
         if (!newest) {
@@ -278,6 +293,13 @@ std::string TRESTVisitorUpdate::NewestQuery(const Json& written) {
 bool TRESTVisitorUpdate::MapRecord(const Json&) { return false; }
 
 void TRESTVisitorUpdate::ToServedForm(Json&) const {}
+
+std::optional<TNewestCopies::Read> TRESTVisitorUpdate::SameRecordRead(const Json& written) {
+    const std::string query = NewestQuery(written);
+    if (query.empty() || !FindResendKey(Resource()) || Newest().NamesRecordMadeHere(query))
+        return std::nullopt;
+    return TNewestCopies::Read{Resource(), 0, query};
+}
 
 const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& written) {
     if (query_.empty() || !FindResendKey(Resource())) return nullptr;

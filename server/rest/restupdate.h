@@ -9,6 +9,10 @@
 #include "server/rest/newestcopy.h"
 #include "server/rest/restvisitor.h"
 
+namespace model {
+class TScorelon;
+}
+
 namespace server {
 
 /// Sends the visited object as a POST, PUT or DELETE. The grade book may be
@@ -97,6 +101,9 @@ protected:
     /// The record of the website that is the same as the new one `written`
     /// (its resend key), or nullptr. Throws what the list read throws.
     virtual const Json* FindSameRecord(TWebSiteComm& comm, const Json& written);
+    /// The list FindSameRecord reads first (none when it reads nothing), so
+    /// that it goes out side by side with the check of the book.
+    virtual std::optional<TNewestCopies::Read> SameRecordRead(const Json& written);
     /// Whether a POST adopts the same record (true: the later save wins) or
     /// refuses with SameRecordText (the same column, subject or group is
     /// never made twice).
@@ -130,6 +137,8 @@ private:
     void ExecutePut(TWebSiteComm& comm);
     void ExecuteDelete(TWebSiteComm& comm);
     void CheckBook(TWebSiteComm& comm);
+    /// The open grade book when a write must check it first; nullptr for none.
+    model::TScorelon* BookToCheck();
     /// See ChecksChangedKey; throws model::EScorelon.
     void CheckKeyNotTaken(TWebSiteComm& comm, const Json& written, std::int64_t id);
     /// Keeps the record written for `id` as the website's newest copy.

@@ -39,6 +39,27 @@ std::string SubTypeName(model::TBronSubType subType) {
     return index < names.size() ? names[index] : std::string();
 }
 
+using Sources = std::set<std::pair<std::string, std::int64_t>>;
+
+// A group is the classes, class groups and teaching units it draws on, all
+// of them: two groups may share a class. (Subjects and columns own sources
+// of other kinds.)
+const std::set<std::string>& GroupSourceKinds() {
+    static const std::set<std::string> kinds = {SubTypeName(model::bstKlas),
+                                                SubTypeName(model::bstKlasgroep),
+                                                SubTypeName(model::bstLesEenheid)};
+    return kinds;
+}
+
+Sources GroupSources(const model::TGroep& groep) {
+    Sources eigen;
+    for (const model::TBron* bron : groep.Bronnen())
+        if (bron->BronID() > 0 && !bron->Deleted() &&
+            GroupSourceKinds().count(SubTypeName(bron->BronSubType())) > 0)
+            eigen.emplace(SubTypeName(bron->BronSubType()), bron->BronID());
+    return eigen;
+}
+
 }  // namespace
 
 bool TVisGroep_ReadList::AcceptVisitor(opf::Object& visited) {
@@ -70,26 +91,21 @@ bool TVisGroep_Write::MapRecord(const Json& served) {
     return true;
 }
 
+std::optional<TNewestCopies::Read> TVisGroep_Write::SameRecordRead(const Json&) {
+    if (GroupSources(static_cast<const model::TGroep&>(*GetVisitedObject())).empty())
+        return std::nullopt;
+    return TNewestCopies::Read{"scorelonbron", 0, "Scorelon=" + std::to_string(GetScorelonID())};
+}
+
 const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json&) {
-    const auto& groep = static_cast<const model::TGroep&>(*GetVisitedObject());
-    // A group is the classes, class groups and teaching units it draws on,
-    // all of them: two groups may share a class. (Subjects and columns own
-    // sources of other kinds.)
-    using Sources = std::set<std::pair<std::string, std::int64_t>>;
-    const std::set<std::string> kinds = {SubTypeName(model::bstKlas),
-                                         SubTypeName(model::bstKlasgroep),
-                                         SubTypeName(model::bstLesEenheid)};
-    Sources eigen;
-    for (const model::TBron* bron : groep.Bronnen())
-        if (bron->BronID() > 0 && !bron->Deleted() &&
-            kinds.count(SubTypeName(bron->BronSubType())) > 0)
-            eigen.emplace(SubTypeName(bron->BronSubType()), bron->BronID());
+    const Sources eigen = GroupSources(static_cast<const model::TGroep&>(*GetVisitedObject()));
     if (eigen.empty()) return nullptr;
     const std::string book = "Scorelon=" + std::to_string(GetScorelonID());
     // The website holds a source's owner as text.
     std::map<std::int64_t, Sources> perGroep;
     for (const Json& bron : Newest().List(comm, "scorelonbron", book))
-        if (const std::string kind = GetString(bron, "SubType", ""); kinds.count(kind) > 0)
+        if (const std::string kind = GetString(bron, "SubType", "");
+            GroupSourceKinds().count(kind) > 0)
             perGroep[ReferenceID(bron, "Source")].emplace(kind, GetInt64(bron, "ExterneID", 0));
     for (const auto& [owner, sources] : perGroep)
         if (owner > 0 && sources == eigen)

@@ -41,6 +41,7 @@ public:
 protected:
     bool MapRecord(const Json& served) override;
     const Json* FindSameRecord(TWebSiteComm& comm, const Json& written) override;
+    std::optional<TNewestCopies::Read> SameRecordRead(const Json& written) override;
     bool AdoptsSameRecord() const override { return false; }
     std::string SameRecordText(const Json& found) const override;
 };

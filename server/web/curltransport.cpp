@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "opf/text.h"
 #include "server/web/httptransport.h"
@@ -139,14 +140,31 @@ int OnSeekBody(void* user, curl_off_t offset, int) {
     return CURL_SEEKFUNC_FAIL;
 }
 
+/// One request under way: what libcurl writes into while it runs.
+struct Transfer {
+    CURL* handle = nullptr;
+    const HttpRequest* request = nullptr;
+    HttpResponse response;
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    Upload upload;
+    bool done = false;
+    CURLcode result = CURLE_OK;
+};
+
 class CurlTransport final : public HttpTransport {
 public:
     CurlTransport() {
         InitCurlOnce();
-        handle_ = curl_easy_init();
+        // Every request runs through the one multi handle, so the open
+        // connections are kept in one place, for single requests and for
+        // requests sent side by side alike.
+        multi_ = curl_multi_init();
+        if (multi_ != nullptr) curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 4L);
     }
     ~CurlTransport() override {
-        if (handle_ != nullptr) curl_easy_cleanup(handle_);
+        for (CURL* handle : handles_) curl_easy_cleanup(handle);
+        if (multi_ != nullptr) curl_multi_cleanup(multi_);
     }
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
@@ -159,77 +177,158 @@ public:
     long ConnectionsOpened() const override { return connectionsOpened_; }
 
     HttpResponse Send(const HttpRequest& request) override {
-        HttpResponse response;
-        if (handle_ == nullptr) {
-            response.error = "The HTTP library could not be initialised";
-            return response;
-        }
-        // A reset keeps the handle's open connections, so consecutive requests
-        // reuse them; every option is set again for each request.
-        curl_easy_reset(handle_);
-        if (!ApplyTls(response)) return response;
+        return std::move(SendEach({&request}).front());
+    }
 
-        char errorText[CURL_ERROR_SIZE] = {};
-        curl_slist* headers = BuildHeaders(request);
-        curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(handle_, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-        curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(handle_, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, options_.readTimeoutSec);
-        curl_easy_setopt(handle_, CURLOPT_TIMEOUT,
-                         options_.totalTimeoutSec > 0 ? options_.totalTimeoutSec : 60L);
-        curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &response);
-        curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, OnHeader);
-        curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &response);
-        ApplyMethod(request);
+    std::vector<HttpResponse> SendAll(const std::vector<HttpRequest>& requests) override {
+        std::vector<const HttpRequest*> each;
+        each.reserve(requests.size());
+        for (const HttpRequest& request : requests) each.push_back(&request);
+        return SendEach(each);
+    }
+
+private:
+    std::vector<HttpResponse> SendEach(const std::vector<const HttpRequest*>& requests) {
+        std::vector<Transfer> transfers(requests.size());
+        std::vector<HttpResponse> responses;
+        responses.reserve(requests.size());
+        if (multi_ == nullptr || !HaveHandles(requests.size())) {
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                responses.emplace_back();
+                responses.back().error = "The HTTP library could not be initialised";
+            }
+            return responses;
+        }
         TickClock::time_point lastTick = TickClock::now();
+        std::vector<Transfer*> running;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            Transfer& transfer = transfers[i];
+            transfer.handle = handles_[i];
+            transfer.request = requests[i];
+            if (Prepare(transfer, lastTick) &&
+                curl_multi_add_handle(multi_, transfer.handle) == CURLM_OK) {
+                running.push_back(&transfer);
+            } else {
+                transfer.done = true;
+                transfer.result = CURLE_FAILED_INIT;
+            }
+        }
+        Run(running);
+        for (Transfer* transfer : running) curl_multi_remove_handle(multi_, transfer->handle);
+        for (Transfer& transfer : transfers) {
+            if (transfer.headers != nullptr) Finish(transfer);
+            responses.push_back(std::move(transfer.response));
+        }
+        return responses;
+    }
+
+    bool HaveHandles(std::size_t count) {
+        while (handles_.size() < count) {
+            CURL* handle = curl_easy_init();
+            if (handle == nullptr) return false;
+            handles_.push_back(handle);
+        }
+        return true;
+    }
+
+    /// Drives the transfers until each is done.
+    void Run(const std::vector<Transfer*>& transfers) {
+        std::size_t left = transfers.size();
+        while (left > 0) {
+            int active = 0;
+            if (curl_multi_perform(multi_, &active) != CURLM_OK) break;
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                for (Transfer* transfer : transfers) {
+                    if (transfer->handle != message->easy_handle || transfer->done) continue;
+                    transfer->done = true;
+                    transfer->result = message->data.result;
+                    --left;
+                }
+            }
+            if (left > 0 && active > 0) curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+        }
+        for (Transfer* transfer : transfers) {
+            if (transfer->done) continue;
+            transfer->done = true;
+            transfer->result = CURLE_FAILED_INIT;
+        }
+    }
+
+    bool Prepare(Transfer& transfer, TickClock::time_point& lastTick) {
+        CURL* handle = transfer.handle;
+        const HttpRequest& request = *transfer.request;
+        HttpResponse& response = transfer.response;
+        // A reset keeps the open connections (they belong to the multi
+        // handle), so consecutive requests reuse them; every option is set
+        // again for each request.
+        curl_easy_reset(handle);
+        if (!ApplyTls(handle, response)) return false;
+        transfer.headers = BuildHeaders(request);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.errorText);
+        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, options_.readTimeoutSec);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT,
+                         options_.totalTimeoutSec > 0 ? options_.totalTimeoutSec : 60L);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, transfer.headers);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response);
+        ApplyMethod(transfer);
         if (TransferTick()) {
-            curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, OnProgress);
-            curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, &lastTick);
-            curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+            curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &lastTick);
+            curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
         }
         if (request.basicAuth) {
-            curl_easy_setopt(handle_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(handle_, CURLOPT_USERNAME, request.user.c_str());
-            curl_easy_setopt(handle_, CURLOPT_PASSWORD, request.password.c_str());
+            curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(handle, CURLOPT_USERNAME, request.user.c_str());
+            curl_easy_setopt(handle, CURLOPT_PASSWORD, request.password.c_str());
         }
+        return true;
+    }
 
-        const CURLcode code = curl_easy_perform(handle_);
+    void Finish(Transfer& transfer) {
+        CURL* handle = transfer.handle;
         long opened = 0;
-        curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &opened);
+        curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &opened);
         connectionsOpened_ += opened;
-        curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
-        curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, nullptr);
-        curl_slist_free_all(headers);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(transfer.headers);
+        transfer.headers = nullptr;
+        HttpResponse& response = transfer.response;
+        const CURLcode code = transfer.result;
         if (code != CURLE_OK) {
             long requestBytes = 0;
-            curl_easy_getinfo(handle_, CURLINFO_REQUEST_SIZE, &requestBytes);
+            curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
             curl_off_t connectedAt = 0;
-            curl_easy_getinfo(handle_, CURLINFO_PRETRANSFER_TIME_T, &connectedAt);
+            curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &connectedAt);
             response = HttpResponse{};
-            response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+            response.error =
+                transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
             response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
             // When in doubt the request counts as arrived: the caller then looks
             // before it sends the request again.
             response.mayHaveArrived =
                 !FailsBeforeSending(code) && (requestBytes > 0 || connectedAt > 0);
-            return response;
+            return;
         }
         long status = -1;
-        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         response.sent = true;
         response.status = static_cast<int>(status);
-        return response;
     }
 
-private:
     curl_slist* BuildHeaders(const HttpRequest& request) const {
         curl_slist* list = nullptr;
         for (const std::string& header : request.headers) {
@@ -257,32 +356,34 @@ private:
     /// request goes out once (a repetition before any body byte left is
     /// harmless: the website cannot act on a request without its body). A
     /// bodiless one gets a connection of its own, which is never retried.
-    void ApplyMethod(const HttpRequest& request) {
+    void ApplyMethod(Transfer& transfer) {
+        CURL* handle = transfer.handle;
+        const HttpRequest& request = *transfer.request;
         if (request.body && !IsSafeToRepeat(request.method)) {
-            upload_ = Upload{&*request.body, 0};
-            curl_easy_setopt(handle_, CURLOPT_POST, 1L);
-            curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE,
+            transfer.upload = Upload{&*request.body, 0};
+            curl_easy_setopt(handle, CURLOPT_POST, 1L);
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(request.body->size()));
-            curl_easy_setopt(handle_, CURLOPT_READFUNCTION, OnReadBody);
-            curl_easy_setopt(handle_, CURLOPT_READDATA, &upload_);
-            curl_easy_setopt(handle_, CURLOPT_SEEKFUNCTION, OnSeekBody);
-            curl_easy_setopt(handle_, CURLOPT_SEEKDATA, &upload_);
+            curl_easy_setopt(handle, CURLOPT_READFUNCTION, OnReadBody);
+            curl_easy_setopt(handle, CURLOPT_READDATA, &transfer.upload);
+            curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, OnSeekBody);
+            curl_easy_setopt(handle, CURLOPT_SEEKDATA, &transfer.upload);
             if (request.method != "POST") {
-                curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+                curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             }
         } else if (request.body) {
-            curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE,
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(request.body->size()));
-            curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, request.body->data());
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
             if (request.method != "POST") {
-                curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+                curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             }
         } else if (request.method == "GET") {
-            curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         } else {
-            curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             if (!IsSafeToRepeat(request.method))
-                curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
+                curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
         }
     }
 
@@ -291,9 +392,9 @@ private:
     /// by hash, certificate by certificate) the file simply takes the bundle's
     /// place; without one, bundle and file are handed to curl as one
     /// in-memory bundle.
-    bool ApplyTls(HttpResponse& response) {
-        curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
+    bool ApplyTls(CURL* handle, HttpResponse& response) {
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
         if (options_.caFile.empty()) return true;
         std::string extra;
         if (!ReadWholeFile(options_.caFile, extra)) {
@@ -301,25 +402,26 @@ private:
             return false;
         }
         char* systemFolder = nullptr;
-        curl_easy_getinfo(handle_, CURLINFO_CAPATH, &systemFolder);
+        curl_easy_getinfo(handle, CURLINFO_CAPATH, &systemFolder);
         if (systemFolder != nullptr && systemFolder[0] != '\0') {
-            curl_easy_setopt(handle_, CURLOPT_CAINFO, options_.caFile.c_str());
+            curl_easy_setopt(handle, CURLOPT_CAINFO, options_.caFile.c_str());
             return true;
         }
         if (caBundle_.empty()) {
             char* systemFile = nullptr;
-            curl_easy_getinfo(handle_, CURLINFO_CAINFO, &systemFile);
+            curl_easy_getinfo(handle, CURLINFO_CAINFO, &systemFile);
             std::string system;
             if (systemFile != nullptr) ReadWholeFile(systemFile, system);
             caBundle_ = system + "\n" + extra + "\n";
         }
         curl_blob blob{caBundle_.data(), caBundle_.size(), CURL_BLOB_COPY};
-        curl_easy_setopt(handle_, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
         return true;
     }
 
-    CURL* handle_ = nullptr;
-    Upload upload_;
+    CURLM* multi_ = nullptr;
+    /// One easy handle per request sent side by side, kept for reuse.
+    std::vector<CURL*> handles_;
     HttpTransportOptions options_;
     std::string caBundle_;
     long connectionsOpened_ = 0;

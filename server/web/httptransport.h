@@ -76,6 +76,16 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     virtual HttpResponse Send(const HttpRequest& request) = 0;
+    /// Sends the requests side by side, each on a connection of its own
+    /// (kept for later requests), and answers their replies in the same
+    /// order; meant for reads that do not wait for each other. The base
+    /// sends them one after the other.
+    virtual std::vector<HttpResponse> SendAll(const std::vector<HttpRequest>& requests) {
+        std::vector<HttpResponse> replies;
+        replies.reserve(requests.size());
+        for (const HttpRequest& request : requests) replies.push_back(Send(request));
+        return replies;
+    }
     virtual void SetOptions(const HttpTransportOptions& options) = 0;
     virtual const HttpTransportOptions& Options() const = 0;
     /// How many connections the transport has opened so far (a kept-alive

@@ -27,7 +27,29 @@ std::optional<Json> TUlvoWebClient::RESTGetJSON(const std::string& resource, con
 
 Json TUlvoWebClient::RESTGetList(const std::string& resource, const std::string& id,
                                  const std::string& query) {
-    std::optional<Json> reply = RESTGetJSON(resource, id, query);
+    return ListData(RESTGetJSON(resource, id, query));
+}
+
+void TUlvoWebClient::RESTGetLists(const std::vector<TRESTAddress>& addresses,
+                                  std::vector<Json>& lists,
+                                  std::vector<std::exception_ptr>& errors) {
+    std::vector<TRESTGot> got = RESTGetAll(addresses);
+    lists.assign(addresses.size(), Json::array());
+    errors.assign(addresses.size(), nullptr);
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        try {
+            if (got[i].error) std::rethrow_exception(got[i].error);
+            if (got[i].code != 200) throw EUlvoWebClient("Not found : " + addresses[i].resource);
+            std::optional<Json> reply = ParseJSON(got[i].body);
+            if (reply) CheckNotFailure(*reply, "het ophalen van \"" + addresses[i].resource + "\"");
+            lists[i] = ListData(std::move(reply));
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+}
+
+Json TUlvoWebClient::ListData(std::optional<Json> reply) {
     if (!reply || !reply->is_object()) {
         throw EUlvoWebClient("Not a response object : " + JSONText(reply));
     }
@@ -39,7 +61,6 @@ Json TUlvoWebClient::RESTGetList(const std::string& resource, const std::string&
         throw EUlvoWebClient("Not a valid response object (data element is not array): " +
                              JSONText(*reply));
     }
-
     return std::move(*data);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -37,6 +38,11 @@ public:
                                     const std::string& query);
     /// The reply's "data" array of a GET.
     Json RESTGetList(const std::string& resource, const std::string& id, const std::string& query);
+    /// RESTGetList for several lists at once, sent side by side: `lists`
+    /// gets each "data" array, `errors` what RESTGetList would have thrown
+    /// instead (nullptr for a list read), in the order of the addresses.
+    void RESTGetLists(const std::vector<TRESTAddress>& addresses, std::vector<Json>& lists,
+                      std::vector<std::exception_ptr>& errors);
     /// POSTs the object (reply code 201 expected); answers the stored object.
     /// A reply that says it failed ("success": false) throws, whatever else
     /// it holds, as do the reply checks of the other REST calls.
@@ -146,6 +152,8 @@ protected:
 
 private:
     Json ExpectSingleObject(const std::string& reply, const std::string& what);
+    /// The "data" array of a list reply; throws for anything else.
+    static Json ListData(std::optional<Json> reply);
 
     std::unique_ptr<TServerAPI> api_;
     std::string apiURL_;

@@ -66,6 +66,11 @@ std::string TWebExchange::CookieName() const {
 
 HttpResponse TWebExchange::Send(const HttpRequest& request) {
     HttpResponse reply = transport_->Send(request);
+    Noted(request, reply);
+    return reply;
+}
+
+void TWebExchange::Noted(const HttpRequest& request, const HttpResponse& reply) {
     lastMayHaveArrived_ = !reply.sent && reply.mayHaveArrived;
     lastTimedOut_ = !reply.sent && reply.timedOut;
     if (reply.sent) {
@@ -75,7 +80,6 @@ HttpResponse TWebExchange::Send(const HttpRequest& request) {
         opf::LogError(std::string(request.method) + " " + RedactURL(request.url) +
                       " failed: " + lastTransportError_);
     }
-    return reply;
 }
 
 HttpRequest TWebExchange::CreateHTTP(const std::string& url) {
@@ -125,10 +129,9 @@ bool TWebExchange::HTTPRequest(const std::string& url, const std::string* reques
     return ok;
 }
 
-int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
-                              const std::string& id, const std::string& query,
-                              const std::string* request, std::string* response,
-                              const std::vector<int>& alsoAccepted) {
+HttpRequest TWebExchange::RESTHttp(TRestMethod method, const std::string& resource,
+                                   const std::string& id, const std::string& query,
+                                   const std::string* request) {
     if (IsDumping()) DumpRequestStart();
     HttpRequest http = CreateHTTP(RESTURL(resource, id, query));
     if (IsDumping() && request != nullptr) DumpStreamContent("JSON Request Sending:", request);
@@ -141,8 +144,42 @@ int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
     }
     if (request != nullptr) http.body = *request;
     http.method = kVerbs[static_cast<int>(method)];
+    return http;
+}
 
-    const HttpResponse reply = Send(http);
+int TWebExchange::RESTRequest(TRestMethod method, const std::string& resource,
+                              const std::string& id, const std::string& query,
+                              const std::string* request, std::string* response,
+                              const std::vector<int>& alsoAccepted) {
+    const HttpResponse reply = Send(RESTHttp(method, resource, id, query, request));
+    return RESTReply(method, resource, id, reply, response, alsoAccepted);
+}
+
+std::vector<TWebExchange::TRESTGot> TWebExchange::RESTGetAll(
+    const std::vector<TRESTAddress>& addresses) {
+    std::vector<HttpRequest> requests;
+    requests.reserve(addresses.size());
+    for (const TRESTAddress& address : addresses)
+        requests.push_back(RESTHttp(rmGet, address.resource, address.id, address.query, nullptr));
+    std::vector<HttpResponse> replies = transport_->SendAll(requests);
+    replies.resize(addresses.size());
+    std::vector<TRESTGot> got(addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const HttpResponse& reply = replies[i];
+        Noted(requests[i], reply);
+        try {
+            got[i].code =
+                RESTReply(rmGet, addresses[i].resource, addresses[i].id, reply, &got[i].body, {});
+        } catch (...) {
+            got[i].error = std::current_exception();
+        }
+    }
+    return got;
+}
+
+int TWebExchange::RESTReply(TRestMethod method, const std::string& resource, const std::string& id,
+                            const HttpResponse& reply, std::string* response,
+                            const std::vector<int>& alsoAccepted) {
     if (!reply.sent && reply.timedOut) {
         const std::string where = id.empty() ? resource : resource + "/" + id;
         switch (method) {

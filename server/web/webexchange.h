@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -11,6 +12,14 @@
 #include "server/web/jsonfwd.h"
 
 namespace server {
+
+/// Where a REST call goes: ServerURL + "/REST/" + resource + "/" + id, then
+/// "?" + query when the query is not empty.
+struct TRESTAddress {
+    std::string resource;
+    std::string id;
+    std::string query;
+};
 
 /// The REST verbs, in this order: "GET", "POST", "PUT", "DELETE".
 enum class TRestMethod { rmGet, rmPost, rmPUT, rmDelete };
@@ -110,6 +119,15 @@ public:
     int RESTRequest(TRestMethod method, const std::string& resource, const std::string& id,
                     const std::string& query, const std::string* request, std::string* response,
                     const std::vector<int>& alsoAccepted = {});
+    /// A GET's reply code and body, or what RESTRequest would have thrown.
+    struct TRESTGot {
+        int code = -1;
+        std::string body;
+        std::exception_ptr error;
+    };
+    /// RESTRequest for several GETs at once, sent side by side
+    /// (HttpTransport::SendAll); answers in the order of the addresses.
+    std::vector<TRESTGot> RESTGetAll(const std::vector<TRESTAddress>& addresses);
 
     // Reply checks ---------------------------------------------------------
 
@@ -153,6 +171,14 @@ protected:
 
 private:
     std::string CookieName() const;
+    /// The request RESTRequest sends, and its checks of the reply.
+    HttpRequest RESTHttp(TRestMethod method, const std::string& resource, const std::string& id,
+                         const std::string& query, const std::string* request);
+    int RESTReply(TRestMethod method, const std::string& resource, const std::string& id,
+                  const HttpResponse& reply, std::string* response,
+                  const std::vector<int>& alsoAccepted);
+    /// Records and logs a failure to send.
+    void Noted(const HttpRequest& request, const HttpResponse& reply);
 
     std::unique_ptr<HttpTransport> transport_;
     std::string lastTransportError_;

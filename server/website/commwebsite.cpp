@@ -146,6 +146,12 @@ Json TWebSiteComm::GetResourceList(const std::string& resource, const std::strin
     return webClient_->RESTGetList(resource, id, query);
 }
 
+void TWebSiteComm::GetResourceLists(std::vector<TRESTAddress> addresses, std::vector<Json>& lists,
+                                    std::vector<std::exception_ptr>& errors) {
+    for (TRESTAddress& address : addresses) CheckLimit(address.query);
+    webClient_->RESTGetLists(addresses, lists, errors);
+}
+
 std::int64_t TWebSiteComm::PostObject(const std::string& resource, const Json& object,
                                       std::int64_t scorelonID) {
     return PostRecord(resource, object, scorelonID, nullptr);

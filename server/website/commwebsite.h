@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -87,6 +88,10 @@ public:
                                         std::string query);
     /// The reply's "data" array.
     Json GetResourceList(const std::string& resource, const std::string& id, std::string query);
+    /// GetResourceList for several lists at once, sent side by side
+    /// (TUlvoWebClient::RESTGetLists): a list or what its read threw, each.
+    void GetResourceLists(std::vector<TRESTAddress> addresses, std::vector<Json>& lists,
+                          std::vector<std::exception_ptr>& errors);
     /// Appends "Limit=0" (after "&" when the query is not empty) unless the
     /// query names a limit in any capitalisation.
     static void CheckLimit(std::string& query);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/scorelon.h"
@@ -87,6 +88,18 @@ protected:
             if (!request.query.empty()) call += "?" + request.query;
             calls.push_back(call);
         }
+        return calls;
+    }
+
+    /// RESTCalls with the grade book's own read put before the read right
+    /// before it: a write reads the book and its record side by side, and
+    /// the two may reach the site in either order.
+    std::vector<std::string> RESTCallsBookFirst() const {
+        std::vector<std::string> calls = RESTCalls();
+        const std::string book = "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0";
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            if (calls[i] == book && calls[i - 1].rfind("GET ", 0) == 0 && calls[i - 1] != book)
+                std::swap(calls[i], calls[i - 1]);
         return calls;
     }
 

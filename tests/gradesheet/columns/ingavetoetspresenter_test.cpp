@@ -341,7 +341,7 @@ TEST_F(IngaveToetsPresenterTest, ANewColumnIsPostedOnOk) {
     ASSERT_TRUE(nieuwForm.Accept(prompts));
     // The book is checked and the group's columns read: a column with the same
     // code made on another computer is never made a second time.
-    EXPECT_EQ(RESTCalls(),
+    EXPECT_EQ(RESTCallsBookFirst(),
               (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
                                         "GET scorelontoets?Groep=" + groep->OID() + "&Limit=0",
                                         "POST scorelontoets"}));

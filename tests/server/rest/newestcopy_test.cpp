@@ -252,6 +252,46 @@ TEST_F(NewestCopyTest, NothingIsSavedIntoABookDeletedElsewhere) {
     }
 }
 
+// The book and the record a write goes over are read side by side; what
+// either read met is told as if they had been read one after the other: the
+// book's absence first, then the record's read failing. A failed read is
+// not kept for a later save.
+TEST_F(NewestCopyTest, ReadsSideBySideAreToldInTheirOrder) {
+    fakesite::Failure down;
+    down.status = 500;
+    down.message = "Databank onbereikbaar";
+    down.method = "GET";
+    down.pathContains = "ScorelonPunt";
+    auto save = [&](int pupil) {
+        opf::VisitorBatch batch;
+        Mark("T1", pupil)->Save();
+    };
+    auto failsWith = [&](int pupil, const std::string& text) {
+        site->ClearRequests();
+        try {
+            save(pupil);
+            ADD_FAILURE() << "the save went through";
+        } catch (const opf::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Writes(), 0);
+    };
+    Mark("T1", 0)->SetCommentaar("te laat");
+    site->Inject(down);
+    failsWith(0, "Databank onbereikbaar");
+    EXPECT_EQ(Calls("GET", "ScorelonPunt"), 1);
+
+    site->ClearFailures();
+    save(0);
+    EXPECT_EQ(WriteCalls(), std::vector<std::string>{"PUT ScorelonPunt/" + Mark("T1", 0)->OID()});
+    EXPECT_EQ(Record("ScorelonPunt", ID(*Mark("T1", 0)))["Commentaar"], "te laat");
+
+    Mark("T1", 1)->SetCommentaar("ziek");
+    OtherComputer("scorelon", scorelonId, [](Json& record) { record["Deleted"] = true; });
+    site->Inject(down);
+    failsWith(1, "staat niet meer op de website");
+}
+
 // Saving a column's marks, each on its own as the mark entry does, reads the
 // website's marks once, whatever their number, and the book once.
 TEST_F(NewestCopyTest, AColumnsMarksAreReadOnceForTheirSave) {

@@ -115,7 +115,8 @@ TEST_P(CodeTableKindTest, WritesMembersInOrderAndFollowsTheEntryThroughItsStates
     const std::string book = "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0";
     const std::string tableRead = "GET ScorelonParameter?ParameterType=" + std::string(table.key) +
                                   "&Scorelon=" + std::to_string(scorelonId) + "&Limit=0";
-    EXPECT_EQ(RESTCalls(), (std::vector<std::string>{book, tableRead, "POST ScorelonParameter"}));
+    EXPECT_EQ(RESTCallsBookFirst(),
+              (std::vector<std::string>{book, tableRead, "POST ScorelonParameter"}));
 
     entry->SetOmschrijving("anders");
     entry->SetKleur(0);

@@ -120,7 +120,7 @@ TEST_F(LeerlingVisitorsTest, WriteSendsThePupilIDAsLeerlingID) {
     opf::GVisitorManager().Execute("TestSaveLeerling", pupil);
     // The book is checked to be there, and the pupil looked up by the
     // administration's ID, before the pupil is made.
-    ASSERT_EQ(RESTCalls(),
+    ASSERT_EQ(RESTCallsBookFirst(),
               (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
                                         "GET scorelonpersoon?LeerlingID=4242&Limit=0",
                                         "POST scorelonpersoon"}));

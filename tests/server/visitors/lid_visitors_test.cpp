@@ -59,7 +59,7 @@ TEST_F(LidVisitorsTest, WriteSendsMembersInOrderWithReferencesAsTexts) {
     lid->Save();
     // The book is checked to be there and its memberships are read: the
     // same pupil in the same group is written over, never made twice.
-    ASSERT_EQ(RESTCalls(),
+    ASSERT_EQ(RESTCallsBookFirst(),
               (std::vector<std::string>{
                   "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
                   "GET ScorelonLid?Scorelon=" + std::to_string(scorelonId) + "&Limit=0",
@@ -88,7 +88,7 @@ TEST_F(LidVisitorsTest, WriteSendsMembersInOrderWithReferencesAsTexts) {
         lid->SetInstellingID(5);
         site->ClearRequests();
         lid->Save();
-        ASSERT_EQ(RESTCalls(),
+        ASSERT_EQ(RESTCallsBookFirst(),
                   (std::vector<std::string>{
                       "GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
                       "GET ScorelonLid?Scorelon=" + std::to_string(scorelonId) + "&Limit=0",

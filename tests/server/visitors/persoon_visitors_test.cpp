@@ -104,7 +104,7 @@ TEST_F(PersoonVisitorsTest, WriteSendsMembersInOrderWithLeerlingIDZero) {
     persoon.SetObjectState(opf::posCreate);
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestSavePersoon", persoon);
-    ASSERT_EQ(RESTCalls(),
+    ASSERT_EQ(RESTCallsBookFirst(),
               (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
                                         "POST scorelonpersoon"}));
     EXPECT_EQ(
@@ -118,7 +118,7 @@ TEST_F(PersoonVisitorsTest, WriteSendsMembersInOrderWithLeerlingIDZero) {
     persoon.SetGeboortedatum(opf::DateTime());
     site->ClearRequests();
     opf::GVisitorManager().Execute("TestSavePersoon", persoon);
-    ASSERT_EQ(RESTCalls(),
+    ASSERT_EQ(RESTCallsBookFirst(),
               (std::vector<std::string>{"GET scorelon/" + std::to_string(scorelonId) + "?Limit=0",
                                         "GET scorelonpersoon/" + persoon.OID() + "?Limit=0",
                                         "PUT scorelonpersoon/" + persoon.OID()}));

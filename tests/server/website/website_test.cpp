@@ -1,11 +1,15 @@
 // Connecting to the fake school website over HTTPS: login, session cookie and
 // credentials, re-login after ten minutes, TLS verification, kept-alive
-// connections, and secrets that must stay out of the dump file and the log.
+// connections (also for reads sent side by side), and secrets that must stay out of the dump file
+// and the log.
 
 #include <sys/stat.h>
 
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -284,6 +288,65 @@ TEST(KeepAlive, ConnectionsAreReusedWithoutChangingTheRequests) {
     EXPECT_EQ(ports[1], ports[2]);
     for (httplib::Headers& sent : headers) sent.erase("REMOTE_PORT");
     EXPECT_EQ(headers[0], headers[2]);
+}
+
+TEST(KeepAlive, ReadsSentSideBySideAreUnderWayTogetherAndKeepTheirConnections) {
+    httplib::Server http;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int underWay = 0;
+    int most = 0;
+    http.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+        std::unique_lock<std::mutex> lock(mutex);
+        most = std::max(most, ++underWay);
+        changed.notify_all();
+        // Each reply waits (a while) until the other request has come too.
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return most >= 2; });
+        --underWay;
+        if (request.path.find("/gone/") != std::string::npos) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(R"({"data":[{"ID":)" + std::to_string(request.path.size()) + "}]}",
+                             "application/json");
+    });
+    const int port = http.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&] { http.listen_after_bind(); });
+
+    {
+        server::TUlvoWebClient client;
+        client.SetURL("http://127.0.0.1:" + std::to_string(port) + "/");
+        std::vector<server::Json> lists;
+        std::vector<std::exception_ptr> errors;
+        const auto start = std::chrono::steady_clock::now();
+        client.RESTGetLists({{"scorelon", "7", "Limit=0"}, {"scorelonpunt", "", "Toets=3"}}, lists,
+                            errors);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4))
+            << "the second read waited for the first";
+        ASSERT_EQ(lists.size(), 2u);
+        EXPECT_FALSE(errors[0] || errors[1]);
+        EXPECT_EQ(lists[0].size(), 1u);
+        EXPECT_EQ(lists[1].size(), 1u);
+        EXPECT_EQ(client.Transport().ConnectionsOpened(), 2);
+
+        // A read that fails leaves the other read and holds what a read of
+        // its own would have thrown; the connections are used again.
+        client.RESTGetLists({{"gone", "1", ""}, {"scorelon", "8", ""}}, lists, errors);
+        ASSERT_TRUE(errors[0]);
+        EXPECT_FALSE(errors[1]);
+        EXPECT_EQ(lists[1].size(), 1u);
+        try {
+            std::rethrow_exception(errors[0]);
+        } catch (const server::EUlvoWebClient& error) {
+            EXPECT_STREQ(error.what(), "Request failed with code 404, message: Not Found");
+        }
+        EXPECT_EQ(client.RESTGetList("scorelon", "8", ""), lists[1]);
+        EXPECT_EQ(client.Transport().ConnectionsOpened(), 2);
+    }
+    http.stop();
+    thread.join();
+    EXPECT_EQ(most, 2);
 }
 
 }  // namespace
