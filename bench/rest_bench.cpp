@@ -46,6 +46,7 @@
 #include "opf/objectlist.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
+#include "recordingtransport.h"
 #include "server/rest/restregistration.h"
 #include "server/web/httptransport.h"
 #include "server/website/commwebsite.h"
@@ -54,60 +55,12 @@
 namespace {
 
 using namespace model;
+using bench::TimingTransport;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-/// Passes every request on to the production transport and adds up the wall
-/// time spent in Send.
-class TimingTransport : public server::HttpTransport {
-public:
-    explicit TimingTransport(std::unique_ptr<server::HttpTransport> inner)
-        : inner_(std::move(inner)) {}
-    server::HttpResponse Send(const server::HttpRequest& request) override {
-        const auto start = Clock::now();
-        if (recording) recorded.push_back(request);
-        server::HttpResponse response = inner_->Send(request);
-        seconds_ += SecondsSince(start);
-        ++requests_;
-        return response;
-    }
-    std::vector<server::HttpResponse> SendAll(
-        const std::vector<server::HttpRequest>& requests) override {
-        const auto start = Clock::now();
-        if (recording) recorded.insert(recorded.end(), requests.begin(), requests.end());
-        std::vector<server::HttpResponse> responses = inner_->SendAll(requests);
-        seconds_ += SecondsSince(start);
-        requests_ += static_cast<long>(requests.size());
-        return responses;
-    }
-    /// Sends past the timing and the recording (a baseline's own requests).
-    server::HttpResponse SendDirect(const server::HttpRequest& request) {
-        return inner_->Send(request);
-    }
-    /// While set, every request sent is kept in `recorded`.
-    bool recording = false;
-    std::vector<server::HttpRequest> recorded;
-    void SetOptions(const server::HttpTransportOptions& options) override {
-        inner_->SetOptions(options);
-    }
-    const server::HttpTransportOptions& Options() const override { return inner_->Options(); }
-    long ConnectionsOpened() const override { return inner_->ConnectionsOpened(); }
-
-    double Seconds() const { return seconds_; }
-    long Requests() const { return requests_; }
-    void Reset() {
-        seconds_ = 0;
-        requests_ = 0;
-    }
-
-private:
-    std::unique_ptr<server::HttpTransport> inner_;
-    double seconds_ = 0;
-    long requests_ = 0;
-};
 
 /// The distinct objects of the tree that a save sends or a read makes: not
 /// the lists, nor the values that travel inside their marks; with onlyDirty,
