@@ -30,7 +30,8 @@ namespace {
 
 /// Marks the column and its marks for deletion and saves the column, then
 /// its marks: the website deletes nothing along with a column, so marks left
-/// behind would stay there without their column. Marks the website never had
+/// behind would stay there without their column (those the column's own
+/// deletion took from the website are deleted already). Marks the website never had
 /// (computed marks only shown, new marks never saved) are dropped without a
 /// call. When the column's save fails, the column and its marks get their
 /// states back, so nothing is lost from the sheet, and the failure passes

@@ -2,6 +2,7 @@
 #include "opf/text.h"
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "model/configuratie.h"
 #include "model/formula/qsexpression_parser.h"
 #include "model/groep.h"
+#include "model/punt.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/util/wautils.h"
@@ -371,9 +373,17 @@ void TVisToets_Delete::BeforeDelete(TWebSiteComm& comm) {
     std::vector<std::int64_t> ids;
     for (const Json& punt : Newest().List(comm, "ScorelonPunt", punten))
         ids.push_back(RecordIDOf(punt));
+    std::map<std::int64_t, model::TBasePunt*> eigen;
+    model::TBasePunt::ForEachOfToets(toets, [&eigen](model::TBasePunt& punt) {
+        if (punt.OIDAsInt64() > 0) eigen[punt.OIDAsInt64()] = &punt;
+    });
     for (const std::int64_t id : ids) {
         comm.WebClient().RESTDelete("ScorelonPunt", std::to_string(id));
         Newest().Removed("ScorelonPunt", id);
+        // This program's mark of that record is deleted now: it is not sent
+        // again.
+        if (const auto found = eigen.find(id); found != eigen.end())
+            found->second->SetObjectState(opf::posDeleted);
     }
 }
 

@@ -204,6 +204,7 @@ TEST_F(TwoComputersWrite, ADeletionIsPlannedFromTheOtherComputersColumnsAndMarks
     EXPECT_TRUE(MarksOnSite(t6).empty()) << "no mark left naming a deleted column";
     EXPECT_EQ(Column("T6"), nullptr);
     EXPECT_EQ(Calls("DELETE", "scorelontoets"), 1);
+    EXPECT_EQ(Calls("DELETE", "ScorelonPunt"), 1) << "each mark is deleted once";
     EXPECT_EQ(prompts.Messages().size(), 1u) << ::testing::PrintToString(prompts.Texts());
 
     Reopen();
