@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
+#include <optional>
 
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
+#include "gradesheet/columns/codetaken.h"
 #include "gradesheet/columns/unsendtotals.h"
 #include "model/berekentoets.h"
 #include "model/scorelon.h"
@@ -153,8 +156,17 @@ bool BerekendeToetsPresenter::Accept() {
     toets_->SetDoorgestuurd(false);
     std::vector<std::string> failed;
     {
-        ProcessingScope busy("Berekende kolom " + toets_->Code() + " bewaren");
-        toets_->Save();
+        std::optional<ProcessingScope> busy;
+        busy.emplace("Berekende kolom " + toets_->Code() + " bewaren");
+        try {
+            toets_->Save();
+        } catch (const std::exception&) {
+            busy.reset();
+            // A new column, or one given a new code: another computer may
+            // have taken the code meanwhile.
+            if (CodeTakenElsewhere(*toets_, prompts_)) return false;
+            throw;
+        }
         // The totals over this one compute from its marks, which follow the
         // formula and the maximum.
         if (toets_->Formule() != formuleBij_ || toets_->Maximum() != maximumBij_)

@@ -10,6 +10,7 @@
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
+#include "gradesheet/columns/codetaken.h"
 #include "gradesheet/columns/unsendtotals.h"
 #include "model/freshread.h"
 #include "model/groep.h"
@@ -311,7 +312,7 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
         std::string fout;
         if (!TrySave(*toets_, fout)) {
             busy.reset();
-            if (CodeTakenElsewhere(prompts)) return false;
+            if (CodeTakenElsewhere(*toets_, prompts)) return false;
             prompts.Message(MessageKind::Error, "De beoordeling is niet bewaard." + fout);
             return false;
         }
@@ -378,23 +379,6 @@ bool IngaveToetsPresenter::ReadPuntenAfresh(Prompts& prompts) {
         toets_->SetMaximum(nieuw);
     }
     return held;
-}
-
-bool IngaveToetsPresenter::CodeTakenElsewhere(Prompts& prompts) {
-    // A new column, or a column given a new code: the code may have been
-    // taken on another computer meanwhile.
-    if (!toets_->Groep()) return false;
-    try {
-        ProcessingScope busy("Kolommen van de website ophalen");
-        model::ReadToetsenAfresh(*toets_->Groep());
-    } catch (const std::exception& e) {
-        opf::LogError(std::string("Reading the group's columns afresh failed: ") + e.what());
-        return false;
-    }
-    opf::ErrorList errors;
-    if (toets_->IsValid(errors)) return false;
-    prompts.Message(MessageKind::Error, errors.AsText());
-    return true;
 }
 
 void IngaveToetsPresenter::Cancel() {

@@ -127,10 +127,6 @@ private:
     /// them, the old maximum becoming the one the website holds; false
     /// (told) when the read failed or found the column gone.
     bool ReadPuntenAfresh(Prompts& prompts);
-    /// After a failed save of the column (new or given a new code): true
-    /// (told) when the group's columns, read afresh, hold its code in its
-    /// subject now.
-    bool CodeTakenElsewhere(Prompts& prompts);
 
     model::TIngaveToets* toets_ = nullptr;
     std::unique_ptr<model::TBaseToetsMemento> memento_;

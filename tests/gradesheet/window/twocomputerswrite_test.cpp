@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fakesite/failure.h"
+#include "gradesheet/columns/berekendetoetspresenter.h"
 #include "gradesheet/columns/copykolompresenter.h"
 #include "gradesheet/columns/ingavetoetspresenter.h"
 #include "gradesheet/entry/ingavepuntenpresenter.h"
@@ -251,41 +252,67 @@ TEST_F(TwoComputersWrite, ADeletionTheWebsiteRefusesLeavesTheColumnAsItWas) {
 
 // Both add a column T7 in the same group and subject, B saves first, while
 // A's dialog is open: A's OK is refused as the dialog refuses a taken code,
-// nothing of A's column stays behind, and A's sheet shows B's T7 once.
+// nothing of A's column stays behind, and A's sheet shows B's T7 once. So
+// for an entered column and for a total.
 TEST_F(TwoComputersWrite, AColumnMadeOnBothComputersIsMadeOnce) {
-    std::int64_t made = 0;
-    bool refused = false;
-    dialogs.editIngaveToets = [&](model::TIngaveToets& toets) {
-        gradesheet::IngaveToetsPresenter dialog(&toets);
-        toets.SetCode("T7");
-        toets.SetOmschrijving("Toets 7");
-        toets.SetMaximum(opf::Fixed(20));
-        toets.SetTypeBeoordeling(
-            model::GetScorelon()->Configuratie()->TypeBeoordelingen().Items(0));
-        made = OtherComputerMakes("scorelontoets", Stored(*Column("T1")),
-                                  [](server::Json& r) { r["Code"] = "T7"; });
-        site->ClearRequests();
-        refused = !dialog.Accept(prompts);
-        dialog.Cancel();
-        return false;
-    };
-    Reopen(dialogs);
-    const std::int64_t groep = presenter->Groep()->OIDAsInt64();
-    const std::int64_t vak = presenter->Vak()->OIDAsInt64();
+    for (const bool totaal : {false, true}) {
+        SCOPED_TRACE(totaal ? "a total" : "an entered column");
+        std::int64_t made = 0;
+        bool refused = false;
+        auto otherComputerMakesT7 = [&] {
+            made = OtherComputerMakes("scorelontoets", Stored(*Column("T1")), [&](server::Json& r) {
+                r["Code"] = "T7";
+                if (totaal) r["BronType"] = "btBerekend";
+            });
+            site->ClearRequests();
+        };
+        dialogs.editIngaveToets = [&](model::TIngaveToets& toets) {
+            gradesheet::IngaveToetsPresenter dialog(&toets);
+            toets.SetCode("T7");
+            toets.SetOmschrijving("Toets 7");
+            toets.SetMaximum(opf::Fixed(20));
+            toets.SetTypeBeoordeling(
+                model::GetScorelon()->Configuratie()->TypeBeoordelingen().Items(0));
+            otherComputerMakesT7();
+            refused = !dialog.Accept(prompts);
+            dialog.Cancel();
+            return false;
+        };
+        dialogs.editBerekenToets = [&](model::TBerekenToets& toets, model::TBaseToetsList& shown) {
+            gradesheet::BerekendeToetsPresenter dialog(prompts);
+            dialog.SetToets(&toets, &shown);
+            toets.SetCode("T7");
+            toets.SetOmschrijving("Totaal 7");
+            toets.SetMaximum(opf::Fixed(20));
+            dialog.AddToetsen({Column("T1")});
+            otherComputerMakesT7();
+            refused = !dialog.Accept();
+            dialog.Cancel();
+            return false;
+        };
+        Reopen(dialogs);
+        const std::int64_t groep = presenter->Groep()->OIDAsInt64();
+        const std::int64_t vak = presenter->Vak()->OIDAsInt64();
+        const std::vector<std::string> before = prompts.Messages();
 
-    presenter->Execute(SheetAction::AddIngaveToets);
+        presenter->Execute(totaal ? SheetAction::AddTotaalToets : SheetAction::AddIngaveToets);
 
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(prompts.Messages(),
-              std::vector<std::string>{"Code komt reeds voor bij deze groep en dit vak"});
-    EXPECT_EQ(Calls("POST", "scorelontoets"), 0);
-    EXPECT_EQ(Columns(groep, vak, "T7"), 1);
-    const std::vector<std::string> shown = Shown();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "T7"), 1);
-    ASSERT_NE(Column("T7"), nullptr);
-    EXPECT_EQ(ID(*Column("T7")), made);
-    for (model::TBaseToets* toets : presenter->Groep()->Toetsen())
-        EXPECT_NE(toets->ObjectState(), opf::posCreate) << toets->Code();
+        EXPECT_TRUE(refused);
+        const std::vector<std::string> told = prompts.Messages();
+        EXPECT_EQ(std::vector<std::string>(told.begin() + before.size(), told.end()),
+                  std::vector<std::string>{"Code komt reeds voor bij deze groep en dit vak"});
+        EXPECT_EQ(Calls("POST", "scorelontoets"), 0);
+        EXPECT_EQ(Columns(groep, vak, "T7"), 1);
+        const std::vector<std::string> shown = Shown();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "T7"), 1);
+        ASSERT_NE(Column("T7"), nullptr);
+        EXPECT_EQ(ID(*Column("T7")), made);
+        for (model::TBaseToets* toets : presenter->Groep()->Toetsen())
+            EXPECT_NE(toets->ObjectState(), opf::posCreate) << toets->Code();
+        // The next round starts from a book without B's T7.
+        OtherComputerDeletes("scorelontoets",
+                             [&](const server::Json& r) { return r.value("ID", 0LL) == made; });
+    }
 }
 
 // B made a column T7 while A's dialog on T9 was open; A renames T9 to T7.
