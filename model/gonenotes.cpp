@@ -47,6 +47,8 @@ private:
     std::vector<opf::Object*> objects_;
 };
 
+int held = 0;
+
 GoneNotes& TheGoneNotes() {
     // Never freed: objects freed while the program ends still tell it.
     static auto* notes = new GoneNotes();
@@ -62,10 +64,17 @@ void NoteGone(opf::Object& object) {
     TheGoneNotes().Note(object);
 }
 
-bool AnyGone() { return TheGoneNotes().Any(); }
+bool AnyGone() { return held == 0 && TheGoneNotes().Any(); }
 
-std::vector<opf::Object*> TakeGone() { return TheGoneNotes().Take(); }
+std::vector<opf::Object*> TakeGone() {
+    if (held > 0) return {};
+    return TheGoneNotes().Take();
+}
 
 bool TakeGone(const opf::Object& object) { return TheGoneNotes().Take(object); }
+
+TGoneNotesHeld::TGoneNotesHeld() { ++held; }
+
+TGoneNotesHeld::~TGoneNotesHeld() { --held; }
 
 }  // namespace model

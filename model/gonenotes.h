@@ -27,4 +27,16 @@ std::vector<opf::Object*> TakeGone();
 /// answers whether it was noted.
 bool TakeGone(const opf::Object& object);
 
+/// While one lives, the notes stay noted: AnyGone answers false and
+/// TakeGone() nothing, so no record is let go while a window that may show
+/// it is open (a column dialog's formula list names other columns). The
+/// first step after the last one ends lets them go. Main thread only; nests.
+class TGoneNotesHeld {
+public:
+    TGoneNotesHeld();
+    ~TGoneNotesHeld();
+    TGoneNotesHeld(const TGoneNotesHeld&) = delete;
+    TGoneNotesHeld& operator=(const TGoneNotesHeld&) = delete;
+};
+
 }  // namespace model

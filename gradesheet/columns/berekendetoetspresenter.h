@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gradesheet/columns/formulalist.h"
+#include "model/gonenotes.h"
 #include "opf/fixed.h"
 #include "opf/object.h"
 #include "opf/observer.h"
@@ -114,6 +115,9 @@ private:
     void ObjectNotify(const opf::Notification& notification) override;
     void WriteFormule();
 
+    /// While the dialog is open, no record found gone is let go: the sheet
+    /// behind it (and a formula list) still show the group's columns.
+    model::TGoneNotesHeld goneHeld_;
     Prompts& prompts_;
     model::TBerekenToets* toets_ = nullptr;
     const model::TBaseToetsList* toetsen_ = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/gonenotes.h"
 #include "model/ingavetoets.h"
 #include "model/undo/toetsmemento.h"
 #include "opf/fixed.h"
@@ -128,6 +129,9 @@ private:
     /// (told) when the read failed or found the column gone.
     bool ReadPuntenAfresh(Prompts& prompts);
 
+    /// While the dialog is open, no record found gone is let go: the sheet
+    /// behind it (and a formula list) still show the group's columns.
+    model::TGoneNotesHeld goneHeld_;
     model::TIngaveToets* toets_ = nullptr;
     std::unique_ptr<model::TBaseToetsMemento> memento_;
     /// The column's object state when it was set: Cancel puts it back, so a

@@ -254,6 +254,7 @@ void PuntenPresenter::AddToets() {
     if (confirmed) groep->Toetsen().Add(toets.release());
     FillVakToetsen();
     Rebuild(added ? added : selected_);
+    LetGoNotedToetsen();
 }
 
 bool PuntenPresenter::EditToets(model::TBaseToets& toets) {
@@ -281,9 +282,11 @@ void PuntenPresenter::EditSelectedToets() {
     // computer took meanwhile): the sheet shows them as read.
     const bool read = groep && groep_ == groep && groep->Toetsen().Count() != kolommen;
     if (read) FillVakToetsen();
-    if (!confirmed && !read) return;
-    // A changed date moves the column; the list is built again.
-    Rebuild(selected_ == toets ? toets : nullptr);
+    if (confirmed || read) {
+        // A changed date moves the column; the list is built again.
+        Rebuild(selected_ == toets ? toets : nullptr);
+    }
+    LetGoNotedToetsen();
 }
 
 void PuntenPresenter::DeleteToets() {

@@ -93,4 +93,19 @@ void PuntenPresenter::LetGo(model::TBaseToets& toets, bool tell) {
     if (tell) TellGone(prompts_, gone);
 }
 
+void PuntenPresenter::LetGoNotedToetsen() {
+    model::TScorelon* book = model::GetScorelon();
+    if (!book || !groep_) return;
+    std::vector<model::TBaseToets*> noted;
+    for (model::TBaseToets* toets : groep_->Toetsen())
+        if (toets->ObjectState() == opf::posDeleted && model::TakeGone(*toets))
+            noted.push_back(toets);
+    if (noted.empty()) return;
+    model::TGoneRecords gone;
+    for (model::TBaseToets* toets : noted) model::LetGoToets(*book, *toets, gone);
+    FillVakToetsen();
+    Rebuild(selected_);
+    TellGone(prompts_, gone);
+}
+
 }  // namespace gradesheet

@@ -147,6 +147,10 @@ private:
     /// Lets go a column deleted elsewhere that a window found gone (it is
     /// posDeleted), with its marks; tells the teacher unless the window did.
     void LetGo(model::TBaseToets& toets, bool tell);
+    /// After a column dialog closed: lets go the group's columns that its
+    /// read afresh found gone (noted, held while the dialog was open) and
+    /// tells them once.
+    void LetGoNotedToetsen();
     void CopyIngaveToets();
     void ToggleTrimester(SheetAction action);
     void TogglePuntBron(SheetAction action);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fakesite/failure.h"
+#include "gradesheet/base/guard.h"
 #include "gradesheet/columns/berekendetoetspresenter.h"
 #include "gradesheet/columns/copykolompresenter.h"
 #include "gradesheet/columns/ingavetoetspresenter.h"
@@ -22,6 +23,7 @@
 #include "gradesheet/sheet/displaypunteningave.h"
 #include "model/bron.h"
 #include "model/configuratie.h"
+#include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/punt.h"
@@ -313,6 +315,50 @@ TEST_F(TwoComputersWrite, AColumnMadeOnBothComputersIsMadeOnce) {
         OtherComputerDeletes("scorelontoets",
                              [&](const server::Json& r) { return r.value("ID", 0LL) == made; });
     }
+}
+
+// While A's total dialog is open, B deletes T6, which A's formula names,
+// and takes the code A then gives the total. The refusal reads the group's
+// columns afresh and finds T6 gone; T6 is let go only once the dialog has
+// closed (the formula list and the sheet behind the dialog still show it),
+// by the sheet, and told once.
+TEST_F(TwoComputersWrite, AColumnGoneElsewhereStaysWhileTheTotalsDialogIsOpen) {
+    std::int64_t t6 = 0;
+    std::vector<std::string> terms;
+    dialogs.editBerekenToets = [&](model::TBerekenToets& toets, model::TBaseToetsList& shown) {
+        gradesheet::BerekendeToetsPresenter dialog(prompts);
+        dialog.SetToets(&toets, &shown);
+        toets.SetCode("T7");
+        toets.SetOmschrijving("Totaal 7");
+        toets.SetMaximum(opf::Fixed(20));
+        dialog.AddToetsen({Column("T1"), Column("T6")});
+        OtherComputerMakes("scorelontoets", Stored(*Column("T1")),
+                           [](server::Json& r) { r["Code"] = "T7"; });
+        OtherComputerDeletes("scorelontoets",
+                             [&](const server::Json& r) { return r.value("ID", 0LL) == t6; });
+        // The dialog's own error boundary, as the window runs OK.
+        gradesheet::Guard(prompts, "De berekende kolom kon niet bewaard worden.",
+                          [&] { EXPECT_FALSE(dialog.Accept()); });
+        for (int i = 0; i < dialog.Formule().Count(); ++i)
+            terms.push_back(dialog.Formule().GetToets(i)->Code());
+        dialog.Cancel();
+        return false;
+    };
+    t6 = AddColumn("T6");
+
+    presenter->Execute(SheetAction::AddTotaalToets);
+
+    EXPECT_EQ(terms, (std::vector<std::string>{"T1", "T6"}));
+    EXPECT_EQ(prompts.Messages(),
+              (std::vector<std::string>{"Code komt reeds voor bij deze groep en dit vak",
+                                        "Deze kolom staat niet meer op de website: ze werd op "
+                                        "een andere computer verwijderd en verdwijnt van het "
+                                        "puntenblad.\nT6 \"Toets hoofdstuk 1\""}));
+    EXPECT_FALSE(model::AnyGone()) << "told once";
+    const std::vector<std::string> shown = Shown();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "T6"), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "T7"), 1);
+    for (model::TBaseToets* toets : presenter->Groep()->Toetsen()) EXPECT_NE(toets->Code(), "T6");
 }
 
 // B made a column T7 while A's dialog on T9 was open; A renames T9 to T7.
