@@ -47,7 +47,7 @@ private:
     std::vector<opf::Object*> objects_;
 };
 
-int held = 0;
+int notesHeld = 0;
 
 GoneNotes& TheGoneNotes() {
     // Never freed: objects freed while the program ends still tell it.
@@ -64,17 +64,17 @@ void NoteGone(opf::Object& object) {
     TheGoneNotes().Note(object);
 }
 
-bool AnyGone() { return held == 0 && TheGoneNotes().Any(); }
+bool AnyGone() { return notesHeld == 0 && TheGoneNotes().Any(); }
 
 std::vector<opf::Object*> TakeGone() {
-    if (held > 0) return {};
+    if (notesHeld > 0) return {};
     return TheGoneNotes().Take();
 }
 
 bool TakeGone(const opf::Object& object) { return TheGoneNotes().Take(object); }
 
-TGoneNotesHeld::TGoneNotesHeld() { ++held; }
+TGoneNotesHeld::TGoneNotesHeld() { ++notesHeld; }
 
-TGoneNotesHeld::~TGoneNotesHeld() { --held; }
+TGoneNotesHeld::~TGoneNotesHeld() { --notesHeld; }
 
 }  // namespace model
