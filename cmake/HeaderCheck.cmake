@@ -13,8 +13,10 @@
 # - every other header gets a generated source that includes that header
 #   alone, twice (the second include finds out a header without #pragma once),
 #   and an object library <library>_headers compiles these sources with the
-#   library's own include folders, definitions and options, in `all`, without
-#   precompiled headers.
+#   library's own include folders, definitions and options, in `all`, with
+#   only <string>, <vector>, <memory> and <functional> precompiled, and the
+#   JSON library for a library that links it (a missing include of one of
+#   those is the one thing this check lets through).
 #
 # Does nothing unless SCORELON_CHECK_HEADERS is on (see the root CMakeLists.txt).
 #
@@ -92,7 +94,19 @@ function(scorelon_check_headers library)
 
   set(check ${library}_headers)
   add_library(${check} OBJECT ${sources})
-  set_target_properties(${check} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF)
+  set_target_properties(${check} PROPERTIES UNITY_BUILD OFF)
+  # The four standard headers nearly every header includes come precompiled,
+  # and the JSON library for a library that links it: parsing them took
+  # about a third of the check's time. A header that uses one of them
+  # without including it is not found out here; every other include is.
+  if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    set(precompiled <string> <vector> <memory> <functional>)
+    get_target_property(links ${library} LINK_LIBRARIES)
+    if(links MATCHES "nlohmann_json")
+      list(APPEND precompiled <nlohmann/json.hpp>)
+    endif()
+    target_precompile_headers(${check} PRIVATE ${precompiled})
+  endif()
   get_target_property(type ${library} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_link_libraries(${check} PRIVATE ${library})
