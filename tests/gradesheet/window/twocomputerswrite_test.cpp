@@ -48,6 +48,18 @@ protected:
         return id;
     }
 
+    /// The total dialog on a new column as the teacher fills it in: T7 over
+    /// `terms`.
+    static void FillTotalT7(gradesheet::BerekendeToetsPresenter& dialog,
+                            model::TBerekenToets& toets, model::TBaseToetsList& shown,
+                            const std::vector<model::TBaseToets*>& terms) {
+        dialog.SetToets(&toets, &shown);
+        toets.SetCode("T7");
+        toets.SetOmschrijving("Totaal 7");
+        toets.SetMaximum(opf::Fixed(20));
+        dialog.AddToetsen(terms);
+    }
+
     /// The website's marks of the column by pupil ID.
     std::map<std::int64_t, std::vector<server::Json>> MarksOnSite(std::int64_t toets) const {
         std::map<std::int64_t, std::vector<server::Json>> marks;
@@ -282,11 +294,7 @@ TEST_F(TwoComputersWrite, AColumnMadeOnBothComputersIsMadeOnce) {
         };
         dialogs.editBerekenToets = [&](model::TBerekenToets& toets, model::TBaseToetsList& shown) {
             gradesheet::BerekendeToetsPresenter dialog(prompts);
-            dialog.SetToets(&toets, &shown);
-            toets.SetCode("T7");
-            toets.SetOmschrijving("Totaal 7");
-            toets.SetMaximum(opf::Fixed(20));
-            dialog.AddToetsen({Column("T1")});
+            FillTotalT7(dialog, toets, shown, {Column("T1")});
             otherComputerMakesT7();
             refused = !dialog.Accept();
             dialog.Cancel();
@@ -327,11 +335,7 @@ TEST_F(TwoComputersWrite, AColumnGoneElsewhereStaysWhileTheTotalsDialogIsOpen) {
     std::vector<std::string> terms;
     dialogs.editBerekenToets = [&](model::TBerekenToets& toets, model::TBaseToetsList& shown) {
         gradesheet::BerekendeToetsPresenter dialog(prompts);
-        dialog.SetToets(&toets, &shown);
-        toets.SetCode("T7");
-        toets.SetOmschrijving("Totaal 7");
-        toets.SetMaximum(opf::Fixed(20));
-        dialog.AddToetsen({Column("T1"), Column("T6")});
+        FillTotalT7(dialog, toets, shown, {Column("T1"), Column("T6")});
         OtherComputerMakes("scorelontoets", Stored(*Column("T1")),
                            [](server::Json& r) { r["Code"] = "T7"; });
         OtherComputerDeletes("scorelontoets",
