@@ -62,6 +62,15 @@ void TNewestCopies::Scope::Leave() {
     GBaselines().Prune();
 }
 
+template <class Failures, class FailureKey>
+void TNewestCopies::ThrowFailed(Failures& failures, const FailureKey& key) {
+    const auto failed = failures.find(key);
+    if (failed == failures.end()) return;
+    const std::exception_ptr error = failed->second;
+    failures.erase(failed);
+    std::rethrow_exception(error);
+}
+
 const std::vector<Json>& TNewestCopies::List(TWebSiteComm& comm, const std::string& resource,
                                              const std::string& query) {
     // Outside a save nothing is kept: a later write reads again.
@@ -71,11 +80,7 @@ const std::vector<Json>& TNewestCopies::List(TWebSiteComm& comm, const std::stri
     }
     Key key{opf::AsciiLowerCase(resource), query};
     if (const auto known = lists_.find(key); known != lists_.end()) return known->second;
-    if (const auto failed = failedLists_.find(key); failed != failedLists_.end()) {
-        const std::exception_ptr error = failed->second;
-        failedLists_.erase(failed);
-        std::rethrow_exception(error);
-    }
+    ThrowFailed(failedLists_, key);
     if (opf::IsLogging(opf::lsSQL))
         opf::Log(opf::lsSQL, "Newest copy: " + resource + " -> " + query);
     return KeepList(std::move(key.first), query, comm.GetResourceList(resource, "", query));
@@ -111,11 +116,7 @@ const Json* TNewestCopies::Record(TWebSiteComm& comm, const std::string& resourc
     auto key = std::make_pair(opf::AsciiLowerCase(resource), id);
     if (const auto known = records_.find(key); known != records_.end())
         return known->second ? &*known->second : nullptr;
-    if (const auto failed = failedRecords_.find(key); failed != failedRecords_.end()) {
-        const std::exception_ptr error = failed->second;
-        failedRecords_.erase(failed);
-        std::rethrow_exception(error);
-    }
+    ThrowFailed(failedRecords_, key);
     if (opf::IsLogging(opf::lsSQL))
         opf::Log(opf::lsSQL, "Newest copy: " + resource + "/" + std::to_string(id));
     return KeepRecord(std::move(key.first), id,
@@ -247,7 +248,8 @@ void TNewestCopies::CheckBook(TWebSiteComm& comm, std::int64_t bookId, const std
     if (depth_ > 0 &&
         std::find(checkedBooks_.begin(), checkedBooks_.end(), bookId) != checkedBooks_.end())
         return;
-    if (!Record(comm, "scorelon", bookId)) {
+    const Read book = BookRead(bookId);
+    if (!Record(comm, book.resource, book.id)) {
         opf::LogWarning("The grade book " + std::to_string(bookId) +
                         " is no longer on the website: nothing is saved into it");
         throw model::EScorelonGone(naam);

@@ -85,6 +85,8 @@ public:
     /// threw, at the same point as without this. Does nothing outside a
     /// scope or when fewer than two reads are left; throws nothing.
     void ReadTogether(TWebSiteComm& comm, const std::vector<Read>& reads);
+    /// The read CheckBook makes of the grade book `bookId`.
+    static Read BookRead(std::int64_t bookId) { return {"scorelon", bookId, ""}; }
 
     /// Checks once per scope that the grade book `bookId` is still on the
     /// website (not gone, not marked "Deleted"), so that nothing is saved
@@ -93,6 +95,9 @@ public:
     void CheckBook(TWebSiteComm& comm, std::int64_t bookId, const std::string& naam);
 
 private:
+    /// Rethrows, once, what ReadTogether's read of `key` threw.
+    template <class Failures, class FailureKey>
+    static void ThrowFailed(Failures& failures, const FailureKey& key);
     std::vector<Json>& KeepList(std::string lowerResource, const std::string& query,
                                 const Json& data);
     const Json* KeepRecord(std::string lowerResource, std::int64_t id, const Json& data);

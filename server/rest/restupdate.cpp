@@ -92,14 +92,19 @@ void TRESTVisitorUpdate::CheckBook(TWebSiteComm& comm) {
         Newest().CheckBook(comm, book->GetID(), book->Name());
 }
 
+void TRESTVisitorUpdate::ReadWithBook(TWebSiteComm& comm, const TNewestCopies::Read& read) {
+    // Neither read waits for the other.
+    if (model::TScorelon* book = BookToCheck())
+        Newest().ReadTogether(comm, {TNewestCopies::BookRead(book->GetID()), read});
+}
+
 void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
     opf::Object& visited = *GetVisitedObject();
     // A record that cannot be written fails before any traffic.
     Json json = Json::object();
     ObjectToJSON(json);
-    if (model::TScorelon* book = BookToCheck())
-        if (const std::optional<TNewestCopies::Read> same = SameRecordRead(json))
-            Newest().ReadTogether(comm, {{"scorelon", book->GetID(), ""}, *same});
+    if (const std::optional<TNewestCopies::Read> same = SameRecordRead(json))
+        ReadWithBook(comm, *same);
     CheckBook(comm);
     if (opf::IsLogging(opf::lsSQL)) {
         LogWrite(VisitorName() + " REST Create: " + Resource() + "/" + visited.OID());
@@ -179,12 +184,8 @@ void TRESTVisitorUpdate::ExecutePut(TWebSiteComm& comm) {
     if (!json.empty()) {
         query_ = NewestQuery(json);
         alone = query_.empty() || (!Newest().HasList(Resource(), query_) && ReadsRecordAlone());
-        // The book and the record are read side by side: neither waits for
-        // the other.
-        if (model::TScorelon* book = BookToCheck())
-            Newest().ReadTogether(comm, {{"scorelon", book->GetID(), ""},
-                                         alone ? TNewestCopies::Read{Resource(), id, ""}
-                                               : TNewestCopies::Read{Resource(), 0, query_}});
+        ReadWithBook(comm, alone ? TNewestCopies::Read{Resource(), id, ""}
+                                 : TNewestCopies::Read{Resource(), 0, query_});
     }
     CheckBook(comm);
     if (opf::IsLogging(opf::lsSQL))

@@ -139,6 +139,9 @@ private:
     void CheckBook(TWebSiteComm& comm);
     /// The open grade book when a write must check it first; nullptr for none.
     model::TScorelon* BookToCheck();
+    /// Sends the book's check (when the write makes one) and `read` side by
+    /// side (TNewestCopies::ReadTogether).
+    void ReadWithBook(TWebSiteComm& comm, const TNewestCopies::Read& read);
     /// See ChecksChangedKey; throws model::EScorelon.
     void CheckKeyNotTaken(TWebSiteComm& comm, const Json& written, std::int64_t id);
     /// Keeps the record written for `id` as the website's newest copy.
