@@ -122,7 +122,7 @@ TEST_P(CodeTableKindTest, WritesMembersInOrderAndFollowsTheEntryThroughItsStates
     entry->SetKleur(0);
     site->ClearRequests();
     Run(table.saveGroup, *entry);
-    EXPECT_EQ(RESTCalls(),
+    EXPECT_EQ(RESTCallsBookFirst(),
               (std::vector<std::string>{book, tableRead, "PUT ScorelonParameter/" + id}));
     const auto stored = site->FindRecord("ScorelonParameter", std::stoll(id));
     ASSERT_TRUE(stored);
