@@ -14,9 +14,9 @@
 #   alone, twice (the second include finds out a header without #pragma once),
 #   and an object library <library>_headers compiles these sources with the
 #   library's own include folders, definitions and options, in `all`, with
-#   only <string>, <vector>, <memory> and <functional> precompiled, and the
-#   JSON library for a library that links it (a missing include of one of
-#   those is the one thing this check lets through).
+#   the precompiled header the library's sources use: a few standard
+#   headers, the JSON library, the Qt headers most windows include (a missing
+#   include of one of those is the one thing this check lets through).
 #
 # Does nothing unless SCORELON_CHECK_HEADERS is on (see the root CMakeLists.txt).
 #
@@ -96,16 +96,33 @@ function(scorelon_check_headers library)
   add_library(${check} OBJECT ${sources})
   set_target_properties(${check} PROPERTIES UNITY_BUILD OFF)
   # The four standard headers nearly every header includes come precompiled,
-  # and the JSON library for a library that links it: parsing them took
-  # about a third of the check's time. A header that uses one of them
-  # without including it is not found out here; every other include is.
+  # and the JSON library for a library that links it, and for a library of
+  # windows the Qt headers most of them include: parsing them took over half
+  # of the check's time. A library's check reuses the precompiled header its
+  # sources use (cmake/PrecompiledHeaders.cmake), so the check builds none of
+  # its own. A header that uses one of those headers without including it is
+  # not found out here; every other include is.
   if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
-    set(precompiled <string> <vector> <memory> <functional>)
-    get_target_property(links ${library} LINK_LIBRARIES)
-    if(links MATCHES "nlohmann_json")
-      list(APPEND precompiled <nlohmann/json.hpp>)
+    get_target_property(kind ${library} SCORELON_PCH_KIND)
+    if(kind MATCHES "^(std|json|qt)$" AND TARGET scorelon_pch_${kind})
+      # Compiled as the header's donor is, or the compiler cannot use it.
+      get_target_property(pic scorelon_pch_${kind} POSITION_INDEPENDENT_CODE)
+      if(kind STREQUAL "qt")
+        set(pic ON)
+      endif()
+      set_target_properties(${check} PROPERTIES POSITION_INDEPENDENT_CODE "${pic}")
+      target_precompile_headers(${check} REUSE_FROM scorelon_pch_${kind})
+      if(kind STREQUAL "json")
+        target_link_libraries(${check} PRIVATE nlohmann_json::nlohmann_json)
+      endif()
+    else()
+      set(precompiled <string> <vector> <memory> <functional>)
+      get_target_property(links ${library} LINK_LIBRARIES)
+      if(links MATCHES "nlohmann_json")
+        list(APPEND precompiled <nlohmann/json.hpp>)
+      endif()
+      target_precompile_headers(${check} PRIVATE ${precompiled})
     endif()
-    target_precompile_headers(${check} PRIVATE ${precompiled})
   endif()
   get_target_property(type ${library} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")

@@ -72,6 +72,8 @@ function(scorelon_use_pch target kind)
   if(NOT TARGET scorelon_pch_${kind})
     return()
   endif()
+  # The header check (cmake/HeaderCheck.cmake) reuses the same header.
+  set_target_properties(${target} PROPERTIES SCORELON_PCH_KIND ${kind})
   get_target_property(type ${target} TYPE)
   if(SCORELON_OWN_SOURCE_CHECK AND NOT type STREQUAL "EXECUTABLE")
     return()
