@@ -297,17 +297,17 @@ void TRESTVisitorUpdate::ToServedForm(Json&) const {}
 
 std::optional<TNewestCopies::Read> TRESTVisitorUpdate::SameRecordRead(const Json& written) {
     const std::string query = NewestQuery(written);
+    // What belongs to a record this save made has no other copy anywhere.
     if (query.empty() || !FindResendKey(Resource()) || Newest().NamesRecordMadeHere(query))
         return std::nullopt;
     return TNewestCopies::Read{Resource(), 0, query};
 }
 
 const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& written) {
-    if (query_.empty() || !FindResendKey(Resource())) return nullptr;
-    // What belongs to a record this save made has no other copy anywhere.
-    if (Newest().NamesRecordMadeHere(query_)) return nullptr;
+    const std::optional<TNewestCopies::Read> read = SameRecordRead(written);
+    if (!read) return nullptr;
     const Json* found = nullptr;
-    for (const Json& record : Newest().List(comm, Resource(), query_)) {
+    for (const Json& record : Newest().List(comm, read->resource, read->query)) {
         if (!SameByResendKey(Resource(), written, record)) continue;
         if (!found || RecordIDOf(record) < RecordIDOf(*found)) found = &record;
     }

@@ -97,19 +97,20 @@ std::optional<TNewestCopies::Read> TVisGroep_Write::SameRecordRead(const Json&) 
     return TNewestCopies::Read{"scorelonbron", 0, "Scorelon=" + std::to_string(GetScorelonID())};
 }
 
-const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json&) {
+const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json& written) {
+    const std::optional<TNewestCopies::Read> read = SameRecordRead(written);
+    if (!read) return nullptr;
     const Sources eigen = GroupSources(static_cast<const model::TGroep&>(*GetVisitedObject()));
-    if (eigen.empty()) return nullptr;
-    const std::string book = "Scorelon=" + std::to_string(GetScorelonID());
     // The website holds a source's owner as text.
     std::map<std::int64_t, Sources> perGroep;
-    for (const Json& bron : Newest().List(comm, "scorelonbron", book))
+    for (const Json& bron : Newest().List(comm, read->resource, read->query))
         if (const std::string kind = GetString(bron, "SubType", "");
             GroupSourceKinds().count(kind) > 0)
             perGroep[ReferenceID(bron, "Source")].emplace(kind, GetInt64(bron, "ExterneID", 0));
     for (const auto& [owner, sources] : perGroep)
         if (owner > 0 && sources == eigen)
-            if (const Json* other = Newest().Find(comm, Resource(), book, owner)) return other;
+            if (const Json* other = Newest().Find(comm, Resource(), read->query, owner))
+                return other;
     return nullptr;
 }
 

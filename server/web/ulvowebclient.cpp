@@ -10,19 +10,13 @@ namespace server {
 std::string TUlvoWebClient::RESTGetStream(const std::string& resource, const std::string& id,
                                           const std::string& query) {
     std::string body;
-    if (RESTRequest(rmGet, resource, id, query, nullptr, &body) != 200) {
-        throw EUlvoWebClient("Not found : " + resource);
-    }
-    return body;
+    const int code = RESTRequest(rmGet, resource, id, query, nullptr, &body);
+    return FoundBody(code, std::move(body), resource);
 }
 
 std::optional<Json> TUlvoWebClient::RESTGetJSON(const std::string& resource, const std::string& id,
                                                 const std::string& query) {
-    std::optional<Json> reply = ParseJSON(RESTGetStream(resource, id, query));
-    // A failed reply may still carry part of a list: taking it would show a
-    // half-read grade book as whole.
-    if (reply) CheckNotFailure(*reply, "het ophalen van \"" + resource + "\"");
-    return reply;
+    return CheckedJSON(RESTGetStream(resource, id, query), resource);
 }
 
 Json TUlvoWebClient::RESTGetList(const std::string& resource, const std::string& id,
@@ -39,14 +33,27 @@ void TUlvoWebClient::RESTGetLists(const std::vector<TRESTAddress>& addresses,
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         try {
             if (got[i].error) std::rethrow_exception(got[i].error);
-            if (got[i].code != 200) throw EUlvoWebClient("Not found : " + addresses[i].resource);
-            std::optional<Json> reply = ParseJSON(got[i].body);
-            if (reply) CheckNotFailure(*reply, "het ophalen van \"" + addresses[i].resource + "\"");
-            lists[i] = ListData(std::move(reply));
+            const std::string& resource = addresses[i].resource;
+            lists[i] = ListData(
+                CheckedJSON(FoundBody(got[i].code, std::move(got[i].body), resource), resource));
         } catch (...) {
             errors[i] = std::current_exception();
         }
     }
+}
+
+std::string TUlvoWebClient::FoundBody(int code, std::string body, const std::string& resource) {
+    if (code != 200) throw EUlvoWebClient("Not found : " + resource);
+    return body;
+}
+
+std::optional<Json> TUlvoWebClient::CheckedJSON(const std::string& body,
+                                                const std::string& resource) {
+    std::optional<Json> reply = ParseJSON(body);
+    // A failed reply may still carry part of a list: taking it would show a
+    // half-read grade book as whole.
+    if (reply) CheckNotFailure(*reply, "het ophalen van \"" + resource + "\"");
+    return reply;
 }
 
 Json TUlvoWebClient::ListData(std::optional<Json> reply) {

@@ -152,6 +152,11 @@ protected:
 
 private:
     Json ExpectSingleObject(const std::string& reply, const std::string& what);
+    /// The body of a GET of `resource` answered `code`; throws unless 200.
+    static std::string FoundBody(int code, std::string body, const std::string& resource);
+    /// The parsed body of a GET of `resource`; throws for a reply that says
+    /// it failed.
+    static std::optional<Json> CheckedJSON(const std::string& body, const std::string& resource);
     /// The "data" array of a list reply; throws for anything else.
     static Json ListData(std::optional<Json> reply);
 

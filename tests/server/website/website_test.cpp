@@ -1,7 +1,7 @@
 // Connecting to the fake school website over HTTPS: login, session cookie and
 // credentials, re-login after ten minutes, TLS verification, kept-alive
-// connections (also for reads sent side by side), and secrets that must stay out of the dump file
-// and the log.
+// connections (also for reads sent side by side), and secrets that must stay
+// out of the dump file and the log.
 
 #include <sys/stat.h>
 
