@@ -211,15 +211,15 @@ private:
     }
 
     /// The window's calls of one page against the bare fetches' calls.
-    void Compare(const Calls& windowCalls, const Calls& bareCalls) {
-        for (const auto& [call, count] : windowCalls) {
-            const auto it = bareCalls.find(call);
-            const int other = it == bareCalls.end() ? 0 : it->second;
+    void Compare(const Calls& byWindow, const Calls& byBare) {
+        for (const auto& [call, count] : byWindow) {
+            const auto it = byBare.find(call);
+            const int other = it == byBare.end() ? 0 : it->second;
             if (count > other) onlyWindow[call] += count - other;
         }
-        for (const auto& [call, count] : bareCalls) {
-            const auto it = windowCalls.find(call);
-            const int other = it == windowCalls.end() ? 0 : it->second;
+        for (const auto& [call, count] : byBare) {
+            const auto it = byWindow.find(call);
+            const int other = it == byWindow.end() ? 0 : it->second;
             if (count > other) onlyBare[call] += count - other;
         }
     }

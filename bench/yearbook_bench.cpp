@@ -58,6 +58,7 @@ void EvaluateAllCalculatedMarks(benchmark::State& state) {
             benchmark::DoNotOptimize(value);
         }
     }
+    benchmark::DoNotOptimize(evaluated);
     state.counters["calculated_marks"] = static_cast<double>(targets.size());
     state.counters["per_mark_ns"] = benchmark::Counter(
         static_cast<double>(targets.size()),

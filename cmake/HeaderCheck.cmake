@@ -96,8 +96,9 @@ function(scorelon_check_headers library)
   add_library(${check} OBJECT ${sources})
   set_target_properties(${check} PROPERTIES UNITY_BUILD OFF)
   # The four standard headers nearly every header includes come precompiled,
-  # and the JSON library for a library that links it, and for a library of
-  # windows the Qt headers most of them include: parsing them took over half
+  # and the JSON library for a library that links it, GoogleTest for the test
+  # helpers, and for a library of windows or of tests of windows the Qt
+  # headers most of them include: parsing them took over half
   # of the check's time. A library's check reuses the precompiled header its
   # sources use (cmake/PrecompiledHeaders.cmake), so the check builds none of
   # its own. A header that uses one of those headers without including it is
@@ -118,8 +119,17 @@ function(scorelon_check_headers library)
     else()
       set(precompiled <string> <vector> <memory> <functional>)
       get_target_property(links ${library} LINK_LIBRARIES)
-      if(links MATCHES "nlohmann_json")
+      # The JSON library also comes with the server library.
+      if(links MATCHES "nlohmann_json|(^|;)server(;|$)")
         list(APPEND precompiled <nlohmann/json.hpp>)
+      endif()
+      # The test helpers: GoogleTest, and for the scenarios the Qt headers
+      # of the windows' own precompiled header.
+      if(links MATCHES "GTest::")
+        list(APPEND precompiled <gtest/gtest.h>)
+      endif()
+      if(links MATCHES "(^|;)(app_|gradesheet_)")
+        list(APPEND precompiled ${_SCORELON_PCH_QT})
       endif()
       target_precompile_headers(${check} PRIVATE ${precompiled})
     endif()

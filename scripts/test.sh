@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the project twice (a plain build with
-# GCC, the header check and the benchmarks, and an AddressSanitizer + UBSan
-# build with Clang) and runs every test in both. Both builds are unoptimised to keep CI quick;
-# benchmarks are only compiled here (run them from a Release build, see the
-# README). At the end it prints how long each phase took, so that a slower
+# Installs what the build needs, builds the project twice with Clang 14 (a
+# plain build with the header check and the benchmarks, and an
+# AddressSanitizer + UBSan build) and runs every test in both. Both builds are
+# unoptimised to keep CI quick; benchmarks are only compiled here (run them
+# from a Release build, see the README). At the end it prints how long each phase took, so that a slower
 # build or test run shows, and the tests of both runs counted in one line.
 set -euo pipefail
 
@@ -74,21 +74,26 @@ begin "packages"
 "$ROOT/scripts/install-deps.sh"
 end
 
+# Both builds use Clang 14: on two cores it compiles the plain build in about
+# 60 % and the instrumented one in about half of GCC's time. GCC builds the
+# program in the run command (scripts/run.sh) and the Release benchmarks.
+# A folder configured for another compiler is made again: CMake keeps a
+# folder's compiler.
+for folder in build/plain build/sanitize; do
+  if [ -f "$folder/CMakeCache.txt" ] &&
+     ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$" "$folder/CMakeCache.txt"; then
+    rm -rf "$folder"
+  fi
+done
+
 begin "plain build"
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
       -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_UNITY_BUILD=ON -DSCORELON_BUILD_BENCH=ON \
       -DSCORELON_CHECK_HEADERS=ON >/dev/null
 cmake --build build/plain -j "$JOBS"
 end
 
 begin "sanitizer build"
-# Clang compiles the instrumented build in about half GCC's time, and a second
-# compiler finds what the first lets through. A sanitizer folder configured
-# for another compiler is made again: CMake keeps a folder's compiler.
-if [ -f build/sanitize/CMakeCache.txt ] &&
-   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$" build/sanitize/CMakeCache.txt; then
-  rm -rf build/sanitize
-fi
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_COMPILER=clang++-14 \
       -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON >/dev/null
