@@ -31,8 +31,9 @@ set(_SCORELON_PCH_QT <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogBu
                      <QHBoxLayout> <QLabel> <QLineEdit> <QPushButton> <QTableView> <QTimer>
                      <QTreeView> <QVBoxLayout>)
 
-# Clang (the sanitizer build) writes the time into a precompiled header unless
-# told not to; ccache would then never find a compile that uses one again.
+# Clang (both builds of the test command) writes the time into a precompiled
+# header unless told not to; ccache would then never find a compile that uses
+# one again.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()

@@ -17,7 +17,8 @@ case "$JOBS" in
   '' | *[!0-9]* | 0) echo "--jobs takes a positive whole number, not \"$JOBS\"" >&2; exit 2 ;;
 esac
 
-# Let ccache reuse objects across checkouts in other folders.
+# Let ccache reuse objects across checkouts in other folders (those compiled
+# without a precompiled header: a Clang one holds its folder's path).
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
@@ -75,7 +76,7 @@ begin "packages"
 end
 
 # Both builds use Clang 14: on two cores it compiles the plain build in about
-# 60 % and the instrumented one in about half of GCC's time. GCC builds the
+# two thirds and the instrumented one in about half of GCC's time. GCC builds the
 # program in the run command (scripts/run.sh) and the Release benchmarks.
 # A folder configured for another compiler is made again: CMake keeps a
 # folder's compiler.
@@ -94,9 +95,12 @@ cmake --build build/plain -j "$JOBS"
 end
 
 begin "sanitizer build"
+# Without debug information: an AddressSanitizer report names the functions
+# of its stacks but not their lines (UBSan's reports give the line all the
+# same); line tables (-g1) cost about a ninth of this build's time.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
 end
 
