@@ -31,8 +31,8 @@ add_custom_target(format-check
   USES_TERMINAL
   VERBATIM)
 
-# The test checks the source tree, not the build: the sanitizer build skips it.
-if(SCORELON_BUILD_TESTS AND NOT SCORELON_SANITIZE)
+# The test checks the source tree, not the build.
+if(SCORELON_BUILD_TESTS)
   add_test(NAME format.check
            COMMAND ${CMAKE_COMMAND} -E env CLANG_FORMAT=${SCORELON_CLANG_FORMAT}
                    ${SCORELON_FORMAT_SCRIPT} --check

@@ -1,6 +1,6 @@
 # Every header compiles on its own. A header that only builds because its
 # includers happen to include something first fails here. Each header is
-# compiled once, in the plain build (the sanitizer build leaves the check out):
+# compiled once, in the build that turns the check on (the test command's):
 #
 # - without unity batches (cmake/UnityBuild.cmake), a header whose own source
 #   (x.cpp beside x.h, in the same library) includes it first, before any

@@ -1,5 +1,5 @@
 # lld links the test programs several times faster than the default linker,
-# which matters twice per test run (the plain and the sanitizer build). Used
+# which matters for the many test programs of a test run. Used
 # when it is installed (scripts/install-deps.sh installs it); otherwise, or
 # with -DSCORELON_USE_LLD=OFF, the compiler's default linker links.
 option(SCORELON_USE_LLD "Link with lld when it is installed" ON)

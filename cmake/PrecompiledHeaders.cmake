@@ -31,7 +31,7 @@ set(_SCORELON_PCH_QT <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogBu
                      <QHBoxLayout> <QLabel> <QLineEdit> <QPushButton> <QTableView> <QTimer>
                      <QTreeView> <QVBoxLayout>)
 
-# Clang (both builds of the test command) writes the time into a precompiled
+# Clang (the test command's build) writes the time into a precompiled
 # header unless told not to; ccache would then never find a compile that uses
 # one again.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -4,7 +4,7 @@
 # its neighbours (Qt, GoogleTest, JSON, the standard library) and to the
 # inline functions of those headers, which every object file generates again;
 # a batch does that once. The test command (scripts/test.sh) turns it on for
-# both its builds; a build for editing may leave it off, so that a change
+# its build; a build for editing may leave it off, so that a change
 # recompiles one source instead of its batch.
 #
 # The sources of one target may end up in one translation unit, in any

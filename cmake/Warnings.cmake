@@ -3,7 +3,7 @@
 function(scorelon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
                                            -Woverloaded-virtual)
-  # A local that hides another local. Clang (the test command's builds) has no
+  # A local that hides another local. Clang (the test command's build) has no
   # -Wshadow=local; its -Wshadow is the same check.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wshadow=local)

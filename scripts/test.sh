@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the project twice with Clang 14 (a
-# plain build with the header check and the benchmarks, and an
-# AddressSanitizer + UBSan build) and runs every test in both. Both builds are
-# unoptimised to keep CI quick; benchmarks are only compiled here (run them
-# from a Release build, see the README). At the end it prints how long each phase took, so that a slower
-# build or test run shows, and the tests of both runs counted in one line.
+# Installs what the build needs, builds the project once with Clang 14 under
+# AddressSanitizer and UBSan (with the header check, and the benchmarks
+# compiled but not run: run them from a Release build, see the README) and
+# runs every test in that build. The build is unoptimised to keep CI quick.
+# At the end it prints how long each phase took, so that a slower build or
+# test run shows, and how many tests passed.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -75,45 +75,27 @@ begin "packages"
 "$ROOT/scripts/install-deps.sh"
 end
 
-# Both builds use Clang 14: on two cores it compiles the plain build in about
-# two thirds and the instrumented one in about half of GCC's time. GCC builds the
-# program in the run command (scripts/run.sh) and the Release benchmarks.
-# A folder configured for another compiler is made again: CMake keeps a
-# folder's compiler.
-for folder in build/plain build/sanitize; do
-  if [ -f "$folder/CMakeCache.txt" ] &&
-     ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$" "$folder/CMakeCache.txt"; then
-    rm -rf "$folder"
-  fi
-done
+# Clang 14 compiles the instrumented build in about half of GCC's time. GCC
+# builds the program in the run command (scripts/run.sh) and the Release
+# benchmarks. A folder configured for another compiler is made again: CMake
+# keeps a folder's compiler.
+if [ -f build/sanitize/CMakeCache.txt ] &&
+   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$" build/sanitize/CMakeCache.txt; then
+  rm -rf build/sanitize
+fi
 
-begin "plain build"
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_UNITY_BUILD=ON -DSCORELON_BUILD_BENCH=ON \
-      -DSCORELON_CHECK_HEADERS=ON >/dev/null
-cmake --build build/plain -j "$JOBS"
-end
-
-begin "sanitizer build"
+begin "build"
 # Without debug information: an AddressSanitizer report names the functions
 # of its stacks but not their lines (UBSan's reports give the line all the
-# same); line tables (-g1) cost about a ninth of this build's time.
+# same); line tables (-g1) cost about a ninth of the build's time.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON >/dev/null
+      -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
+      -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON -DSCORELON_BUILD_BENCH=ON \
+      -DSCORELON_CHECK_HEADERS=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
 end
 
-# Both runs go to the end; the command fails when either had a failing test.
-failures=0
-begin "tests under sanitizers"
-echo "(AddressSanitizer and UndefinedBehaviorSanitizer)"
-ctest --test-dir build/sanitize -j "$JOBS" --output-on-failure | tee "$LOGS/sanitize.ctest" ||
-  failures=1
-end
-
 begin "tests"
-ctest --test-dir build/plain -j "$JOBS" --output-on-failure | tee "$LOGS/plain.ctest" || failures=1
+echo "(under AddressSanitizer and UndefinedBehaviorSanitizer)"
+ctest --test-dir build/sanitize -j "$JOBS" --output-on-failure | tee "$LOGS/sanitize.ctest"
 end
-
-exit "$failures"
