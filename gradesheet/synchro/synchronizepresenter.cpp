@@ -10,6 +10,7 @@
 #include "model/leerling.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
+#include "model/settings/config.h"
 #include "model/util/statusstack.h"
 #include "opf/log.h"
 #include "opf/text.h"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>

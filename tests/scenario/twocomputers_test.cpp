@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
