@@ -99,10 +99,11 @@ function(scorelon_check_headers library)
   # and the JSON library for a library that links it, GoogleTest for the test
   # helpers, and for a library of windows or of tests of windows the Qt
   # headers most of them include: parsing them took over half
-  # of the check's time. A library's check reuses the precompiled header its
-  # sources use (cmake/PrecompiledHeaders.cmake), so the check builds none of
-  # its own. A header that uses one of those headers without including it is
-  # not found out here; every other include is.
+  # of the check's time. A library whose sources use one of the shared
+  # precompiled headers (cmake/PrecompiledHeaders.cmake) has its check reuse
+  # it; any other (the test helpers) gets one of the headers its links bring.
+  # A header that uses one of those headers without including it is not
+  # found out here; every other include is.
   if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
     get_target_property(kind ${library} SCORELON_PCH_KIND)
     if(kind MATCHES "^(std|json|qt)$" AND TARGET scorelon_pch_${kind})
