@@ -150,6 +150,19 @@ TEST_P(DemoYearTest, TheAdministrationOffersTheDemoBookNothingNewAndRemovesNoSou
     for (const std::string& step : leerlingSteps) {
         EXPECT_FALSE(step.rfind("Bron ", 0) == 0) << "a source removed: " << step;
     }
+    // The demo's memberships from the start of the school year are stored as
+    // the program stores them, without a date: the plan offers only what the
+    // administration really changed (a late start, a class change, a leaver).
+    EXPECT_EQ(leerlingSteps, (std::vector<std::string>{
+                                 "Groep 5A Wiskunde aanpassen",
+                                 "Leerling Lars Van Damme aanpassing in groep op 04/11/2026",
+                                 "Leerling Seppe Wouters aanpassing uit groep op 05/01/2027",
+                                 "Groep 5B Frans en Economie aanpassen",
+                                 "Leerling Amber Hendrickx aanpassing uit groep op 14/02/2027",
+                                 "Leerling Seppe Wouters aanpassing in groep op 06/01/2027",
+                                 "Groep 5A Latijn aanpassen",
+                                 "Leerling Lars Van Damme aanpassing in groep op 04/11/2026",
+                                 "Leerling Seppe Wouters aanpassing uit groep op 05/01/2027"}));
     std::vector<std::string> shown = prompts.Texts();
     shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shownBefore));
     EXPECT_EQ(

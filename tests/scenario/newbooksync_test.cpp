@@ -207,11 +207,19 @@ std::vector<Seen> SavesOverTheSynchronisation(bool withGroups) {
 }
 
 /// Each stage's busy windows once, in order (the website's delay shows one
-/// several times).
+/// several times). A fetch's busy window is seen only when the computer is
+/// slow: it must stand over the synchronisation, on top and readable as the
+/// saves' do, and is then left out.
 std::vector<Seen> Distinct(const std::vector<Seen>& seen) {
     std::vector<Seen> distinct;
-    for (const Seen& s : seen)
+    for (const Seen& s : seen) {
+        if (s.message != "Bewaren van het scorelonje") {
+            EXPECT_TRUE(s.overSynchronisation && s.onTop && s.readable)
+                << ::testing::PrintToString(s);
+            continue;
+        }
         if (distinct.empty() || !(distinct.back() == s)) distinct.push_back(s);
+    }
     return distinct;
 }
 
