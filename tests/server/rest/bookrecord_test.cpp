@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ struct WaitingChange {
     int rowHeight;  ///< the row height the website holds afterwards
 };
 
+void PrintTo(const WaitingChange& change, std::ostream* os) { *os << change.what; }
+
 class WaitingConfigurationTest : public BookRecordTest,
                                  public ::testing::WithParamInterface<WaitingChange> {};
 
@@ -121,7 +124,7 @@ TEST_P(WaitingConfigurationTest, GoesOnTopOfTheOtherComputersRecordAfterTheStamp
     const Json book = Record("scorelon", scorelonId);
     EXPECT_EQ(book["LeerlingSort"], c.sort);
     EXPECT_EQ(book["RowHeight"], c.rowHeight);
-    EXPECT_EQ(book["Naam"], kNaam);
+    EXPECT_EQ(book["Naam"], Json(kNaam));
     EXPECT_EQ(static_cast<int>(config.LeerlingSort()), c.sort) << "A shows what it wrote";
     EXPECT_EQ(config.RowHeight(), c.rowHeight);
     EXPECT_EQ(config.ObjectState(), opf::posClean);
@@ -159,7 +162,7 @@ TEST_F(BookRecordTest, WhatTheProgramSetsWhileItOpensTheBookWritesNothing) {
     const Json book = Record("scorelon", scorelonId);
     EXPECT_EQ(book["LeerlingSort"], 1);
     EXPECT_EQ(book["RowHeight"], 30);
-    EXPECT_EQ(book["Naam"], kNaam);
+    EXPECT_EQ(book["Naam"], Json(kNaam));
     EXPECT_EQ(StoredColours("TRIM2"), 0);
     EXPECT_EQ(config.LeerlingSort(), model::lsNummer);
     EXPECT_EQ(config.RowHeight(), 30);
@@ -181,9 +184,9 @@ TEST_F(BookRecordTest, TheBooksNameIsNeverTheConfigurationsOwnChange) {
 
     const std::vector<Json> puts = BookPuts();
     ASSERT_EQ(puts.size(), 1u);
-    EXPECT_EQ(puts[0]["Naam"], "Wiskunde 3A (B)");
+    EXPECT_EQ(puts[0]["Naam"], Json("Wiskunde 3A (B)"));
     const Json book = Record("scorelon", scorelonId);
-    EXPECT_EQ(book["Naam"], "Wiskunde 3A (B)");
+    EXPECT_EQ(book["Naam"], Json("Wiskunde 3A (B)"));
     EXPECT_EQ(book["RowHeight"], 25);
 }
 
