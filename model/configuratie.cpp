@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "opf/object.h"
+
 namespace model {
 
 namespace {
@@ -70,6 +72,23 @@ void TConfiguratie::SetKleur(int index, std::int32_t colour) {
     BeforeChange();
     FindOrAddKleur(KleurCode(index))->SetKleur(colour);
     MarkDirty();
+}
+
+void TConfiguratie::SetDefaultKleur(int index, std::int32_t colour) {
+    if (!ValidKleurIndex(index)) return;
+    const std::string& code = KleurCode(index);
+    TCodeKleur* entry = colors_->FindByCode(code);
+    if (entry && !entry->KleurNotSet()) return;
+    opf::QuietChanges quiet;
+    const bool added = entry == nullptr;
+    if (added) entry = colors_->AddNew(!RemoteMode());
+    const opf::TPerObjectState was = entry->ObjectState();
+    if (added) {
+        entry->SetCode(code);
+        entry->SetOmschrijving(code);
+    }
+    entry->SetKleur(colour);
+    entry->SetObjectState(was);
 }
 
 TCodeKleur* TConfiguratie::FindOrAddKleur(const std::string& code) const {

@@ -53,6 +53,11 @@ public:
     /// when it changes), then marks the configuration dirty. An index outside
     /// 1..8 changes nothing.
     void SetKleur(int index, std::int32_t colour);
+    /// Gives the index's entry `colour` when it has no colour (-1), as a
+    /// default of the program's own, not a change of the teacher's: the
+    /// entry (added when missing) and the configuration keep their states,
+    /// so no save writes it, and no record is kept of what they were before.
+    void SetDefaultKleur(int index, std::int32_t colour);
     /// The colour entry with the code (ignoring case); a missing one is added
     /// (new in local mode, plain in remote mode) with the code as code and
     /// description and colour -1.

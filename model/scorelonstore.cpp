@@ -16,6 +16,7 @@
 #include "model/settings/config.h"
 #include "opf/datetime.h"
 #include "opf/log.h"
+#include "opf/object.h"
 #include "opf/persistence.h"
 #include "opf/visitor.h"
 
@@ -105,9 +106,10 @@ void ReadScorelon() {
     TConfiguratie& configuratie = *scorelon->Configuratie();
     configuratie.ReadThis();
     configuratie.Colors().Read();
-    // A grade book without a colour for the second trimester gets the default.
+    // A grade book without a colour for the second trimester shows the
+    // default; the program sets it itself, so it saves nothing.
     const int trim2 = 2;
-    if (configuratie.GetKleur(trim2) == -1) configuratie.SetKleur(trim2, kDefaultTrim2);
+    configuratie.SetDefaultKleur(trim2, kDefaultTrim2);
     configuratie.AfwezigCodes().Read();
     configuratie.TypeBeoordelingen().Read();
     scorelon->Leerlingen().Read();
@@ -140,7 +142,12 @@ void SaveAllScorelonData(TScorelon* scorelon) {
 bool IsDatabaseNameSet() { return !LastDatabaseName().empty(); }
 
 void FillDefaultConfiguratie(TConfiguratie& configuratie, bool withCodes) {
-    for (const auto& c : kDefaultColours) configuratie.FindOrAddKleur(c.code)->SetKleur(c.kleur);
+    for (const auto& c : kDefaultColours) {
+        TCodeKleur* entry = configuratie.FindOrAddKleur(c.code);
+        entry->SetKleur(c.kleur);
+        // A default only shown so far (SetDefaultKleur) is made now.
+        if (entry->ObjectState() == opf::posEmpty) entry->MarkDirty();
+    }
     if (!withCodes) return;
     AddDefaults(configuratie.TypeBeoordelingen(), kDefaultTypes);
     AddDefaults(configuratie.AfwezigCodes(), kDefaultAbsences);

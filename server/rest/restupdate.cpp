@@ -206,6 +206,12 @@ void TRESTVisitorUpdate::ExecutePut(TWebSiteComm& comm) {
         json = std::move(*body);
     }
     if (opf::IsLogging(opf::lsSQL)) LogWrite("  JSON:  " + JSONText(json));
+    if (json.empty()) {
+        // The stamp changes no member: the copy read stays the website's
+        // newest, for the writes of the same record later in the save.
+        comm.PutObject(Resource(), id, json);
+        return;
+    }
     PutOver(comm, id, json);
 }
 
@@ -221,6 +227,8 @@ std::optional<Json> TRESTVisitorUpdate::OwnChangesOn(const Json& newest, const J
         for (const std::string& member : group) any = any || changed.count(member) > 0;
         if (any) changed.insert(group.begin(), group.end());
     }
+    const std::vector<std::string> notOwn = MembersNotOwn();
+    for (const std::string& member : notOwn) changed.erase(member);
     opf::QuietChanges quiet;
     if (!MapRecord(newest)) return written;
     // The website's copy read now is the record as the program last read
@@ -249,6 +257,8 @@ std::optional<Json> TRESTVisitorUpdate::OwnChangesOn(const Json& newest, const J
     ObjectToJSON(body);
     for (const std::string& member : changed)
         if (const Json* value = FindMember(written, member)) body[member] = *value;
+    for (const std::string& member : notOwn)
+        if (const Json* stored = FindMember(newest, member)) body[member] = *stored;
     return body;
 }
 

@@ -26,7 +26,8 @@ namespace server {
 ///   own changes on top (the members that differ from the record as the
 ///   program last read it, server/rest/baseline.h), is mapped over the
 ///   object and sent whole. A record the website no longer holds is not
-///   written (RecordGone).
+///   written (RecordGone). An empty record (the grade book's use-count
+///   stamp) is sent as it is and is never kept as the website's copy.
 /// - POST: a record the website already holds under the same key
 ///   (FindSameRecord) is adopted (its ID, the program's record PUT over it)
 ///   or, for what must not be made twice, refused (SameRecordText).
@@ -98,6 +99,10 @@ protected:
     /// Members that change together: when the program changed one of them,
     /// the others are its own change too.
     virtual std::vector<std::vector<std::string>> MemberGroups() const { return {}; }
+    /// Members the program writes but never changes itself (taken from
+    /// another record): never its own change; a PUT over the newest copy
+    /// sends the website's value of them.
+    virtual std::vector<std::string> MembersNotOwn() const { return {}; }
     /// The record of the website that is the same as the new one `written`
     /// (its resend key), or nullptr. Throws what the list read throws.
     virtual const Json* FindSameRecord(TWebSiteComm& comm, const Json& written);

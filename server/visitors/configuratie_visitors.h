@@ -3,6 +3,7 @@
 // record on the website as the grade book, resource "scorelon".
 
 #include <string>
+#include <vector>
 
 #include "model/configuratie.h"
 #include "server/rest/restupdate.h"
@@ -25,7 +26,8 @@ public:
 
 /// Sends "Naam" (the grade book's name), "Rowheight" (the row height, with
 /// the small "h" the website takes on a write) and "LeerlingSort" (its
-/// ordinal).
+/// ordinal). Over the website's newest record, the name is the one the
+/// website holds (MembersNotOwn).
 ///
 /// The configuration is a part of its grade book's record, never a record
 /// of its own: a changed or a new configuration is a PUT on the grade
@@ -46,6 +48,9 @@ protected:
     bool MapRecord(const Json& served) override;
     /// "Rowheight" is answered as "RowHeight".
     void ToServedForm(Json& members) const override;
+    /// "Naam": the grade book's name, given after the book is read, is
+    /// never a change of the configuration's.
+    std::vector<std::string> MembersNotOwn() const override { return {"Naam"}; }
 };
 
 class TVisConfiguratie_Update : public TVisConfiguratie_Write {

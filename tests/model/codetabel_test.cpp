@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "model/util/trimester.h"
+#include "opf/object.h"
 #include "support/sheet_fixture.h"
 #include "support/validation.h"
 
@@ -163,6 +166,58 @@ TEST_F(CodeTabelTest, SettingAColourMarksTheConfigurationDirtyAlways) {
     TConfiguratie remote;
     remote.KleurVergrendeld();
     EXPECT_TRUE(remote.Colors().Items(0)->OID().empty()) << "plain entry in remote mode";
+}
+
+namespace {
+int gChangesHooked = 0;
+void CountChange(opf::Object&) { ++gChangesHooked; }
+}  // namespace
+
+// A default the program sets by itself (the colour of a book that has none
+// stored) is shown, but is no change: nothing to save, and nothing kept of
+// what the entry was before (the change hook is not called).
+TEST_F(CodeTabelTest, ADefaultColourIsShownAndIsNoChangeToSave) {
+    SetRemoteMode(true);
+    opf::SetChangeHook(&CountChange);
+    struct Case {
+        const char* what;
+        bool stored;
+        std::int32_t colour;
+        std::int32_t shown;
+    };
+    for (const Case& c :
+         {Case{"no entry", false, 0, 0x808000}, Case{"stored without a colour", true, -1, 0x808000},
+          Case{"stored with a colour", true, 255, 255}}) {
+        SCOPED_TRACE(c.what);
+        TConfiguratie config;
+        if (c.stored) {
+            TKleur* entry = config.Colors().AddNew(false);
+            entry->SetOID("304");
+            entry->SetCode("TRIM2");
+            entry->SetKleur(c.colour);
+            entry->SetObjectState(opf::posClean);
+        }
+        config.SetObjectState(opf::posClean);
+        gChangesHooked = 0;
+        config.SetDefaultKleur(2, 0x808000);
+        EXPECT_EQ(config.KleurDoorgestuurd(), c.shown);
+        ASSERT_EQ(config.Colors().Count(), 1);
+        EXPECT_EQ(config.Colors().Items(0)->Code(), "TRIM2");
+        EXPECT_EQ(config.Colors().Items(0)->ObjectState(),
+                  c.stored ? opf::posClean : opf::posEmpty);
+        EXPECT_EQ(config.ObjectState(), opf::posClean);
+        EXPECT_FALSE(config.Dirty());
+        EXPECT_EQ(gChangesHooked, 0);
+    }
+    opf::SetChangeHook(nullptr);
+
+    SetRemoteMode(false);
+    TConfiguratie local;
+    local.SetDefaultKleur(2, 0x808000);
+    ASSERT_EQ(local.Colors().Count(), 1);
+    EXPECT_EQ(local.Colors().Items(0)->ObjectState(), opf::posCreate)
+        << "new, as every entry added in local mode";
+    EXPECT_EQ(local.KleurTrimester2(), 0x808000);
 }
 
 TEST_F(CodeTabelTest, AssessmentTypeUsedByAnEnteredColumnCannotBeDeleted) {

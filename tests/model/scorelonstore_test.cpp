@@ -61,7 +61,7 @@ TEST_F(StoreTest, OpeningReadsInTheFixedOrderAndGivesTrim2ItsDefaultColour) {
     EXPECT_EQ(groups.runs, expected);
     TConfiguratie& config = *GetScorelon()->Configuratie();
     EXPECT_EQ(config.KleurTrimester2(), 0x808000);
-    EXPECT_TRUE(config.Dirty());
+    EXPECT_FALSE(config.Dirty()) << "a default of the program's own is no change to save";
     EXPECT_FALSE(IsDatabaseNameSet());
 }
 

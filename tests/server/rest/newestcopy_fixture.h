@@ -157,6 +157,20 @@ protected:
         return model::GetScorelon()->Configuratie()->TypeBeoordelingen().FindByCode("TOETS");
     }
 
+    /// Opens the book again into a fresh model as the program does.
+    void Reopen() {
+        model::SetScorelon(nullptr);
+        model::CreateScorelonObject("scorelon", "", "", "", scorelonId);
+        model::TScorelon& book = Scorelon();
+        groep = book.Groepen().Items(0);
+        groep->Vakken().Read();
+        groep->Bronnen().Read();
+        groep->Leden().Read();
+        groep->Toetsen().Read();
+        groep->Punten().Read();
+        vak = groep->Vakken().Items(0);
+    }
+
     model::TGroep* groep = nullptr;
     model::TVak* vak = nullptr;
     std::vector<std::int64_t> leerlingen;
@@ -206,20 +220,6 @@ private:
         testsupport::AddPunt(book, pupils[0], *kolommen[1], true)
             ->GetValue()
             ->SetAsFloat(opf::Fixed(8));
-    }
-
-    /// Opens the book again into a fresh model as the program does.
-    void Reopen() {
-        model::SetScorelon(nullptr);
-        model::CreateScorelonObject("scorelon", "", "", "", scorelonId);
-        model::TScorelon& book = Scorelon();
-        groep = book.Groepen().Items(0);
-        groep->Vakken().Read();
-        groep->Bronnen().Read();
-        groep->Leden().Read();
-        groep->Toetsen().Read();
-        groep->Punten().Read();
-        vak = groep->Vakken().Items(0);
     }
 };
 
