@@ -137,7 +137,13 @@ void FreshReader::ReadToetsenOnly(model::TGroep& groep) {
             lists.push_back(&bereken->VakOnderdeelBronnen());
         }
     if (!lists.empty()) MapBronnen(Fetch(kBronResource, "", ScorelonQuery()), lists);
-    ReadPunten(groep, made);
+    // The marks the window needs too, of the columns the website still holds.
+    std::vector<model::TBaseToets*> kolommen = made;
+    const std::unordered_set<const opf::Object*> gone(read_.Gone().begin(), read_.Gone().end());
+    for (model::TBaseToets* toets : read_.Punten())
+        if (groep.Toetsen().Contains(toets) && FromWebsite(*toets) && gone.count(toets) == 0)
+            kolommen.push_back(toets);
+    ReadPunten(groep, kolommen);
 }
 
 // A group's sheet -------------------------------------------------------------
