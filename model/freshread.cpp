@@ -33,6 +33,10 @@ TFreshRead::TFreshRead(TBaseToets& toets, bool punten) : scope_(Scope::Toets), t
     if (punten) punten_.push_back(&toets);
 }
 
+TFreshRead::TFreshRead(TBaseToets& toets, PuntenOnly) : scope_(Scope::Punten), toets_(&toets) {
+    punten_.push_back(&toets);
+}
+
 TFreshRead::TFreshRead(TGroep& groep, ToetsenOnly, std::vector<TBaseToets*> punten)
     : scope_(Scope::Toetsen), groep_(&groep), punten_(std::move(punten)) {}
 
@@ -98,6 +102,13 @@ void ReadToetsenAfresh(TGroep& groep) {
     ExecuteVisitorGroup(kGroup, read);
     TakeRapportPeriodes(read);
     // A window may hold them: they are let go once it is done.
+    for (opf::Object* object : read.Gone()) NoteGone(*object);
+}
+
+void ReadSavedPuntenAfresh(TBaseToets& toets) {
+    if (!FreshReadOffered() || toets.ObjectState() == opf::posDeleted) return;
+    TFreshRead read(toets, TFreshRead::PuntenOnly{});
+    ExecuteVisitorGroup(kGroup, read);
     for (opf::Object* object : read.Gone()) NoteGone(*object);
 }
 
