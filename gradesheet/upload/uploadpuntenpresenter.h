@@ -96,19 +96,14 @@ public:
     void ToggleVakOnderdeel(TDisplayVakOnderdeelData& row);
 
     /// The send button: checks the choices, asks to confirm, records the
-    /// chosen parts with the column (saving each new source), and sends
-    /// (each pupil under the part of their own class, the count appended to
-    /// the sent comments only), offering to try again after a failure, in
-    /// the website's own words when it gave them: a retry logs in again
-    /// first (given up, so is the send), what was typed stays. Right before
-    /// each attempt, what the marks are made of is read afresh and computed
-    /// again: where a mark differs from what the window computed, the row
-    /// shows the new one (over what was typed), nothing is sent and the
-    /// teacher is asked to send again; a column deleted elsewhere sends
-    /// nothing and the window is to close (Gone). True when sent; the column
-    /// is then marked sent and saved over the website's newest copy of it,
-    /// after one more read, only when its marks are still the ones sent
-    /// (otherwise told).
+    /// chosen parts with the column (saving each new source) and sends (each
+    /// pupil under the part of their class, the count appended to the sent
+    /// comments only), offering a retry after a failure (which logs in
+    /// again first). Right before each attempt the marks are read afresh
+    /// and computed again: a changed one is shown (over what was typed),
+    /// nothing is sent and the teacher is asked to send again. True when
+    /// sent; the column is then saved as sent over the website's copy, only
+    /// while its marks there are still the ones sent (else told).
     bool Send();
     bool Sent() const { return sent_; }
     /// The column was found deleted on the website: told, the window closes.
