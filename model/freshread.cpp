@@ -33,7 +33,12 @@ TFreshRead::TFreshRead(TBaseToets& toets, bool punten) : scope_(Scope::Toets), t
     if (punten) punten_.push_back(&toets);
 }
 
-TFreshRead::TFreshRead(TGroep& groep, ToetsenOnly) : scope_(Scope::Toetsen), groep_(&groep) {}
+TFreshRead::TFreshRead(TBaseToets& toets, PuntenOnly) : scope_(Scope::Punten), toets_(&toets) {
+    punten_.push_back(&toets);
+}
+
+TFreshRead::TFreshRead(TGroep& groep, ToetsenOnly, std::vector<TBaseToets*> punten)
+    : scope_(Scope::Toetsen), groep_(&groep), punten_(std::move(punten)) {}
 
 TFreshRead::TFreshRead(TGroep& groep, std::vector<TBaseToets*> punten)
     : scope_(Scope::Groep), groep_(&groep), punten_(std::move(punten)) {}
@@ -98,6 +103,46 @@ void ReadToetsenAfresh(TGroep& groep) {
     TakeRapportPeriodes(read);
     // A window may hold them: they are let go once it is done.
     for (opf::Object* object : read.Gone()) NoteGone(*object);
+}
+
+void ReadSavedPuntenAfresh(TBaseToets& toets) {
+    if (!FreshReadOffered() || toets.ObjectState() == opf::posDeleted) return;
+    TFreshRead read(toets, TFreshRead::PuntenOnly{});
+    ExecuteVisitorGroup(kGroup, read);
+    for (opf::Object* object : read.Gone()) NoteGone(*object);
+}
+
+bool ReadBerekendAfresh(TBerekenToets& toets) {
+    TGroep* groep = toets.Groep();
+    TScorelon* scorelon = GetScorelon();
+    if (!FreshReadOffered() || !groep || !scorelon) return true;
+    if (toets.ObjectState() == opf::posDeleted) return false;
+    // The column and the columns its formula reads: the read then takes the
+    // marks of the whole group in one request.
+    std::vector<TBaseToets*> punten{&toets};
+    for (TBaseToets* other : groep->Toetsen())
+        if (other != &toets && !other->Deleted() && toets.UsesToets(*other))
+            punten.push_back(other);
+    TFreshRead read(*groep, TFreshRead::ToetsenOnly{}, std::move(punten));
+    ExecuteVisitorGroup(kGroup, read);
+    TakeRapportPeriodes(read);
+    bool held = true;
+    std::vector<opf::Object*> punt;
+    for (opf::Object* object : read.Gone()) {
+        if (object == &toets) {
+            // The window that holds it tells it; the sheet lets it go after.
+            toets.SetObjectState(opf::posDeleted);
+            held = false;
+        } else if (dynamic_cast<TBaseToets*>(object)) {
+            NoteGone(*object);
+        } else {
+            punt.push_back(object);
+        }
+    }
+    // Marks go without a line of their own.
+    TGoneRecords told;
+    if (!punt.empty()) LetGoGone(*scorelon, punt, told);
+    return held;
 }
 
 void TakeRapportPeriode(TBerekenToets& toets, bool unread) {

@@ -37,16 +37,22 @@ class TScorelon;
 class TFreshRead : public TBaseObject {
     OPF_CLASS(TFreshRead)
 public:
-    enum class Scope { Toets, Toetsen, Groep, Scorelon };
+    enum class Scope { Toets, Toetsen, Groep, Scorelon, Punten };
     /// Asks for the group's columns alone (Scope::Toetsen).
     struct ToetsenOnly {};
+    /// Asks for a column's marks alone (Scope::Punten).
+    struct PuntenOnly {};
 
     /// The column alone; with `punten` also the marks the website holds
     /// for it.
     explicit TFreshRead(TBaseToets& toets, bool punten = false);
+    /// The column's marks alone, not the column: those the save in whose
+    /// scope the read runs has read already are taken as it holds them.
+    TFreshRead(TBaseToets& toets, PuntenOnly);
     /// The group's columns alone, and for those another computer made
-    /// their period and subject-part sources and their marks.
-    TFreshRead(TGroep& groep, ToetsenOnly);
+    /// their period and subject-part sources and their marks; also the
+    /// marks of `punten` (of several: those of every column of the group).
+    TFreshRead(TGroep& groep, ToetsenOnly, std::vector<TBaseToets*> punten = {});
     /// The group's sheet: the group itself, its subjects, sources, pupils
     /// and memberships, its columns with the calculated columns' period and
     /// subject-part sources, then the marks of `punten` and of the columns
@@ -112,6 +118,28 @@ bool ReadToetsAfresh(TBaseToets& toets, bool punten = false);
 /// once, as a save that finds it gone does. The group's subjects are not
 /// read: a column of a subject not known here is passed over.
 void ReadToetsenAfresh(TGroep& groep);
+
+/// After a save of the column's marks, inside the save's scope: the
+/// website's copies of the column's marks are mapped over the marks held
+/// here, so that the sheet shows what the website holds, also for a pupil
+/// whose mark another computer changed or made after the sheet read it. The
+/// copies the save read of the column's marks are taken as it holds them
+/// (with what it wrote); when it read none (the save of one mark reads that
+/// record alone), one request reads them. A mark another computer cleared
+/// is noted gone (gonenotes.h): the window that saved may hold it. Throws
+/// what the read throws.
+void ReadSavedPuntenAfresh(TBaseToets& toets);
+
+/// Reads afresh what a calculated column's marks are made of, as a window
+/// that sends them does right before (and right after) it sends: the
+/// group's columns alone (formulas and maxima; one another computer made is
+/// taken in) and the marks of the group's columns, one request each. The
+/// group's memberships and subjects are not read. False when the website no
+/// longer holds the column: it becomes posDeleted and stays, as with
+/// ReadToetsAfresh. Another column found gone is noted (gonenotes.h), for
+/// the window's error boundary or the sheet to let go once the window is
+/// done; a mark found gone is let go.
+bool ReadBerekendAfresh(TBerekenToets& toets);
 
 /// Gives a calculated column with exactly one period source the report
 /// period of that source when it has none, or when `unread` (its sources

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
@@ -219,6 +220,15 @@ bool IngavePuntenPresenter::Accept() {
         row->SetPunt(punt);
     }
     DropUnsavedPunten();
+    // The other marks of the column as the website holds them too (another
+    // computer may have changed them since the sheet read them): the sheet
+    // shows them once the dialog has closed. The marks are saved whatever
+    // this read meets.
+    try {
+        model::ReadSavedPuntenAfresh(toets_);
+    } catch (const std::exception& e) {
+        opf::LogError(std::string("Reading the saved column's marks afresh failed: ") + e.what());
+    }
     return true;
 }
 

@@ -217,7 +217,10 @@ TUploadPuntenForm::TUploadPuntenForm(UploadPuntenPresenter& presenter, QWidget* 
     connect(toetsAantal_, &QCheckBox::toggled, this,
             [this](bool on) { presenter_.SetSendToetsAantal(on); });
     connect(upload_, &QPushButton::clicked, this, [this] {
-        if (presenter_.Send()) accept();
+        if (presenter_.Send())
+            accept();
+        else if (presenter_.Gone())
+            reject();  // deleted elsewhere, told: no send can help
     });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     presenter_.onChanged = [this] { UpdateFromPresenter(); };

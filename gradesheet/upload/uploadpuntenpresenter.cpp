@@ -11,7 +11,6 @@
 #include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/configuratie.h"
-#include "model/freshread.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"
@@ -19,8 +18,6 @@
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "model/vak.h"
-#include "opf/exceptions.h"
-#include "opf/log.h"
 #include "opf/text.h"
 #include "server/admin/rapportpunten.h"
 #include "server/admin/scorelonsynchrorapport.h"
@@ -31,16 +28,12 @@ namespace gradesheet {
 
 namespace {
 
-const char* const kLoginReason = "Punten overbrengen naar rapport";
-const char* const kNoWebsite = "Kan de website niet contacteren.";
 const char* const kNoPeriode = "Geen rapport periode beschikbaar. Kan geen punten overbrengen";
 const char* const kNoKlassen =
     "Geen vakken beschikbaar voor deze periode. Kan geen punten overbrengen";
 const char* const kNoMaximum =
     "Het programma kon het maximum van de punten niet bepalen.\nEen standaard waarde van 100 "
     "wordt gebruikt.";
-const char* const kMissing = "Voor de volgende klas(sen) is nog geen vakonderdeel gekozen:\n";
-const char* const kBusySend = "Punten doorsturen naar het rapport";
 
 std::string VakNaam(const model::TBerekenToets& toets) {
     return toets.Vak() ? toets.Vak()->Naam() : std::string();
@@ -185,8 +178,8 @@ bool UploadPuntenPresenter::TakeKlassen(model::TBerekenToets& toets,
     if (page_ == Page::Vakonderdelen) Preselect();
 
     // The exact maximum: a full mark is 100.
-    computedFormule_ = toets.Formule();
-    computedMaximum_ = toets.Maximum();
+    gone_ = false;
+    berekend_.clear();
     maximum_ = toets.Maximum();
     if (maximum_.Raw() <= 0) {
         prompts_.Message(MessageKind::Warning, kNoMaximum);
@@ -255,8 +248,7 @@ std::int32_t UploadPuntenPresenter::PeriodeVoorKlas(std::int32_t klasID) {
 void UploadPuntenPresenter::FillPuntData() {
     const model::TBronList& periodes = toets_->PeriodeBronnen();
     if (periodes.Count() == 0) model::RaiseScorelonError("Geen periodes bij deze toets gevonden");
-    model::TGroep& groep = *toets_->Groep();
-    for (model::TLid* lid : groep.Leden()) {
+    for (model::TLid* lid : toets_->Groep()->Leden()) {
         model::TLeerling* leerling = lid->Leerling();
         if (!leerling) continue;
         server::TPuntData* data = puntData_->AddNew();
@@ -264,18 +256,26 @@ void UploadPuntenPresenter::FillPuntData() {
         data->SetLoopbaanID(lid->LB_ID());
         data->SetPeriodeID(periodes.Count() == 1 ? periodes.Items(0)->BronID()
                                                  : PeriodeVoorKlas(lid->KL_ID()));
-        data->SetPunt(-1);
-        const model::TBasePunt* punt = groep.Punten().FindOrCreatePunt(leerling, toets_);
-        if (!punt) continue;
-        data->SetCommentaar(punt->Commentaar());
-        if (!punt->AfwezigheidsCode().empty()) {
-            data->SetPunt(AfwezigheidsWaarde(punt->AfwezigheidsCode()));
-        } else if (!punt->IsEmpty()) {
-            if (const model::TPuntValue* value = punt->GetValue()) {
-                data->SetPunt(server::RapportPercentage(value->GetAsFloat(), maximum_).ToDouble());
-            }
-        }
+        const Berekend berekend = Bereken(*lid);
+        data->SetPunt(berekend.punt);
+        data->SetCommentaar(berekend.commentaar);
+        berekend_[data] = berekend;
     }
+}
+
+UploadPuntenPresenter::Berekend UploadPuntenPresenter::Bereken(const model::TLid& lid) {
+    Berekend berekend;
+    const model::TBasePunt* punt =
+        toets_->Groep()->Punten().FindOrCreatePunt(lid.Leerling(), toets_);
+    if (!punt) return berekend;
+    berekend.commentaar = punt->Commentaar();
+    if (!punt->AfwezigheidsCode().empty()) {
+        berekend.punt = AfwezigheidsWaarde(punt->AfwezigheidsCode());
+    } else if (!punt->IsEmpty()) {
+        if (const model::TPuntValue* value = punt->GetValue())
+            berekend.punt = server::RapportPercentage(value->GetAsFloat(), maximum_).ToDouble();
+    }
+    return berekend;
 }
 
 void UploadPuntenPresenter::BuildRows() {
@@ -347,158 +347,6 @@ void UploadPuntenPresenter::ToggleVakOnderdeel(TDisplayVakOnderdeelData& row) {
     row.SetSelected(!row.IsSelected());
     UpdatePuntenLabel();
     Changed();
-}
-
-bool UploadPuntenPresenter::RecordVakonderdelen() {
-    // Every pupil's class is checked before anything changes.
-    std::vector<TDisplayKlasVakonderdelen*> klasOf;
-    for (TDisplayUploadPunt* row : *rows_) {
-        const model::TLid& lid = *row->Lid();
-        const int index = klassen_->IndexOfKlasID(lid.KL_ID());
-        if (index < 0) {
-            const std::string text =
-                opf::Format("Kan de klas van leerling %s niet terugvinden: %s (ID: %d)",
-                            row->Leerling().c_str(), lid.Klas().c_str(), lid.KL_ID());
-            opf::LogError("Report marks not sent: " + text);
-            prompts_.Message(MessageKind::Error, text);
-            return false;
-        }
-        klasOf.push_back(klassen_->Items(index));
-    }
-    model::TBronList& bronnen = toets_->VakOnderdeelBronnen();
-    try {
-        RunBusy(busy_, kBusySend, [&] {
-            for (std::size_t i = 0; i < klasOf.size(); ++i) {
-                const server::TVakOnderdeelData& part = *klasOf[i]->Selected();
-                TDisplayUploadPunt& row = *rows_->Items(static_cast<int>(i));
-                row.PuntData()->SetVakonderdeelID(part.ID());
-                if (bronnen.IndexOfBronID(part.ID()) >= 0) continue;
-                model::TBron* bron = server::AddNewBron(bronnen);
-                bron->SetBronID(part.ID());
-                bron->SetBronSubType(model::bstVakOnderdeel);
-                bron->SetBronType(model::btRapport);
-                bron->SetCode(part.Code());
-                bron->SetOmschrijving(part.Omschrijving());
-                bron->SetInstellingID(row.Lid()->InstellingID());
-                bron->Save();
-            }
-        });
-    } catch (const std::exception& e) {
-        prompts_.Message(MessageKind::Error,
-                         FailureText("Kan het vakonderdeel niet bij de kolom bewaren.", e));
-        return false;
-    }
-    return true;
-}
-
-std::unique_ptr<server::TPuntDataList> UploadPuntenPresenter::ToSend() const {
-    // The count goes with what is sent, never into the comments the teacher
-    // sees and edits: unticking the box after a failure takes it off again.
-    std::string suffix;
-    if (sendToetsAantal_ && toetsAantal_ > 0)
-        suffix = opf::Format(" (uit %d toetsen/taken)", toetsAantal_);
-    auto list = std::make_unique<server::TPuntDataList>();
-    for (const server::TPuntData* data : *puntData_) {
-        server::TPuntData* copy = list->AddNew();
-        copy->SetPeriodeID(data->PeriodeID());
-        copy->SetVakonderdeelID(data->VakonderdeelID());
-        copy->SetLeerlingID(data->LeerlingID());
-        copy->SetLoopbaanID(data->LoopbaanID());
-        copy->SetPunt(data->Punt());
-        const std::string& commentaar = data->Commentaar();
-        copy->SetCommentaar(suffix.empty() || commentaar.ends_with(suffix) ? commentaar
-                                                                           : commentaar + suffix);
-    }
-    return list;
-}
-
-bool UploadPuntenPresenter::SendWithRetry(std::unique_ptr<server::TPuntDataList> list) {
-    if (!comm_) {
-        prompts_.Message(MessageKind::Error, kNoWebsite);
-        return false;
-    }
-    for (;;) {
-        try {
-            RunBusy(busy_, kBusySend, [&] { comm_->SetRapportPunten(list.get()); });
-            return true;
-        } catch (const std::exception& e) {
-            opf::LogError(std::string("Sending the report marks failed: ") + e.what());
-            const int answer = prompts_.Choose(
-                MessageKind::Error, "Doorsturen mislukt",
-                "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
-                "ontvangen:\n" +
-                    opf::RemoteMessageOrWhat(e) + "\nWat wilt u doen ?",
-                {"Punten opnieuw doorsturen", "Later nog eens proberen."}, 0);
-            if (answer != 0) return false;
-        }
-        if (!LoginAgain()) return false;
-    }
-}
-
-bool UploadPuntenPresenter::LoginAgain() {
-    // A website that restarted, or a window left open longer than the
-    // session lasts, refuses the old session: sending again on it would fail
-    // the same way every time. TryConnectToWebSite asks what it has to ask;
-    // given up, the send is given up and the window keeps what was typed.
-    return TryConnectToWebSite(*comm_, kLoginReason, false, settings_, prompts_, dialog_, busy_);
-}
-
-bool UploadPuntenPresenter::Send() {
-    if (!klassen_ || !toets_ || sent_) return false;
-    if (!klassen_->AllSelected()) {
-        prompts_.Message(MessageKind::Warning, kMissing + klassen_->GetMissingKlassen());
-        return false;
-    }
-    // An empty list would travel as nothing and read as a success.
-    if (rows_->Count() == 0) {
-        prompts_.Message(MessageKind::Information, "Er zijn geen punten om door te sturen.");
-        return false;
-    }
-    const int answer = prompts_.Choose(
-        MessageKind::Information, "Bevestigen doorsturen",
-        "Het doorsturen van de punten kan nu beginnen.\nDeze operatie kan niet onderbroken worden.",
-        {"Punten zenden", "Neen, nog niet zenden"}, 0);
-    if (answer != 0) return false;
-    if (!RecordVakonderdelen()) return false;
-    if (!SendWithRetry(ToSend())) return false;
-    sent_ = true;
-    prompts_.Message(MessageKind::Information, "De punten zijn correct doorgestuurd.");
-    try {
-        bool gone = false;
-        bool otherFormula = false;
-        RunBusy(busy_, "Kolom als doorgestuurd bewaren", [this, &gone, &otherFormula] {
-            // Only the flag is the teacher's: it goes over the website's
-            // newest copy of the column, never over an older one of ours.
-            gone = !model::ReadToetsAfresh(*toets_);
-            if (gone) return;
-            // Changed on another computer while the window was open: the
-            // marks sent are not what the column computes now.
-            otherFormula =
-                toets_->Formule() != computedFormule_ || toets_->Maximum() != computedMaximum_;
-            if (otherFormula) return;
-            toets_->SetDoorgestuurd(true);
-            toets_->Save();
-        });
-        if (gone)
-            prompts_.Message(MessageKind::Warning,
-                             "De punten zijn doorgestuurd, maar de kolom " + toets_->Code() +
-                                 " staat niet meer op de website: ze werd op een andere computer "
-                                 "verwijderd.");
-        if (otherFormula)
-            prompts_.Message(MessageKind::Warning,
-                             "De punten zijn doorgestuurd, maar de formule of het maximum van de "
-                             "kolom " +
-                                 toets_->Code() +
-                                 " werd intussen op een andere computer gewijzigd: de kolom is "
-                                 "niet als doorgestuurd bewaard. Stuur de punten opnieuw door.");
-    } catch (const std::exception& e) {
-        prompts_.Message(MessageKind::Warning,
-                         FailureText("De punten zijn doorgestuurd, maar de kolom kon niet als "
-                                     "doorgestuurd bewaard worden.",
-                                     e));
-    }
-    Changed();
-    return true;
 }
 
 }  // namespace gradesheet

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "gradesheet/base/busyhook.h"
 #include "gradesheet/login/websitelogin.h"
@@ -19,6 +21,7 @@
 namespace model {
 class TBerekenToets;
 class TEnvironment;
+class TLid;
 }  // namespace model
 namespace server {
 class TWebSiteComm;
@@ -93,22 +96,28 @@ public:
     void ToggleVakOnderdeel(TDisplayVakOnderdeelData& row);
 
     /// The send button: checks the choices, asks to confirm, records the
-    /// chosen parts with the column (saving each new source), sends (each
-    /// pupil under the part of their own class, the count appended to the
-    /// sent comments only), and offers to try again after a failure, telling
-    /// the website's own message when it gave one: a retry logs in again
-    /// first (given up, so is the send), what was typed stays.
-    /// True when sent; the column is then marked as sent and saved, over
-    /// the website's newest copy of it. A column that another computer gave
-    /// another formula or maximum since the window computed the marks is not
-    /// marked sent (what was sent is not what it computes now): told.
+    /// chosen parts with the column (saving each new source) and sends (each
+    /// pupil under the part of their class, the count appended to the sent
+    /// comments only), offering a retry after a failure (which logs in
+    /// again first). Right before each attempt the marks are read afresh
+    /// and computed again: a changed one is shown (over what was typed),
+    /// nothing is sent and the teacher is asked to send again. True when
+    /// sent; the column is then saved as sent over the website's copy, only
+    /// while its marks there are still the ones sent (else told).
     bool Send();
     bool Sent() const { return sent_; }
+    /// The column was found deleted on the website: told, the window closes.
+    bool Gone() const { return gone_; }
 
     /// Called when the page or the labels changed.
     std::function<void()> onChanged;
 
 private:
+    static constexpr const char* kLoginReason = "Punten overbrengen naar rapport";
+    static constexpr const char* kNoWebsite = "Kan de website niet contacteren.";
+    static constexpr const char* kMissing =
+        "Voor de volgende klas(sen) is nog geen vakonderdeel gekozen:\n";
+
     bool Refuse(const std::string& text);
     void Changed();
     void UpdateSelectLabel();
@@ -121,8 +130,22 @@ private:
     bool RecordVakonderdelen();
     /// A copy of the marks to send, with the count appended when asked for.
     std::unique_ptr<server::TPuntDataList> ToSend() const;
-    bool SendWithRetry(std::unique_ptr<server::TPuntDataList> list);
+    bool SendWithRetry();
     bool LoginAgain();
+    void MarkSent();
+
+    /// A pupil's mark as the column computes it and its comment.
+    struct Berekend {
+        double punt = -1;
+        std::string commentaar;
+        bool operator==(const Berekend&) const = default;
+    };
+    Berekend Bereken(const model::TLid& lid);
+    enum class Afresh { Same, Changed, Gone };
+    /// Reads what the marks are made of afresh and computes them again; a
+    /// row whose computed mark or comment changed shows the new one and is
+    /// named in `changed`. Throws what the read throws.
+    Afresh ReadAfresh(std::vector<std::string>& changed);
 
     model::TEnvironment& settings_;
     Prompts& prompts_;
@@ -136,11 +159,9 @@ private:
     bool sendToetsAantal_ = false;
     bool loading_ = false;
     bool sent_ = false;
+    bool gone_ = false;
     Page page_ = Page::Vakonderdelen;
     opf::Fixed maximum_;
-    // The formula and maximum the marks were computed with.
-    std::string computedFormule_;
-    opf::Fixed computedMaximum_;
     std::string selectLabel_;
     std::string puntenLabel_;
     // The periods chosen per class, for a column with several period sources.
@@ -151,6 +172,8 @@ private:
     std::unique_ptr<server::TPuntDataList> puntData_;
     std::unique_ptr<TDisplayUploadPuntList> rows_;
     std::unique_ptr<TSelectKlasVakOnderdelenMediator> tree_;
+    // Each record's mark as last computed, what the rows show unless typed over.
+    std::unordered_map<const server::TPuntData*, Berekend> berekend_;
 };
 
 }  // namespace gradesheet

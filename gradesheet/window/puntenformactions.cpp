@@ -358,14 +358,20 @@ void PuntenPresenter::IngavePunten() {
 void PuntenPresenter::UploadPunten() {
     auto* bereken = dynamic_cast<model::TBerekenToets*>(selected_);
     if (!bereken || !ReadAfresh(bereken, true)) return;
-    const bool sent = dialogs_.uploadPunten(*bereken);
+    model::TGroep* groep = groep_;
+    const int kolommen = groep ? groep->Toetsen().Count() : 0;
+    dialogs_.uploadPunten(*bereken);
     // Deleted on the website while the window was open: the window told
     // the teacher, and the column leaves the sheet.
     if (selected_ == bereken && bereken->ObjectState() == opf::posDeleted) {
         LetGo(*bereken, false);
         return;
     }
-    if (sent) Changed();
+    // The send read the group's columns and marks afresh: the sheet shows
+    // them as read (with a column another computer made meanwhile).
+    if (groep && groep_ == groep && groep->Toetsen().Count() != kolommen) FillVakToetsen();
+    Rebuild(selected_);
+    LetGoNotedToetsen();
 }
 
 void PuntenPresenter::CopyIngaveToets() {

@@ -17,6 +17,7 @@
 #include "model/vak.h"
 #include "opf/log.h"
 #include "opf/object.h"
+#include "server/rest/newestcopy.h"
 #include "server/rest/ownchanges.h"
 #include "server/rest/restjson.h"
 #include "server/visitors/bron_visitors.h"
@@ -86,12 +87,22 @@ void FreshReader::Run() {
         case model::TFreshRead::Scope::Toetsen: ReadToetsenOnly(*read_.Groep()); break;
         case model::TFreshRead::Scope::Groep: ReadGroep(*read_.Groep()); break;
         case model::TFreshRead::Scope::Scorelon: ReadScorelon(); break;
+        case model::TFreshRead::Scope::Punten: ReadPuntenOnly(*read_.Toets()); break;
     }
 }
 
 Json FreshReader::Fetch(const char* resource, const std::string& id, const std::string& query) {
     if (opf::IsLogging(opf::lsSQL))
         opf::Log(opf::lsSQL, "Fresh read: " + std::string(resource) + "/" + id + " -> " + query);
+    // The marks a save read of the website, in the save's scope: with what
+    // it wrote, they are what the website holds.
+    if (read_.GetScope() == model::TFreshRead::Scope::Punten && id.empty() &&
+        GNewestCopies().HasList(resource, query)) {
+        Json kept = Json::array();
+        for (const Json& record : GNewestCopies().List(comm_, resource, query))
+            kept.push_back(record);
+        return kept;
+    }
     Json data = comm_.GetResourceList(resource, id, query);
     if (!data.is_array()) data = Json::array();
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -124,6 +135,10 @@ void FreshReader::ReadToets(model::TBaseToets& toets) {
     read_.AddGone(toets);
 }
 
+void FreshReader::ReadPuntenOnly(model::TBaseToets& toets) {
+    if (FromWebsite(toets) && toets.Groep()) ReadPunten(*toets.Groep(), {&toets});
+}
+
 // A group's columns -----------------------------------------------------------
 
 void FreshReader::ReadToetsenOnly(model::TGroep& groep) {
@@ -137,7 +152,13 @@ void FreshReader::ReadToetsenOnly(model::TGroep& groep) {
             lists.push_back(&bereken->VakOnderdeelBronnen());
         }
     if (!lists.empty()) MapBronnen(Fetch(kBronResource, "", ScorelonQuery()), lists);
-    ReadPunten(groep, made);
+    // The marks the window needs too, of the columns the website still holds.
+    std::vector<model::TBaseToets*> kolommen = made;
+    const std::unordered_set<const opf::Object*> gone(read_.Gone().begin(), read_.Gone().end());
+    for (model::TBaseToets* toets : read_.Punten())
+        if (groep.Toetsen().Contains(toets) && FromWebsite(*toets) && gone.count(toets) == 0)
+            kolommen.push_back(toets);
+    ReadPunten(groep, kolommen);
 }
 
 // A group's sheet -------------------------------------------------------------

@@ -48,6 +48,8 @@ private:
 
     /// The column, and its marks when the read asks for them.
     void ReadToets(model::TBaseToets& toets);
+    /// The column's marks alone, those its save read taken as read.
+    void ReadPuntenOnly(model::TBaseToets& toets);
     /// The group's columns, and what those made elsewhere bring along.
     void ReadToetsenOnly(model::TGroep& groep);
     void ReadGroep(model::TGroep& groep);

@@ -112,7 +112,11 @@ TEST_F(UploadSiteTest, TheWindowShowsThePercentageThatIsSent) {
         SCOPED_TRACE(std::string(c.punt) + " of " + c.maximum);
         p1->SetMaximum(opf::Fixed::Parse(c.maximum));
         p1->Save();
+        // Saved as the mark-entry dialog saves it: the window sends what the
+        // website holds.
+        punt->BeforeChange();
         punt->GetValue()->SetAsFloat(opf::Fixed::Parse(c.punt));
+        punt->MarkDirty();
         punt->Save();
         site->ClearRequests();
 
