@@ -237,10 +237,12 @@ bool AnyMadeElsewhere() { return !GoneNotesHeld() && TheNotes().Any(); }
 
 std::string SettleMadeElsewhere(TScorelon* book) {
     if (GoneNotesHeld()) return {};
-    for (auto [ours, held] = TheNotes().TakePair(); ours; std::tie(ours, held) = TheNotes().TakePair())
+    for (auto [ours, held] = TheNotes().TakePair(); ours;
+         std::tie(ours, held) = TheNotes().TakePair())
         if (book) Merge(*book, *ours, *held);
     std::string text;
-    for (const std::string& line : TheNotes().TakeTexts()) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : TheNotes().TakeTexts())
+        text += (text.empty() ? "" : "\n") + line;
     return text;
 }
 

@@ -306,8 +306,9 @@ bool SynchronizePresenter::RunGroepen() {
     } else if (!elders.empty()) {
         question = elders + "\nWenst u de leerlingen te synchroniseren ?";
     } else {
-        question = "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
-                   "synchroniseren ?";
+        question =
+            "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
+            "synchroniseren ?";
     }
     if (prompts_.Ask(MessageKind::Information, question, {Button::Yes, Button::No}, Button::Yes) ==
         Button::Yes) {

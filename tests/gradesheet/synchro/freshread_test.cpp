@@ -423,8 +423,8 @@ TEST_F(SynchroOtherComputer, AGroupMadeElsewhereWhileThePlanIsShownIsTakenNotMad
     OfferFrans();
     auto presenter = NewPresenter();
     ASSERT_TRUE(presenter->PrepareGroepen());
-    ASSERT_EQ(GroepSteps(*presenter), std::vector<std::string>{std::string("Groep toevoegen: ") +
-                                                               kFrans});
+    ASSERT_EQ(GroepSteps(*presenter),
+              std::vector<std::string>{std::string("Groep toevoegen: ") + kFrans});
     const std::int64_t elders = OtherComputerMakesFrans(2);
     const int groepen = Scorelon().Groepen().Count();
 

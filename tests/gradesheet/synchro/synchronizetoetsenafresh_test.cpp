@@ -172,9 +172,9 @@ TEST_F(RapportToetsenTest, ColumnsMadeElsewhereWhileThePlanIsShownAreTakenNotMad
         const char* omschrijving;
         std::int32_t id;
     };
-    for (const Periode& p : {Periode{"P1", "Eerste trimester", 41},
-                             Periode{"P2", "Tweede trimester", 42},
-                             Periode{"P3", "Derde trimester", 43}}) {
+    for (const Periode& p :
+         {Periode{"P1", "Eerste trimester", 41}, Periode{"P2", "Tweede trimester", 42},
+          Periode{"P3", "Derde trimester", 43}}) {
         const std::int64_t kolom =
             site->AddRecord("scorelontoets", Json{{"GroepID", groep->OIDAsInt64()},
                                                   {"VakID", vak->OIDAsInt64()},
@@ -208,8 +208,7 @@ TEST_F(RapportToetsenTest, ColumnsMadeElsewhereWhileThePlanIsShownAreTakenNotMad
                            "andere computer gemaakt en wordt niet een tweede keer gemaakt.\nDe "
                            "kolom P3 werd intussen op een andere computer gemaakt en wordt niet "
                            "een tweede keer gemaakt."});
-    for (const std::string& call : RESTCalls())
-        EXPECT_FALSE(call.starts_with("POST")) << call;
+    for (const std::string& call : RESTCalls()) EXPECT_FALSE(call.starts_with("POST")) << call;
     EXPECT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P1", "P2", "P3"}));
     EXPECT_NO_THROW(model::SaveAllScorelonData()) << "the save at exit";
     EXPECT_FALSE(model::AnyMadeElsewhere());
