@@ -215,4 +215,38 @@ TEST_F(MadeElsewhereTest, ASubjectTheBookHoldsAlreadyTakesWhatWasMadeHere) {
     NextSaveIsQuiet("scorelonvak");
 }
 
+// The same for a group: A's group waited unsaved while the synchronisation's
+// read took B's in; A's membership goes to B's group, A's group goes.
+TEST_F(MadeElsewhereTest, AGroupTheBookHoldsAlreadyTakesWhatWasMadeHere) {
+    model::TGroep* nieuw = Scorelon().Groepen().AddNew(true);
+    nieuw->SetOmschrijving("5Z");
+    NewBron(nieuw->Bronnen(), model::bstKlas, 78, "5Z");
+    model::TLid* lid = Scorelon().Leden().AddNew(true);
+    lid->SetGroep(nieuw);
+    lid->SetLeerling(Leerling(1));
+    lid->SetVan(opf::DateTime::EncodeDate(2024, 9, 1));
+    const std::int64_t bGroep =
+        site->AddRecord("scorelongroep", Json{{"Omschrijving", "5Z"}, {"ScorelonID", scorelonId}});
+    BMakesBron(bGroep, "bstKlas", 78, "5Z");
+    model::ReadScorelonAfresh(Scorelon(), true);
+    model::TGroep* held = Scorelon().Groepen().FindByID(bGroep);
+    ASSERT_TRUE(held);
+    ASSERT_NE(held, nieuw);
+    site->ClearRequests();
+
+    const std::string told = SaveAndTell();
+
+    EXPECT_NE(told.find("De groep \"5Z\""), std::string::npos) << told;
+    EXPECT_EQ(Calls("POST", "scorelongroep"), 0);
+    int groepen = 0;
+    for (model::TGroep* groep : Scorelon().Groepen()) groepen += groep->Omschrijving() == "5Z";
+    EXPECT_EQ(groepen, 1);
+    EXPECT_EQ(lid->Groep(), held);
+    EXPECT_EQ(held->Leden().Count(), 1);
+    EXPECT_EQ(held->Bronnen().Count(), 1);
+    EXPECT_EQ(Where("ScorelonLid", "GroepID", bGroep).size(), 1u);
+    EXPECT_EQ(Where("scorelonbron", "Source", std::to_string(bGroep)).size(), 1u);
+    NextSaveIsQuiet("scorelongroep");
+}
+
 }  // namespace
