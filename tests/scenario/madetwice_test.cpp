@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/databank.h"
@@ -189,8 +190,11 @@ TEST_P(MadeTwiceTest, ASubjectMadeOnBothComputersIsToldOnceAndStopsNoSave) {
                                                     {"Naam", "Fysica"},
                                                     {"PubliekeNaam", "Fysica"},
                                                     {"ScorelonID", kDemoBookID}});
-        dialog.CodeEdit()->setText("FYS");
-        dialog.NaamEdit()->setText("Fysica");
+        for (auto [edit, text] :
+             {std::pair{dialog.CodeEdit(), "FYS"}, std::pair{dialog.NaamEdit(), "Fysica"}}) {
+            edit->setText(text);
+            emit edit->editingFinished();
+        }
         dialog.accept();
     });
     Trigger(sheet->Action(SheetAction::AddVak));
