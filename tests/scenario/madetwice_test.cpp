@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,11 @@
 #include "gradesheet/columns/vakform.h"
 #include "gradesheet/entry/ingavepuntenform.h"
 #include "gradesheet/pupils/leerlingform.h"
+#include "gradesheet/sheet/puntengridmediator.h"
+#include "gradesheet/sheet/puntengridview.h"
 #include "gradesheet/synchro/synchronizeform.h"
 #include "gradesheet/synchro/synchronizepresenter.h"
+#include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/berekentoets.h"
 #include "model/bron.h"
@@ -38,6 +42,7 @@
 #include "model/vak.h"
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
+#include "support/othercomputer.h"
 
 namespace scenario::madetwice {
 namespace {
@@ -295,6 +300,86 @@ TEST_P(MadeTwiceTest, AGroupMadeOnBothComputersIsToldOnceAndEveryPupilIsSaved) {
             EXPECT_EQ(groep->Leden().Count(), 3) << "the third pupil too";
         }
         EXPECT_EQ(groepen, 1) << "nothing is made twice";
+    });
+}
+
+// "Rapportkolommen" shows its plan (P1 to P3) while the other computer makes
+// P1 to P3 with their periods. "Aanmaken" makes none of them twice: the
+// teacher reads that once and no success, the sheet shows each column once,
+// and the save at exit goes through.
+TEST_P(MadeTwiceTest, ReportColumnsMadeOnBothComputersAreShownOnceAndStopNoSave) {
+    WriteSettings(DemoSettings());
+    passwords = {"demo"};
+    StartProgram({"-d", kDemoBookName});
+    ASSERT_TRUE(ProgramRunning()) << ::testing::PrintToString(prompts.Texts());
+    Trigger(MainForm().Action(app::MainAction::Toetsen));
+    gradesheet::TPuntenForm* sheet = OpenWindow<gradesheet::TPuntenForm>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectGroep(*sheet, kGroep));
+
+    const std::size_t before = prompts.Texts().size();
+    AnswerModal<gradesheet::TSynchronizeToetsenForm>(
+        [&](gradesheet::TSynchronizeToetsenForm& form) {
+            struct Periode {
+                const char* code;
+                const char* omschrijving;
+                std::int32_t id;
+            };
+            for (const Periode& p :
+                 {Periode{"P1", "Eerste trimester", 41}, Periode{"P2", "Tweede trimester", 42},
+                  Periode{"P3", "Derde trimester", 43}}) {
+                const std::int64_t kolom = testsupport::OtherComputerMakes(
+                    site, "scorelontoets", site.FindRecord("scorelontoets", kTotaal).value(),
+                    [&](Json& r) {
+                        r["Code"] = p.code;
+                        r["Omschrijving"] = p.omschrijving;
+                        r["Formule"] = "";
+                        r["Periodecode"] = p.code;
+                        r["Periodeomschrijving"] = p.omschrijving;
+                    });
+                site.AddRecord("scorelonbron", Json{{"ScorelonID", kDemoBookID},
+                                                    {"BronType", "btRapport"},
+                                                    {"SubType", "bstPeriode"},
+                                                    {"Code", p.code},
+                                                    {"Omschrijving", p.omschrijving},
+                                                    {"ExterneID", p.id},
+                                                    {"Source", std::to_string(kolom)},
+                                                    {"InstellingID", 101}});
+            }
+            form.CreateButton().click();
+            if (form.isVisible()) form.CloseButton().click();
+        });
+    Trigger(sheet->Action(SheetAction::ImportToetsen));
+
+    std::string made;
+    for (const char* code : {"P1", "P2", "P3"})
+        made += std::string(made.empty() ? "" : "\n") + "De kolom " + code +
+                " werd intussen op een andere computer gemaakt en wordt niet een tweede keer "
+                "gemaakt.";
+    EXPECT_EQ(ShownSince(before), std::vector<std::string>{made});
+    const gradesheet::TPuntenGridMediator& grid = *sheet->Grid()->Mediator();
+    std::vector<std::string> codes;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        if (const model::TBaseToets* toets = grid.GetColumnToets(col))
+            codes.push_back(toets->Code());
+    for (const char* code : {"P1", "P2", "P3"})
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 1) << code;
+
+    Trigger(sheet->Action(SheetAction::Exit));
+    EXPECT_EQ(StopProgram(), 0) << ::testing::PrintToString(prompts.Texts());
+    EXPECT_EQ(ShownSince(before).size(), 1u) << "nothing more at exit";
+    ReadBack(kDemoBookID, [](model::TScorelon& book) {
+        model::TGroep* groep = book.Groepen().FindByID(kGroepID);
+        ASSERT_NE(groep, nullptr);
+        std::vector<std::string> rapport;
+        for (model::TBaseToets* toets : groep->Toetsen()) {
+            auto* kolom = dynamic_cast<model::TBerekenToets*>(toets);
+            if (!kolom || !kolom->HasRapportPeriode()) continue;
+            rapport.push_back(toets->Code());
+            kolom->PeriodeBronnen().Read();
+            EXPECT_EQ(kolom->PeriodeBronnen().Count(), 1) << toets->Code();
+        }
+        EXPECT_EQ(rapport, (std::vector<std::string>{"P1", "P2", "P3"}));
     });
 }
 
