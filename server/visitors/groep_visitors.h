@@ -30,8 +30,8 @@ public:
 /// Writes a group: "ScorelonID" (create only), "Omschrijving". A group is
 /// the same as another on the website when it draws on the same source of
 /// the administration (a class, class group or teaching unit): such a group
-/// is never made twice; a new one takes the website's group in its place.
-/// A group gone from the website is told as `groep "<Omschrijving>"`.
+/// is never made twice. A group gone from the website is told as
+/// `groep "<Omschrijving>"`.
 class TVisGroep_Write : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
@@ -43,6 +43,7 @@ protected:
     const Json* FindSameRecord(TWebSiteComm& comm, const Json& written) override;
     std::optional<TNewestCopies::Read> SameRecordRead(const Json& written) override;
     bool AdoptsSameRecord() const override { return false; }
+    /// A new group takes the website's same group in its place.
     bool TakesSameRecord(const Json&) const override { return true; }
     opf::Object* HeldRecord(std::int64_t id) override;
     std::string SameRecordText(const Json& found) const override;
