@@ -50,8 +50,8 @@ public:
         if (pairs_.empty()) return {nullptr, nullptr};
         const auto pair = pairs_.front();
         pairs_.erase(pairs_.begin());
-        pair.first->DetachObserver(*this);
-        pair.second->DetachObserver(*this);
+        Unwatch(pair.first);
+        Unwatch(pair.second);
         return pair;
     }
 
@@ -60,18 +60,26 @@ public:
     void ObjectNotify(const opf::Notification& notification) override {
         if (notification.operation != opf::noFree) return;
         std::vector<std::pair<opf::Object*, opf::Object*>> kept;
+        std::vector<opf::Object*> others;
         for (auto& pair : pairs_) {
             if (pair.first == notification.subject || pair.second == notification.subject) {
-                opf::Object* other = pair.first == notification.subject ? pair.second : pair.first;
-                other->DetachObserver(*this);
+                others.push_back(pair.first == notification.subject ? pair.second : pair.first);
                 continue;
             }
             kept.push_back(pair);
         }
         pairs_ = std::move(kept);
+        for (opf::Object* other : others) Unwatch(other);
     }
 
 private:
+    /// Stops watching the object unless a pair still names it.
+    void Unwatch(opf::Object* object) {
+        for (const auto& [ours, held] : pairs_)
+            if (ours == object || held == object) return;
+        object->DetachObserver(*this);
+    }
+
     std::vector<std::string> texts_;
     std::vector<std::pair<opf::Object*, opf::Object*>> pairs_;
 };
@@ -126,18 +134,18 @@ void DropDoublePunten(TScorelon& book, const std::unordered_set<TBasePunt*>& pun
         if (punten.count(all.Items(i)) > 0) all.Delete(i);
 }
 
-/// The column `ours` gives way to `held`: its marks and period sources go
-/// to `held` (a pupil's mark `held` holds already stays), then it leaves
-/// its group and is freed.
+/// The column `ours` gives way to `held`: its marks (each was written over
+/// the pupil's mark the website held, which `held`'s copy of it gives way
+/// to) and period sources go to `held`, then it leaves its group and is
+/// freed.
 void MergeToets(TScorelon& book, TBaseToets& ours, TBaseToets& held) {
+    std::unordered_set<const TLeerling*> eigen;
+    for (TBasePunt* punt : PuntenVan(ours)) eigen.insert(punt->Leerling());
     std::unordered_set<TBasePunt*> dubbel;
-    std::unordered_set<const TLeerling*> heeft;
-    for (TBasePunt* punt : PuntenVan(held)) heeft.insert(punt->Leerling());
+    for (TBasePunt* punt : PuntenVan(held))
+        if (eigen.count(punt->Leerling()) > 0) dubbel.insert(punt);
+    DropDoublePunten(book, dubbel);
     for (TBasePunt* punt : PuntenVan(ours)) {
-        if (heeft.count(punt->Leerling()) > 0) {
-            dubbel.insert(punt);
-            continue;
-        }
         TGroep* from = ours.Groep();
         TGroep* to = held.Groep();
         MoveQuietly(*punt, [&] {
@@ -148,7 +156,6 @@ void MergeToets(TScorelon& book, TBaseToets& ours, TBaseToets& held) {
             }
         });
     }
-    DropDoublePunten(book, dubbel);
     auto* ourTotal = dynamic_cast<TBerekenToets*>(&ours);
     auto* heldTotal = dynamic_cast<TBerekenToets*>(&held);
     if (ourTotal && heldTotal) {
@@ -172,21 +179,20 @@ void MergeVak(TScorelon& book, TVak& ours, TVak& held) {
     if (TGroep* groep = ours.Groep()) groep->Vakken().Remove(&ours);
 }
 
-/// The group `ours` gives way to `held`: its sources, memberships (a pupil
-/// `held` holds already keeps that membership), subjects and columns with
-/// their marks go to `held`, then it leaves the book and is freed.
+/// The group `ours` gives way to `held`: its sources, memberships (each
+/// was written over the pupil's membership the website held, which `held`'s
+/// copy of it gives way to), subjects and columns with their marks go to
+/// `held`, then it leaves the book and is freed.
 void MergeGroep(TScorelon& book, TGroep& ours, TGroep& held) {
     MoveBronnen(book, ours.Bronnen(), held.Bronnen());
-    std::unordered_set<const TLeerling*> leden;
-    for (TLid* lid : held.Leden()) leden.insert(lid->Leerling());
     std::vector<TLid*> eigen(ours.Leden().begin(), ours.Leden().end());
-    for (TLid* lid : eigen) {
-        if (leden.count(lid->Leerling()) > 0) {
-            book.Leden().Remove(lid);
-            continue;
-        }
-        MoveQuietly(*lid, [&] { lid->SetGroep(&held); });
-    }
+    std::unordered_set<const TLeerling*> leerlingen;
+    for (TLid* lid : eigen) leerlingen.insert(lid->Leerling());
+    std::vector<TLid*> dubbel;
+    for (TLid* lid : held.Leden())
+        if (leerlingen.count(lid->Leerling()) > 0) dubbel.push_back(lid);
+    for (TLid* lid : dubbel) book.Leden().Remove(lid);
+    for (TLid* lid : eigen) MoveQuietly(*lid, [&] { lid->SetGroep(&held); });
     std::vector<TVak*> vakken(ours.Vakken().begin(), ours.Vakken().end());
     for (TVak* vak : vakken) {
         std::unique_ptr<opf::Object> moved = ours.Vakken().Extract(vak);

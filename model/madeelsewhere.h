@@ -28,10 +28,11 @@ bool AnyMadeElsewhere();
 
 /// Settles the notes taken so far: each object made here that a held record
 /// stands for is let go, and its sources, memberships, subjects, columns and
-/// their marks go to that record (those the record holds already are let go
-/// with it). Answers the noted texts, one a line, each once; empty when
-/// there are none. While model::TGoneNotesHeld lives it does nothing and
-/// answers nothing. `book` may be null (the book closed): the texts only.
+/// their marks go to that record. Of a source the record holds already the
+/// record's stays; of a pupil's membership or mark the one made here stays
+/// (the save wrote it over the record's). Answers the noted texts, one a
+/// line, each once; empty when there are none. While model::TGoneNotesHeld lives it does nothing
+/// and answers nothing. `book` may be null (the book closed): the texts only.
 std::string SettleMadeElsewhere(TScorelon* book);
 
 }  // namespace model

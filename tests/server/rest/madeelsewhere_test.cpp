@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,7 +217,8 @@ TEST_F(MadeElsewhereTest, ASubjectTheBookHoldsAlreadyTakesWhatWasMadeHere) {
 }
 
 // The same for a group: A's group waited unsaved while the synchronisation's
-// read took B's in; A's membership goes to B's group, A's group goes.
+// read took B's in, with the same pupil; A's membership (written over B's)
+// goes to B's group, A's group goes.
 TEST_F(MadeElsewhereTest, AGroupTheBookHoldsAlreadyTakesWhatWasMadeHere) {
     model::TGroep* nieuw = Scorelon().Groepen().AddNew(true);
     nieuw->SetOmschrijving("5Z");
@@ -228,10 +230,16 @@ TEST_F(MadeElsewhereTest, AGroupTheBookHoldsAlreadyTakesWhatWasMadeHere) {
     const std::int64_t bGroep =
         site->AddRecord("scorelongroep", Json{{"Omschrijving", "5Z"}, {"ScorelonID", scorelonId}});
     BMakesBron(bGroep, "bstKlas", 78, "5Z");
+    // B put the same pupil in it.
+    Json bLid = Where("ScorelonLid", "PersoonID", leerlingen[1]).at(0);
+    bLid.erase("ID");
+    bLid["GroepID"] = bGroep;
+    site->AddRecord("ScorelonLid", bLid);
     model::ReadScorelonAfresh(Scorelon(), true);
     model::TGroep* held = Scorelon().Groepen().FindByID(bGroep);
     ASSERT_TRUE(held);
     ASSERT_NE(held, nieuw);
+    ASSERT_EQ(held->Leden().Count(), 1) << "B's membership, read";
     site->ClearRequests();
 
     const std::string told = SaveAndTell();
@@ -247,6 +255,43 @@ TEST_F(MadeElsewhereTest, AGroupTheBookHoldsAlreadyTakesWhatWasMadeHere) {
     EXPECT_EQ(Where("ScorelonLid", "GroepID", bGroep).size(), 1u);
     EXPECT_EQ(Where("scorelonbron", "Source", std::to_string(bGroep)).size(), 1u);
     NextSaveIsQuiet("scorelongroep");
+}
+
+// The same for a report column: A's P1 waited unsaved while a read of the
+// group's columns took B's P1 in; the sheet keeps one P1, with A's period
+// source.
+TEST_F(MadeElsewhereTest, AReportColumnTheBookHoldsAlreadyTakesWhatWasMadeHere) {
+    auto* p1 = testsupport::AddToets<model::TBerekenToets>(*groep, vak, "P1");
+    p1->SetOID(NewOID());
+    p1->SetTypeBeoordeling(Type());
+    auto periode = std::make_unique<model::TRapportPeriode>();
+    periode->SetCode("1");
+    p1->SetRapportPeriode(periode.release());
+    p1->SetObjectState(opf::posCreate);
+    NewBron(p1->PeriodeBronnen(), model::bstPeriode, 903, "1");
+    Json record = ToetsRecord("P1", "btBerekend");
+    record["Periodecode"] = "1";
+    const std::int64_t bToets = site->AddRecord("scorelontoets", record);
+    model::ReadToetsenAfresh(*groep);
+    model::TBaseToets* held = groep->Toetsen().FindByID(bToets);
+    ASSERT_TRUE(held);
+    ASSERT_NE(held, p1);
+    site->ClearRequests();
+
+    const std::string told = SaveAndTell();
+
+    EXPECT_NE(told.find("De kolom P1"), std::string::npos) << told;
+    EXPECT_EQ(Calls("POST", "scorelontoets"), 0);
+    std::vector<model::TBaseToets*> p1s;
+    for (model::TBaseToets* toets : groep->Toetsen())
+        if (toets->Code() == "P1") p1s.push_back(toets);
+    EXPECT_EQ(p1s, std::vector<model::TBaseToets*>{held});
+    auto* rapport = dynamic_cast<model::TBerekenToets*>(held);
+    ASSERT_TRUE(rapport);
+    ASSERT_EQ(rapport->PeriodeBronnen().Count(), 1);
+    EXPECT_EQ(rapport->PeriodeBronnen().Items(0)->BronID(), 903);
+    EXPECT_EQ(Where("scorelonbron", "Source", std::to_string(bToets)).size(), 1u);
+    NextSaveIsQuiet("scorelontoets");
 }
 
 }  // namespace
