@@ -73,6 +73,8 @@ std::vector<opf::Object*> TakeGone() {
 
 bool TakeGone(const opf::Object& object) { return TheGoneNotes().Take(object); }
 
+bool GoneNotesHeld() { return notesHeld > 0; }
+
 TGoneNotesHeld::TGoneNotesHeld() { ++notesHeld; }
 
 TGoneNotesHeld::~TGoneNotesHeld() { --notesHeld; }

@@ -27,6 +27,10 @@ std::vector<opf::Object*> TakeGone();
 /// answers whether it was noted.
 bool TakeGone(const opf::Object& object);
 
+/// Whether a TGoneNotesHeld lives now (the records made twice wait then as
+/// well, model/madeelsewhere.h).
+bool GoneNotesHeld();
+
 /// While one lives, the notes stay noted: AnyGone answers false and
 /// TakeGone() nothing, so no record is let go while a window that may show
 /// it is open (a column dialog's formula list names other columns). The

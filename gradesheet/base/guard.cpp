@@ -1,18 +1,31 @@
 #include "gradesheet/base/guard.h"
 
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
 #include "model/gonenotes.h"
 #include "model/gonerecords.h"
+#include "model/madeelsewhere.h"
 #include "model/scorelon.h"
 #include "opf/log.h"
 
 namespace gradesheet {
 
+void TellMadeElsewhere(Prompts& prompts) noexcept {
+    try {
+        if (!model::AnyMadeElsewhere()) return;
+        const std::string text = model::SettleMadeElsewhere(model::GetScorelon());
+        if (!text.empty()) prompts.Message(MessageKind::Information, text);
+    } catch (...) {
+        opf::LogError("The records made on another computer too could not be told");
+    }
+}
+
 void TellGoneRecords(Prompts& prompts) noexcept {
+    TellMadeElsewhere(prompts);
     try {
         if (!model::AnyGone()) return;
         const std::vector<opf::Object*> gone = model::TakeGone();

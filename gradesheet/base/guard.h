@@ -25,9 +25,14 @@ bool Guard(Prompts& prompts, const std::string& what, const std::function<void()
 
 /// Lets go the records that saves found gone from the website and that no
 /// window took (model/gonenotes.h), with what depends on them, and tells
-/// them once (model/gonerecords.h). Guard does it after every step; the end
-/// of the program does it after the save at exit.
+/// them once (model/gonerecords.h); first TellMadeElsewhere. Guard does it
+/// after every step; the end of the program does it after the save at exit.
 void TellGoneRecords(Prompts& prompts) noexcept;
+
+/// Settles the creates that saves did not make because another computer
+/// made the same record meanwhile and that no window told
+/// (model/madeelsewhere.h), and tells them once.
+void TellMadeElsewhere(Prompts& prompts) noexcept;
 
 /// Tells the records let go as gone from the website, once; nothing when
 /// there are none.

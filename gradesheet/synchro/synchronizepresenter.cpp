@@ -8,6 +8,7 @@
 #include "gradesheet/base/prompts.h"
 #include "model/freshread.h"
 #include "model/leerling.h"
+#include "model/madeelsewhere.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
 #include "model/settings/config.h"
@@ -288,16 +289,27 @@ bool SynchronizePresenter::RunGroepen() {
         ReportFailure("Kan de groepen niet aanmaken.", e);
     }
     // Saved at once, so the new groups are kept whatever the pupils bring.
-    Save();
+    const bool saved = Save();
+    // A group another computer made meanwhile is not made twice: the book
+    // holds the website's, and the teacher reads that instead of a success.
+    const std::string elders = model::SettleMadeElsewhere(model::GetScorelon());
     Changed();
     const int errors = groepPlan_->ErrorCount();
-    const std::string question =
-        errors > 0 ? Format(
-                         "Er traden %d fouten op bij het aanmaken van de groepen.\nWenst u toch "
-                         "leerlingen te synchroniseren ?",
-                         errors)
-                   : "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
-                     "synchroniseren ?";
+    std::string question;
+    if (errors > 0) {
+        question = Format(
+            "Er traden %d fouten op bij het aanmaken van de groepen.\nWenst u toch "
+            "leerlingen te synchroniseren ?",
+            errors);
+    } else if (!saved) {
+        question = "Wenst u toch leerlingen te synchroniseren ?";
+    } else if (!elders.empty()) {
+        question = elders + "\nWenst u de leerlingen te synchroniseren ?";
+    } else {
+        question =
+            "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
+            "synchroniseren ?";
+    }
     if (prompts_.Ask(MessageKind::Information, question, {Button::Yes, Button::No}, Button::Yes) ==
         Button::Yes) {
         PrepareLeerlingen();
@@ -318,6 +330,10 @@ bool SynchronizePresenter::RunLeerlingen() {
         failed = true;
     }
     failed = !Save() || failed;
+    // What another computer made meanwhile is told before the outcome.
+    if (const std::string elders = model::SettleMadeElsewhere(model::GetScorelon());
+        !elders.empty())
+        prompts_.Message(MessageKind::Information, elders);
     // The sources the website deleted leave their groups: no later plan, here
     // or in another window, offers their removal again.
     leerlingPlan_->LetGoRemovedBronnen();

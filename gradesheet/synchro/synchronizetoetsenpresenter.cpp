@@ -10,6 +10,7 @@
 #include "model/berekentoets.h"
 #include "model/bron.h"
 #include "model/groep.h"
+#include "model/madeelsewhere.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
 #include "opf/log.h"
@@ -172,6 +173,11 @@ bool SynchronizeToetsenPresenter::Create() {
         // Each column is saved as it is made, and deleted again when its
         // period sources fail: all of it under the busy window.
         RunBusy(busy_, "Aanmaken kolommen voor rapportpunten", [this] { plan_->Execute(); });
+        // A column another computer made meanwhile is not made twice: the
+        // group holds the website's, and the teacher reads that, not a
+        // success.
+        const std::string elders = model::SettleMadeElsewhere(model::GetScorelon());
+        if (!elders.empty()) prompts_.Message(MessageKind::Information, elders);
         if (plan_->ErrorCount() > 0) {
             char text[128];
             std::snprintf(text, sizeof text,
@@ -191,7 +197,9 @@ bool SynchronizeToetsenPresenter::Create() {
                 prompts_.Message(MessageKind::Warning, warning);
             }
         } else {
-            prompts_.Message(MessageKind::Information, "De kolommen werden met succes toegevoegd.");
+            if (elders.empty())
+                prompts_.Message(MessageKind::Information,
+                                 "De kolommen werden met succes toegevoegd.");
             ok = true;
         }
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/gonenotes.h"
+#include "model/madeelsewhere.h"
 #include "model/scorelon.h"
 #include "opf/log.h"
 #include "opf/object.h"
@@ -113,7 +114,11 @@ void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
     if (GUnconfirmedPosts().Contains(visited) && AdoptStoredRecord(comm, json)) return;
     query_ = NewestQuery(json);
     if (const Json* found = FindSameRecord(comm, json)) {
-        if (!AdoptsSameRecord()) model::RaiseScorelonError(SameRecordText(*found));
+        if (!AdoptsSameRecord()) {
+            if (!TakesSameRecord(*found)) model::RaiseScorelonError(SameRecordText(*found));
+            TakeSameRecord(*found);
+            return;
+        }
         // Made on another computer too: the later save wins, over that record.
         const std::int64_t id = RecordIDOf(*found);
         opf::LogWarning(VisitorName() + ": \"" + Resource() +
@@ -340,6 +345,26 @@ void TRESTVisitorUpdate::CheckKeyNotTaken(TWebSiteComm& comm, const Json& writte
     for (const Json& record : Newest().List(comm, Resource(), query_))
         if (RecordIDOf(record) != id && SameByResendKey(Resource(), written, record))
             model::RaiseScorelonError(SameRecordText(record));
+}
+
+bool TRESTVisitorUpdate::TakesSameRecord(const Json&) const { return false; }
+
+opf::Object* TRESTVisitorUpdate::HeldRecord(std::int64_t) { return nullptr; }
+
+void TRESTVisitorUpdate::TakeSameRecord(const Json& found) {
+    opf::Object& visited = *GetVisitedObject();
+    const std::int64_t id = RecordIDOf(found);
+    opf::LogWarning(VisitorName() + ": \"" + Resource() + "\" holds this record as ID " +
+                    std::to_string(id) + ", made elsewhere; it is not made again");
+    opf::Object* held = HeldRecord(id);
+    // What the save writes next for this object (its sources, memberships,
+    // columns) names the website's record.
+    visited.SetOID(std::to_string(id));
+    if (!held) {
+        opf::QuietChanges quiet;
+        MapRecord(found);
+    }
+    model::NoteMadeElsewhere(SameRecordText(found), visited, held);
 }
 
 std::string TRESTVisitorUpdate::SameRecordText(const Json&) const {

@@ -30,7 +30,10 @@ namespace server {
 ///   stamp) is sent as it is and is never kept as the website's copy.
 /// - POST: a record the website already holds under the same key
 ///   (FindSameRecord) is adopted (its ID, the program's record PUT over it)
-///   or, for what must not be made twice, refused (SameRecordText).
+///   or, for what must not be made twice, not made again: the object made
+///   here takes the website's record in its place (TakesSameRecord; told
+///   once, model/madeelsewhere.h) and the save goes on, or the POST is
+///   refused (SameRecordText).
 /// - DELETE: BeforeDelete plans from the website first.
 ///
 /// An object whose own call succeeded gets its final state at once (a
@@ -113,6 +116,16 @@ protected:
     /// refuses with SameRecordText (the same column, subject or group is
     /// never made twice).
     virtual bool AdoptsSameRecord() const { return true; }
+    /// Whether a POST that is not made again (AdoptsSameRecord false) takes
+    /// the website's record `found` in the object's place instead of
+    /// throwing: the object gets its ID and content and is not written (the
+    /// record that HeldRecord answers stands for it in the book already: the
+    /// object is let go after the step, model/madeelsewhere.h); the teacher
+    /// reads SameRecordText once. The base: false.
+    virtual bool TakesSameRecord(const Json& found) const;
+    /// The object of the grade book that stands for the website's record
+    /// `id` already (other than the visited one), or nullptr. The base: none.
+    virtual opf::Object* HeldRecord(std::int64_t id);
     /// The Dutch text a refused POST throws (model::EScorelon).
     virtual std::string SameRecordText(const Json& found) const;
     /// Whether a PUT that changes the record's key here is refused (with
@@ -147,6 +160,8 @@ private:
     /// Sends the book's check (when the write makes one) and `read` side by
     /// side (TNewestCopies::ReadTogether).
     void ReadWithBook(TWebSiteComm& comm, const TNewestCopies::Read& read);
+    /// See TakesSameRecord.
+    void TakeSameRecord(const Json& found);
     /// See ChecksChangedKey; throws model::EScorelon.
     void CheckKeyNotTaken(TWebSiteComm& comm, const Json& written, std::int64_t id);
     /// Keeps the record written for `id` as the website's newest copy.

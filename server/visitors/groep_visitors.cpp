@@ -114,6 +114,11 @@ const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json& writ
     return nullptr;
 }
 
+opf::Object* TVisGroep_Write::HeldRecord(std::int64_t id) {
+    model::TGroep* held = Scorelon().Groepen().FindByID(id);
+    return held != GetVisitedObject() ? held : nullptr;
+}
+
 std::string TVisGroep_Write::SameRecordText(const Json& found) const {
     return "De groep \"" + GetString(found, "Omschrijving", "") +
            "\" werd intussen op een andere computer gemaakt en wordt niet een tweede keer "

@@ -43,6 +43,9 @@ protected:
     const Json* FindSameRecord(TWebSiteComm& comm, const Json& written) override;
     std::optional<TNewestCopies::Read> SameRecordRead(const Json& written) override;
     bool AdoptsSameRecord() const override { return false; }
+    /// A new group takes the website's same group in its place.
+    bool TakesSameRecord(const Json&) const override { return true; }
+    opf::Object* HeldRecord(std::int64_t id) override;
     std::string SameRecordText(const Json& found) const override;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/berekentoets.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
 #include "model/formula/qsexpression_parser.h"
@@ -13,6 +14,7 @@
 #include "model/punt.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
+#include "model/toetslist.h"
 #include "model/util/wautils.h"
 #include "opf/log.h"
 #include "server/rest/baseline.h"
@@ -319,7 +321,24 @@ std::vector<std::vector<std::string>> TVisToets_Update::MemberGroups() const {
     return {{"Periodecode", "Periodeomschrijving"}};
 }
 
+bool TVisToets_Update::TakesSameRecord(const Json& found) const {
+    const auto* rapport = dynamic_cast<const model::TBerekenToets*>(GetVisitedObject());
+    if (!rapport || !rapport->HasRapportPeriode() || Verb() != rvPost) return false;
+    return opf::AsciiLowerCase(GetString(found, "BronType", "")) == "btberekend" &&
+           GetString(found, "Periodecode", "") == rapport->RapportPeriode()->Code();
+}
+
+opf::Object* TVisToets_Update::HeldRecord(std::int64_t id) {
+    const auto& toets = static_cast<const model::TBaseToets&>(*GetVisitedObject());
+    model::TBaseToets* held = toets.Groep() ? toets.Groep()->Toetsen().FindByID(id) : nullptr;
+    return held != &toets ? held : nullptr;
+}
+
 std::string TVisToets_Update::SameRecordText(const Json& found) const {
+    if (TakesSameRecord(found))
+        return "De kolom " + GetString(found, "Code", "") +
+               " werd intussen op een andere computer gemaakt en wordt niet een tweede keer "
+               "gemaakt.";
     return "De kolom " + GetString(found, "Code", "") +
            " werd intussen op een andere computer gemaakt.\r\nCode komt reeds voor bij deze "
            "groep en dit vak";

@@ -86,8 +86,10 @@ void IndexToetsenByID(const model::TScorelon& scorelon, IDIndex<model::TBaseToet
 
 /// Sends a changed column of either kind. A column without group, subject
 /// or assessment type raises EScorelon before its call is made. The same
-/// column (group, subject and code) is never made twice; one gone from the
-/// website is told as `kolom <Code> "<Omschrijving>"`.
+/// column (group, subject and code) is never made twice: a new report
+/// column takes the website's report column of the same report period in
+/// its place, any other new column with a code taken is refused. One gone
+/// from the website is told as `kolom <Code> "<Omschrijving>"`.
 class TVisToets_Update : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
@@ -107,6 +109,9 @@ protected:
     void ToServedForm(Json& members) const override;
     std::vector<std::vector<std::string>> MemberGroups() const override;
     bool AdoptsSameRecord() const override { return false; }
+    /// A report column found as a report column of the same period.
+    bool TakesSameRecord(const Json& found) const override;
+    opf::Object* HeldRecord(std::int64_t id) override;
     std::string SameRecordText(const Json& found) const override;
     /// A code changed here that another computer gave a column meanwhile.
     bool ChecksChangedKey() const override { return true; }

@@ -74,6 +74,12 @@ bool TVisVak_Write::MapRecord(const Json& served) {
     return true;
 }
 
+opf::Object* TVisVak_Write::HeldRecord(std::int64_t id) {
+    const auto& vak = static_cast<const model::TVak&>(*GetVisitedObject());
+    model::TVak* held = vak.Groep() ? vak.Groep()->Vakken().FindByID(id) : nullptr;
+    return held != &vak ? held : nullptr;
+}
+
 std::string TVisVak_Write::SameRecordText(const Json& found) const {
     return "Het puntenblad \"" + GetString(found, "Naam", "") +
            "\" werd intussen op een andere computer in deze groep gemaakt en wordt niet een "

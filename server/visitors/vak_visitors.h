@@ -30,8 +30,9 @@ public:
 };
 
 /// Writes a subject: "Code", "Naam", "GroepID", "PubliekeNaam". The same
-/// subject (group and code) is never made twice; one gone from the website
-/// is told as `puntenblad "<Naam>"`.
+/// subject (group and code) is never made twice: a new one takes the
+/// website's subject in its place. One gone from the website is told as
+/// `puntenblad "<Naam>"`.
 class TVisVak_Write : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
@@ -42,6 +43,8 @@ public:
 protected:
     bool MapRecord(const Json& served) override;
     bool AdoptsSameRecord() const override { return false; }
+    bool TakesSameRecord(const Json&) const override { return true; }
+    opf::Object* HeldRecord(std::int64_t id) override;
     std::string SameRecordText(const Json& found) const override;
 };
 

@@ -13,6 +13,9 @@
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/base/statusform.h"
+#include "model/gonenotes.h"
+#include "model/groep.h"
+#include "model/madeelsewhere.h"
 #include "model/scorelon.h"
 #include "server/web/serverexceptions.h"
 #include "support/logcapture.h"
@@ -120,6 +123,33 @@ TEST_F(GuardTest, TheBusyWindowStaysOverItsOpenerAndGivesItTheKeyboardBack) {
     EXPECT_FALSE(ProcessingFormShown());
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &opener);
+}
+
+// A create a step's save did not make, because another computer made the
+// same record meanwhile, is told once after the step, also after a failure;
+// not while a column dialog holds the notes.
+TEST_F(GuardTest, WhatAnotherComputerMadeMeanwhileIsToldOnceAfterTheStep) {
+    ScriptedPrompts prompts;
+    model::TGroep groep;
+    const std::string text = "De groep \"5Z\" werd intussen op een andere computer gemaakt.";
+    EXPECT_FALSE(Guard(prompts, "Niet bewaard.", [&] {
+        model::NoteMadeElsewhere(text, groep, nullptr);
+        model::NoteMadeElsewhere(text, groep, nullptr);
+        throw std::runtime_error("later");
+    }));
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"Niet bewaard.", text}));
+    EXPECT_TRUE(Guard(prompts, "Niet bewaard.", [] {}));
+    EXPECT_EQ(prompts.Messages().size(), 2u) << "told once";
+
+    {
+        model::TGoneNotesHeld held;
+        EXPECT_TRUE(Guard(prompts, "Niet bewaard.",
+                          [&] { model::NoteMadeElsewhere(text, groep, nullptr); }));
+        EXPECT_EQ(prompts.Messages().size(), 2u) << "not while a dialog holds the notes";
+    }
+    TellGoneRecords(prompts);
+    EXPECT_EQ(prompts.Messages().back(), text);
+    EXPECT_EQ(prompts.Messages().size(), 3u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -408,6 +409,51 @@ TEST_F(SynchroDeletedElsewhere, EachListIsReadOnceAndAMembershipGoneIsLetGo) {
         "Deze gegevens werden elders verwijderd en staan niet meer op de website:\n- " + line);
     EXPECT_EQ(Scorelon().Leden().Find(lidId), nullptr);
     EXPECT_TRUE(Scorelon().Leerlingen().Contains(leerling)) << "a pupil is never let go";
+}
+
+}  // namespace
+
+namespace {
+
+// The other computer makes "5AB/FR/Frans" while this window shows its plan
+// to make it: the save takes the website's group in the place of this one,
+// the teacher reads that once and no success, the pupils' plan offers the
+// one group and every pupil reaches it.
+TEST_F(SynchroOtherComputer, AGroupMadeElsewhereWhileThePlanIsShownIsTakenNotMadeTwice) {
+    OfferFrans();
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->PrepareGroepen());
+    ASSERT_EQ(GroepSteps(*presenter),
+              std::vector<std::string>{std::string("Groep toevoegen: ") + kFrans});
+    const std::int64_t elders = OtherComputerMakesFrans(2);
+    const int groepen = Scorelon().Groepen().Count();
+
+    const std::size_t shown = prompts.History().size();
+    prompts.AnswerAsk(gradesheet::Button::Yes);
+    EXPECT_FALSE(presenter->Synchronize()) << "the groups made, then to the pupils";
+    std::vector<std::string> told;
+    for (std::size_t i = shown; i < prompts.History().size(); ++i)
+        told.push_back(prompts.History()[i].text);
+    EXPECT_EQ(told, std::vector<std::string>{std::string("De groep \"") + kFrans +
+                                             "\" werd intussen op een andere computer gemaakt en "
+                                             "wordt niet een tweede keer gemaakt.\nWenst u de "
+                                             "leerlingen te synchroniseren ?"});
+    ASSERT_NE(LocalGroep(kFrans), nullptr);
+    EXPECT_EQ(LocalGroep(kFrans)->OIDAsInt64(), elders);
+    EXPECT_EQ(Scorelon().Groepen().Count(), groepen + 1);
+    int frans = 0;
+    for (model::TGroep* groep : Scorelon().Groepen()) frans += groep->Omschrijving() == kFrans;
+    EXPECT_EQ(frans, 1) << "the pupils' plan knows one such group";
+
+    ASSERT_EQ(presenter->CurrentPage(), SynchronizePresenter::Page::Leerlingen);
+    ASSERT_TRUE(presenter->ButtonEnabled()) << ::testing::PrintToString(Told());
+    EXPECT_TRUE(presenter->Synchronize());
+    EXPECT_EQ(Told().back(), "De leerlingen werden met succes in de groepen geplaatst.");
+
+    const WebsiteBook website = ReadBack();
+    EXPECT_EQ(website.Count(kFrans), 1u) << "nothing is made twice";
+    EXPECT_EQ(website.Find(kFrans)->bronnen, std::vector<std::string>{kFrans});
+    EXPECT_EQ(website.Find(kFrans)->leden, 3u) << "the third pupil too";
 }
 
 }  // namespace

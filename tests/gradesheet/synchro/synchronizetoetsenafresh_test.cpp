@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/freshread.h"
+#include "model/madeelsewhere.h"
+#include "model/scorelonstore.h"
 #include "rapporttoetsen_fixture.h"
 
 namespace {
@@ -151,6 +153,65 @@ TEST_F(RapportToetsenTest, APeriodAnotherComputerGaveMeanwhileIsNotGivenTwice) {
     EXPECT_FALSE(presenter->Prepare(groep, vak));
     EXPECT_EQ(Shown(), std::vector<std::string>{"Er moeten geen kolommen voor rapportpunten worden "
                                                 "toegevoegd."});
+    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
+}
+
+// "Rapportkolommen" shows its plan while another computer makes P1 to P3 of
+// the subject: "Aanmaken" makes none of them twice; each column made here
+// takes the website's in its place with its period source, the teacher reads
+// that once and no success, the sheet holds each column once and the save at
+// exit goes through.
+TEST_F(RapportToetsenTest, ColumnsMadeElsewhereWhileThePlanIsShownAreTakenNotMadeTwice) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    const std::int64_t typeId =
+        Scorelon().Configuratie()->TypeBeoordelingen().FindByCode("TOTAAL")->OIDAsInt64();
+    // The other computer posts the columns and their sources as this one does.
+    struct Periode {
+        const char* code;
+        const char* omschrijving;
+        std::int32_t id;
+    };
+    for (const Periode& p :
+         {Periode{"P1", "Eerste trimester", 41}, Periode{"P2", "Tweede trimester", 42},
+          Periode{"P3", "Derde trimester", 43}}) {
+        const std::int64_t kolom =
+            site->AddRecord("scorelontoets", Json{{"GroepID", groep->OIDAsInt64()},
+                                                  {"VakID", vak->OIDAsInt64()},
+                                                  {"BronType", "btBerekend"},
+                                                  {"Code", p.code},
+                                                  {"Omschrijving", p.omschrijving},
+                                                  {"Datum", "2024-12-20 00:00:00"},
+                                                  {"Maximum", 20},
+                                                  {"Flags", 0},
+                                                  {"ValueType", "vtNumerical"},
+                                                  {"Formule", ""},
+                                                  {"Periodecode", p.code},
+                                                  {"Periodeomschrijving", p.omschrijving},
+                                                  {"TypeBeoordelingID", typeId},
+                                                  {"ScorelonID", scorelonId}});
+        site->AddRecord("scorelonbron", Json{{"ExterneID", p.id},
+                                             {"BronType", "btRapport"},
+                                             {"SubType", "bstPeriode"},
+                                             {"Code", p.code},
+                                             {"Omschrijving", p.omschrijving},
+                                             {"InstellingID", 101},
+                                             {"Source", std::to_string(kolom)},
+                                             {"ScorelonID", scorelonId}});
+    }
+    site->ClearRequests();
+
+    EXPECT_TRUE(presenter->Create());
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "De kolom P1 werd intussen op een andere computer gemaakt en wordt "
+                           "niet een tweede keer gemaakt.\nDe kolom P2 werd intussen op een "
+                           "andere computer gemaakt en wordt niet een tweede keer gemaakt.\nDe "
+                           "kolom P3 werd intussen op een andere computer gemaakt en wordt niet "
+                           "een tweede keer gemaakt."});
+    for (const std::string& call : RESTCalls()) EXPECT_FALSE(call.starts_with("POST")) << call;
+    EXPECT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P1", "P2", "P3"}));
+    EXPECT_NO_THROW(model::SaveAllScorelonData()) << "the save at exit";
+    EXPECT_FALSE(model::AnyMadeElsewhere());
     EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
 }
 

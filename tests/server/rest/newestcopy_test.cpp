@@ -89,7 +89,8 @@ TEST_F(NewestCopyTest, TheLaterSaveWinsWhatBothChanged) {
 }
 
 // The same key made on both computers: a mark is written over B's (one
-// record), a column or a subject is not made a second time.
+// record), a column with a code B took is not made a second time (subjects,
+// groups and report columns: madeelsewhere_test.cpp).
 TEST_F(NewestCopyTest, WhatBothMadeIsThereOnce) {
     model::TBasePunt* punt = NewMark("T5", 1, opf::Fixed(4));
     const std::int64_t bMark = site->AddRecord("ScorelonPunt", Json{{"ToetsID", ID(*Column("T5"))},
@@ -113,34 +114,6 @@ TEST_F(NewestCopyTest, WhatBothMadeIsThereOnce) {
         {"column", [&] { site->AddRecord("scorelontoets", ToetsRecord("T3")); },
          [&]() -> opf::Object* { return NewColumn("T3"); }, "scorelontoets",
          "Code komt reeds voor bij deze groep en dit vak"},
-        {"subject",
-         [&] {
-             site->AddRecord("scorelonvak",
-                             Json{{"GroepID", ID(*groep)}, {"Code", "FR"}, {"Naam", "Frans"}});
-         },
-         [&]() -> opf::Object* { return NewVak("FR"); }, "scorelonvak", "Frans"},
-        {"group drawing on the same class",
-         [&] {
-             const std::int64_t made = site->AddRecord(
-                 "scorelongroep", Json{{"Omschrijving", "5Z"}, {"ScorelonID", scorelonId}});
-             site->AddRecord("scorelonbron", Json{{"Source", std::to_string(made)},
-                                                  {"SubType", "bstKlas"},
-                                                  {"ExterneID", 77},
-                                                  {"Code", "5Z"},
-                                                  {"ScorelonID", scorelonId}});
-         },
-         [&]() -> opf::Object* {
-             model::TGroep* nieuw = Scorelon().Groepen().AddNew(true);
-             nieuw->SetOmschrijving("5Z Frans");
-             model::TBron* bron = nieuw->Bronnen().AddNew(true);
-             bron->SetBronSubType(model::bstKlas);
-             bron->SetBronType(model::btLesverdeling);
-             bron->SetCode("5Z");
-             bron->SetBronID(77);
-             Scorelon().Bronnen().Add(bron);
-             return nieuw;
-         },
-         "scorelongroep", "De groep \"5Z\" werd intussen op een andere computer gemaakt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
