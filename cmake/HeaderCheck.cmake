@@ -18,6 +18,13 @@
 #   headers, the JSON library, the Qt headers most windows include (a missing
 #   include of one of those is the one thing this check lets through).
 #
+# With SCORELON_RUN_BUILD_CHECK on (the test command's build), a header of the
+# program's libraries whose own source includes it first is left to
+# scripts/check-run-build.py, which the test command runs after the build: it
+# compiles every source of the program on its own, with the run command's
+# compiler, options and precompiled headers, so that source checks its header
+# there as it would in a build without batches.
+#
 # Does nothing unless SCORELON_CHECK_HEADERS is on (see the root CMakeLists.txt).
 #
 #   scorelon_check_headers(<library> FOLDERS <folder>... [EXCLUDE <folder>...]
@@ -76,7 +83,8 @@ function(scorelon_check_headers library)
       continue()
     endif()
     file(RELATIVE_PATH name ${base} ${header})
-    if(SCORELON_OWN_SOURCE_CHECK)
+    if(SCORELON_OWN_SOURCE_CHECK OR (SCORELON_RUN_BUILD_CHECK AND library MATCHES
+                                     "^(opf|model|server|gradesheet_.*|app_.*)$"))
       _scorelon_checked_by_own_source(${header} ${name} own)
       if(own)
         continue()

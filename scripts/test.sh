@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the project once with Clang 14 under
 # AddressSanitizer and UBSan (with the header check, and the benchmarks
-# compiled but not run: run them from a Release build, see the README) and
-# runs every test in that build. The build is unoptimised to keep CI quick.
+# compiled but not run: run them from a Release build, see the README),
+# compiles the run command's sources as the run command does, and runs every
+# test in the first build. The build is unoptimised to keep CI quick.
 # At the end it prints how long each phase took, so that a slower build or
 # test run shows, and how many tests passed.
 set -euo pipefail
@@ -91,8 +92,18 @@ begin "build"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
       -DSCORELON_UNITY_BUILD=ON -DSCORELON_SANITIZE=ON -DSCORELON_BUILD_BENCH=ON \
-      -DSCORELON_CHECK_HEADERS=ON >/dev/null
+      -DSCORELON_CHECK_HEADERS=ON -DSCORELON_RUN_BUILD_CHECK=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
+end
+
+# The run command (scripts/run.sh) builds with GCC, Release, one source at a
+# time: a source that lacks an include a batch-mate gives it above, or an
+# error only GCC reports, fails here as it would fail the run command. Every
+# source of the program and the demo website is compiled as the run command
+# compiles it, without writing code; the headers their own sources include
+# first are checked here too, not by the header check above.
+begin "run command's sources"
+python3 "$ROOT/scripts/check-run-build.py" --jobs "$JOBS"
 end
 
 begin "tests"
