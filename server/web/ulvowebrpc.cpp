@@ -97,8 +97,7 @@ std::optional<Json> TUlvoWebClient::PostJSON(const std::string& url, const std::
     if (IsDumping()) DumpRequestStart();
     std::string reply;
     if (!HTTPRequest(url, &jsonText, reply, dumpText)) {
-        if (LastRequestTimedOut())
-            throw EUlvoWebClient(TimeOutMessage("de aanvraag aan de website"));
+        if (!LastTransportError().empty()) ThrowNoReply("de aanvraag aan de website", false);
         throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.");
     }
     return ParseJSON(reply);
@@ -223,10 +222,12 @@ bool TUlvoWebClient::ReloadAPI() {
     try {
         GetAPI(API(), apiURL_);
         return true;
+    } catch (const EUlvoWebNoReply& error) {
+        lastAPIError_ = error.what();
     } catch (const std::exception& error) {
         lastAPIError_ = error.what();
+        if (!LastTransportError().empty()) lastAPIError_ += " " + LastTransportError();
     }
-    if (!LastTransportError().empty()) lastAPIError_ += " " + LastTransportError();
     opf::LogError("Loading the website's API description failed: " + lastAPIError_);
     return false;
 }
