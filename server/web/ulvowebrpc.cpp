@@ -1,6 +1,7 @@
 #include <cstring>
 #include <exception>
 
+#include "opf/exceptions.h"
 #include "opf/log.h"
 #include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
@@ -219,13 +220,16 @@ bool TUlvoWebClient::ReloadAPI() {
     API().Clear();
     apiURL_.clear();
     lastAPIError_.clear();
+    lastAPIWhy_.clear();
     try {
         GetAPI(API(), apiURL_);
         return true;
     } catch (const EUlvoWebNoReply& error) {
         lastAPIError_ = error.what();
+        lastAPIWhy_ = error.Why();
     } catch (const std::exception& error) {
         lastAPIError_ = error.what();
+        lastAPIWhy_ = opf::Why(error);
         if (!LastTransportError().empty()) lastAPIError_ += " " + LastTransportError();
     }
     opf::LogError("Loading the website's API description failed: " + lastAPIError_);
