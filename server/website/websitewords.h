@@ -16,8 +16,14 @@ namespace server {
 /// only). This is opf::Why.
 std::string WebsiteWords(const std::exception& e);
 
-/// WebsiteWords, or the failure's own text when the website said nothing:
-/// why a read the teacher asked for did not happen.
+/// What WhyNotRead says of a web client's failure without WebsiteWords (an
+/// error code without the website's own message, a reply that cannot be
+/// read).
+inline constexpr const char* kNoUsableReply = "De website gaf geen bruikbaar antwoord.";
+
+/// Why a read the teacher asked for did not happen: WebsiteWords;
+/// kNoUsableReply for a failure of the web client that has none; the
+/// failure's own text otherwise (the model's, in Dutch).
 std::string WhyNotRead(const std::exception& e);
 
 }  // namespace server

@@ -84,7 +84,8 @@ TEST_F(WebsiteTest, EachKindOfFailureHasItsOwnDutchSentence) {
             ADD_FAILURE() << "no failure";
         } catch (const std::exception& e) {
             EXPECT_EQ(server::WebsiteWords(e), c.words);
-            EXPECT_EQ(server::WhyNotRead(e), c.words.empty() ? e.what() : c.words);
+            EXPECT_EQ(server::WhyNotRead(e),
+                      c.words.empty() ? "De website gaf geen bruikbaar antwoord." : c.words);
             const std::string logged = e.what();
             EXPECT_NE(logged.find(c.cause), std::string::npos) << logged;
             // The transport's own words are in the log's text, never in the
