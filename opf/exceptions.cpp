@@ -7,9 +7,14 @@ std::string RemoteMessage(const std::exception& e) {
     return own ? own->RemoteMessage() : std::string();
 }
 
-std::string RemoteMessageOrWhat(const std::exception& e) {
-    std::string own = RemoteMessage(e);
-    return own.empty() ? std::string(e.what()) : own;
+std::string Why(const std::exception& e) {
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    return own ? own->Why() : std::string();
+}
+
+std::string WhyOrWhat(const std::exception& e) {
+    std::string why = Why(e);
+    return why.empty() ? std::string(e.what()) : why;
 }
 
 }  // namespace opf

@@ -22,6 +22,11 @@ public:
     /// when it said nothing of its own, and for every failure of the program
     /// itself.
     virtual std::string RemoteMessage() const { return {}; }
+    /// Why it failed, in words for the user: what the other side said
+    /// (RemoteMessage), or for an exchange that got no reply at all a
+    /// sentence of the program's own saying why; empty for every failure of
+    /// the program itself (its message tells those).
+    virtual std::string Why() const { return RemoteMessage(); }
 
 private:
     std::string message_;
@@ -30,8 +35,11 @@ private:
 /// The RemoteMessage of `e` when it is one of the program's exceptions;
 /// empty otherwise.
 std::string RemoteMessage(const std::exception& e);
-/// The RemoteMessage of `e` when there is one, else its what().
-std::string RemoteMessageOrWhat(const std::exception& e);
+/// The Why of `e` when it is one of the program's exceptions; empty
+/// otherwise.
+std::string Why(const std::exception& e);
+/// The Why of `e` when there is one, else its what().
+std::string WhyOrWhat(const std::exception& e);
 
 /// A text or number that cannot be converted (dates, numbers, enumeration names).
 class EConvertError : public Exception {

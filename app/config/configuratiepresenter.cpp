@@ -199,8 +199,13 @@ CloseResult ConfiguratiePresenter::Close() {
         gradesheet::RunBusy(busy_, kBusySave, [this] { configuratie_->Save(); });
     } catch (const model::EScorelonGone& e) {
         prompts_.Message(gradesheet::MessageKind::Error,
-                         gradesheet::FailureText("De configuratie is niet bewaard.", e));
+                         gradesheet::FailureText(kConfiguratieNotSaved, e));
         return CloseResult::Cancel;
+    } catch (const std::exception& e) {
+        // The teacher may close again once the website answers.
+        prompts_.Message(gradesheet::MessageKind::Error,
+                         gradesheet::FailureText(kConfiguratieNotSaved, e));
+        return CloseResult::Stay;
     }
     return CloseResult::Ok;
 }

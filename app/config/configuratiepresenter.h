@@ -38,6 +38,8 @@ enum class CloseResult { Stay, Ok, Cancel };
 /// The message shown when the configuration does not pass its check; "%s"
 /// stands for the error texts, one per line.
 inline constexpr const char* kConfiguratieInvalidText = "Kan de configuratie niet bewaren:\n%s";
+/// What a failed save of the configuration says before why.
+inline constexpr const char* kConfiguratieNotSaved = "De configuratie is niet bewaard.";
 
 class ConfiguratiePresenter {
 public:
@@ -105,10 +107,10 @@ public:
     /// Cancel. Otherwise the configuration is checked; a valid one saves
     /// itself ("SaveConfiguratie") and the window closes with OK; an invalid
     /// one shows kConfiguratieInvalidText and the window stays open. A
-    /// failing save passes on (the window stays open), except into a grade
-    /// book another computer deleted: no retry can help, so "De configuratie
-    /// is niet bewaard." is told with the reason and the window closes with
-    /// Cancel.
+    /// failing save tells kConfiguratieNotSaved with why (FailureText) and
+    /// the window stays open, so that closing again tries again; into a
+    /// grade book another computer deleted no retry can help, so the window
+    /// then closes with Cancel.
     CloseResult Close();
     /// After the window, whatever way it closed: the configuration with its
     /// code tables saves itself ("SaveAllConfiguratie"); without one nothing

@@ -81,7 +81,7 @@ model::TDatabank* LoadDatabank(model::TDatabank& definition) {
     model::TEnvironment& settings = Settings();
     // The status text is taken back when the reading ends: left on the stack
     // it would show an opening long after it ended.
-    model::PushStatus("Loading data...");
+    model::PushStatus(kLoadingText);
     try {
         model::CreateScorelonObject(kConnectionName, "", settings.DBUsername(),
                                     settings.DBPassword(), definition.ID());

@@ -16,6 +16,9 @@ class TEnvironment;
 
 namespace app {
 
+/// The status text while a grade book is read from the website.
+inline constexpr const char* kLoadingText = "Gegevens van het scorelonje laden...";
+
 /// A definition is current (a grade book is open).
 bool IsDatabankOpen();
 /// The current definition, or nullptr. It belongs to the settings' list of
@@ -35,7 +38,7 @@ model::TDatabank* SelectDatabank(bool& force);
 std::string NewDatabankFileName(const std::string& userName, opf::DateTime now);
 
 /// Opens the grade book of `definition` (its ID is the website's ID) under
-/// the status text "Loading data..." (taken back when the reading ends), makes
+/// the status text kLoadingText (taken back when the reading ends), makes
 /// it the current grade book and the definition the current one, flags it
 /// Last and writes the list of definitions to "scorelon.ini". A definition
 /// that belongs to no list is not added twice: when the list already holds

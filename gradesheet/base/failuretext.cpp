@@ -6,13 +6,16 @@
 
 namespace gradesheet {
 
+std::string FailureReason(const std::exception& e) {
+    if (std::string why = opf::Why(e); !why.empty()) return why;
+    if (dynamic_cast<const model::EScorelon*>(&e)) return e.what();
+    return {};
+}
+
 std::string FailureText(const std::string& what, const std::exception& e) {
     opf::LogError(what + ": " + e.what());
     std::string text = what;
-    if (std::string own = opf::RemoteMessage(e); !own.empty())
-        text += "\n" + own;
-    else if (dynamic_cast<const model::EScorelon*>(&e))
-        text += "\n" + std::string(e.what());
+    if (std::string why = FailureReason(e); !why.empty()) text += "\n" + why;
     return text;
 }
 

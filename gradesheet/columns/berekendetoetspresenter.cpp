@@ -154,7 +154,7 @@ bool BerekendeToetsPresenter::Accept() {
         return false;
     }
     toets_->SetDoorgestuurd(false);
-    std::vector<std::string> failed;
+    std::vector<UnsendFailure> failed;
     {
         std::optional<ProcessingScope> busy;
         busy.emplace("Berekende kolom " + toets_->Code() + " bewaren");

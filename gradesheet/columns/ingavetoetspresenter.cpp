@@ -338,7 +338,7 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
     }
     if (totalenAnders) {
         if (!busy) busy.emplace("Totalen bijwerken");
-        const std::vector<std::string> failed = UnsendDependentTotals(*toets_);
+        const std::vector<UnsendFailure> failed = UnsendDependentTotals(*toets_);
         busy.reset();
         if (!failed.empty()) prompts.Message(MessageKind::Warning, UnsendFailureText(failed));
     }

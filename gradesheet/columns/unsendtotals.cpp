@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "gradesheet/base/failuretext.h"
 #include "model/berekentoets.h"
 #include "model/freshread.h"
 #include "model/toets.h"
@@ -12,11 +13,11 @@ namespace gradesheet {
 
 namespace {
 
-std::vector<std::string> Unsend(const std::vector<model::TBerekenToets*>& totalen) {
+std::vector<UnsendFailure> Unsend(const std::vector<model::TBerekenToets*>& totalen) {
     std::vector<model::TBerekenToets*> sent;
     for (model::TBerekenToets* totaal : totalen)
         if (totaal->Doorgestuurd()) sent.push_back(totaal);
-    std::vector<std::string> failed;
+    std::vector<UnsendFailure> failed;
     for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
         model::TBerekenToets& totaal = **it;
         try {
@@ -37,7 +38,7 @@ std::vector<std::string> Unsend(const std::vector<model::TBerekenToets*>& totale
             // Unsent here all the same: the close question still warns, and
             // a later save sends it.
             totaal.SetDoorgestuurd(false);
-            failed.push_back(totaal.Code());
+            failed.push_back({totaal.Code(), FailureReason(e)});
         }
     }
     std::reverse(failed.begin(), failed.end());
@@ -46,25 +47,33 @@ std::vector<std::string> Unsend(const std::vector<model::TBerekenToets*>& totale
 
 }  // namespace
 
-std::vector<std::string> UnsendDependentTotals(const model::TBaseToets& toets) {
+std::vector<UnsendFailure> UnsendDependentTotals(const model::TBaseToets& toets) {
     return Unsend(model::CollectDependentToetsen(toets));
 }
 
-std::vector<std::string> UnsendDependentTotals(model::TBaseToets& toets, bool self) {
+std::vector<UnsendFailure> UnsendDependentTotals(model::TBaseToets& toets, bool self) {
     std::vector<model::TBerekenToets*> totalen = model::CollectDependentToetsen(toets);
     if (auto* bereken = dynamic_cast<model::TBerekenToets*>(&toets); self && bereken)
         totalen.push_back(bereken);
     return Unsend(totalen);
 }
 
-std::string UnsendFailureText(const std::vector<std::string>& codes, const std::string& saved) {
-    if (codes.empty()) return {};
+std::string UnsendFailureText(const std::vector<UnsendFailure>& failed, const std::string& saved) {
+    if (failed.empty()) return {};
     std::string joined;
-    for (const std::string& code : codes) joined += (joined.empty() ? "" : ", ") + code;
-    return saved + ", maar de website kon niet onthouden dat " +
-           std::string(codes.size() == 1 ? "het totaal " : "de totalen ") + joined +
-           " opnieuw doorgestuurd moet" + (codes.size() == 1 ? "" : "en") + " worden. Stuur " +
-           (codes.size() == 1 ? "het" : "ze") + " opnieuw door naar het rapport.";
+    std::vector<std::string> whys;
+    for (const UnsendFailure& total : failed) {
+        joined += (joined.empty() ? "" : ", ") + total.code;
+        if (!total.why.empty() && std::find(whys.begin(), whys.end(), total.why) == whys.end())
+            whys.push_back(total.why);
+    }
+    const bool one = failed.size() == 1;
+    std::string text = saved + ", maar de website kon niet onthouden dat " +
+                       (one ? "het totaal " : "de totalen ") + joined +
+                       " opnieuw doorgestuurd moet" + (one ? "" : "en") + " worden. Stuur " +
+                       (one ? "het" : "ze") + " opnieuw door naar het rapport.";
+    for (const std::string& why : whys) text += "\n" + why;
+    return text;
 }
 
 }  // namespace gradesheet

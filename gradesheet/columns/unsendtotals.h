@@ -15,6 +15,15 @@ class TBaseToets;
 
 namespace gradesheet {
 
+/// A total whose unsent flag could not be saved: its code, and why in the
+/// teacher's words (FailureReason: the website's own message, the Dutch
+/// sentence for a request without reply, the model's own text; empty when
+/// there is none).
+struct UnsendFailure {
+    std::string code;
+    std::string why;
+};
+
 /// Every calculated column over `toets` (of its group and subject, using it
 /// directly or through other calculated columns) that is marked sent is
 /// read afresh from the website (model::ReadToetsAfresh) and saved
@@ -22,16 +31,16 @@ namespace gradesheet {
 /// website's copy, from the last one in the group's order (one already
 /// unsent on the website, or gone from it, is not written). A read or save
 /// that fails leaves that total unsent and unsaved in memory and the next
-/// one is still saved; answers the codes of those that failed, in the
-/// group's order. With
+/// one is still saved; answers those that failed, in the group's order. With
 /// `self`, `toets` counts among the totals when it is calculated (its marks
 /// were entered by hand). Throws nothing a save throws.
-std::vector<std::string> UnsendDependentTotals(const model::TBaseToets& toets);
-std::vector<std::string> UnsendDependentTotals(model::TBaseToets& toets, bool self);
+std::vector<UnsendFailure> UnsendDependentTotals(const model::TBaseToets& toets);
+std::vector<UnsendFailure> UnsendDependentTotals(model::TBaseToets& toets, bool self);
 
 /// The teacher's warning for totals whose unsent flag could not be saved,
-/// after `saved` ("De wijziging is bewaard"); empty when there are none.
-std::string UnsendFailureText(const std::vector<std::string>& codes,
+/// after `saved` ("De wijziging is bewaard"), followed on lines of their own
+/// by why, each different reason once; empty when there are none.
+std::string UnsendFailureText(const std::vector<UnsendFailure>& failed,
                               const std::string& saved = "De wijziging is bewaard");
 
 }  // namespace gradesheet

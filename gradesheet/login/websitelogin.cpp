@@ -1,6 +1,7 @@
 #include "gradesheet/login/websitelogin.h"
 
 #include <exception>
+#include <string>
 
 #include "gradesheet/base/prompts.h"
 #include "model/settings/config.h"
@@ -11,9 +12,12 @@ namespace gradesheet {
 
 namespace {
 
-std::string FailureText(server::TConnectResult result) {
-    return result == server::crConnectFailed ? "Kan de website niet contacteren."
-                                             : "Aanmeldgegevens zijn niet correct.";
+/// Why the login failed: a website that could not be contacted says why
+/// (no connection, a refused certificate, ...) on a line of its own.
+std::string FailureText(server::TConnectResult result, server::TWebSiteComm& comm) {
+    if (result != server::crConnectFailed) return "Aanmeldgegevens zijn niet correct.";
+    const std::string& why = comm.WebClient().LastAPIWhy();
+    return "Kan de website niet contacteren." + (why.empty() ? "" : "\n" + why);
 }
 
 /// What the login dialog and a connect change in the settings. When no login
@@ -71,9 +75,10 @@ bool Attempt(server::TWebSiteComm& comm, model::TEnvironment& settings, Prompts&
         }
         return true;
     }
-    opf::LogDebug("Website login failed: " + FailureText(result));
+    const std::string failure = FailureText(result, comm);
+    opf::LogDebug("Website login failed: " + failure);
     const int answer = prompts.Choose(MessageKind::Warning, "Aanmelden op website mislukt",
-                                      "Kan niet aanmelden op de website:\n" + FailureText(result),
+                                      "Kan niet aanmelden op de website:\n" + failure,
                                       {"&Opnieuw proberen", "&Niet aanmelden"}, 0);
     stop = answer != 0;
     return false;

@@ -154,7 +154,7 @@ bool UploadPuntenPresenter::SendWithRetry() {
                 MessageKind::Error, "Doorsturen mislukt",
                 "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
                 "ontvangen:\n" +
-                    opf::RemoteMessageOrWhat(e) + "\nWat wilt u doen ?",
+                    opf::WhyOrWhat(e) + "\nWat wilt u doen ?",
                 {"Punten opnieuw doorsturen", "Later nog eens proberen."}, 0);
             if (answer != 0 || !LoginAgain()) return false;
             continue;

@@ -56,7 +56,7 @@ void ReadGroepDetails(model::TGroep& groep) {
     } catch (const std::exception& e) {
         opf::LogError("Reading the group \"" + groep.Omschrijving() + "\" failed: " + e.what());
         model::RaiseScorelonError("De gegevens van de groep \"" + groep.Omschrijving() +
-                                  "\" konden niet gelezen worden: " + server::WhyNotRead(e));
+                                  "\" konden niet gelezen worden:\n" + server::WhyNotRead(e));
     }
 }
 

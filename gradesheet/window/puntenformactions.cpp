@@ -80,8 +80,8 @@ bool SaveDeletion(model::TBaseToets& toets, model::TGroep* groep) {
 
 /// The calculated columns that read the column (and the column itself when it
 /// is calculated) no longer match what was sent to the report: each becomes
-/// unsent and is saved. Answers the codes of those the website refused.
-std::vector<std::string> UnsendTotals(model::TBaseToets& toets) {
+/// unsent and is saved. Answers those the website refused, with why.
+std::vector<UnsendFailure> UnsendTotals(model::TBaseToets& toets) {
     ProcessingScope busy("Totalen bijwerken");
     return UnsendDependentTotals(toets, true);
 }
@@ -349,7 +349,7 @@ void PuntenPresenter::IngavePunten() {
     }
     // The calculated columns over this column now show other results than
     // the ones sent to the report.
-    const std::vector<std::string> failed = UnsendTotals(*toets);
+    const std::vector<UnsendFailure> failed = UnsendTotals(*toets);
     Changed();
     if (!failed.empty())
         prompts_.Message(MessageKind::Warning, UnsendFailureText(failed, "De punten zijn bewaard"));

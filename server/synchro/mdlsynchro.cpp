@@ -171,7 +171,7 @@ std::string ExceptionText(const std::exception& e) {
 }
 
 std::string StepErrorText(const std::exception& e) {
-    std::string own = opf::RemoteMessage(e);
+    std::string own = opf::Why(e);
     return own.empty() ? ExceptionText(e) : own;
 }
 

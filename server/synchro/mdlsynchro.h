@@ -141,8 +141,9 @@ TSynchronizeAction* ExecuteActionList(TSynchronizeModel* plan, const opf::Object
 std::string ExceptionText(const std::exception& e);
 
 /// The failure text a step keeps for a caught exception, as the teacher
-/// reads it on the step's line: the website's own message when it refused
-/// with one, else ExceptionText.
+/// reads it on the step's line: why (opf::Why: the website's own message
+/// when it refused with one, the Dutch sentence for a request that got no
+/// complete reply), else ExceptionText.
 std::string StepErrorText(const std::exception& e);
 
 /// At most `maximum` characters of `text` from the start, never splitting a

@@ -81,6 +81,30 @@ bool FailsBeforeSending(CURLcode code) {
     }
 }
 
+/// The website's certificate (or the means to check it) was refused.
+bool IsCertificateFailure(CURLcode code) {
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS: return true;
+        default: return false;
+    }
+}
+
+/// The kind of a failed transfer: `connected` tells whether a connection to
+/// the website was made (a time-out before that is no connection).
+TransportFailure FailureKind(CURLcode code, bool connected) {
+    if (IsCertificateFailure(code)) return TransportFailure::Certificate;
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return connected ? TransportFailure::TimedOut : TransportFailure::NoConnection;
+    if (FailsBeforeSending(code) || !connected) return TransportFailure::NoConnection;
+    return TransportFailure::BrokenOff;
+}
+
 std::function<void()>& TransferTick() {
     static std::function<void()> tick;
     return tick;
@@ -313,10 +337,13 @@ private:
             curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
             curl_off_t connectedAt = 0;
             curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &connectedAt);
+            curl_off_t connectTime = 0;
+            curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connectTime);
             response = HttpResponse{};
             response.error =
                 transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
-            response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+            response.failure =
+                FailureKind(code, connectTime > 0 || connectedAt > 0 || requestBytes > 0);
             // When in doubt the request counts as arrived: the caller then looks
             // before it sends the request again.
             response.mayHaveArrived =
@@ -399,6 +426,7 @@ private:
         std::string extra;
         if (!ReadWholeFile(options_.caFile, extra)) {
             response.error = "Cannot read the CA file \"" + options_.caFile + "\"";
+            response.failure = TransportFailure::Certificate;
             return false;
         }
         char* systemFolder = nullptr;

@@ -28,17 +28,30 @@ struct HttpRequest {
     std::string password;
 };
 
+/// Why a request got no complete reply.
+enum class TransportFailure {
+    /// No connection could be made (no such host, refused, not reachable,
+    /// the secure connection could not be set up).
+    NoConnection,
+    /// No complete reply within the time allowed.
+    TimedOut,
+    /// The connection was made, but it ended before the reply was whole.
+    BrokenOff,
+    /// The website's certificate was not trusted.
+    Certificate,
+};
+
 /// The reply. When the request could not be sent or no complete reply came
-/// back, `sent` is false, `status` -1 and `error` says why; `mayHaveArrived`
-/// and `timedOut` then tell more.
+/// back, `sent` is false, `status` -1 and `error` says why in the
+/// transport's own words; `failure` and `mayHaveArrived` then tell more.
 struct HttpResponse {
     bool sent = false;
     /// No complete reply came, but the request may have reached the website
     /// (the connection was made and the request was or may have been
     /// written): the website may have acted on it.
     bool mayHaveArrived = false;
-    /// No complete reply came within the overall time-out.
-    bool timedOut = false;
+    /// The kind of failure when no complete reply came.
+    TransportFailure failure = TransportFailure::NoConnection;
     int status = -1;
     /// The reason phrase of the status line ("Not Found").
     std::string reason;

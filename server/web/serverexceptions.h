@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "opf/exceptions.h"
+#include "server/web/httptransport.h"
 
 namespace server {
 
@@ -27,12 +28,30 @@ private:
     std::string websiteMessage_;
 };
 
+/// A request that got no complete reply: no connection could be made, no
+/// answer came in time, the answer broke off, or the website's certificate
+/// was refused. The message names the request and the transport's own
+/// words (for the log); Why is the Dutch sentence for the kind of failure
+/// (TransportWords), which the user reads.
+class EUlvoWebNoReply : public EUlvoWebClient {
+public:
+    EUlvoWebNoReply(const std::string& message, TransportFailure kind, std::string why)
+        : EUlvoWebClient(message), kind_(kind), why_(std::move(why)) {}
+    const char* ClassName() const noexcept override { return "EUlvoWebNoReply"; }
+    TransportFailure Kind() const noexcept { return kind_; }
+    std::string Why() const override { return why_; }
+
+private:
+    TransportFailure kind_;
+    std::string why_;
+};
+
 /// A request that changes the website (a POST) got no complete reply after
 /// it may have reached the website: the website may have carried it out.
 /// The caller must look on the website before sending it again.
-class EUlvoWebUnconfirmed : public EUlvoWebClient {
+class EUlvoWebUnconfirmed : public EUlvoWebNoReply {
 public:
-    using EUlvoWebClient::EUlvoWebClient;
+    using EUlvoWebNoReply::EUlvoWebNoReply;
     const char* ClassName() const noexcept override { return "EUlvoWebUnconfirmed"; }
 };
 

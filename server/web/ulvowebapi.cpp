@@ -88,6 +88,8 @@ void TUlvoWebClient::GetAPI(TServerAPI& api, std::string& routerURL) {
     const std::string url = APIDescriptionURL();
     std::string reply;
     if (!HTTPRequest(url, nullptr, reply)) {
+        if (!LastTransportError().empty())
+            ThrowNoReply("het ophalen van de API-beschrijving", false);
         throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.");
     }
     const std::optional<Json> description = ParseJSON(DescriptionJSON(reply));

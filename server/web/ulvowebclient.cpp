@@ -110,8 +110,7 @@ Json TUlvoWebClient::RESTPost(const std::string& resource, const Json& object) {
         throw;
     }
     if (code != 201) {
-        lastPostUnconfirmed_ =
-            (code == -1 && LastRequestMayHaveArrived()) || code == 502 || code == 504;
+        lastPostUnconfirmed_ = code == 502 || code == 504;
         CheckRESTResult(code, 201, reply);
     }
     Json stored = ExpectSingleObject(reply, "het toevoegen aan \"" + resource + "\"");

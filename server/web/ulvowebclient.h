@@ -102,9 +102,14 @@ public:
     /// Fetches and reads the API description into `api`.
     void GetAPI(TServerAPI& api, std::string& routerURL);
     /// Empties API and APIURL and loads them again; false (never throws) when
-    /// that failed; LastAPIError then says why.
+    /// that failed; LastAPIError then says why for the log, LastAPIWhy for
+    /// the user.
     bool ReloadAPI();
     const std::string& LastAPIError() const { return lastAPIError_; }
+    /// Why the last ReloadAPI failed in the user's words (opf::Why: the
+    /// website's own message, or the Dutch sentence for a request without a
+    /// complete reply); empty when it did not fail or said nothing more.
+    const std::string& LastAPIWhy() const { return lastAPIWhy_; }
 
     // Login ----------------------------------------------------------------
 
@@ -163,6 +168,7 @@ private:
     std::unique_ptr<TServerAPI> api_;
     std::string apiURL_;
     std::string lastAPIError_;
+    std::string lastAPIWhy_;
     std::string fileManagerPath_;
     std::int32_t rpcCounter_ = 0;
     bool lastPostUnconfirmed_ = false;

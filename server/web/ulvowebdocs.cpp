@@ -62,6 +62,9 @@ void TUlvoWebClient::DownloadDocument(std::int64_t documentID, const std::string
                                 nullptr, content);
     part << content;
     part.close();
+    if (!ok && !LastTransportError().empty()) {
+        ThrowNoReply(DocumentMessage("het downloaden van document %lld", documentID), false);
+    }
     if (!ok)
         throw EUlvoWebClient(DocumentMessage("Kon document %lld niet downloaden.", documentID));
 
@@ -123,6 +126,8 @@ Json TUlvoWebClient::GetProviderData(const std::string& provider,
     for (const std::string& line : params) body += line + "\n";
     std::string reply;
     if (!HTTPRequest(BaseURL() + "/Providers/" + provider + "/Read", &body, reply)) {
+        if (!LastTransportError().empty())
+            ThrowNoReply("het ophalen van de gegevens van \"" + provider + "\"", false);
         throw EUlvoWebClient("Could not download data for provider \"" + provider + "\".");
     }
     std::optional<Json> data = ParseJSON(reply);

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <exception>
 
+#include "opf/exceptions.h"
 #include "opf/log.h"
 #include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
@@ -97,8 +98,7 @@ std::optional<Json> TUlvoWebClient::PostJSON(const std::string& url, const std::
     if (IsDumping()) DumpRequestStart();
     std::string reply;
     if (!HTTPRequest(url, &jsonText, reply, dumpText)) {
-        if (LastRequestTimedOut())
-            throw EUlvoWebClient(TimeOutMessage("de aanvraag aan de website"));
+        if (!LastTransportError().empty()) ThrowNoReply("de aanvraag aan de website", false);
         throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.");
     }
     return ParseJSON(reply);
@@ -220,13 +220,18 @@ bool TUlvoWebClient::ReloadAPI() {
     API().Clear();
     apiURL_.clear();
     lastAPIError_.clear();
+    lastAPIWhy_.clear();
     try {
         GetAPI(API(), apiURL_);
         return true;
+    } catch (const EUlvoWebNoReply& error) {
+        lastAPIError_ = error.what();
+        lastAPIWhy_ = error.Why();
     } catch (const std::exception& error) {
         lastAPIError_ = error.what();
+        lastAPIWhy_ = opf::Why(error);
+        if (!LastTransportError().empty()) lastAPIError_ += " " + LastTransportError();
     }
-    if (!LastTransportError().empty()) lastAPIError_ += " " + LastTransportError();
     opf::LogError("Loading the website's API description failed: " + lastAPIError_);
     return false;
 }

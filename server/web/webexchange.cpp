@@ -9,6 +9,7 @@
 #include "opf/log.h"
 #include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
+#include "server/web/transportwords.h"
 #include "server/web/urlutil.h"
 
 namespace server {
@@ -72,14 +73,41 @@ HttpResponse TWebExchange::Send(const HttpRequest& request) {
 
 void TWebExchange::Noted(const HttpRequest& request, const HttpResponse& reply) {
     lastMayHaveArrived_ = !reply.sent && reply.mayHaveArrived;
-    lastTimedOut_ = !reply.sent && reply.timedOut;
+    lastFailure_ = reply.failure;
+    lastRequest_ = request.method + " " + RedactURL(request.url);
     if (reply.sent) {
         lastTransportError_.clear();
     } else {
         lastTransportError_ = reply.error.empty() ? "no reply" : reply.error;
-        opf::LogError(std::string(request.method) + " " + RedactURL(request.url) +
-                      " failed: " + lastTransportError_);
+        opf::LogError(lastRequest_ + " failed: " + lastTransportError_);
     }
+}
+
+bool TWebExchange::LastRequestTimedOut() const {
+    return !lastTransportError_.empty() && lastFailure_ == TransportFailure::TimedOut;
+}
+
+long TWebExchange::TimeOutSeconds() const {
+    const long seconds = transport_->Options().totalTimeoutSec;
+    return seconds > 0 ? seconds : 60;
+}
+
+void TWebExchange::ThrowNoReply(const std::string& doing, bool mayHaveStored) const {
+    const std::string why = TransportWords(lastFailure_, TimeOutSeconds());
+    const bool unconfirmed = mayHaveStored && lastMayHaveArrived_;
+    // A time-out says in Dutch what did not happen; any other failure names
+    // the request and the transport's own words.
+    std::string message = lastFailure_ == TransportFailure::TimedOut
+                              ? TimeOutMessage(doing)
+                              : lastRequest_ + " got no complete reply (" +
+                                    TransportFailureName(lastFailure_) +
+                                    "): " + lastTransportError_;
+    if (!unconfirmed) throw EUlvoWebNoReply(message, lastFailure_, why);
+    message += lastFailure_ == TransportFailure::TimedOut
+                   ? " Misschien heeft de website het toch bewaard: bij het volgende bewaren "
+                     "wordt dat eerst nagekeken."
+                   : "; the website may have stored it";
+    throw EUlvoWebUnconfirmed(message, lastFailure_, why);
 }
 
 HttpRequest TWebExchange::CreateHTTP(const std::string& url) {
@@ -180,24 +208,15 @@ std::vector<TWebExchange::TRESTGot> TWebExchange::RESTGetAll(
 int TWebExchange::RESTReply(TRestMethod method, const std::string& resource, const std::string& id,
                             const HttpResponse& reply, std::string* response,
                             const std::vector<int>& alsoAccepted) {
-    if (!reply.sent && reply.timedOut) {
-        const std::string where = id.empty() ? resource : resource + "/" + id;
+    if (!reply.sent) {
+        const std::string where = "\"" + (id.empty() ? resource : resource + "/" + id) + "\"";
         switch (method) {
-            case rmGet: throw EUlvoWebClient(TimeOutMessage("het ophalen van \"" + where + "\""));
-            case rmPost:
-                if (!reply.mayHaveArrived) {
-                    throw EUlvoWebClient(TimeOutMessage("het toevoegen aan \"" + resource + "\""));
-                }
-                throw EUlvoWebUnconfirmed(
-                    TimeOutMessage("het toevoegen aan \"" + resource + "\"") +
-                    " Misschien heeft de website het toch bewaard: bij het volgende bewaren "
-                    "wordt dat eerst nagekeken.");
-            case rmPUT: throw EUlvoWebClient(TimeOutMessage("het bewaren van \"" + where + "\""));
-            case rmDelete:
-                throw EUlvoWebClient(TimeOutMessage("het verwijderen van \"" + where + "\""));
+            case rmGet: ThrowNoReply("het ophalen van " + where, false);
+            case rmPost: ThrowNoReply("het toevoegen aan \"" + resource + "\"", true);
+            case rmPUT: ThrowNoReply("het bewaren van " + where, false);
+            case rmDelete: ThrowNoReply("het verwijderen van " + where, false);
         }
     }
-    if (!reply.sent) return -1;
     const int code = reply.status;
     if (IsDumping()) {
         DumpFmt("Request result (%d): %s", code, reply.reason.c_str());
@@ -256,9 +275,7 @@ void TWebExchange::CheckNotFailure(const Json& reply, const std::string& what) {
 }
 
 std::string TWebExchange::TimeOutMessage(const std::string& what) const {
-    const long seconds =
-        transport_->Options().totalTimeoutSec > 0 ? transport_->Options().totalTimeoutSec : 60;
-    return "De website gaf binnen " + std::to_string(seconds) +
+    return "De website gaf binnen " + std::to_string(TimeOutSeconds()) +
            " seconden geen volledig antwoord: " + what + " is niet gelukt.";
 }
 

@@ -54,7 +54,17 @@ public:
     /// reached the website (see HttpResponse::mayHaveArrived).
     bool LastRequestMayHaveArrived() const { return lastMayHaveArrived_; }
     /// Whether the last request ran into the overall time-out.
-    bool LastRequestTimedOut() const { return lastTimedOut_; }
+    bool LastRequestTimedOut() const;
+    /// The most time a whole request may take, in seconds.
+    long TimeOutSeconds() const;
+    /// Throws the failure of the last request, which got no complete reply
+    /// (LastTransportError is not empty): EUlvoWebNoReply, whose Why is the
+    /// Dutch sentence for its kind (TransportWords); its message is the
+    /// Dutch TimeOutMessage of `doing` for a time-out, else the request and
+    /// the transport's words. EUlvoWebUnconfirmed instead when
+    /// `mayHaveStored` (a request that is not safe to repeat) and it may
+    /// have reached the website.
+    [[noreturn]] void ThrowNoReply(const std::string& doing, bool mayHaveStored) const;
     /// The Dutch sentence for a request that got no complete reply within the
     /// overall time-out: "De website gaf binnen N seconden geen volledig
     /// antwoord: " + what + " is niet gelukt."
@@ -109,13 +119,12 @@ public:
     /// out of the dump).
     bool HTTPRequest(const std::string& url, const std::string* request, std::string& response,
                      const std::string* dumpBody = nullptr);
-    /// The REST exchange. Answers the reply code, -1 when no reply came.
-    /// Throws "Request failed with code ..." for a code outside 200-299 that
-    /// is not 304, except for the codes in `alsoAccepted`; the error
-    /// object's message becomes the exception's WebsiteMessage. A request that
-    /// ran into the overall time-out throws the Dutch TimeOutMessage:
-    /// EUlvoWebUnconfirmed for a POST that may have arrived, EUlvoWebClient
-    /// otherwise. The reply body is appended to `response` when given.
+    /// The REST exchange. Answers the reply code. A request that got no
+    /// complete reply throws ThrowNoReply's failure (EUlvoWebUnconfirmed for
+    /// a POST that may have arrived). Throws "Request failed with code ..."
+    /// for a code outside 200-299 that is not 304, except for the codes in
+    /// `alsoAccepted`; the error object's message becomes the exception's
+    /// WebsiteMessage. The reply body is appended to `response` when given.
     int RESTRequest(TRestMethod method, const std::string& resource, const std::string& id,
                     const std::string& query, const std::string* request, std::string* response,
                     const std::vector<int>& alsoAccepted = {});
@@ -182,8 +191,10 @@ private:
 
     std::unique_ptr<HttpTransport> transport_;
     std::string lastTransportError_;
+    /// The last request's verb and address (without credentials).
+    std::string lastRequest_;
     bool lastMayHaveArrived_ = false;
-    bool lastTimedOut_ = false;
+    TransportFailure lastFailure_ = TransportFailure::NoConnection;
     std::string url_;
     std::string baseURL_;
     std::string sessionID_;

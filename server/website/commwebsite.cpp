@@ -114,8 +114,7 @@ TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
         }
     } catch (const std::exception& error) {
         opf::Log(opf::lsNormal, std::string("ERROR: ") + error.what());
-        throw model::EScorelon("Kon niet aanmelden op de Website\n\n" +
-                               opf::RemoteMessageOrWhat(error));
+        throw model::EScorelon("Kon niet aanmelden op de Website\n\n" + opf::WhyOrWhat(error));
     }
     return result;
 }

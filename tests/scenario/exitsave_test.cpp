@@ -106,7 +106,8 @@ TEST_P(ExitSaveTest, ASaveRefusedAtExitIsToldInTheWebsitesWords) {
              site.Inject(locked);
          },
          sentence + "\n\n" + vergrendeld},
-        {"gone", [&] { site.Stop(); }, sentence + "\n\nde website gaf geen antwoord ("},
+        {"gone", [&] { site.Stop(); },
+         sentence + "\n\nEr kon geen verbinding gemaakt worden met de website."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,10 +121,9 @@ TEST_P(ExitSaveTest, ASaveRefusedAtExitIsToldInTheWebsitesWords) {
         const std::vector<std::string> shown = prompts.Messages();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back().rfind(c.shown, 0), 0u) << shown.back();
-        if (c.shown.ends_with(vergrendeld)) {
-            EXPECT_EQ(shown.back(), c.shown);
-        }
-        for (const char* raw : {"Request failed", "content:", "Fout bij bewaren gegevens"})
+        EXPECT_EQ(shown.back(), c.shown);
+        for (const char* raw :
+             {"Request failed", "content:", "Fout bij bewaren gegevens", "Failed to connect"})
             EXPECT_EQ(shown.back().find(raw), std::string::npos) << shown.back();
 
         // The website still holds the total as sent, as it did before.

@@ -57,7 +57,9 @@ TEST_F(NamedBookTest, TheWebsitesGradeBookOfThatNameOpensAndOnlyAMissingOneIsMad
          "", true, kDemoBookID, 2, ""},
         // Nothing listens on port 1; the teacher declines to try again.
         {"unreachable", kDemoBookName, [this] { prompts.AnswerChoose(1); }, "http://127.0.0.1:1/",
-         false, 0, 1, "Kan niet aanmelden op de website:\nKan de website niet contacteren."},
+         false, 0, 1,
+         "Kan niet aanmelden op de website:\nKan de website niet contacteren.\nEr kon geen "
+         "verbinding gemaakt worden met de website."},
         {"list unreadable", kDemoBookName,
          [this] {
              fakesite::Failure garbage;

@@ -104,11 +104,12 @@ protected:
         return messages.empty() ? std::string() : messages.back();
     }
 
-    /// The start of the message of a group that could not be read because
-    /// the website did not answer.
+    /// The message of a group that could not be read because the website
+    /// did not answer.
     static std::string NoAnswer(const std::string& what, const std::string& groep) {
         return what + "\nDe gegevens van de groep \"" + groep +
-               "\" konden niet gelezen worden: de website gaf geen antwoord (";
+               "\" konden niet gelezen worden:\nEr kon geen verbinding gemaakt worden met de "
+               "website.";
     }
 
     /// The marks of the group's column the website holds, by pupil (as the
@@ -159,10 +160,7 @@ TEST_P(WebsiteAwayTest, ToetsenOpensNoEmptySheetWhileTheWebsiteIsAwayAndTheSheet
     EXPECT_EQ(OpenSheet(), nullptr);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TPuntenForm*>(widget), nullptr) << "a sheet was left behind";
-    EXPECT_EQ(
-        LastMessage().rfind(NoAnswer("Het puntenblad kon niet getoond worden.", kFirstGroep), 0),
-        0u)
-        << LastMessage();
+    EXPECT_EQ(LastMessage(), NoAnswer("Het puntenblad kon niet getoond worden.", kFirstGroep));
 
     ASSERT_NO_FATAL_FAILURE(WebsiteBack());
     TPuntenForm* sheet = OpenSheet();
@@ -183,9 +181,7 @@ TEST_P(WebsiteAwayTest, AFailedGroupSwitchKeepsListAndGridOnOneGroupUntilTheWebs
     WebsiteAway();
     ClickGroep(*sheet, kOtherGroep);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(LastMessage().rfind(NoAnswer("De groep kon niet getoond worden.", kOtherGroep), 0),
-              0u)
-        << LastMessage();
+    EXPECT_EQ(LastMessage(), NoAnswer("De groep kon niet getoond worden.", kOtherGroep));
     // The list and the grid name the same group: the one shown before.
     EXPECT_EQ(GridGroep(*sheet), kFirstGroep);
     EXPECT_EQ(ListNames(*sheet), (std::vector<std::string>(2, kFirstGroep)));

@@ -36,9 +36,11 @@ struct Script {
         return *this;
     }
     /// Queues a request that could not be sent.
-    Script& Unsent(std::string error = "Connection refused") {
+    Script& Unsent(std::string error = "Connection refused",
+                   server::TransportFailure kind = server::TransportFailure::NoConnection) {
         server::HttpResponse reply;
         reply.error = std::move(error);
+        reply.failure = kind;
         replies.push_back(std::move(reply));
         return *this;
     }
@@ -48,7 +50,8 @@ struct Script {
         server::HttpResponse reply;
         reply.error = std::move(error);
         reply.mayHaveArrived = true;
-        reply.timedOut = timedOut;
+        reply.failure =
+            timedOut ? server::TransportFailure::TimedOut : server::TransportFailure::BrokenOff;
         replies.push_back(std::move(reply));
         return *this;
     }

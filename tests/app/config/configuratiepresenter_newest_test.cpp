@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "config_fixture.h"
+#include "fakesite/failure.h"
+#include "opf/log.h"
 #include "support/busyrecorder.h"
+#include "support/logcapture.h"
 
 namespace {
 
@@ -162,6 +165,59 @@ TEST_F(NewestConfiguratieTest, AFailedReadIsToldAndTheWindowShowsWhatTheProgramH
         EXPECT_EQ(configuratie->RowHeight(), 24);
         EXPECT_EQ(configuratie->ObjectState(), opf::posClean);
         EXPECT_TRUE(Changes().empty());
+    }
+}
+
+// The website is away, or breaks off its reply, when the teacher closes the
+// window: the teacher reads in Dutch that the configuration was not saved and
+// why, the window stays open, and closing again once the website answers
+// saves it. The log names the real cause with the transport's own words.
+TEST_F(NewestConfiguratieTest, AFailedSaveSaysWhyAndClosingAgainSaves) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> back;
+        std::string why;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"the website gone", [this] { site.Stop(); }, [this] { site.Start(); },
+         "Er kon geen verbinding gemaakt worden met de website.",
+         "got no complete reply (no connection): Failed to connect"},
+        {"the reply cut off",
+         [this] {
+             fakesite::Failure cut;
+             cut.kind = fakesite::Failure::Kind::CutReply;
+             cut.method = "PUT";
+             site.Inject(cut);
+         },
+         [this] { site.ClearFailures(); },
+         "De verbinding met de website viel weg voor haar antwoord volledig was.",
+         "got no complete reply (the reply broke off): transfer closed"},
+    };
+    int rowHeight = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gradesheet::ScriptedPrompts told;
+        app::ConfiguratiePresenter presenter(*env, told, Dialog(), {});
+        presenter.SetConfiguratie(configuratie);
+        EXPECT_TRUE(presenter.ReadNewest());
+        configuratie->SetRowHeight(++rowHeight);
+        c.fail();
+        testsupport::LogCapture log;
+
+        EXPECT_EQ(presenter.Close(), CloseResult::Stay);
+
+        ASSERT_EQ(told.History().size(), 1u);
+        EXPECT_EQ(told.History()[0].kind, gradesheet::MessageKind::Error);
+        EXPECT_EQ(told.History()[0].text, "De configuratie is niet bewaard.\n" + c.why);
+        EXPECT_TRUE(log.Contains(opf::lsError, c.logged)) << log.Text();
+        EXPECT_FALSE(log.Contains(opf::lsError, "REST Call failed")) << log.Text();
+
+        c.back();
+        EXPECT_EQ(presenter.Close(), CloseResult::Ok);
+        EXPECT_EQ(told.History().size(), 1u);
+        EXPECT_EQ(ReadBack().rowHeight, rowHeight);
     }
 }
 

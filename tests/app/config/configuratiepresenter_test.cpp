@@ -348,6 +348,7 @@ TEST_F(DemoBookTest, EveryEntrySentRunsUnderTheBusyWindow) {
 
 TEST_F(DemoBookTest, TheSavesOnAndAfterClosingRunUnderTheBusyWindow) {
     testsupport::BusyRecorder busy([this] { return Changes().size(); });
+    busy.Forbid([this] { return prompts.History().size(); });
     app::ConfiguratiePresenter presenter(*env, prompts, Dialog(), busy.AsHook());
     presenter.SetConfiguratie(configuratie);
     struct Road {
@@ -365,14 +366,14 @@ TEST_F(DemoBookTest, TheSavesOnAndAfterClosingRunUnderTheBusyWindow) {
              configuratie->SetKleurTekort(configuratie->KleurTekort() + 1);
              presenter.SaveAll();
          }},
-        {"a refused save passes on",
+        {"a refused save is told, outside the busy window",
          [&] {
              configuratie->SetRowHeight(configuratie->RowHeight() + 1);
              fakesite::Failure refused;
              refused.message = "Database error";
              refused.method = "PUT";
              site.FailNth(1, refused);
-             EXPECT_ANY_THROW(presenter.Close());
+             EXPECT_EQ(presenter.Close(), CloseResult::Stay);
          }},
     };
     for (const Road& road : roads) {
@@ -384,7 +385,9 @@ TEST_F(DemoBookTest, TheSavesOnAndAfterClosingRunUnderTheBusyWindow) {
         EXPECT_EQ(busy.Messages(first), std::vector<std::string>{"Bewaren van de configuratie"});
         EXPECT_EQ(busy.WorkInside(first), 1u);
     }
-    EXPECT_TRUE(prompts.History().empty());
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"De configuratie is niet bewaard.\nDatabase error"});
+    EXPECT_EQ(busy.ForbiddenInside(), 0u);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "appcore_fixture.h"
 #include "model/codetabel.h"
 #include "model/configuratie.h"
 #include "model/scorelon.h"
+#include "model/util/statusstack.h"
 #include "opf/oid.h"
 #include "opf/visitor.h"
 #include "server/web/serverexceptions.h"
@@ -165,6 +168,22 @@ TEST_F(LoadDatabankTest, OpensTheGradeBookAndWritesTheDefinitionOnce) {
     EXPECT_EQ(Settings().Databanken().Count(), 1);
     const std::string file = SettingsFile();
     EXPECT_EQ(file.find("[Databank_2025Wiskunde 5A]"), file.rfind("[Databank_2025Wiskunde 5A]"));
+}
+
+// While the grade book is read the status line says so in Dutch, and
+// afterwards it shows what it showed before.
+TEST_F(LoadDatabankTest, TheStatusWhileTheGradeBookOpensIsDutch) {
+    model::InitStatusStack();
+    std::vector<std::string> shown;
+    model::SetOnStatus([&shown](const std::string& text) { shown.push_back(text); });
+    model::TDatabank chosen;
+    chosen.SetName("Wiskunde 5A");
+    chosen.SetSchooljaar(2025);
+    chosen.SetID(41);
+    app::LoadDatabank(chosen);
+    model::DoneStatusStack();
+
+    EXPECT_EQ(shown, (std::vector<std::string>{"Gegevens van het scorelonje laden...", ""}));
 }
 
 TEST_F(LoadDatabankTest, AFailingReadKeepsTheCurrentDefinition) {

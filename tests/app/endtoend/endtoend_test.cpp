@@ -167,7 +167,8 @@ TEST_F(EndToEndTest, BadInputIsToldInDutchAndKeepsTheSettings) {
          "Kan niet aanmelden op de website:\nAanmeldgegevens zijn niet correct."},
         // Nothing listens on port 1 of this computer.
         {"unreachable website", "http://127.0.0.1:1/", [this] { passwords = {"demo"}; },
-         "Kan niet aanmelden op de website:\nKan de website niet contacteren."},
+         "Kan niet aanmelden op de website:\nKan de website niet contacteren.\nEr kon geen "
+         "verbinding gemaakt worden met de website."},
         {"garbage answer", "",
          [this] {
              passwords = {"demo"};

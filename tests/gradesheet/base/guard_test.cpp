@@ -53,9 +53,10 @@ TEST_F(GuardTest, AFailureIsToldInDutchWithTheModelsTextAndNothingEscapes) {
     EXPECT_EQ(prompts.Messages().size(), cases.size());
 }
 
-TEST_F(GuardTest, AWebsiteRefusalIsToldInTheWebsitesOwnWords) {
+TEST_F(GuardTest, AWebsiteRefusalIsToldInTheWebsitesOwnWordsAndNoReplyInDutch) {
     // The web client's exceptions as its REST, JSON-RPC and reply checks
-    // raise them; the log keeps the client's whole text.
+    // raise them, and as it raises a request without reply; the log keeps the
+    // client's whole text.
     const std::string own = "Sessie verlopen: meld opnieuw aan";
     const std::string what = "De kolom kon niet bewaard worden.";
     struct Case {
@@ -87,6 +88,16 @@ TEST_F(GuardTest, AWebsiteRefusalIsToldInTheWebsitesOwnWords) {
         {"a refusal without words of its own",
          [] { throw server::EUlvoWebClient("Request failed with code 502, message: Bad Gateway"); },
          what},
+        {"no reply",
+         [] {
+             throw server::EUlvoWebNoReply(
+                 "PUT https://school.example/bin/server.fcgi/REST/ScorelonPunt/5 got no complete "
+                 "reply (no connection): Failed to connect to school.example port 443: "
+                 "Connection refused",
+                 server::TransportFailure::NoConnection,
+                 "Er kon geen verbinding gemaakt worden met de website.");
+         },
+         what + "\nEr kon geen verbinding gemaakt worden met de website."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
@@ -96,7 +107,8 @@ TEST_F(GuardTest, AWebsiteRefusalIsToldInTheWebsitesOwnWords) {
         ASSERT_EQ(prompts.Messages().size(), 1u);
         const std::string told = prompts.Messages()[0];
         EXPECT_EQ(told, c.told);
-        for (const char* client : {"EUlvoWebClient", "Request failed", "Server responded", "REST"})
+        for (const char* client : {"EUlvoWebClient", "Request failed", "Server responded", "REST",
+                                   "Failed to connect", "reply"})
             EXPECT_EQ(told.find(client), std::string::npos) << client;
         try {
             c.step();

@@ -206,6 +206,7 @@ TEST_F(UnsendTotalsTest, ATotalTheWebsiteRefusesStaysUnsentHereAndTheTeacherIsTo
     fakesite::Failure failure;
     failure.method = "PUT";
     failure.pathContains = "scorelontoets/" + u->OID();
+    failure.message = "Toets U is vergrendeld.";
     site->Inject(failure);
     ASSERT_TRUE(presenter.Accept(prompts));
     site->ClearFailures();
@@ -218,10 +219,42 @@ TEST_F(UnsendTotalsTest, ATotalTheWebsiteRefusesStaysUnsentHereAndTheTeacherIsTo
     EXPECT_EQ(prompts.History()[0].kind, MessageKind::Warning);
     EXPECT_EQ(prompts.History()[0].text,
               "De wijziging is bewaard, maar de website kon niet onthouden dat het totaal U "
-              "opnieuw doorgestuurd moet worden. Stuur het opnieuw door naar het rapport.");
+              "opnieuw doorgestuurd moet worden. Stuur het opnieuw door naar het rapport.\n"
+              "Toets U is vergrendeld.");
     // The next save carries the flag.
     model::SaveAllScorelonData();
     EXPECT_FALSE(SentOnSite(u));
+}
+
+}  // namespace
+
+namespace {
+
+// The warning names every total and says each different reason once, on a
+// line of its own; a total refused without a reason adds no line.
+TEST(UnsendFailureText, NamesTheTotalsAndSaysEachReasonOnce) {
+    const std::string gone = "Er kon geen verbinding gemaakt worden met de website.";
+    struct Case {
+        std::vector<gradesheet::UnsendFailure> failed;
+        std::string told;
+    } cases[] = {
+        {{}, ""},
+        {{{"P1", "Toets P1 is vergrendeld."}},
+         "De punten zijn bewaard, maar de website kon niet onthouden dat het totaal P1 opnieuw "
+         "doorgestuurd moet worden. Stuur het opnieuw door naar het rapport.\nToets P1 is "
+         "vergrendeld."},
+        {{{"P1", gone}, {"P2", gone}},
+         "De punten zijn bewaard, maar de website kon niet onthouden dat de totalen P1, P2 "
+         "opnieuw doorgestuurd moeten worden. Stuur ze opnieuw door naar het rapport.\n" +
+             gone},
+        {{{"P1", "Toets P1 is vergrendeld."}, {"P2", ""}, {"P3", gone}},
+         "De punten zijn bewaard, maar de website kon niet onthouden dat de totalen P1, P2, P3 "
+         "opnieuw doorgestuurd moeten worden. Stuur ze opnieuw door naar het rapport.\nToets P1 "
+         "is vergrendeld.\n" +
+             gone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gradesheet::UnsendFailureText(c.failed, "De punten zijn bewaard"), c.told);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fakesite/failure.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/entry/ingavepuntenpresenter.h"
 #include "model/berekentoets.h"
@@ -24,8 +25,10 @@
 #include "model/scorelonstore.h"
 #include "model/util/decimalseparator.h"
 #include "model/vak.h"
+#include "opf/log.h"
 #include "support/fakeformula.h"
 #include "support/gradebook.h"
+#include "support/logcapture.h"
 #include "support/rest_fixture.h"
 
 namespace {
@@ -186,6 +189,72 @@ TEST_F(IngavePuntenSaveTest, NoMarkGoesIntoAGradeBookDeletedElsewhere) {
     EXPECT_NO_THROW(model::SaveAllScorelonData()) << "nothing of the teacher's is left to save";
     EXPECT_EQ(MarkWrites(), std::vector<std::string>{});
     EXPECT_EQ(Numeriek(markIds[0]), 12);
+}
+
+// The website is gone, or breaks off its reply, when the teacher confirms:
+// the teacher reads that not every mark was saved and why, in Dutch; the
+// marks stay typed in the dialog, and OK once the website answers saves
+// them. The log names the real cause with the transport's own words.
+TEST_F(IngavePuntenSaveTest, AFailedSaveSaysWhyAndOkSavesOnceTheWebsiteAnswers) {
+    const std::string notSaved =
+        "Niet alle punten konden bewaard worden op de website. De punten blijven ingevuld: "
+        "probeer opnieuw met OK.\n";
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> back;
+        std::string why;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"the website gone", [this] { site->Stop(); }, [this] { site->Start(); },
+         "Er kon geen verbinding gemaakt worden met de website.",
+         "got no complete reply (no connection): Failed to connect"},
+        {"the reply cut off",
+         [this] {
+             fakesite::Failure cut;
+             cut.kind = fakesite::Failure::Kind::CutReply;
+             cut.method = "PUT";
+             cut.pathContains = "ScorelonPunt";
+             site->Inject(cut);
+         },
+         [this] { site->ClearFailures(); },
+         "De verbinding met de website viel weg voor haar antwoord volledig was.",
+         "got no complete reply (the reply broke off): transfer closed"},
+    };
+    // The website holds the column whole: the dialog reads it afresh after a
+    // failed save.
+    std::vector<Json> toetsen = site->Records("scorelontoets");
+    for (Json& record : toetsen) {
+        if (record["ID"] != toets->GetID()) continue;
+        record["ValueType"] = "vtNumerical";
+        record["Maximum"] = 20;
+    }
+    site->SetRecords("scorelontoets", toetsen);
+    double mark = 15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gradesheet::ScriptedPrompts told;
+        IngavePuntenPresenter presenter(*toets, told);
+        ++mark;
+        presenter.Grid().SetEditText(0, MediatorIngavePuntenPresenter::kPunt,
+                                     std::to_string(static_cast<int>(mark)));
+        ASSERT_TRUE(presenter.EditingDone());
+        c.fail();
+        testsupport::LogCapture log;
+
+        EXPECT_FALSE(presenter.Accept());
+
+        EXPECT_EQ(told.Messages(), std::vector<std::string>{notSaved + c.why});
+        EXPECT_EQ(presenter.Rows().Items(0)->PuntAsFloat(), opf::Fixed(mark));
+        EXPECT_TRUE(log.Contains(opf::lsError, c.logged)) << log.Text();
+        EXPECT_FALSE(log.Contains(opf::lsError, "Not found")) << log.Text();
+
+        c.back();
+        EXPECT_TRUE(presenter.Accept());
+        EXPECT_EQ(told.Messages().size(), 1u);
+        EXPECT_EQ(Numeriek(markIds[0]), mark);
+    }
 }
 
 TEST_F(IngavePuntenSaveTest, CancelledEditsAndLookedUpMarksNeverReachTheWebsite) {

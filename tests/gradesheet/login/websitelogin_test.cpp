@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
 #include "support/recordingsecretstore.h"
@@ -146,16 +148,30 @@ TEST_F(TryConnectTest, OnlyAnAcceptedLoginIsKeptAndARefusedOneLeavesEverythingAs
     env.SetSecretStore(nullptr);
 }
 
-TEST_F(TryConnectTest, UnreachableWebsiteSaysItCannotBeContacted) {
-    const std::string url = site->BaseUrl();
-    site->Stop();
-    env.SetSyncWebSite(url);
-    prompts.AnswerChoose(0);
-    dialog.steps.push_back(Cancel());
-    EXPECT_FALSE(Try());
-    ASSERT_FALSE(prompts.History().empty());
-    EXPECT_EQ(prompts.History()[0].text,
-              "Kan niet aanmelden op de website:\nKan de website niet contacteren.");
+// A website that cannot be contacted is told with why, in Dutch.
+TEST_F(TryConnectTest, UnreachableWebsiteSaysItCannotBeContactedAndWhy) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"a certificate not trusted", [this] { TrustCA(certs.untrustedCaFile); },
+         "Het certificaat van de website werd niet aanvaard: er werd geen veilige verbinding "
+         "gemaakt."},
+        {"the website gone", [this] { site->Stop(); },
+         "Er kon geen verbinding gemaakt worden met de website."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        prompts = ScriptedPrompts();
+        prompts.AnswerChoose(1);
+        EXPECT_FALSE(Try());
+        ASSERT_FALSE(prompts.History().empty());
+        EXPECT_EQ(prompts.History()[0].text,
+                  "Kan niet aanmelden op de website:\nKan de website niet contacteren.\n" + c.why);
+    }
 }
 
 TEST_F(TryConnectTest, UnexpectedErrorIsShownAndTheDialogComesBack) {

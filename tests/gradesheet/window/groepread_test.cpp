@@ -120,7 +120,7 @@ TEST_F(GroepReadTest, AGroupThatCannotBeReadLeavesTheSheetOnItsGroupAndIsReadWhe
     const int changesBefore = changes;
     EXPECT_EQ(
         FailureOfChoosing(tweede),
-        std::string("De gegevens van de groep \"2B\" konden niet gelezen worden: ") + kRefused);
+        std::string("De gegevens van de groep \"2B\" konden niet gelezen worden:\n") + kRefused);
     // Nothing of the sheet moved: group, subject, rows, columns, selection.
     EXPECT_EQ(f.Groep(), groep);
     EXPECT_EQ(f.Vak(), wi);
@@ -156,9 +156,9 @@ TEST_F(GroepReadTest, AFirstGroupThatCannotBeReadKeepsTheSheetFromShowing) {
         presenter->ReadFirstGroep();
         ADD_FAILURE() << "the read did not fail";
     } catch (const model::EScorelon& e) {
-        EXPECT_EQ(
-            std::string(e.what()),
-            std::string("De gegevens van de groep \"1A\" konden niet gelezen worden: ") + kRefused);
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("De gegevens van de groep \"1A\" konden niet gelezen worden:\n") +
+                      kRefused);
     }
     EXPECT_FALSE(presenter->Shown());
     EXPECT_EQ(presenter->Groep(), nullptr);
@@ -258,7 +258,7 @@ TEST_F(GroepReadFormTest, AFailedChoiceLeavesTheListOnTheGroupTheGridShows) {
     ASSERT_FALSE(prompts.Messages().empty());
     EXPECT_EQ(prompts.Messages().back(),
               std::string("De groep kon niet getoond worden.\n"
-                          "De gegevens van de groep \"2B\" konden niet gelezen worden: ") +
+                          "De gegevens van de groep \"2B\" konden niet gelezen worden:\n") +
                   kRefused);
 
     // Once the website answers, choosing the group again shows it.
@@ -276,7 +276,7 @@ TEST_F(GroepReadFormTest, ASheetWhoseFirstGroupCannotBeReadIsNotLeftOpen) {
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.Messages().front(),
               std::string("Het puntenblad kon niet getoond worden.\n"
-                          "De gegevens van de groep \"1A\" konden niet gelezen worden: ") +
+                          "De gegevens van de groep \"1A\" konden niet gelezen worden:\n") +
                   kRefused);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<gradesheet::TPuntenForm*>(widget), nullptr);

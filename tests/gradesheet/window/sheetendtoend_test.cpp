@@ -121,7 +121,8 @@ TEST_F(SheetEndToEnd, MarkEntryUnsendsEveryTotalOverTheColumnWhateverTheWebsiteR
     EXPECT_EQ(prompts.History().back().kind, gradesheet::MessageKind::Warning);
     EXPECT_EQ(prompts.History().back().text,
               "De punten zijn bewaard, maar de website kon niet onthouden dat het totaal B "
-              "opnieuw doorgestuurd moet worden. Stuur het opnieuw door naar het rapport.");
+              "opnieuw doorgestuurd moet worden. Stuur het opnieuw door naar het rapport.\n"
+              "Toets is vergrendeld");
 
     // Another group read meanwhile (its columns come with every column of the
     // book) does not put back the flag the website still holds for B.

@@ -319,12 +319,10 @@ TEST_F(TwoComputersRead, AReadThatFailsSaysTheWindowDidNotOpenAndWhy) {
         EXPECT_EQ(opened[road.action], 0) << "the window did not open";
         ASSERT_EQ(prompts.History().size(), told + 1);
         const std::string& text = prompts.History().back().text;
-        EXPECT_EQ(text.rfind("Het venster werd niet geopend: de gegevens van de groep \"5A "
-                             "Wiskunde\" konden niet opnieuw van de website gelezen worden:\n"
-                             "de website gaf geen antwoord (",
-                             0),
-                  0u)
-            << text;
+        EXPECT_EQ(text,
+                  "Het venster werd niet geopend: de gegevens van de groep \"5A Wiskunde\" "
+                  "konden niet opnieuw van de website gelezen worden:\n"
+                  "De verbinding met de website viel weg voor haar antwoord volledig was.");
         ASSERT_NE(presenter->Groep(), nullptr) << "the sheet stays on the group";
         EXPECT_NE(Column("T1"), nullptr);
     }

@@ -71,9 +71,9 @@ TEST_F(RestTest, ListRepliesAndTheirErrors) {
     struct Case {
         int status;
         const char* body;
-        const char* error;  // nullptr: an empty array comes back
+        std::string error;  // empty: an empty array comes back
     } cases[] = {
-        {200, R"({"data": [], "success": true})", nullptr},
+        {200, R"({"data": [], "success": true})", ""},
         {200, R"({"data": {}})",
          R"(Not a valid response object (data element is not array): {"data":{}})"},
         {200, "[1]", "Not a response object : [1]"},
@@ -84,7 +84,10 @@ TEST_F(RestTest, ListRepliesAndTheirErrors) {
          "{\"success\":false,\"message\":\"weg\"}"},
         {404, "", "Request failed with code 404, message: Not Found"},
         {204, "", "Not found : Leerling"},
-        {-1, "", "Not found : Leerling"},
+        {-1, "",
+         "GET " + kRest +
+             "Leerling/?Limit=0 got no complete reply (no connection): "
+             "Connection refused"},
     };
     for (const Case& c : cases) {
         script->requests.clear();
@@ -93,7 +96,7 @@ TEST_F(RestTest, ListRepliesAndTheirErrors) {
         } else {
             script->Reply(c.status, c.body, c.status == 404 ? "Not Found" : "OK");
         }
-        if (c.error == nullptr) {
+        if (c.error.empty()) {
             EXPECT_EQ(client->RESTGetList("Leerling", "", "Limit=0"), Json::array());
         } else {
             EXPECT_EQ(Failure([&] { client->RESTGetList("Leerling", "", "Limit=0"); }), c.error);
@@ -120,9 +123,9 @@ TEST_F(RestTest, PostRepliesAndTheirErrors) {
     struct Case {
         int status;
         const char* body;
-        const char* error;  // nullptr: {"ID":17} comes back
+        std::string error;  // empty: {"ID":17} comes back
     } cases[] = {
-        {201, R"({"data":[{"ID":17}]})", nullptr},
+        {201, R"({"data":[{"ID":17}]})", ""},
         {201, R"({"data":[]})", R"(No valid REST response (wrong data count): {"data":[]})"},
         {201, R"({"data":[{"ID":1},{"ID":2}]})",
          R"(No valid REST response (wrong data count): {"data":[{"ID":1},{"ID":2}]})"},
@@ -134,7 +137,10 @@ TEST_F(RestTest, PostRepliesAndTheirErrors) {
          "REST Call failed with code 200 (expected: 201):\nNaam ontbreekt"},
         {200, R"({"data":[{"ID":1}]})",
          "REST Call failed with code 200 (expected: 201):\n{\"data\":[{\"ID\":1}]}"},
-        {-1, "", "REST Call failed with code -1 (expected: 201):\n"},
+        {-1, "",
+         "POST " + kRest +
+             "scorelon/ got no complete reply (no connection): "
+             "Connection refused"},
     };
     const Json sent = Json{{"Naam", "6A wiskunde"}, {"Schooljaar", 2024}};
     for (const Case& c : cases) {
@@ -143,7 +149,7 @@ TEST_F(RestTest, PostRepliesAndTheirErrors) {
         } else {
             script->Reply(c.status, c.body, "Created");
         }
-        if (c.error == nullptr) {
+        if (c.error.empty()) {
             EXPECT_EQ(client->RESTPost("scorelon", sent), Json({{"ID", 17}}));
         } else {
             EXPECT_EQ(Failure([&] { client->RESTPost("scorelon", sent); }), c.error);
@@ -169,8 +175,9 @@ TEST_F(RestTest, PutAcceptsNotModifiedAndChecksTheEnvelope) {
     EXPECT_EQ(Failure([&] { client->RESTPut("scorelon", "12", sent); }),
               "REST Call failed with code 201 (expected: 200,304):\n{\"data\":[{\"ID\":12}]}");
     script->Unsent();
-    EXPECT_EQ(Failure([&] { client->RESTPut("scorelon", "12", sent); }),
-              "REST Call failed with code -1 (expected: 200,304):\n");
+    EXPECT_EQ(
+        Failure([&] { client->RESTPut("scorelon", "12", sent); }),
+        "PUT " + kRest + "scorelon/12 got no complete reply (no connection): Connection refused");
 }
 
 TEST_F(RestTest, DeleteRepliesAndTheirErrors) {
@@ -188,7 +195,8 @@ TEST_F(RestTest, DeleteRepliesAndTheirErrors) {
 
     script->Unsent();
     EXPECT_EQ(Failure([&] { client->RESTDelete("ScorelonPunt", "9"); }),
-              "REST Call failed with code -1 (expected: 200,204):\n");
+              "DELETE " + kRest +
+                  "ScorelonPunt/9 got no complete reply (no connection): Connection refused");
 }
 
 TEST_F(RestTest, ErrorObjectsAreRecognised) {

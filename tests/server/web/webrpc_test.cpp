@@ -31,7 +31,7 @@ protected:
 TEST_F(RpcTest, EnvelopeCountsEveryCallAlsoFailedOnes) {
     script->Unsent();
     EXPECT_EQ(Failure([&] { client->CallRPC("ScorelonAPI", "Ping", Json::array({1})); }),
-              "Request to website \"" + kRouterUrl + "\" failed.");
+              "POST " + kRouterUrl + " got no complete reply (no connection): Connection refused");
     script->Reply(200, R"({"result":"pong"})");
     EXPECT_EQ(client->CallRPC("ScorelonAPI", "Ping", Json::array({1, "a"})), Json("pong"));
     EXPECT_EQ(client->RPCCounter(), 2);

@@ -246,15 +246,24 @@ TEST_F(WebsiteTest, ClosedConnectionsAndUnreachableSites) {
     try {
         comm->GetResourceList("scorelon", "", "");
         ADD_FAILURE() << "no error";
-    } catch (const server::EUlvoWebClient& error) {
-        EXPECT_STREQ(error.what(), "Not found : scorelon");
+    } catch (const server::EUlvoWebNoReply& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "GET " + site->BaseUrl() +
+                "bin/server.fcgi/REST/scorelon/?Limit=0 got no complete reply (the reply broke "
+                "off): " +
+                comm->WebClient().LastTransportError());
     }
     EXPECT_FALSE(comm->WebClient().LastTransportError().empty());
 
     site->Stop();
     EXPECT_EQ(comm->ConnectWebSite(env), crConnectFailed);
-    EXPECT_NE(comm->WebClient().LastAPIError().find("Request to website \"" + site->BaseUrl()),
-              std::string::npos);
+    EXPECT_EQ(comm->WebClient().LastAPIError().rfind("GET " + site->BaseUrl(), 0), 0u)
+        << comm->WebClient().LastAPIError();
+    EXPECT_NE(comm->WebClient().LastAPIError().find("got no complete reply (no connection): " +
+                                                    comm->WebClient().LastTransportError()),
+              std::string::npos)
+        << comm->WebClient().LastAPIError();
 }
 
 TEST(KeepAlive, ConnectionsAreReusedWithoutChangingTheRequests) {

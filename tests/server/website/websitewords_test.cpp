@@ -1,9 +1,11 @@
 // What the teacher reads about a failed exchange with the website: the
-// website's own message, or why it gave no reply; never the web client's
-// text.
+// website's own message, or one Dutch sentence for each kind of failure
+// without a reply; never the web client's or the transport's own text,
+// which goes to the log.
 
 #include "server/website/websitewords.h"
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "fakesite/failure.h"
 #include "model/scorelon.h"
+#include "opf/log.h"
 #include "server/web/serverexceptions.h"
 #include "support/website_fixture.h"
 
@@ -18,21 +21,46 @@ namespace {
 
 using testsupport::WebsiteTest;
 
-TEST_F(WebsiteTest, WebsiteWordsAreItsOwnMessageOrWhyItGaveNoReply) {
+TEST_F(WebsiteTest, EachKindOfFailureHasItsOwnDutchSentence) {
     Connect();
-    const std::string noReply = "de website gaf geen antwoord (";
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        std::function<void()> fail;  ///< empty: the website's list is asked for
-        std::string words;           ///< the start of the words; empty: none
+        std::string words;  ///< exactly what the teacher reads; empty: nothing
+        std::string cause;  ///< what the log's text of the failure holds; empty: no check
     };
-    const auto ask = [this] { comm->GetResourceList("scorelon", "", ""); };
     const std::vector<Case> cases = {
         {"refused in its own words",
-         [this] { site->FailNext(403, "Geen toegang tot dit scorelonje."); }, ask,
-         "Geen toegang tot dit scorelonje."},
-        {"no reply", [this] { site->CloseNextConnection(); }, ask, noReply},
+         [this] { site->FailNext(403, "Geen toegang tot dit scorelonje."); },
+         "Geen toegang tot dit scorelonje.", "Request failed with code 403"},
+        {"closed without a reply", [this] { site->CloseNextConnection(); },
+         "De verbinding met de website viel weg voor haar antwoord volledig was.",
+         "got no complete reply (the reply broke off): "},
+        {"a reply cut off",
+         [this] {
+             fakesite::Failure cut;
+             cut.kind = fakesite::Failure::Kind::CutReply;
+             site->Inject(cut);
+         },
+         "De verbinding met de website viel weg voor haar antwoord volledig was.",
+         "got no complete reply (the reply broke off): transfer closed with "},
+        {"no complete reply in time",
+         [this] {
+             server::HttpTransportOptions options = comm->WebClient().Transport().Options();
+             options.totalTimeoutSec = 1;
+             comm->WebClient().Transport().SetOptions(options);
+             fakesite::Failure trickle;
+             trickle.kind = fakesite::Failure::Kind::Trickle;
+             trickle.delay = std::chrono::milliseconds(300);
+             site->Inject(trickle, 0, 2);
+         },
+         "De website gaf binnen 1 seconden geen volledig antwoord.",
+         "De website gaf binnen 1 seconden geen volledig antwoord: het ophalen van "
+         "\"scorelon\" is niet gelukt."},
+        {"a certificate no longer trusted", [this] { TrustCA(certs.untrustedCaFile); },
+         "Het certificaat van de website werd niet aanvaard: er werd geen veilige verbinding "
+         "gemaakt.",
+         "got no complete reply (the certificate was refused): "},
         {"a reply without words",
          [this] {
              fakesite::Failure html;
@@ -41,37 +69,52 @@ TEST_F(WebsiteTest, WebsiteWordsAreItsOwnMessageOrWhyItGaveNoReply) {
              html.contentType = "text/html";
              site->Inject(html);
          },
-         ask, ""},
-        // The last request got no reply, but the failure is the model's own.
-        {"not the web client's failure", [this] { site->CloseNextConnection(); },
-         [this] {
-             try {
-                 comm->GetResourceList("scorelon", "", "");
-             } catch (const server::EUlvoWebClient&) {
-             }
-             throw model::EScorelon("De toets heeft geen code.");
-         },
-         ""},
+         "", "Request failed with code 500"},
+        {"the website gone", [this] { site->Stop(); },
+         "Er kon geen verbinding gemaakt worden met de website.",
+         "got no complete reply (no connection): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         site->ClearFailures();
+        TrustCA(certs.caFile);
         c.arrange();
         try {
-            c.fail();
+            comm->GetResourceList("scorelon", "", "");
             ADD_FAILURE() << "no failure";
         } catch (const std::exception& e) {
-            const std::string words = server::WebsiteWords(e, comm->WebClient());
-            if (c.words.empty()) {
-                EXPECT_EQ(words, "");
-            } else {
-                EXPECT_EQ(words.rfind(c.words, 0), 0u) << words;
+            EXPECT_EQ(server::WebsiteWords(e), c.words);
+            EXPECT_EQ(server::WhyNotRead(e),
+                      c.words.empty() ? "De website gaf geen bruikbaar antwoord." : c.words);
+            const std::string logged = e.what();
+            EXPECT_NE(logged.find(c.cause), std::string::npos) << logged;
+            // The transport's own words are in the log's text, never in the
+            // teacher's.
+            const std::string transport = comm->WebClient().LastTransportError();
+            if (!transport.empty()) {
+                EXPECT_EQ(c.words.find(transport), std::string::npos);
+                EXPECT_TRUE(log.Contains(opf::lsError, transport)) << log.Text();
+                // A time-out's own text is Dutch; the log line above has why.
+                if (c.cause.rfind("De website", 0) != 0)
+                    EXPECT_NE(logged.find(transport), std::string::npos) << logged;
             }
-            if (c.words == noReply) {
-                EXPECT_EQ(words, noReply + comm->WebClient().LastTransportError() + ").");
-            }
+            EXPECT_EQ(logged.find("Not found"), std::string::npos) << logged;
         }
     }
+}
+
+// A failure of the model's own is not the website's: the last request may
+// have got no reply, but nothing is said about the website.
+TEST_F(WebsiteTest, TheModelsOwnFailureHasNoWebsiteWords) {
+    Connect();
+    site->CloseNextConnection();
+    try {
+        comm->GetResourceList("scorelon", "", "");
+    } catch (const server::EUlvoWebClient&) {
+    }
+    const model::EScorelon own("De toets heeft geen code.");
+    EXPECT_EQ(server::WebsiteWords(own), "");
+    EXPECT_EQ(server::WhyNotRead(own), "De toets heeft geen code.");
 }
 
 }  // namespace

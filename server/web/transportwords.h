@@ -1,0 +1,19 @@
+#pragma once
+
+// What a request that got no complete reply is called: in Dutch for the
+// user, in English for the log.
+
+#include <string>
+
+#include "server/web/httptransport.h"
+
+namespace server {
+
+/// The one Dutch sentence the user reads for a kind of transport failure;
+/// `timeOutSeconds` is the overall time a request may take.
+std::string TransportWords(TransportFailure kind, long timeOutSeconds);
+
+/// The kind in a few English words for the log ("no connection", ...).
+const char* TransportFailureName(TransportFailure kind);
+
+}  // namespace server
