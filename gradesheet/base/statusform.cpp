@@ -122,7 +122,9 @@ TStatusForm::TStatusForm(const QString& message, QWidget* opener)
     // The message stands once: the line below it shows only what the work
     // reports on top of it.
     statusLabel_ = MakeLabel(QString(), frame);
-    statusLabel_->setFixedHeight(30);
+    // One line high at least; a longer status takes the lines it needs from
+    // the message's room, so that it is read whole.
+    statusLabel_->setMinimumHeight(30);
     layout->addWidget(messageLabel_, 1);
     layout->addWidget(statusLabel_);
 

@@ -63,6 +63,16 @@ TEST_F(ProcessingFormTest, TakesOverTheStatusDisplayAndGivesItBack) {
     model::SetStatus("Bezig met opslaan");
     EXPECT_EQ(form->StatusText(), "");
     EXPECT_EQ(LabelsShowing(*form, "Bezig met opslaan"), 1);
+    // A status of several lines is read whole.
+    const QString lang =
+        "Ophalen leerlingen voor Klasgroep 5 Economie-Moderne Talen en "
+        "Wetenschappen-Wiskunde met een lange naam (5EMTWW)";
+    model::SetStatus(lang.toStdString());
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->text() != lang) continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the status is cut";
+    }
+    EXPECT_EQ(LabelsShowing(*form, lang), 1);
 
     HideProcessingForm();
     EXPECT_FALSE(ProcessingFormShown());
