@@ -29,6 +29,7 @@
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/synchro/synchronizeform.h"
 #include "model/groep.h"
+#include "model/lid.h"
 #include "model/scorelon.h"
 #include "scenario_fixture.h"
 #include "scenario_widgets.h"
