@@ -142,7 +142,7 @@ TStatusForm::TStatusForm(const QString& message, QWidget* opener)
 }
 
 TStatusForm::~TStatusForm() {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     model::SetOnStatus(previousHook_);
     // The window the teacher worked in gets the keyboard back.
     if (opener_ && opener_->isVisible()) {
