@@ -1,6 +1,9 @@
 #include "gradesheet/base/statusform.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +29,40 @@ QPointer<TStatusForm> g_processingForm;
 /// Lets the event loop paint and run timers, but keeps every key press and
 /// mouse click out, so no action starts again while the work goes on.
 void ProcessPendingPaints() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+/// Keys and clicks, in whatever form they reach a window or a widget.
+bool IsTeachersInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::InputMethod: return true;
+        default: return false;
+    }
+}
+
+/// Lets what the teacher typed or clicked while the busy window stood, and
+/// what still waits in the queue, reach the window's filter, which drops it:
+/// delivered after the work, it would act on what shows then (a plan, a
+/// question) before the teacher has seen it. Timers and sockets wait.
+void DropWaitingInput() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+}
 
 /// How long a new busy window waits for the window manager before the work
 /// starts without it.
@@ -82,8 +119,12 @@ TStatusForm::TStatusForm(const QString& message, QWidget* opener)
     outer->addWidget(frame);
     auto* layout = new QVBoxLayout(frame);
     messageLabel_ = MakeLabel(message, frame);
-    statusLabel_ = MakeLabel(message, frame);
-    statusLabel_->setFixedHeight(30);
+    // The message stands once: the line below it shows only what the work
+    // reports on top of it.
+    statusLabel_ = MakeLabel(QString(), frame);
+    // One line high at least; a longer status takes the lines it needs from
+    // the message's room, so that it is read whole.
+    statusLabel_->setMinimumHeight(30);
     layout->addWidget(messageLabel_, 1);
     layout->addWidget(statusLabel_);
 
@@ -101,6 +142,7 @@ TStatusForm::TStatusForm(const QString& message, QWidget* opener)
 }
 
 TStatusForm::~TStatusForm() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     model::SetOnStatus(previousHook_);
     // The window the teacher worked in gets the keyboard back.
     if (opener_ && opener_->isVisible()) {
@@ -114,8 +156,18 @@ QString TStatusForm::Message() const { return messageLabel_->text(); }
 QString TStatusForm::StatusText() const { return statusLabel_->text(); }
 
 void TStatusForm::ShowStatus(const std::string& text) {
-    statusLabel_->setText(QString::fromStdString(text));
+    const QString status = QString::fromStdString(text);
+    // A status back at the message (the work's own status popped) leaves the
+    // line empty rather than show the sentence twice.
+    statusLabel_->setText(status == messageLabel_->text() ? QString() : status);
     ProcessPendingPaints();
+}
+
+bool TStatusForm::eventFilter(QObject* watched, QEvent* event) {
+    // A window opened over this one (a question during the work) takes its
+    // input as usual.
+    if (IsTeachersInput(event->type()) && QApplication::activeModalWidget() == this) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 TStatusForm* ShowProcessingForm(const std::string& message) {
@@ -123,6 +175,9 @@ TStatusForm* ShowProcessingForm(const std::string& message) {
     QWidget* opener = QApplication::activeModalWidget();
     if (!opener) opener = QApplication::activeWindow();
     g_processingForm = new TStatusForm(QString::fromStdString(message), opener);
+    // Installed last, the filter sees every event before the others do (the
+    // dialogs' rule for Return among them).
+    qApp->installEventFilter(g_processingForm);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     g_processingForm->show();
     WaitUntilOnScreen(g_processingForm);
@@ -135,8 +190,13 @@ TStatusForm* ShowProcessingForm(const std::string& message) {
 }
 
 void HideProcessingForm() {
-    if (!g_processingForm) return;
+    static bool hiding = false;
+    if (!g_processingForm || hiding) return;
+    hiding = true;
+    DropWaitingInput();
+    hiding = false;
     QGuiApplication::restoreOverrideCursor();
+    // The window may have gone meanwhile (its opener freed by an event).
     TStatusForm* form = g_processingForm;
     g_processingForm = nullptr;
     delete form;

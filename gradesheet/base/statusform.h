@@ -2,7 +2,8 @@
 
 // The busy window shown around long work. While it is shown it is the status
 // display (the status texts appear in it), it keeps the user's input out of
-// every window, and ProcessingFormShown() tells the action-update handlers
+// every window (keys and clicks made meanwhile are dropped, never delivered
+// once it goes), and ProcessingFormShown() tells the action-update handlers
 // to keep actions disabled.
 
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "model/util/statusstack.h"
 #include "opf/visitor.h"
 
+class QEvent;
 class QLabel;
 
 namespace gradesheet {
@@ -32,8 +34,14 @@ public:
 
     /// The message the window was opened with.
     QString Message() const;
-    /// The last status text shown (the message until one arrives).
+    /// The last status text shown below the message: empty until one
+    /// arrives, and empty again when the status is the message itself.
     QString StatusText() const;
+
+    /// Installed on the application while the window is shown: drops every
+    /// key press and release, mouse click, wheel turn and touch as long as
+    /// no other modal window stands over this one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowStatus(const std::string& text);
@@ -51,7 +59,9 @@ private:
 /// already it is returned as it is (the message is not changed).
 TStatusForm* ShowProcessingForm(const std::string& message);
 /// Frees the busy window when one is shown; the cursor and the status hook
-/// come back as they were.
+/// come back as they were. Input that waits in the queue then (typed or
+/// clicked while the window stood) is dropped first: the window the teacher
+/// sees next acts only on what is typed or clicked after it shows.
 void HideProcessingForm();
 /// True while the busy window exists.
 bool ProcessingFormShown();

@@ -1,5 +1,6 @@
 #include "gradesheet/columns/berekendetoetsform.h"
 
+#include <QAbstractItemDelegate>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -14,7 +15,11 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "gradesheet/base/dateedit.h"
 #include "gradesheet/base/decimalspinbox.h"
@@ -72,17 +77,28 @@ public:
         return TObjectListModel::data(index, role);
     }
 
+    /// A refused weight's sentence goes to `refused`; the weight stays.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole || index.column() != kWeightColumn) return false;
-        presenter_.SetWeight(index.row(), value.toString().toStdString());
-        return true;
+        const std::string refusal =
+            presenter_.SetWeight(index.row(), value.toString().toStdString());
+        if (refusal.empty()) return true;
+        if (refused_) refused_(refusal);
+        return false;
+    }
+
+    void SetRefused(std::function<void(const std::string&)> refused) {
+        refused_ = std::move(refused);
     }
 
 private:
     BerekendeToetsPresenter& presenter_;
+    std::function<void(const std::string&)> refused_;
 };
 
-// Weights are typed as whole numbers of at most three digits.
+// Weights are typed as whole numbers of at most three digits. A decimal
+// separator is let through, so that the weight's rule refuses "1,5" in words
+// rather than the field dropping the comma and taking 15.
 class WeightDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -90,11 +106,23 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->setValidator(
-                new QRegularExpressionValidator(QRegularExpression("\\s*\\d{0,3}\\s*"), edit));
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression("\\s*\\d{0,3}([,.]\\d{0,3})?\\s*"), edit));
         }
         return editor;
     }
+
+    /// True while the typed text goes into the model.
+    bool Committing() const { return committing_; }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        committing_ = true;
+        QStyledItemDelegate::setModelData(editor, model, index);
+        committing_ = false;
+    }
+
+private:
+    mutable bool committing_ = false;
 };
 
 }  // namespace
@@ -161,9 +189,19 @@ void TBerekendeToetsForm::BuildControls() {
     grid_ = new QTableView(this);
     grid_->setObjectName("GFormule");
     formuleLabel->setBuddy(grid_);
-    gridModel_ = new TMediatorFormule(presenter_, this);
+    auto* formule = new TMediatorFormule(presenter_, this);
+    auto* weightDelegate = new WeightDelegate(grid_);
+    // A weight typed in the grid is refused once its editor has closed, not
+    // while the grid commits it; one set otherwise is refused at once.
+    formule->SetRefused([this, weightDelegate](const std::string& refusal) {
+        refusedWeight_ = refusal;
+        if (!weightDelegate->Committing()) TellRefusedWeight();
+    });
+    gridModel_ = formule;
     grid_->setModel(gridModel_);
-    grid_->setItemDelegateForColumn(kWeightColumn, new WeightDelegate(grid_));
+    grid_->setItemDelegateForColumn(kWeightColumn, weightDelegate);
+    connect(weightDelegate, &QAbstractItemDelegate::closeEditor, this,
+            [this] { TellRefusedWeight(); });
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grid_->verticalHeader()->setVisible(false);
@@ -171,8 +209,12 @@ void TBerekendeToetsForm::BuildControls() {
     const auto& columns = gridModel_->Columns();
     int gridWidth = 0;
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        grid_->setColumnWidth(i, DesignScaleX(columns[i].width));
-        gridWidth += DesignScaleX(columns[i].width);
+        // The headers of a selected row are bold: each column is as wide as
+        // its bold caption at least, so that none is cut ("Maximum").
+        const int width =
+            std::max(DesignScaleX(columns[i].width), grid_->horizontalHeader()->sectionSizeHint(i));
+        grid_->setColumnWidth(i, width);
+        gridWidth += width;
     }
     // Every column of the terms fits without scrolling.
     grid_->setMinimumSize(gridWidth + DesignScaleX(24), DesignScaleY(200));
@@ -271,6 +313,13 @@ void TBerekendeToetsForm::SetToets(model::TBerekenToets* toets,
 void TBerekendeToetsForm::UpdateActions() {
     deleteButton_->setEnabled(grid_->currentIndex().isValid() && presenter_.Formule().Count() > 0);
     addButton_->setEnabled(presenter_.Toets() != nullptr);
+}
+
+void TBerekendeToetsForm::TellRefusedWeight() {
+    if (refusedWeight_.empty()) return;
+    const std::string refusal = std::move(refusedWeight_);
+    refusedWeight_.clear();
+    prompts_.Message(MessageKind::Warning, refusal);
 }
 
 void TBerekendeToetsForm::ShowNotice() {

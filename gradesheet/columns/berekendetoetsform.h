@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 #include "gradesheet/columns/berekendetoetspresenter.h"
 
@@ -54,6 +55,7 @@ private:
     void BuildControls();
     void UpdateActions();
     void ShowNotice();
+    void TellRefusedWeight();
 
     Prompts& prompts_;
     BerekendeToetsPresenter presenter_;
@@ -71,6 +73,8 @@ private:
     QToolButton* deleteButton_ = nullptr;
     QWidget* dateEdit_ = nullptr;
     QDoubleSpinBox* maximum_ = nullptr;
+    // A refused weight's sentence, told once its cell's editor has closed.
+    std::string refusedWeight_;
 };
 
 /// Opens the calculated-column dialog modally for a column, new or existing,

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
@@ -130,10 +132,18 @@ std::string BerekendeToetsPresenter::WeightText(int index) const {
     return model::PuntToStr(list_.Items(index)->Weight());
 }
 
-void BerekendeToetsPresenter::SetWeight(int index, std::string_view text) {
-    if (index < 0 || index >= list_.Count()) return;
+std::string BerekendeToetsPresenter::SetWeight(int index, std::string_view text) {
+    if (index < 0 || index >= list_.Count()) return {};
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    // Read without its separator, 1,5 would become 15 (or 1, or 2): another
+    // weight than the one the teacher meant.
+    if (text.find_first_of(",.") != std::string_view::npos) {
+        return "De weging \"" + std::string(text) +
+               "\" werd niet overgenomen: een weging is een geheel getal (zonder komma) van 0 "
+               "tot 999. De weging blijft " +
+               WeightText(index) + ".";
+    }
     int weight = 1;
     int read = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
@@ -143,6 +153,7 @@ void BerekendeToetsPresenter::SetWeight(int index, std::string_view text) {
     }
     list_.Items(index)->SetWeight(opf::Fixed(weight));
     WriteFormule();
+    return {};
 }
 
 bool BerekendeToetsPresenter::Accept() {

@@ -94,8 +94,11 @@ public:
     /// The weight of the term as the grid offers it for editing.
     std::string WeightText(int index) const;
     /// A typed weight: trimmed, read as a whole number from 0 to 999; 1 for
-    /// anything else.
-    void SetWeight(int index, std::string_view text);
+    /// anything else, except a number with a decimal separator ("1,5",
+    /// "1.5"): weights are whole numbers, so such a text is refused, the
+    /// weight stays as it was and the answer is the Dutch sentence that says
+    /// so. Empty when the weight was taken.
+    std::string SetWeight(int index, std::string_view text);
 
     /// OK: writes the terms' formula (unless kept), lets the column check
     /// itself; valid: clears its sent flag, saves it ("SaveToets") and

@@ -219,11 +219,25 @@ std::string BerekendGemiddelde(model::TBaseToets& toets) {
             ++count;
         }
     }
-    return count == 0 ? model::GeenGemiddelde() : model::PuntToStr(sum / opf::Fixed(count));
+    return count == 0 ? std::string() : model::PuntToStr(sum / opf::Fixed(count));
 }
 
-std::string WholeMaximum(opf::Fixed maximum) {
-    const std::int64_t whole = DivRound(maximum.Raw(), opf::Fixed::kScale);
+// The average of an entered column's numbers; empty when it has none (a
+// column without marks yet, a letter or symbol column), where the model's
+// average would read 0,0.
+std::string IngaveGemiddelde(const model::TBaseToets& toets) {
+    if (!toets.Groep()) return {};
+    for (const model::TBasePunt* punt : toets.Groep()->Punten()) {
+        if (punt->Toets() == &toets && punt->ValueType() == model::vtNumerical && !punt->IsEmpty())
+            return toets.Gemiddelde();
+    }
+    return {};
+}
+
+// A column of letters or symbols has no maximum to print.
+std::string WholeMaximum(const model::TBaseToets& toets) {
+    if (toets.ValueType() == model::vtCharacter || toets.ValueType() == model::vtSymbol) return {};
+    const std::int64_t whole = DivRound(toets.Maximum().Raw(), opf::Fixed::kScale);
     return whole == 0 ? std::string() : std::to_string(whole);
 }
 
@@ -256,11 +270,11 @@ std::string TDisplayPrintToetsheader::GetText(int index) const {
         case 0: return toets.Code();
         case 1: return DayMonth(toets.Datum());
         case 2: return toets.Omschrijving();
-        case 3: return WholeMaximum(toets.Maximum());
+        case 3: return WholeMaximum(toets);
         case 4: return JaNee(toets.Genormeerd());
         default:
             return toets.PuntBron() == model::pbBerekend ? BerekendGemiddelde(toets)
-                                                         : toets.Gemiddelde();
+                                                         : IngaveGemiddelde(toets);
     }
 }
 

@@ -102,7 +102,9 @@ private:
 /// The header record of a multi-column print: per column N (1 to 15) the
 /// texts CodeN, DatumN, OmschrijvingN, MaximumN, GenormeerdN and AverageN
 /// (indexes 6(N-1)+1 to 6(N-1)+6), and Groep (101) and Vak (102) from the
-/// first column. The columns must outlive the record.
+/// first column. The columns must outlive the record. Only numbers print
+/// under a column: a letter or symbol column has an empty maximum, and a
+/// column without numeric marks an empty average (never 0,0).
 class TDisplayPrintToetsheader : public model::TBaseObject {
     OPF_CLASS(TDisplayPrintToetsheader)
 public:

@@ -1,6 +1,9 @@
 // The calculated-column dialog with a total of the demo grade book, and the
 // picker it opens for new terms. Nothing is saved.
 
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -43,6 +46,12 @@ bool DrawCalc(pictures::Context& context) {
         gradesheet::TBerekendeToetsForm dialog(context.prompts);
         dialog.SetToets(totaal, &shown);
         if (dialog.Presenter().Formule().Count() > 0) dialog.Presenter().SetWeight(0, "2");
+        // A selected term: the grid's headers show bold.
+        QTableView* grid = dialog.FormuleGrid();
+        if (grid->model()->rowCount() > 1)
+            grid->selectionModel()->select(
+                grid->model()->index(1, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         ok = pictures::Render(dialog, context, "berekende-toets") && ok;
         while (dialog.Presenter().Formule().Count() > 0) dialog.Presenter().DeleteItem(0);
         candidates = dialog.Presenter().Candidates();

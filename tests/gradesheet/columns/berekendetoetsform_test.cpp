@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gradesheet/base/scriptedprompts.h"
@@ -71,6 +80,83 @@ TEST_F(CalcDialogTest, TermsAddedAndWeightedInTheGridReachTheColumn) {
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(recorder.runs, std::vector<std::string>{"SaveToets"});
+}
+
+// A weight is typed into the grid as it stands: a decimal reaches the
+// weight's rule and is refused in words, the weight staying, never taken as
+// another number (1,5 as 15).
+TEST_F(CalcDialogTest, AWeightTypedWithADecimalIsRefusedNeverReadAsAnotherNumber) {
+    gradesheet::TBerekendeToetsForm dialog(prompts);
+    Open(dialog);
+    dialog.findChild<QToolButton*>("SBAddColumn")->click();
+    dialog.show();
+    QTableView* grid = dialog.FormuleGrid();
+    struct Case {
+        const char* typed;
+        const char* formule;
+        double maximum;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"2", "(2*'T1')+(1*'T2')", 50, false}, Case{"1,5", "(2*'T1')+(1*'T2')", 50, true},
+          Case{"1.5", "(2*'T1')+(1*'T2')", 50, true},
+          Case{" 3 ", "(3*'T1')+(1*'T2')", 70, false}}) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t told = prompts.History().size();
+        const QModelIndex weight = grid->model()->index(0, 0);
+        const auto openEditor = [grid] {
+            QLineEdit* editor = nullptr;
+            for (QLineEdit* open : grid->viewport()->findChildren<QLineEdit*>())
+                if (open->isVisible()) editor = open;
+            return editor;
+        };
+        grid->setCurrentIndex(weight);  // opens the cell's editor when it moves there
+        if (!openEditor()) grid->edit(weight);
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr) << "no editor opened on the weight";
+        editor->selectAll();
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the grid commits the typed text
+        EXPECT_EQ(edited->Formule(), c.formule);
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("SEMaximum")->value(), c.maximum);
+        EXPECT_EQ(grid->model()->data(weight).toString(), QString(c.formule).mid(1, 1));
+        ASSERT_EQ(prompts.History().size(), told + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(prompts.History().back().kind, gradesheet::MessageKind::Warning);
+            EXPECT_EQ(prompts.History().back().text,
+                      "De weging \"" + std::string(c.typed) +
+                          "\" werd niet overgenomen: een weging is een geheel getal (zonder "
+                          "komma) van 0 tot 999. De weging blijft 2.");
+        }
+    }
+    // Set without the editor, the refusal is told at once.
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 0), "2,5", Qt::EditRole));
+    EXPECT_EQ(edited->Formule(), "(3*'T1')+(1*'T2')");
+    ASSERT_FALSE(prompts.History().empty());
+    EXPECT_NE(prompts.History().back().text.find("\"2,5\" werd niet overgenomen"),
+              std::string::npos);
+}
+
+// While a term is selected the grid's headers are bold: each caption fits
+// its column whole ("Maximum", never cut to "Maximun").
+TEST_F(CalcDialogTest, EveryHeaderFitsItsColumnAlsoInBold) {
+    gradesheet::TBerekendeToetsForm dialog(prompts);
+    Open(dialog);
+    dialog.findChild<QToolButton*>("SBAddColumn")->click();
+    dialog.show();
+    QTableView* grid = dialog.FormuleGrid();
+    grid->selectRow(1);
+    QHeaderView* header = grid->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < header->count(); ++column) {
+        const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(column),
+                  QFontMetrics(bold).horizontalAdvance(caption) + margins)
+            << caption.toStdString();
+    }
 }
 
 TEST_F(CalcDialogTest, EscapePutsTheColumnBack) {

@@ -21,6 +21,12 @@ using gradesheet::BerekendeToetsPresenter;
 using gradesheet::MessageKind;
 using Toetsen = std::vector<model::TBaseToets*>;
 
+std::string TrimmedOf(std::string text) {
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 class CalcFormTest : public testsupport::SheetFixture {
 protected:
     void SetUp() override {
@@ -99,12 +105,36 @@ TEST_F(CalcFormTest, ChangingTheTermsWritesTheFormulaAndItsMaximum) {
     EXPECT_EQ(presenter.Candidates(), Toetsen{t2});
 }
 
-TEST_F(CalcFormTest, ATypedWeightThatIsNoWholeNumberCountsAsOne) {
-    Open(Edited("(5*'T1')"));
-    for (const char* typed : {"abc", "", "2,5", "-2", "1000"}) {
-        presenter.SetWeight(0, "5");
-        presenter.SetWeight(0, typed);
-        EXPECT_EQ(presenter.Formule().Items(0)->Weight(), opf::Fixed(1)) << typed;
+// Weights are whole numbers: a decimal separator is refused in words and
+// the weight stays, never read as another number (1,5 as 15 or 1); any other
+// text that is no whole number counts as 1.
+TEST_F(CalcFormTest, ATypedWeightIsAWholeNumberAndADecimalIsRefused) {
+    struct Case {
+        const char* typed;
+        int weight;    ///< the weight afterwards (it was 5)
+        bool refused;  ///< told why, in Dutch
+    };
+    const Case cases[] = {
+        {"2", 2, false}, {" 3 ", 3, false}, {"1,5", 5, true}, {"1.5", 5, true}, {" 2,0 ", 5, true},
+        {",5", 5, true}, {"abc", 1, false}, {"", 1, false},   {"-2", 1, false}, {"1000", 1, false}};
+    for (const char separator : {',', '.'}) {
+        model::SetDecimalSeparator(separator);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\" with " + separator);
+            Open(Edited("(5*'T1')"));
+            presenter.SetWeight(0, "5");
+            const std::string told = presenter.SetWeight(0, c.typed);
+            EXPECT_EQ(presenter.Formule().Items(0)->Weight(), opf::Fixed(c.weight));
+            EXPECT_EQ(presenter.Toets()->Formule(), "(" + std::to_string(c.weight) + "*'T1')");
+            EXPECT_EQ(presenter.Toets()->Maximum(), opf::Fixed(20 * c.weight));
+            if (c.refused) {
+                EXPECT_EQ(told, "De weging \"" + TrimmedOf(c.typed) +
+                                    "\" werd niet overgenomen: een weging is een geheel getal "
+                                    "(zonder komma) van 0 tot 999. De weging blijft 5.");
+            } else {
+                EXPECT_EQ(told, "");
+            }
+        }
     }
     presenter.SetWeight(0, "0");
     EXPECT_EQ(presenter.Toets()->Formule(), "(0*'T1')");

@@ -137,26 +137,34 @@ TEST_F(PrintRows, CalculatedColumnPrintsItsComputedMarkWithoutMakingOne) {
     EXPECT_EQ(book->Punten().Count(), marks + 1);
 }
 
-// The header's averages are shown with the teacher's separator, also the
-// average of a column without numbers (an entered or a calculated one).
-TEST_F(PrintRows, AveragesUseTheTeachersSeparatorAlsoWithoutNumbers) {
+// Only numbers print under a column: the average with the teacher's
+// separator, and nothing under a column without numbers (an entered column
+// without marks, a letter column, a total for the report whose sources have
+// none), nor a letter column's maximum; the grid's 0,0 stays the model's.
+TEST_F(PrintRows, UnderAColumnOnlyNumbersPrint) {
     model::TIngaveToets* t2 = AddIngave("T2");
-    model::TIngaveToets* letters = AddIngave("L");
+    model::TIngaveToets* letters = AddIngave("L", 10);
     letters->SetValueType(model::vtCharacter);
     AddPunt(an->Leerling(), letters, "ZG");
-    model::TBerekenToets* som = AddBereken("SOM", "T2");
+    model::TBerekenToets* rapport = AddBereken("R1", "(1*'T2')");
+    t1->SetMaximum(opf::Fixed(10));
     AddCijfer(an, t1, "6");
     AddCijfer(bert, t1, "7.5");
     const char previous = model::DecimalSeparator();
-    for (const auto& [separator, average, none] :
+    for (const auto& [separator, average, grid] :
          {std::tuple{',', "6,75", "0,0"}, std::tuple{'.', "6.75", "0.0"}}) {
         model::SetDecimalSeparator(separator);
-        const TDisplayPrintToetsheader header({t1, t2, letters, som});
-        EXPECT_EQ(Prop(header, "Average1"), average);
-        EXPECT_EQ(Prop(header, "Average2"), none);
-        EXPECT_EQ(Prop(header, "Average3"), none);
-        EXPECT_EQ(Prop(header, "Average4"), none);
-        EXPECT_EQ(model::TIngaveToets().Gemiddelde(), none) << "a column without group";
+        const TDisplayPrintToetsheader header({t1, t2, letters, rapport});
+        struct Field {
+            const char* name;
+            std::string text;
+        };
+        for (const Field& field :
+             {Field{"Maximum1", "10"}, Field{"Average1", average}, Field{"Average2", ""},
+              Field{"Maximum3", ""}, Field{"Average3", ""}, Field{"Average4", ""}}) {
+            EXPECT_EQ(Prop(header, field.name), field.text) << field.name << " with " << separator;
+        }
+        EXPECT_EQ(t2->Gemiddelde(), grid) << "the grid's average of a column without marks";
     }
     model::SetDecimalSeparator(previous);
 }
