@@ -119,10 +119,10 @@ TEST_F(NewestCopyTest, WhatBothMadeIsThereOnce) {
                              Json{{"GroepID", ID(*groep)}, {"Code", "FR"}, {"Naam", "Frans"}});
          },
          [&]() -> opf::Object* { return NewVak("FR"); }, "scorelonvak", "Frans"},
-        {"group drawing on the same class",
+        {"group of the same name drawing on the same class",
          [&] {
              const std::int64_t made = site->AddRecord(
-                 "scorelongroep", Json{{"Omschrijving", "5Z"}, {"ScorelonID", scorelonId}});
+                 "scorelongroep", Json{{"Omschrijving", "5Z Frans"}, {"ScorelonID", scorelonId}});
              site->AddRecord("scorelonbron", Json{{"Source", std::to_string(made)},
                                                   {"SubType", "bstKlas"},
                                                   {"ExterneID", 77},
@@ -140,7 +140,7 @@ TEST_F(NewestCopyTest, WhatBothMadeIsThereOnce) {
              Scorelon().Bronnen().Add(bron);
              return nieuw;
          },
-         "scorelongroep", "De groep \"5Z\" werd intussen op een andere computer gemaakt"},
+         "scorelongroep", "De groep \"5Z Frans\" werd intussen op een andere computer gemaakt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
