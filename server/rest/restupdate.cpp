@@ -297,15 +297,22 @@ bool TRESTVisitorUpdate::AdoptStoredRecord(TWebSiteComm& comm, const Json& json)
                     "\" was stored after all as ID " + std::to_string(RecordIDOf(*found)) +
                     "; the object takes that record");
     const Json record = *found;
-    Json sent = *GUnconfirmedPosts().Sent(visited);
+    const Json* posted = GUnconfirmedPosts().Sent(visited);
+    Json sent = posted ? *posted : Json();
     GUnconfirmedPosts().Forget(visited);
     visited.SetOID(std::to_string(RecordIDOf(record)));
     verb_ = rvPut;
     Json written = Json::object();
     ObjectToJSON(written);
-    // The POST carried no "ID"; a PUT that names its record does.
-    if (const Json* id = FindMember(written, "ID")) sent["ID"] = *id;
-    GBaselines().Set(visited, std::move(sent));
+    if (sent.is_object()) {
+        // Compared in the PUT's form: what only a POST sends is no change,
+        // and the "ID" a PUT names its record by is the record's.
+        Json base = Json::object();
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            if (FindMember(written, it.key())) base[it.key()] = it.value();
+        if (const Json* id = FindMember(written, "ID")) base["ID"] = *id;
+        GBaselines().Set(visited, std::move(base));
+    }
     WriteOver(comm, record);
     return true;
 }
