@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
