@@ -111,8 +111,8 @@ void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
         LogWrite(VisitorName() + " REST Create: " + Resource() + "/" + visited.OID());
         LogWrite("  JSON:  " + JSONText(json));
     }
-    if (GUnconfirmedPosts().Contains(visited) && AdoptStoredRecord(comm, json)) return;
     query_ = NewestQuery(json);
+    if (GUnconfirmedPosts().Contains(visited) && AdoptStoredRecord(comm, json)) return;
     if (const Json* found = FindSameRecord(comm, json)) {
         if (!AdoptsSameRecord()) {
             if (!TakesSameRecord(*found)) model::RaiseScorelonError(SameRecordText(*found));
@@ -120,19 +120,36 @@ void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
             return;
         }
         // Made on another computer too: the later save wins, over that record.
-        const std::int64_t id = RecordIDOf(*found);
         opf::LogWarning(VisitorName() + ": \"" + Resource() +
-                        "\" already holds this record as ID " + std::to_string(id) +
+                        "\" already holds this record as ID " + std::to_string(RecordIDOf(*found)) +
                         "; it is written over");
-        visited.SetOID(std::to_string(id));
-        verb_ = rvPut;
-        Json update = Json::object();
-        ObjectToJSON(update);
-        PutOver(comm, id, update);
+        WriteOver(comm, *found);
         return;
     }
     if (!OwnerOnWebsite(comm, json)) return;
     Post(comm, json);
+}
+
+void TRESTVisitorUpdate::WriteOver(TWebSiteComm& comm, Json found) {
+    opf::Object& visited = *GetVisitedObject();
+    const std::int64_t id = RecordIDOf(found);
+    visited.SetOID(std::to_string(id));
+    // From here on the object is that record: it is written as any PUT is,
+    // with its "ID" where the resource sends it.
+    verb_ = rvPut;
+    Json written = Json::object();
+    ObjectToJSON(written);
+    // A new object holds as its own what it was given after it was made.
+    if (!GBaselines().Find(visited))
+        if (std::optional<Json> untouched = UntouchedRecord(written))
+            GBaselines().Set(visited, std::move(*untouched));
+    std::optional<Json> body = OwnChangesOn(found, written);
+    if (!body) {
+        LogWrite("  nothing of its own to write: it takes the website's copy");
+        return;
+    }
+    if (opf::IsLogging(opf::lsSQL)) LogWrite("  JSON:  " + JSONText(*body));
+    PutOver(comm, id, *body);
 }
 
 void TRESTVisitorUpdate::Post(TWebSiteComm& comm, const Json& json) {
@@ -153,7 +170,7 @@ void TRESTVisitorUpdate::Post(TWebSiteComm& comm, const Json& json) {
         // Without a reply that names the stored object the website may hold
         // it all the same: the next save looks before it posts.
         if (answered || client.LastPostUnconfirmed()) {
-            unconfirmed.Mark(visited);
+            unconfirmed.Mark(visited, json);
         } else {
             unconfirmed.Forget(visited);
         }
@@ -279,26 +296,39 @@ void TRESTVisitorUpdate::ExecuteDelete(TWebSiteComm& comm) {
 
 bool TRESTVisitorUpdate::AdoptStoredRecord(TWebSiteComm& comm, const Json& json) {
     opf::Object& visited = *GetVisitedObject();
-    const std::optional<std::int64_t> found =
-        FindStoredRecord(comm, Resource(), json, GetScorelonID());
-    if (!found) {
-        if (FindResendKey(Resource()) == nullptr) {
-            opf::LogWarning(VisitorName() + ": \"" + Resource() +
-                            "\" has no key to look up an earlier POST by; it is posted again");
-        }
+    if (!FindResendKey(Resource())) {
+        opf::LogWarning(VisitorName() + ": \"" + Resource() +
+                        "\" has no key to look up an earlier POST by; it is posted again");
         return false;
     }
-    // The earlier POST was stored: take that record and send what the object
-    // holds now (it may have changed since), as a PUT, which is safe to repeat.
+    const Json* found = FindResentRecord(comm, json);
+    if (!found) return false;
+    // The earlier POST was stored (or another computer made the record
+    // meanwhile): the object takes that record. What the POST sent is the
+    // record as this program last had it, so only what changed here since
+    // goes on top of what the website holds now, never the whole record over
+    // what another computer changed or made.
     opf::LogWarning(VisitorName() + ": an earlier POST of \"" + Resource() +
-                    "\" was stored after all as ID " + std::to_string(*found) +
+                    "\" was stored after all as ID " + std::to_string(RecordIDOf(*found)) +
                     "; the object takes that record");
-    visited.SetOID(std::to_string(*found));
-    verb_ = rvPut;
-    Json update = Json::object();
-    ObjectToJSON(update);
-    comm.PutObject(Resource(), *found, update);
+    const Json record = *found;
+    const Json* posted = GUnconfirmedPosts().Sent(visited);
+    Json sent = posted ? *posted : Json();
     GUnconfirmedPosts().Forget(visited);
+    visited.SetOID(std::to_string(RecordIDOf(record)));
+    verb_ = rvPut;
+    Json written = Json::object();
+    ObjectToJSON(written);
+    if (sent.is_object()) {
+        // Compared in the PUT's form: what only a POST sends is no change,
+        // and the "ID" a PUT names its record by is the record's.
+        Json base = Json::object();
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            if (FindMember(written, it.key())) base[it.key()] = it.value();
+        if (const Json* id = FindMember(written, "ID")) base["ID"] = *id;
+        GBaselines().Set(visited, std::move(base));
+    }
+    WriteOver(comm, record);
     return true;
 }
 
@@ -318,15 +348,24 @@ std::optional<TNewestCopies::Read> TRESTVisitorUpdate::SameRecordRead(const Json
     return TNewestCopies::Read{Resource(), 0, query};
 }
 
-const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& written) {
-    const std::optional<TNewestCopies::Read> read = SameRecordRead(written);
-    if (!read) return nullptr;
+const Json* TRESTVisitorUpdate::FindByKey(TWebSiteComm& comm, const Json& written) {
+    const std::optional<std::string> query = ResendKeyQuery(Resource(), written, GetScorelonID());
+    if (!query || !FindResendKey(Resource()) || Newest().NamesRecordMadeHere(*query))
+        return nullptr;
     const Json* found = nullptr;
-    for (const Json& record : Newest().List(comm, read->resource, read->query)) {
+    for (const Json& record : Newest().List(comm, Resource(), *query)) {
         if (!SameByResendKey(Resource(), written, record)) continue;
         if (!found || RecordIDOf(record) < RecordIDOf(*found)) found = &record;
     }
     return found;
+}
+
+const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& written) {
+    return FindByKey(comm, written);
+}
+
+const Json* TRESTVisitorUpdate::FindResentRecord(TWebSiteComm& comm, const Json& written) {
+    return FindByKey(comm, written);
 }
 
 void TRESTVisitorUpdate::CheckKeyNotTaken(TWebSiteComm& comm, const Json& written,

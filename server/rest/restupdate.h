@@ -29,11 +29,12 @@ namespace server {
 ///   written (RecordGone). An empty record (the grade book's use-count
 ///   stamp) is sent as it is and is never kept as the website's copy.
 /// - POST: a record the website already holds under the same key
-///   (FindSameRecord) is adopted (its ID, the program's record PUT over it)
-///   or, for what must not be made twice, not made again: the object made
-///   here takes the website's record in its place (TakesSameRecord; told
-///   once, model/madeelsewhere.h) and the save goes on, or the POST is
-///   refused (SameRecordText).
+///   (FindSameRecord) is adopted (its ID; the program's record PUT over it
+///   as any PUT, its "ID" in the body where the resource sends one) or, for
+///   what must not be made twice, not made again: the object made here takes
+///   the website's record in its place (TakesSameRecord; told once,
+///   model/madeelsewhere.h) and the save goes on, or the POST is refused
+///   (SameRecordText).
 /// - DELETE: BeforeDelete plans from the website first.
 ///
 /// An object whose own call succeeded gets its final state at once (a
@@ -42,9 +43,10 @@ namespace server {
 /// sent yet keep their state.
 ///
 /// A POST that may have reached the website without a usable reply marks
-/// the object (GUnconfirmedPosts). Before such an object is posted again it
-/// is looked up on the website by its key (FindStoredRecord): when found, it
-/// takes the record's ID and its present content is sent as a PUT instead.
+/// the object with what it sent (GUnconfirmedPosts). Before such an object
+/// is posted again it is looked up on the website (FindResentRecord): when
+/// found, it takes the record, and only what changed here since that POST
+/// goes on top of the record as the website holds it now (a PUT as above).
 /// A DELETE answered "not found" counts as done.
 class TRESTVisitorUpdate : public TRESTVisitor {
 public:
@@ -77,6 +79,9 @@ protected:
     /// record when the website has one (see the class comment); false when
     /// it has none and the object is to be posted.
     bool AdoptStoredRecord(TWebSiteComm& comm, const Json& json);
+    /// The lowest-ID record of the website with the key of `written` (its
+    /// resend key, server/website/resendkeys.h), or nullptr.
+    const Json* FindByKey(TWebSiteComm& comm, const Json& written);
     /// WriteJSONFields for the visited object and the current verb.
     void WriteFields(Json& json, const TJSONFields& fields);
 
@@ -107,11 +112,18 @@ protected:
     /// sends the website's value of them.
     virtual std::vector<std::string> MembersNotOwn() const { return {}; }
     /// The record of the website that is the same as the new one `written`
-    /// (its resend key), or nullptr. Throws what the list read throws.
+    /// (the base: FindByKey), or nullptr. Throws what the list read throws.
     virtual const Json* FindSameRecord(TWebSiteComm& comm, const Json& written);
+    /// The record an unconfirmed POST of `written` may have stored (the
+    /// base: FindByKey), or nullptr. Throws what the list read throws.
+    virtual const Json* FindResentRecord(TWebSiteComm& comm, const Json& written);
     /// The list FindSameRecord reads first (none when it reads nothing), so
     /// that it goes out side by side with the check of the book.
     virtual std::optional<TNewestCopies::Read> SameRecordRead(const Json& written);
+    /// The record `written` as a new object holds it before anything is set
+    /// on it: where a POST goes over the same record, the members that still
+    /// hold it are the website's. Nullopt (the base): all of it is its own.
+    virtual std::optional<Json> UntouchedRecord(const Json&) const { return std::nullopt; }
     /// Whether a POST adopts the same record (true: the later save wins) or
     /// refuses with SameRecordText (the same column, subject or group is
     /// never made twice).
@@ -149,6 +161,10 @@ protected:
     void Post(TWebSiteComm& comm, const Json& json);
     /// PUTs the visited object's record over the website's record `id`.
     void PutOver(TWebSiteComm& comm, std::int64_t id, const Json& json);
+    /// The visited object becomes the website's record `found` and is
+    /// written over it as any PUT: only its own changes on top (without the
+    /// record as last read, UntouchedRecord), or nothing when it holds none.
+    void WriteOver(TWebSiteComm& comm, Json found);
 
 private:
     void ExecutePost(TWebSiteComm& comm);

@@ -14,6 +14,7 @@
 #include "server/visitors/freshreader.h"
 #include "server/visitors/recordcheck.h"
 #include "server/web/jsonutil.h"
+#include "server/website/resendkeys.h"
 
 namespace server {
 
@@ -41,9 +42,8 @@ std::string SubTypeName(model::TBronSubType subType) {
 
 using Sources = std::set<std::pair<std::string, std::int64_t>>;
 
-// A group is the classes, class groups and teaching units it draws on, all
-// of them: two groups may share a class. (Subjects and columns own sources
-// of other kinds.)
+// What a group draws on: the classes, class groups and teaching units, all
+// of them. (Subjects and columns own sources of other kinds.)
 const std::set<std::string>& GroupSourceKinds() {
     static const std::set<std::string> kinds = {SubTypeName(model::bstKlas),
                                                 SubTypeName(model::bstKlasgroep),
@@ -91,32 +91,52 @@ bool TVisGroep_Write::MapRecord(const Json& served) {
     return true;
 }
 
-std::optional<TNewestCopies::Read> TVisGroep_Write::SameRecordRead(const Json&) {
+std::optional<TNewestCopies::Read> TVisGroep_Write::SameRecordRead(const Json& written) {
+    // A group of no source of the administration is made by hand: never
+    // taken for another.
     if (GroupSources(static_cast<const model::TGroep&>(*GetVisitedObject())).empty())
         return std::nullopt;
-    return TNewestCopies::Read{"scorelonbron", 0, "Scorelon=" + std::to_string(GetScorelonID())};
+    return TRESTVisitorUpdate::SameRecordRead(written);
 }
 
-const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json& written) {
+const Json* TVisGroep_Write::FindNamed(TWebSiteComm& comm, const Json& written, bool resent) {
     const std::optional<TNewestCopies::Read> read = SameRecordRead(written);
-    if (!read) return nullptr;
+    if (!read && !resent) return nullptr;
+    const std::string query = NewestQuery(written);
+    if (query.empty() || Newest().NamesRecordMadeHere(query)) return nullptr;
+    // The book's groups of that name first: a group of another name is
+    // another group, whatever it draws on.
+    std::set<std::int64_t> named;
+    for (const Json& other : Newest().List(comm, Resource(), query))
+        if (SameByResendKey(Resource(), written, other)) named.insert(RecordIDOf(other));
+    if (named.empty()) return nullptr;
     const Sources eigen = GroupSources(static_cast<const model::TGroep&>(*GetVisitedObject()));
     // The website holds a source's owner as text.
     std::map<std::int64_t, Sources> perGroep;
-    for (const Json& bron : Newest().List(comm, read->resource, read->query))
+    for (const Json& bron : Newest().List(comm, "scorelonbron", query))
         if (const std::string kind = GetString(bron, "SubType", "");
             GroupSourceKinds().count(kind) > 0)
             perGroep[ReferenceID(bron, "Source")].emplace(kind, GetInt64(bron, "ExterneID", 0));
-    for (const auto& [owner, sources] : perGroep)
-        if (owner > 0 && sources == eigen)
-            if (const Json* other = Newest().Find(comm, Resource(), read->query, owner))
-                return other;
+    for (const std::int64_t id : named) {
+        const Sources& theirs = perGroep[id];
+        // An earlier POST's group has no sources yet: they follow its reply.
+        if (theirs == eigen || (resent && theirs.empty()))
+            return Newest().Find(comm, Resource(), query, id);
+    }
     return nullptr;
 }
 
 opf::Object* TVisGroep_Write::HeldRecord(std::int64_t id) {
     model::TGroep* held = Scorelon().Groepen().FindByID(id);
     return held != GetVisitedObject() ? held : nullptr;
+}
+
+const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json& written) {
+    return FindNamed(comm, written, false);
+}
+
+const Json* TVisGroep_Write::FindResentRecord(TWebSiteComm& comm, const Json& written) {
+    return FindNamed(comm, written, true);
 }
 
 std::string TVisGroep_Write::SameRecordText(const Json& found) const {

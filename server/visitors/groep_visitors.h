@@ -28,9 +28,14 @@ public:
 };
 
 /// Writes a group: "ScorelonID" (create only), "Omschrijving". A group is
-/// the same as another on the website when it draws on the same source of
-/// the administration (a class, class group or teaching unit): such a group
-/// is never made twice. A group gone from the website is told as
+/// the same record as one of the book on the website when it has the same
+/// name and draws on the same sources of the administration (all its
+/// classes, class groups and teaching units): such a group is never made
+/// twice. A group of another name on the same classes is another group, and
+/// so is one of the same name on other sources; a group of no source is
+/// never taken for another. An unconfirmed POST finds the group of its name
+/// also when the website holds no sources of it yet (they are sent after
+/// the group's reply). A group gone from the website is told as
 /// `groep "<Omschrijving>"`.
 class TVisGroep_Write : public TRESTVisitorUpdate {
 public:
@@ -41,12 +46,18 @@ public:
 protected:
     bool MapRecord(const Json& served) override;
     const Json* FindSameRecord(TWebSiteComm& comm, const Json& written) override;
+    const Json* FindResentRecord(TWebSiteComm& comm, const Json& written) override;
     std::optional<TNewestCopies::Read> SameRecordRead(const Json& written) override;
     bool AdoptsSameRecord() const override { return false; }
     /// A new group takes the website's same group in its place.
     bool TakesSameRecord(const Json&) const override { return true; }
     opf::Object* HeldRecord(std::int64_t id) override;
     std::string SameRecordText(const Json& found) const override;
+
+private:
+    /// The book's group of the same name on the same sources (for a POST
+    /// sent again, also one without sources on the website), or nullptr.
+    const Json* FindNamed(TWebSiteComm& comm, const Json& written, bool resent);
 };
 
 /// Sends a changed group: "Omschrijving".

@@ -189,6 +189,8 @@ void TVisPunt_UpdateCreate::ObjectToJSON(Json& json) {
     }
     json["PersoonID"] = ParseItemID(punt.Leerling()->OID());
     json["ToetsID"] = ParseItemID(punt.Toets()->OID());
+    // Every PUT names its mark in the body too, also one that a POST became.
+    if (Verb() == rvPut) json["ID"] = ParseItemID(punt.OID());
 }
 
 bool TVisPunt_UpdateCreate::ReadsRecordAlone() const {
@@ -225,15 +227,22 @@ bool TVisPunt_UpdateCreate::OwnerOnWebsite(TWebSiteComm& comm, const Json& writt
     return false;
 }
 
+std::optional<Json> TVisPunt_UpdateCreate::UntouchedRecord(const Json& written) const {
+    // A new mark holds no value, absence code or comment.
+    Json untouched = written;
+    untouched["Afwezigheidscode"] = "";
+    untouched["Commentaar"] = "";
+    untouched["EmptyValue"] = true;
+    for (const char* member : {"Numeriek", "Tekst", "SymboolID"}) untouched.erase(member);
+    if (dynamic_cast<const model::TBerekenPunt*>(GetVisitedObject())) untouched["Tekst"] = "-";
+    return untouched;
+}
+
 void TVisPunt_UpdateCreate::RecordGone(TWebSiteComm& comm, const Json& written) {
-    auto& punt = static_cast<model::TBasePunt&>(*GetVisitedObject());
     Json json = written;
     if (const Json* same = FindSameRecord(comm, json)) {
         // The other computer gave the pupil a mark of its own meanwhile.
-        const std::int64_t id = RecordIDOf(*same);
-        punt.SetOID(std::to_string(id));
-        json["ID"] = id;
-        PutOver(comm, id, json);
+        WriteOver(comm, *same);
         return;
     }
     if (!OwnerOnWebsite(comm, json)) return;
@@ -244,11 +253,6 @@ void TVisPunt_UpdateCreate::RecordGone(TWebSiteComm& comm, const Json& written) 
 
 bool TVisPunt_Update::AcceptVisitor(opf::Object& visited) {
     return AcceptsState<model::TBasePunt>(visited, {opf::posUpdate});
-}
-
-void TVisPunt_Update::ObjectToJSON(Json& json) {
-    TVisPunt_UpdateCreate::ObjectToJSON(json);
-    json["ID"] = ParseItemID(GetVisitedObject()->OID());
 }
 
 bool TVisPunt_Create::AcceptVisitor(opf::Object& visited) {

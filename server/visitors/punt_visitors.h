@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -63,12 +64,14 @@ void MapPuntRecord(const Json& json, model::TBasePunt& punt);
 /// "ScorelonID", "Afwezigheidscode", "Commentaar", "EmptyValue"; for a
 /// calculated mark "Tekst" "+" (entered by hand) or "-"; for a mark with a
 /// value, by the column's value type "Numeriek", "Tekst" or "SymboolID";
-/// then "PersoonID" and "ToetsID". Throws ERESTMapping for a mark without
-/// pupil or column.
+/// then "PersoonID" and "ToetsID"; in a PUT (a POST that found the pupil's
+/// mark on the website included) "ID" at the end. Throws ERESTMapping for a
+/// mark without pupil or column.
 ///
 /// The marks of a column are read once per save ("Toets=<ID>"). A pupil's
 /// mark that the website already holds is written over (the later save
-/// wins), also when the program's own record of it was cleared there: the
+/// wins: what the teacher gave the mark here, on top of the website's
+/// mark), also when the program's own record of it was cleared there: the
 /// teacher's mark is made again. A mark of a column the website no longer
 /// holds is not written: the column is noted gone.
 class TVisPunt_UpdateCreate : public TRESTVisitorUpdate {
@@ -85,6 +88,8 @@ protected:
     std::vector<std::vector<std::string>> MemberGroups() const override;
     bool OwnerOnWebsite(TWebSiteComm& comm, const Json& written) override;
     void RecordGone(TWebSiteComm& comm, const Json& written) override;
+    /// No value, absence code or comment ("Tekst" "-" for a calculated mark).
+    std::optional<Json> UntouchedRecord(const Json& written) const override;
 };
 
 /// Sends a changed mark, with its "ID" also at the end of the body.
@@ -92,7 +97,6 @@ class TVisPunt_Update : public TVisPunt_UpdateCreate {
 public:
     std::string VisitorName() const override { return "TVisPunt_Update"; }
     bool AcceptVisitor(opf::Object& visited) override;
-    void ObjectToJSON(Json& json) override;
 };
 
 /// Sends a new mark (no "ID" in the body).

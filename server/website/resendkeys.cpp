@@ -150,9 +150,13 @@ std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::stri
     return found;
 }
 
-void TUnconfirmedPosts::Mark(opf::Object& object) { object.AttachObserver(*this); }
+void TUnconfirmedPosts::Mark(opf::Object& object, const Json& sent) {
+    sent_.insert_or_assign(&object, sent);
+    if (!object.HasObserver(*this)) object.AttachObserver(*this);
+}
 
 void TUnconfirmedPosts::Forget(opf::Object& object) {
+    sent_.erase(&object);
     if (object.HasObserver(*this)) object.DetachObserver(*this);
 }
 
@@ -160,7 +164,14 @@ bool TUnconfirmedPosts::Contains(const opf::Object& object) const {
     return object.HasObserver(*this);
 }
 
-void TUnconfirmedPosts::ObjectNotify(const opf::Notification&) {}
+const Json* TUnconfirmedPosts::Sent(const opf::Object& object) const {
+    const auto it = sent_.find(&object);
+    return it == sent_.end() ? nullptr : &it->second;
+}
+
+void TUnconfirmedPosts::ObjectNotify(const opf::Notification& notification) {
+    if (notification.operation == opf::noFree) sent_.erase(notification.subject);
+}
 
 TUnconfirmedPosts& GUnconfirmedPosts() {
     // Never freed: model objects that outlive static destruction still hold

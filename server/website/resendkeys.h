@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,8 +38,10 @@ class TWebSiteComm;
 /// - "scorelon" (the grade book itself): "ShowDeleted=1"; Naam, Schooljaar.
 ///   The program refuses a new grade book under a name the website knows.
 ///
-/// The queries are those the program's reads use. A group has no key of its
-/// own: its description stands in for one. Other resources have none.
+/// The queries are those the program's reads use. A group is known by its
+/// name in the book and its sources: the key holds the name, the group's
+/// writer adds the sources (server/visitors/groep_visitors.h). Other
+/// resources have none.
 struct TResendKey {
     std::string resource;
     /// Sent as it stands before the filters (may be empty).
@@ -83,14 +86,20 @@ std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::stri
                                              const Json& sent, std::int64_t scorelonId);
 
 /// The objects whose POST may have reached the website without a usable
-/// reply. Watching them, it forgets an object when it is freed. Used from
-/// the main thread only.
+/// reply, each with the body that POST sent (what the website holds of it
+/// when it was stored). Watching them, it forgets an object when it is
+/// freed. Used from the main thread only.
 class TUnconfirmedPosts final : public opf::Observer {
 public:
-    void Mark(opf::Object& object);
+    void Mark(opf::Object& object, const Json& sent);
     void Forget(opf::Object& object);
     bool Contains(const opf::Object& object) const;
+    /// The body of the object's unconfirmed POST; nullptr when it has none.
+    const Json* Sent(const opf::Object& object) const;
     void ObjectNotify(const opf::Notification& notification) override;
+
+private:
+    std::map<const opf::Object*, Json> sent_;
 };
 
 /// The process-wide set the update visitors use.

@@ -3,7 +3,8 @@
 // real site: "PublicatieDatum" of a column is sent as a number of days and
 // answered as a date text, "ValueType" is sent as an ordinal and answered as
 // the value name, a membership's "GroepID" and "PersoonID" may be sent as
-// texts and are answered as numbers.
+// texts and are answered as numbers. A mark's PUT names its record by "ID"
+// in the body too, as the mark mapping sends it; one without is refused.
 //
 // Every resource filters its list by "Scorelon" (the grade book, followed
 // through the records a record refers to) and by its own member names;
@@ -197,7 +198,8 @@ std::vector<GradeResource> Resources() {
           {"Toets", ByMember("ToetsID")},
           {"Persoon", ByMember("PersoonID")}},
          {},
-         {{"Groep", MarksOfGroup}, {"Toets", OnMember("ToetsID")}}},
+         {{"Groep", MarksOfGroup}, {"Toets", OnMember("ToetsID")}},
+         true},
         {"ScorelonParameter",
          {M("Code", T::Text, ""), M("Omschrijving", T::Text, ""), M("Extra", T::Integer, 0),
           M("ParameterType", T::Name, "", {"KLEUR", "AFWCO", "TPBEO"}),

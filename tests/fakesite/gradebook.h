@@ -75,6 +75,11 @@ struct GradeResource {
     /// Per filter name, where its records are found (a year of marks is tens
     /// of thousands of records, and a grade book is read group by group).
     std::vector<std::pair<std::string, Narrow>> narrows = {};
+    /// Whether a PUT's body must name the record it writes by its "ID" (the
+    /// marks: their mapping sends it on every PUT). Such a PUT without it is
+    /// refused with 400, as one whose "ID" differs from the address is on
+    /// every resource.
+    bool putNamesRecord = false;
 };
 
 /// The handler of one grade-book resource.

@@ -97,7 +97,8 @@ bool Exists(const Store& store, const std::vector<std::string>& resources, std::
 }
 
 // The body's members in stored form, checked; "ID" is left out (a PUT's
-// must name the addressed record).
+// must name the addressed record, and must be there where the resource asks
+// for it).
 Json Members(const GradeResource& resource, const RestCall& call, std::optional<std::int64_t> id) {
     Json body;
     try {
@@ -106,6 +107,8 @@ Json Members(const GradeResource& resource, const RestCall& call, std::optional<
         throw BadRequest{"Request body is not JSON"};
     }
     if (!body.is_object()) throw BadRequest{"Request body is not a JSON object"};
+    if (id && resource.putNamesRecord && !Member(body, "ID"))
+        throw BadRequest{"A PUT of " + resource.name + " names its record by \"ID\""};
     Json members = Json::object();
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (EqualsNoCase(it.key(), "ID")) {
