@@ -17,6 +17,7 @@
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"
+#include "model/madeelsewhere.h"
 #include "model/punt.h"
 #include "model/puntvalue.h"
 #include "model/scorelon.h"
@@ -217,18 +218,14 @@ TEST_F(WriteOverTest, AGroupIsTheSameRecordByItsNameAndItsSources) {
             EXPECT_EQ(Record("scorelongroep", ID(*nieuw))["Omschrijving"], c.naam);
             EXPECT_EQ(Calls("POST", "scorelonbron"), static_cast<int>(c.klassen.size()));
         } else {
-            try {
-                model::SaveAllScorelonData();
-                ADD_FAILURE() << "the group was made twice";
-            } catch (const opf::Exception& e) {
-                EXPECT_NE(std::string(e.what()).find("De groep \"5A Wiskunde\" werd intussen"),
-                          std::string::npos)
-                    << e.what();
-            }
+            // Not made twice: the group made here takes B's record.
+            EXPECT_NO_THROW(model::SaveAllScorelonData());
             EXPECT_EQ(site->Records("scorelongroep").size(), before);
             EXPECT_EQ(Calls("POST", "scorelongroep"), 0);
-            for (model::TBron* bron : nieuw->Bronnen()) bron->SetObjectState(opf::posDeleted);
-            nieuw->SetObjectState(opf::posDeleted);
+            EXPECT_EQ(ID(*nieuw), bGroep);
+            EXPECT_NE(model::SettleMadeElsewhere(&Scorelon())
+                          .find("De groep \"5A Wiskunde\" werd intussen"),
+                      std::string::npos);
         }
     }
 }
