@@ -63,29 +63,6 @@ protected:
     }
 };
 
-/// Runs `act` on the synchronisation window once it is the active modal
-/// window and its page is prepared; a window `act` left open is cancelled.
-void WhenPrepared(std::function<void(gradesheet::TSynchronizeForm&)> act) {
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, act] {
-        *waited += timer->interval();
-        auto* form = qobject_cast<gradesheet::TSynchronizeForm*>(QApplication::activeModalWidget());
-        const bool ready = form && form->Presenter().ButtonEnabled();
-        if (!ready && *waited < 20000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!ready) {
-            ADD_FAILURE() << "the synchronisation window did not get ready";
-            if (form) form->reject();
-            return;
-        }
-        act(*form);
-        if (form->isVisible()) form->reject();
-    });
-    timer->start(10);
-}
-
 /// Every line of the tree, the steps under a step after it.
 void AddLines(const QAbstractItemModel& tree, const QModelIndex& parent,
               std::vector<std::string>& lines) {
@@ -131,16 +108,19 @@ TEST_P(DemoYearTest, TheAdministrationOffersTheDemoBookNothingNewAndRemovesNoSou
 
     bool prepared = false;
     std::vector<std::string> groepSteps, leerlingSteps, sources;
-    WhenPrepared([&](gradesheet::TSynchronizeForm& form) {
-        prepared = true;
-        groepSteps = Lines(form.Presenter().GroepTree());
-        sources = Lines(form.Presenter().BronList());
-        form.SynchronizeButton().click();  // on to the pupils
-        if (form.Presenter().CurrentPage() != gradesheet::SynchronizePresenter::Page::Leerlingen)
-            return;
-        leerlingSteps = Lines(form.Presenter().LeerlingTree());
-        if (form.Presenter().ButtonEnabled()) form.SynchronizeButton().click();
-    });
+    WhenSynchronizePrepared(
+        [&](gradesheet::TSynchronizeForm& form) {
+            prepared = true;
+            groepSteps = Lines(form.Presenter().GroepTree());
+            sources = Lines(form.Presenter().BronList());
+            form.SynchronizeButton().click();  // on to the pupils
+            if (form.Presenter().CurrentPage() !=
+                gradesheet::SynchronizePresenter::Page::Leerlingen)
+                return;
+            leerlingSteps = Lines(form.Presenter().LeerlingTree());
+            if (form.Presenter().ButtonEnabled()) form.SynchronizeButton().click();
+        },
+        LeftOpen::IsCancelled);
     Trigger(pupils->Action(gradesheet::LeerlingAction::GroepSync));
     ASSERT_TRUE(prepared);
 

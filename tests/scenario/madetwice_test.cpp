@@ -133,34 +133,6 @@ protected:
     }
 };
 
-/// Runs `act` on the synchronisation window once it is the active modal
-/// window and its page is prepared; a window `act` left open is cancelled
-/// and fails the test.
-void WhenPrepared(std::function<void(gradesheet::TSynchronizeForm&)> act) {
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, act] {
-        *waited += timer->interval();
-        auto* form = qobject_cast<gradesheet::TSynchronizeForm*>(QApplication::activeModalWidget());
-        if (!form || !form->Presenter().ButtonEnabled()) {
-            if (*waited < 20000) return;
-            ADD_FAILURE() << "the synchronisation window did not get ready";
-            if (form) form->reject();
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        act(*form);
-        if (form->isVisible()) {
-            ADD_FAILURE() << "the synchronisation window was left open; it is cancelled";
-            form->reject();
-        }
-    });
-    timer->start(10);
-}
-
 // "Nieuw puntenblad" FYS in 5A Wiskunde while the other computer makes FYS
 // there. A total's unsent flag waits for the save at exit (its save was
 // refused): it reaches the website, and the refusal is told once.
@@ -252,7 +224,7 @@ TEST_P(MadeTwiceTest, AGroupMadeOnBothComputersIsToldOnceAndEveryPupilIsSaved) {
     std::string naam;
     std::vector<std::string> leerlingSteps;
     prompts.AnswerAsk(gradesheet::Button::Yes);
-    WhenPrepared([&](gradesheet::TSynchronizeForm& form) {
+    WhenSynchronizePrepared([&](gradesheet::TSynchronizeForm& form) {
         const QAbstractItemModel& tree = form.Presenter().GroepTree();
         for (int row = 0; row < tree.rowCount(); ++row)
             steps.push_back(tree.index(row, 0).data().toString().toStdString());

@@ -55,34 +55,6 @@ protected:
     }
 };
 
-/// Runs `act` on the synchronisation window once it is the active modal
-/// window and its page is prepared; a window `act` left open is cancelled
-/// and fails the test.
-void WhenPrepared(std::function<void(TSynchronizeForm&)> act) {
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, act] {
-        *waited += timer->interval();
-        auto* form = qobject_cast<TSynchronizeForm*>(QApplication::activeModalWidget());
-        if (!form || !form->Presenter().ButtonEnabled()) {
-            if (*waited < 20000) return;
-            ADD_FAILURE() << "the synchronisation window did not get ready";
-            if (form) form->reject();
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        act(*form);
-        if (form->isVisible()) {
-            ADD_FAILURE() << "the synchronisation window was left open; it is cancelled";
-            form->reject();
-        }
-    });
-    timer->start(10);
-}
-
 /// The tree's top-level line that names `text`; invalid when none does.
 QModelIndex LineOf(const QAbstractItemModel& tree, const std::string& text) {
     for (int row = 0; row < tree.rowCount(); ++row)
@@ -119,7 +91,7 @@ TEST_P(NewGroupSameClassTest, AGroupOfAnotherNameOnAClassOfAnotherGroupIsMade) {
     ASSERT_NE(pupils, nullptr);
     const std::size_t shownBefore = prompts.Texts().size();
     std::int64_t klas5A = 0;
-    WhenPrepared([&](TSynchronizeForm& form) {
+    WhenSynchronizePrepared([&](TSynchronizeForm& form) {
         gradesheet::SynchronizePresenter& presenter = form.Presenter();
         int bronRow = -1;
         for (int row = 0; row < presenter.BronList().rowCount(); ++row) {

@@ -17,6 +17,8 @@
 #include "gradesheet/sheet/gridcells.h"
 #include "gradesheet/sheet/puntengridmediator.h"
 #include "gradesheet/sheet/puntengridview.h"
+#include "gradesheet/synchro/synchronizeform.h"
+#include "gradesheet/synchro/synchronizepresenter.h"
 #include "gradesheet/synchro/synchronizetoetsenform.h"
 #include "gradesheet/window/puntenform.h"
 #include "model/leerling.h"
@@ -206,6 +208,31 @@ int MakeP1Over(gradesheet::TPuntenForm& sheet, const std::string& code) {
         [code](gradesheet::TBerekendeToetsForm& dialog) { FormulaOf(dialog, code); });
     Trigger(sheet.Action(gradesheet::SheetAction::EditToets));
     return p1;
+}
+
+void WhenSynchronizePrepared(std::function<void(gradesheet::TSynchronizeForm&)> act,
+                             LeftOpen leftOpen) {
+    auto* timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, act, leftOpen] {
+        *waited += timer->interval();
+        auto* form = qobject_cast<gradesheet::TSynchronizeForm*>(QApplication::activeModalWidget());
+        const bool ready = form && form->Presenter().ButtonEnabled();
+        if (!ready && *waited < 20000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!ready) {
+            ADD_FAILURE() << "the synchronisation window did not get ready";
+            if (form) form->reject();
+            return;
+        }
+        act(*form);
+        if (!form->isVisible()) return;
+        if (leftOpen == LeftOpen::Fails)
+            ADD_FAILURE() << "the synchronisation window was left open; it is cancelled";
+        form->reject();
+    });
+    timer->start(10);
 }
 
 }  // namespace scenario

@@ -24,6 +24,7 @@ namespace gradesheet {
 class TBerekendeToetsForm;
 class TIngavePuntenForm;
 class TPuntenForm;
+class TSynchronizeForm;
 }  // namespace gradesheet
 
 namespace scenario {
@@ -138,5 +139,18 @@ void FormulaOf(gradesheet::TBerekendeToetsForm& dialog, const std::string& code)
 /// "Sluiten") and P1 takes the one column `code`; answers P1's grid column
 /// (-1, and the test fails, when it was not made).
 int MakeP1Over(gradesheet::TPuntenForm& sheet, const std::string& code);
+
+// The synchronisation window ---------------------------------------------------
+
+/// What a synchronisation window the step left open means.
+enum class LeftOpen { Fails, IsCancelled };
+
+/// Runs `act` on the synchronisation window once it is the active modal
+/// window and its page is prepared (its main button enabled). It polls: a
+/// look that comes while the window still reads lets the reading go on. A
+/// window that does not get ready in 20 s fails the test; one `act` left
+/// open is cancelled, and with LeftOpen::Fails that fails the test too.
+void WhenSynchronizePrepared(std::function<void(gradesheet::TSynchronizeForm&)> act,
+                             LeftOpen leftOpen = LeftOpen::Fails);
 
 }  // namespace scenario

@@ -54,29 +54,6 @@ bool StartsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
 }
 
-/// Runs `act` on the synchronisation window once it is the active modal
-/// window and its page is prepared, then closes the window.
-void WhenPrepared(std::function<void(gradesheet::TSynchronizeForm&)> act) {
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, act] {
-        *waited += timer->interval();
-        auto* form = qobject_cast<gradesheet::TSynchronizeForm*>(QApplication::activeModalWidget());
-        const bool ready = form && form->Presenter().ButtonEnabled();
-        if (!ready && *waited < 20000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!ready) {
-            ADD_FAILURE() << "the synchronisation window did not get ready";
-            if (form) form->reject();
-            return;
-        }
-        act(*form);
-        if (form->isVisible()) form->reject();
-    });
-    timer->start(10);
-}
-
 class StoredSettingsTest : public LocaleScenarioTest {
 protected:
     /// The demo book as the teacher left it on the website: "Klasnummer",
@@ -174,11 +151,13 @@ TEST_P(StoredSettingsTest, TheStoredOrderAndRowHeightSurviveTheSavesAfterAMark) 
     gradesheet::TLeerlingForm* pupils = OpenWindow<gradesheet::TLeerlingForm>();
     ASSERT_NE(pupils, nullptr);
     bool saved = false;
-    WhenPrepared([&saved](gradesheet::TSynchronizeForm& form) {
-        form.SynchronizeButton().click();
-        saved =
-            form.Presenter().CurrentPage() == gradesheet::SynchronizePresenter::Page::Leerlingen;
-    });
+    WhenSynchronizePrepared(
+        [&saved](gradesheet::TSynchronizeForm& form) {
+            form.SynchronizeButton().click();
+            saved = form.Presenter().CurrentPage() ==
+                    gradesheet::SynchronizePresenter::Page::Leerlingen;
+        },
+        LeftOpen::IsCancelled);
     Trigger(pupils->Action(gradesheet::LeerlingAction::GroepSync));
     ASSERT_TRUE(saved);
     EXPECT_EQ(model::GetScorelon()->ObjectState(), opf::posClean) << "the stamp was saved";

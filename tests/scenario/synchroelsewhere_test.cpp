@@ -100,35 +100,6 @@ protected:
     }
 };
 
-/// Runs `act` on the synchronisation window once it is the active modal
-/// window and its page is prepared. It polls: a look that comes while the
-/// window still reads lets the reading go on. A window `act` left open is
-/// cancelled and fails the test.
-void WhenPrepared(std::function<void(gradesheet::TSynchronizeForm&)> act) {
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, act] {
-        *waited += timer->interval();
-        auto* form = qobject_cast<gradesheet::TSynchronizeForm*>(QApplication::activeModalWidget());
-        if (!form || !form->Presenter().ButtonEnabled()) {
-            if (*waited < 20000) return;
-            ADD_FAILURE() << "the synchronisation window did not get ready";
-            if (form) form->reject();
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        act(*form);
-        if (form->isVisible()) {
-            ADD_FAILURE() << "the synchronisation window was left open; it is cancelled";
-            form->reject();
-        }
-    });
-    timer->start(10);
-}
-
 std::vector<std::string> Lines(const QAbstractItemModel& tree) {
     std::vector<std::string> lines;
     for (int row = 0; row < tree.rowCount(); ++row)
@@ -155,7 +126,7 @@ TEST_P(SynchroElsewhereTest, AGroupMadeOnTheOtherComputerIsNotMadeAgain) {
     const std::size_t shownBefore = prompts.Texts().size();
     std::vector<std::string> groepSteps;
     bool leerlingenReady = false;
-    WhenPrepared([&](gradesheet::TSynchronizeForm& form) {
+    WhenSynchronizePrepared([&](gradesheet::TSynchronizeForm& form) {
         groepSteps = Lines(form.Presenter().GroepTree());
         form.SynchronizeButton().click();
         leerlingenReady =
