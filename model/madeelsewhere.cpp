@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -179,6 +180,21 @@ void MergeVak(TScorelon& book, TVak& ours, TVak& held) {
     if (TGroep* groep = ours.Groep()) groep->Vakken().Remove(&ours);
 }
 
+/// Moves every object of the owning list `from` into `to`, quietly, each
+/// told its new owner by `own`.
+template <typename List, typename Own>
+void MoveOwned(List& from, List& to, Own own) {
+    using Item = std::remove_pointer_t<std::remove_reference_t<decltype(*from.begin())>>;
+    std::vector<Item*> items(from.begin(), from.end());
+    for (Item* item : items) {
+        std::unique_ptr<opf::Object> moved = from.Extract(item);
+        MoveQuietly(*item, [&] {
+            to.Add(moved.release());
+            own(*item);
+        });
+    }
+}
+
 /// The group `ours` gives way to `held`: its sources, memberships (each
 /// was written over the pupil's membership the website held, which `held`'s
 /// copy of it gives way to), subjects and columns with their marks go to
@@ -193,27 +209,13 @@ void MergeGroep(TScorelon& book, TGroep& ours, TGroep& held) {
         if (leerlingen.count(lid->Leerling()) > 0) dubbel.push_back(lid);
     for (TLid* lid : dubbel) book.Leden().Remove(lid);
     for (TLid* lid : eigen) MoveQuietly(*lid, [&] { lid->SetGroep(&held); });
-    std::vector<TVak*> vakken(ours.Vakken().begin(), ours.Vakken().end());
-    for (TVak* vak : vakken) {
-        std::unique_ptr<opf::Object> moved = ours.Vakken().Extract(vak);
-        MoveQuietly(*vak, [&] {
-            held.Vakken().Add(moved.release());
-            vak->SetGroep(&held);
-        });
-    }
+    MoveOwned(ours.Vakken(), held.Vakken(), [&](TVak& vak) { vak.SetGroep(&held); });
     std::vector<TBasePunt*> punten(ours.Punten().begin(), ours.Punten().end());
     for (TBasePunt* punt : punten) {
         ours.Punten().Remove(punt);
         held.Punten().Add(punt);
     }
-    std::vector<TBaseToets*> toetsen(ours.Toetsen().begin(), ours.Toetsen().end());
-    for (TBaseToets* toets : toetsen) {
-        std::unique_ptr<opf::Object> moved = ours.Toetsen().Extract(toets);
-        MoveQuietly(*toets, [&] {
-            held.Toetsen().Add(moved.release());
-            toets->SetGroep(&held);
-        });
-    }
+    MoveOwned(ours.Toetsen(), held.Toetsen(), [&](TBaseToets& toets) { toets.SetGroep(&held); });
     ours.SetObjectState(opf::posDeleted);
     book.Groepen().Remove(&ours);
 }

@@ -90,10 +90,7 @@ protected:
     /// A pupil who came to class 5A after the grade book was filled: the
     /// administration lists her, no group of the book holds her yet.
     void ANewcomerIn5A() {
-        // The administration's school is the demo teacher's.
-        std::vector<fakesite::Json> schools = site.Records("SchoolData");
-        for (fakesite::Json& school : schools) school["Username"] = "demo";
-        site.SetRecords("SchoolData", schools);
+        SchoolOfTheDemoTeacher();
         fakesite::Json pupil = site.Records("Leerling").front();
         ASSERT_EQ(pupil["KlasCode"], "5A");
         pupil["ID"] = 5099;

@@ -73,64 +73,6 @@ protected:
         for (const std::string& text : texts) count += text.find(part) != std::string::npos;
         return count;
     }
-
-    /// The administration offers this teacher class group 23 of the first
-    /// three pupils of class 5A.
-    void OfferFrans() {
-        std::vector<Json> scholen = site.Records("SchoolData");
-        for (Json& school : scholen) school["Username"] = "demo";
-        site.SetRecords("SchoolData", scholen);
-        site.AddRecord("LesGroepKandidaatDeel", Json{{"LeraarID", 501},
-                                                     {"Schooljaar", 2024},
-                                                     {"ISID", 101},
-                                                     {"TypeID", 1},
-                                                     {"THEID", 23},
-                                                     {"KLCode", "5AB"},
-                                                     {"DetailCode", "FR"},
-                                                     {"DetailDescr", "Frans"},
-                                                     {"Omschrijving", "Frans 5AB"},
-                                                     {"InstellingID", 101},
-                                                     {"ISCode", "SJC"},
-                                                     {"BronType", 1}});
-        site.AddRecord("LesGroepKandidaat", Json{{"LeraarID", 501},
-                                                 {"Schooljaar", 2024},
-                                                 {"ISID", 101},
-                                                 {"TypeID", 1},
-                                                 {"LTD_ID", 7007},
-                                                 {"LVG_KLAS_FK", nullptr},
-                                                 {"LVG_KLASGROEP_FK", 23},
-                                                 {"LVG_LESEENHEID_FK", nullptr},
-                                                 {"InstellingID", 101}});
-        std::vector<Json> pupils = site.Records("Leerling");
-        for (std::size_t i = 0; i < 3; ++i) pupils[i]["Bronnen"].push_back(Json{{"Klasgroep", 23}});
-        site.SetRecords("Leerling", pupils);
-    }
-
-    /// The other computer runs the same plan: the group `naam` with its
-    /// class-group source, and the first two pupils in it.
-    void OtherComputerMakesFrans(const std::string& naam) {
-        const std::int64_t groep = site.AddRecord(
-            "scorelongroep", Json{{"Omschrijving", naam}, {"ScorelonID", kDemoBookID}});
-        site.AddRecord("scorelonbron", Json{{"ScorelonID", kDemoBookID},
-                                            {"BronType", "btLesverdeling"},
-                                            {"Code", "5AB/FR"},
-                                            {"ExterneID", 23},
-                                            {"Omschrijving", "Frans 5AB"},
-                                            {"SubType", "bstKlasgroep"},
-                                            {"Source", std::to_string(groep)},
-                                            {"InstellingID", 101}});
-        int made = 0;
-        for (Json lid : site.Records("ScorelonLid")) {
-            if (made == 2) break;
-            if (lid["GroepID"] != kGroepID || lid["KlasCode"] != "5A" || lid["KlasNummer"] > 2)
-                continue;
-            lid.erase("ID");
-            lid["GroepID"] = groep;
-            site.AddRecord("ScorelonLid", lid);
-            ++made;
-        }
-        ASSERT_EQ(made, 2);
-    }
 };
 
 // "Nieuw puntenblad" FYS in 5A Wiskunde while the other computer makes FYS
@@ -233,7 +175,7 @@ TEST_P(MadeTwiceTest, AGroupMadeOnBothComputersIsToldOnceAndEveryPupilIsSaved) {
             return;
         }
         naam = steps[0].substr(prefix.size());
-        OtherComputerMakesFrans(naam);
+        OtherComputerMakesFrans(naam, "Frans 5AB");
         form.SynchronizeButton().click();
         if (form.Presenter().CurrentPage() != gradesheet::SynchronizePresenter::Page::Leerlingen ||
             !form.Presenter().ButtonEnabled()) {

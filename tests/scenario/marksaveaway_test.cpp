@@ -47,21 +47,6 @@ struct Typed {
     std::string mark;
 };
 
-/// The pupil's mark in the column as the book holds it; none without value.
-std::optional<opf::Fixed> MarkOf(model::TScorelon& book, std::int64_t pupilID) {
-    std::optional<opf::Fixed> found;
-    for (model::TGroep* groep : book.Groepen()) {
-        if (groep->Omschrijving() != kGroep) continue;
-        for (model::TBasePunt* punt : groep->Punten()) {
-            if (!punt->Toets() || punt->Toets()->Code() != kToets || !punt->Leerling() ||
-                punt->Leerling()->GetID() != pupilID)
-                continue;
-            if (punt->Value()) found = punt->Value()->GetAsFloat();
-        }
-    }
-    return found;
-}
-
 TEST_P(MarkSaveAwayTest, TheDialogSaysWhyAndKeepsTheMarksUntilTheWebsiteIsBack) {
     WriteSettings(DemoSettings());
     passwords = {"demo"};
@@ -130,7 +115,8 @@ TEST_P(MarkSaveAwayTest, TheDialogSaysWhyAndKeepsTheMarksUntilTheWebsiteIsBack) 
 
     ReadBack(kDemoBookID, [&](model::TScorelon& book) {
         for (const Typed& pupil : typed)
-            EXPECT_EQ(MarkOf(book, pupil.id), opf::Fixed(std::stoi(pupil.mark))) << pupil.name;
+            EXPECT_EQ(MarkOf(book, kGroep, kToets, pupil.id), opf::Fixed(std::stoi(pupil.mark)))
+                << pupil.name;
     });
 }
 

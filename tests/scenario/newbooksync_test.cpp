@@ -72,10 +72,7 @@ class NewBookSyncTest : public LocaleScenarioTest {
 protected:
     void SetUp() override {
         LocaleScenarioTest::SetUp();
-        // The administration's school is the demo teacher's.
-        std::vector<fakesite::Json> schools = site.Records("SchoolData");
-        for (fakesite::Json& school : schools) school["Username"] = "demo";
-        site.SetRecords("SchoolData", schools);
+        SchoolOfTheDemoTeacher();
     }
 
     void TearDown() override {

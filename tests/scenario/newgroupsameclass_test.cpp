@@ -48,10 +48,7 @@ class NewGroupSameClassTest : public LocaleScenarioTest {
 protected:
     void SetUp() override {
         LocaleScenarioTest::SetUp();
-        // The administration knows the teacher by the website's user name.
-        std::vector<Json> scholen = site.Records("SchoolData");
-        for (Json& school : scholen) school["Username"] = "demo";
-        site.SetRecords("SchoolData", scholen);
+        SchoolOfTheDemoTeacher();
     }
 };
 

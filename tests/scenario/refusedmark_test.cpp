@@ -49,21 +49,6 @@ Pupil PupilOf(const gradesheet::TDisplayPuntenIngave& row) {
     return pupil;
 }
 
-/// The pupil's mark in the column as the book holds it; none without value.
-std::optional<opf::Fixed> MarkOf(model::TScorelon& book, std::int64_t pupilID) {
-    std::optional<opf::Fixed> found;
-    for (model::TGroep* groep : book.Groepen()) {
-        if (groep->Omschrijving() != kGroep) continue;
-        for (model::TBasePunt* punt : groep->Punten()) {
-            if (!punt->Toets() || punt->Toets()->Code() != kToets || !punt->Leerling() ||
-                punt->Leerling()->GetID() != pupilID)
-                continue;
-            if (punt->Value()) found = punt->Value()->GetAsFloat();
-        }
-    }
-    return found;
-}
-
 TEST_P(RefusedMarkTest, TheCorrectionOfARefusedMarkGoesToTheRefusedPupil) {
     WriteSettings(DemoSettings());
     passwords = {"demo"};
@@ -103,8 +88,8 @@ TEST_P(RefusedMarkTest, TheCorrectionOfARefusedMarkGoesToTheRefusedPupil) {
     EXPECT_EQ(StopProgram(), 0);
 
     ReadBack(kDemoBookID, [&](model::TScorelon& book) {
-        EXPECT_EQ(MarkOf(book, refused.id), opf::Fixed(9)) << refused.name;
-        EXPECT_EQ(MarkOf(book, next.id), next.mark) << next.name;
+        EXPECT_EQ(MarkOf(book, kGroep, kToets, refused.id), opf::Fixed(9)) << refused.name;
+        EXPECT_EQ(MarkOf(book, kGroep, kToets, next.id), next.mark) << next.name;
     });
 }
 

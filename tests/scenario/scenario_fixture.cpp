@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <clocale>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,11 +22,15 @@
 #include "app/windows/selectscorelonpresenter.h"
 #include "demo/demoschool.h"
 #include "model/groep.h"
+#include "model/leerling.h"
 #include "model/lid.h"
+#include "model/punt.h"
 #include "model/puntlist.h"
+#include "model/puntvalue.h"
 #include "model/scorelon.h"
 #include "model/scorelonstore.h"
 #include "model/settings/config.h"
+#include "model/toets.h"
 #include "model/toetslist.h"
 #include "model/util/wautils.h"
 #include "model/vak.h"
@@ -256,6 +261,80 @@ std::string ScenarioTest::SettingsText() const {
 
 std::string ScenarioTest::DemoSettings() const {
     return "[Synchronization]\nWebSite=" + site.BaseUrl() + "\nUsername=demo\n";
+}
+
+void ScenarioTest::SchoolOfTheDemoTeacher() {
+    std::vector<fakesite::Json> scholen = site.Records("SchoolData");
+    for (fakesite::Json& school : scholen) school["Username"] = "demo";
+    site.SetRecords("SchoolData", scholen);
+}
+
+void ScenarioTest::OfferFrans() {
+    SchoolOfTheDemoTeacher();
+    site.AddRecord("LesGroepKandidaatDeel", fakesite::Json{{"LeraarID", 501},
+                                                           {"Schooljaar", 2024},
+                                                           {"ISID", 101},
+                                                           {"TypeID", 1},
+                                                           {"THEID", 23},
+                                                           {"KLCode", "5AB"},
+                                                           {"DetailCode", "FR"},
+                                                           {"DetailDescr", "Frans"},
+                                                           {"Omschrijving", "Frans 5AB"},
+                                                           {"InstellingID", 101},
+                                                           {"ISCode", "SJC"},
+                                                           {"BronType", 1}});
+    site.AddRecord("LesGroepKandidaat", fakesite::Json{{"LeraarID", 501},
+                                                       {"Schooljaar", 2024},
+                                                       {"ISID", 101},
+                                                       {"TypeID", 1},
+                                                       {"LTD_ID", 7007},
+                                                       {"LVG_KLAS_FK", nullptr},
+                                                       {"LVG_KLASGROEP_FK", 23},
+                                                       {"LVG_LESEENHEID_FK", nullptr},
+                                                       {"InstellingID", 101}});
+    std::vector<fakesite::Json> pupils = site.Records("Leerling");
+    for (std::size_t i = 0; i < 3; ++i)
+        pupils[i]["Bronnen"].push_back(fakesite::Json{{"Klasgroep", 23}});
+    site.SetRecords("Leerling", pupils);
+}
+
+void ScenarioTest::OtherComputerMakesFrans(const std::string& naam, const std::string& bron) {
+    const std::int64_t groep = site.AddRecord(
+        "scorelongroep", fakesite::Json{{"Omschrijving", naam}, {"ScorelonID", kDemoBookID}});
+    site.AddRecord("scorelonbron", fakesite::Json{{"ScorelonID", kDemoBookID},
+                                                  {"BronType", "btLesverdeling"},
+                                                  {"Code", "5AB/FR"},
+                                                  {"ExterneID", 23},
+                                                  {"Omschrijving", bron},
+                                                  {"SubType", "bstKlasgroep"},
+                                                  {"Source", std::to_string(groep)},
+                                                  {"InstellingID", 101}});
+    // The first two pupils' memberships of 5A Wiskunde (group 101), in the new group.
+    int made = 0;
+    for (fakesite::Json lid : site.Records("ScorelonLid")) {
+        if (made == 2) break;
+        if (lid["GroepID"] != 101 || lid["KlasCode"] != "5A" || lid["KlasNummer"] > 2) continue;
+        lid.erase("ID");
+        lid["GroepID"] = groep;
+        site.AddRecord("ScorelonLid", lid);
+        ++made;
+    }
+    ASSERT_EQ(made, 2);
+}
+
+std::optional<opf::Fixed> MarkOf(model::TScorelon& book, const std::string& groep,
+                                 const std::string& toets, std::int64_t pupilID) {
+    std::optional<opf::Fixed> found;
+    for (model::TGroep* g : book.Groepen()) {
+        if (g->Omschrijving() != groep) continue;
+        for (model::TBasePunt* punt : g->Punten()) {
+            if (!punt->Toets() || punt->Toets()->Code() != toets || !punt->Leerling() ||
+                punt->Leerling()->GetID() != pupilID)
+                continue;
+            if (punt->Value()) found = punt->Value()->GetAsFloat();
+        }
+    }
+    return found;
 }
 
 std::vector<std::string> ScenarioLocales() { return {"C", "nl_BE.UTF-8"}; }

@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "fakesite/fakesite.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "opf/datetime.h"
+#include "opf/fixed.h"
 #include "support/stateguard.h"
 #include "support/tempfolder.h"
 
@@ -104,6 +106,18 @@ protected:
     /// and the user name "demo" (the password is asked).
     std::string DemoSettings() const;
 
+    // The administration ----------------------------------------------------
+    /// The administration knows the demo teacher by the website's user name
+    /// ("demo"), so it offers the teacher's classes and pupils.
+    void SchoolOfTheDemoTeacher();
+    /// The administration also offers the demo teacher class group 23
+    /// ("5AB/FR", "Frans 5AB") of the first three pupils of class 5A.
+    void OfferFrans();
+    /// The other computer made class group 23's group `naam` as this program
+    /// makes it: the group, its source described `bron`, and the first two
+    /// pupils of 5A Wiskunde in it.
+    void OtherComputerMakesFrans(const std::string& naam, const std::string& bron);
+
     // The person at the keyboard --------------------------------------------
     gradesheet::ScriptedPrompts prompts;
     /// Each login dialog types the next password; none left: cancelled.
@@ -141,6 +155,11 @@ private:
     std::string previousC_;
     bool changed_ = false;
 };
+
+/// The value of the pupil's mark in column `toets` of group `groep` as
+/// `book` holds it; none when the mark has no value.
+std::optional<opf::Fixed> MarkOf(model::TScorelon& book, const std::string& groep,
+                                 const std::string& toets, std::int64_t pupilID);
 
 /// The locales LocaleScenarioTest runs under.
 std::vector<std::string> ScenarioLocales();

@@ -47,56 +47,8 @@ protected:
     /// three pupils of class 5A; the other computer made its group with two of
     /// them, posted as this program posts them.
     void OtherComputerMakesFrans() {
-        // The administration knows the teacher by the website's user name.
-        std::vector<Json> scholen = site.Records("SchoolData");
-        for (Json& school : scholen) school["Username"] = "demo";
-        site.SetRecords("SchoolData", scholen);
-        site.AddRecord("LesGroepKandidaatDeel", Json{{"LeraarID", 501},
-                                                     {"Schooljaar", 2024},
-                                                     {"ISID", 101},
-                                                     {"TypeID", 1},
-                                                     {"THEID", 23},
-                                                     {"KLCode", "5AB"},
-                                                     {"DetailCode", "FR"},
-                                                     {"DetailDescr", "Frans"},
-                                                     {"Omschrijving", "Frans 5AB"},
-                                                     {"InstellingID", 101},
-                                                     {"ISCode", "SJC"},
-                                                     {"BronType", 1}});
-        site.AddRecord("LesGroepKandidaat", Json{{"LeraarID", 501},
-                                                 {"Schooljaar", 2024},
-                                                 {"ISID", 101},
-                                                 {"TypeID", 1},
-                                                 {"LTD_ID", 7007},
-                                                 {"LVG_KLAS_FK", nullptr},
-                                                 {"LVG_KLASGROEP_FK", 23},
-                                                 {"LVG_LESEENHEID_FK", nullptr},
-                                                 {"InstellingID", 101}});
-        std::vector<Json> pupils = site.Records("Leerling");
-        for (std::size_t i = 0; i < 3; ++i) pupils[i]["Bronnen"].push_back(Json{{"Klasgroep", 23}});
-        site.SetRecords("Leerling", pupils);
-
-        const std::int64_t groep = site.AddRecord(
-            "scorelongroep", Json{{"Omschrijving", kFrans}, {"ScorelonID", kDemoBookID}});
-        site.AddRecord("scorelonbron", Json{{"ScorelonID", kDemoBookID},
-                                            {"BronType", "btLesverdeling"},
-                                            {"Code", "5AB/FR"},
-                                            {"ExterneID", 23},
-                                            {"Omschrijving", kFrans},
-                                            {"SubType", "bstKlasgroep"},
-                                            {"Source", std::to_string(groep)},
-                                            {"InstellingID", 101}});
-        // The first two pupils' memberships of 5A Wiskunde (group 101), in the new group.
-        int made = 0;
-        for (Json lid : site.Records("ScorelonLid")) {
-            if (made == 2) break;
-            if (lid["GroepID"] != 101 || lid["KlasCode"] != "5A" || lid["KlasNummer"] > 2) continue;
-            lid.erase("ID");
-            lid["GroepID"] = groep;
-            site.AddRecord("ScorelonLid", lid);
-            ++made;
-        }
-        ASSERT_EQ(made, 2);
+        OfferFrans();
+        ScenarioTest::OtherComputerMakesFrans(kFrans, kFrans);
     }
 };
 
