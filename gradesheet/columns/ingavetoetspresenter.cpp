@@ -113,6 +113,20 @@ std::string Replace(std::string text, const std::string& value) {
     return text;
 }
 
+/// After the save of a column held before: the save read the column as the
+/// website holds it (another computer's maximum too), and the column's marks
+/// are read as well, in the save's scope `busy` (opened when there is none),
+/// so the sheet shows what the website holds. The column is saved whatever
+/// this read meets: a failure is logged only.
+void ReadSavedPunten(model::TIngaveToets& toets, std::optional<ProcessingScope>& busy) {
+    if (!busy) busy.emplace("Punten van " + toets.Code() + " van de website ophalen");
+    try {
+        model::ReadSavedPuntenAfresh(toets);
+    } catch (const std::exception& e) {
+        opf::LogError("Reading the saved column's marks afresh failed: " + std::string(e.what()));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> PuntenTeDoenItems() {
@@ -336,6 +350,7 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
                                 "staan.");
         }
     }
+    if (state_ != opf::posCreate) ReadSavedPunten(*toets_, busy);
     if (totalenAnders) {
         if (!busy) busy.emplace("Totalen bijwerken");
         const std::vector<UnsendFailure> failed = UnsendDependentTotals(*toets_);

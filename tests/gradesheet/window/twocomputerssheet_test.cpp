@@ -157,5 +157,33 @@ TEST_F(TwoComputersSheet, AfterARescaleTheSheetShowsTheOtherComputersMarkRescale
     EXPECT_TRUE(prompts.Messages().empty()) << ::testing::PrintToString(prompts.Texts());
 }
 
+// A's column dialog on T2 is open; B gives T2 the maximum 20 and changes
+// another pupil's mark to 1; A changes only the long description. The save
+// writes A's description over B's record, and the grid shows T2 as the
+// website holds it: B's maximum in the header and B's mark.
+TEST_F(TwoComputersSheet, AfterTheColumnDialogTheSheetShowsTheOtherComputersColumnAndMarks) {
+    gradesheet::SheetDialogs dialogs = Dialogs();
+    dialogs.editIngaveToets = [this](model::TIngaveToets& toets) {
+        gradesheet::IngaveToetsPresenter dialog(&toets);
+        OtherComputer("scorelontoets", kT2, [](server::Json& r) { r["Maximum"] = 20; });
+        OtherComputerChangesTheOtherMark(1);
+        toets.SetOmschrijving("Toets breuken");
+        return dialog.Accept(prompts);
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(dialogs));
+    ASSERT_EQ(GridShows(kOther), model::PuntToStr(opf::Fixed::Parse("4.5")));
+
+    Run(SheetAction::EditToets);
+
+    gradesheet::TGridCellMediator* header = grid->GetCell(grid->IndexOfToets(t2), 0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetText().rfind("T2\n20\n", 0), 0u) << "B's maximum";
+    EXPECT_EQ(GridShows(kOther), "1") << "B's mark";
+    EXPECT_EQ(GridShows(kPupil), model::PuntToStr(opf::Fixed::Parse("7.5")));
+    EXPECT_EQ(Stored(*t2)["Omschrijving"], "Toets breuken");
+    EXPECT_EQ(Stored(*t2)["Maximum"], 20);
+    EXPECT_TRUE(prompts.Messages().empty()) << ::testing::PrintToString(prompts.Texts());
+}
+
 }  // namespace
 }  // namespace windowtest
