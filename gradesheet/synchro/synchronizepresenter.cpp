@@ -1,5 +1,6 @@
 #include "gradesheet/synchro/synchronizepresenter.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/prompts.h"
 #include "model/freshread.h"
+#include "model/groep.h"
 #include "model/leerling.h"
 #include "model/madeelsewhere.h"
 #include "model/scorelon.h"
@@ -31,9 +33,43 @@ const char* const kGroepenNotRead =
 const char* const kLedenNotRead =
     "Kan de groepen en leerlingen van het scorelonje niet opnieuw van de website lezen: er wordt "
     "niets aangepast.";
+const char* const kGroepenNotSaved =
+    "Kan de nieuwe groepen van het scorelonje niet op de website bewaren: er wordt niets "
+    "aangemaakt.";
+const char* const kLedenNotSaved =
+    "Kan de nieuwe groepen van het scorelonje niet op de website bewaren: er wordt niets "
+    "aangepast.";
 
 using model::StatusScope;
 using opf::Format;
+
+/// Whether a group made here waits for its first save (the save failed).
+bool GroepWaits(model::TScorelon& book) {
+    for (const model::TGroep* groep : book.Groepen())
+        if (groep->ObjectState() == opf::posCreate) return true;
+    return false;
+}
+
+/// Before the book is read again: saves it when a group made here waits for
+/// its save (it failed before). The read would take in a group another
+/// computer made meanwhile beside the one made here, and a plan would list
+/// both; saved first, the group made here takes that record in its place
+/// (told, also beside a failure). False, told as `notSaved` with why, when
+/// the save failed: nothing is planned then.
+bool SaveWaitingGroepen(const BusyHook& busy, Prompts& prompts, const char* notSaved) {
+    model::TScorelon* book = model::GetScorelon();
+    if (!book || !GroepWaits(*book)) return true;
+    std::string failure;
+    try {
+        RunBusy(busy, "Bewaren van het scorelonje", [] { model::SaveAllScorelonData(); });
+    } catch (const std::exception& e) {
+        failure = FailureText(notSaved, e);
+    }
+    const std::string elders = model::SettleMadeElsewhere(book);
+    if (!failure.empty()) prompts.Message(MessageKind::Error, failure);
+    if (!elders.empty()) prompts.Message(MessageKind::Information, elders);
+    return failure.empty();
+}
 
 /// Says that the administration offers nothing, when so (after the busy window).
 void TellNothingOffered(Prompts& prompts, const server::TBronDataList* bronnen,
@@ -114,6 +150,7 @@ bool SynchronizePresenter::PrepareGroepen() {
     StatusScope status("Ophalen klassen en groepen");
     auto comm = Connect();
     if (!comm) return false;
+    if (!SaveWaitingGroepen(busy_, prompts_, kGroepenNotSaved)) return false;
     const int year = SynchronizeSchoolYear(opf::Now());
     model::TGoneRecords gone;
     bool bookRead = false;
@@ -173,6 +210,10 @@ bool SynchronizePresenter::PrepareLeerlingen() {
     leerlingTree_->SetSubject(nullptr);
     bronTree_->SetSubject(nullptr);
     leerlingPlan_.reset();
+    if (!SaveWaitingGroepen(busy_, prompts_, kLedenNotSaved)) {
+        Changed();
+        return false;
+    }
     model::TGoneRecords gone;
     bool bookRead = false;
     const int year = SynchronizeSchoolYear(opf::Now());
@@ -304,12 +345,14 @@ bool SynchronizePresenter::RunGroepen() {
     } else if (!saved) {
         question = "Wenst u toch leerlingen te synchroniseren ?";
     } else if (!elders.empty()) {
-        question = elders + "\nWenst u de leerlingen te synchroniseren ?";
+        question = "Wenst u de leerlingen te synchroniseren ?";
     } else {
         question =
             "De groepen werden met succes aangemaakt.\nWenst u de leerlingen te "
             "synchroniseren ?";
     }
+    // Also beside a failure: the group the teacher sees is the other computer's.
+    if (!elders.empty()) question = elders + "\n" + question;
     if (prompts_.Ask(MessageKind::Information, question, {Button::Yes, Button::No}, Button::Yes) ==
         Button::Yes) {
         PrepareLeerlingen();

@@ -54,15 +54,15 @@ public:
 
     /// Prepares the pupil page when asked, else the group page.
     void Start(bool startOnLeerlingen);
-    /// Logs in, reads the book's groups and sources again, fetches the sources and lesson-group
-    /// proposals, plans the groups, tells an offer of nothing. False (told why) on failure.
+    /// Logs in, saves new groups whose save failed, reads the book's groups and sources again,
+    /// fetches sources and proposals, plans, tells an offer of nothing. False (told) on failure.
     bool PrepareGroepen();
     /// Plans the groups over data fetched already (taken over).
     void TakeGroepData(std::unique_ptr<server::TBronDataList> bronnen,
                        std::unique_ptr<server::TLesGroepList> lesGroepen);
-    /// Logs in, reads the book's groups, sources, pupils and memberships again, fetches the
-    /// pupils of every source (the sources only when the group page has none) and plans them;
-    /// tells a plan without steps or an offer of nothing. False (told why, no plan) on failure.
+    /// Logs in, saves new groups whose save failed, reads the book's groups, sources, pupils and
+    /// memberships again, fetches each source's pupils (the sources only when the group page has
+    /// none), plans; tells an empty plan or an offer of nothing. False (told, no plan) on failure.
     bool PrepareLeerlingen();
     /// Plans the pupils over data fetched already (taken over): the sources (nullptr: the group
     /// page's), the pupils of each source in order (nullptr or missing: none). Throws as Build.

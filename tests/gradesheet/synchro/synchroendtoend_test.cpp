@@ -21,11 +21,13 @@
 #include "server/synchro/synchroleerlingacties.h"
 #include "support/busyrecorder.h"
 #include "support/rest_fixture.h"
+#include "synchrowindow_fixture.h"
 
 namespace {
 
 using gradesheet::SynchronizePresenter;
 using server::Json;
+using synchrotest::SynchroWindowEndToEnd;
 
 /// A pupil step that always fails, to see how a failed run is told.
 class FailingStep : public server::TLeerlingAction {
@@ -35,58 +37,6 @@ public:
         SetExecuteError("Exception Geen leerling");
         return false;
     }
-};
-
-class SynchroWindowEndToEnd : public testsupport::RESTTest {
-protected:
-    fakesite::Options SiteOptions() override { return testsupport::SampleSchoolOptions(); }
-
-    void SetUp() override {
-        RESTTest::SetUp();
-        StartUpRESTRoad();
-        model::InitStatusStack();
-    }
-
-    std::unique_ptr<SynchronizePresenter> NewPresenter(gradesheet::BusyHook busy = {}) {
-        return std::make_unique<SynchronizePresenter>(
-            *model::GetEnvironment(), prompts,
-            [](model::TEnvironment&, const std::string&) {
-                ADD_FAILURE() << "the stored settings log in";
-                return false;
-            },
-            gradesheet::CommFactory{}, std::move(busy));
-    }
-
-    /// The POSTs, PUTs and DELETEs the website got since the last ClearRequests.
-    std::size_t Writes() const {
-        const auto calls = RESTCalls();
-        return static_cast<std::size_t>(
-            std::count_if(calls.begin(), calls.end(),
-                          [](const std::string& c) { return !c.starts_with("GET "); }));
-    }
-
-    /// Both stages, as a teacher runs them with the main button.
-    void RunBothStages() {
-        auto presenter = NewPresenter();
-        ASSERT_TRUE(presenter->PrepareGroepen());
-        prompts.AnswerAsk(gradesheet::Button::Yes);
-        ASSERT_FALSE(presenter->Synchronize());
-        ASSERT_TRUE(presenter->Synchronize());
-    }
-
-    std::size_t StoredFor(const std::string& resource) const {
-        const auto records = site->Records(resource);
-        return static_cast<std::size_t>(
-            std::count_if(records.begin(), records.end(), [&](const Json& r) {
-                return r.contains("ScorelonID") && r["ScorelonID"] == scorelonId;
-            }));
-    }
-
-    // Class 5A: 20 pupils; unit 31: 10; class group 22: 10; class group
-    // 21: 14; classes 5B and 5A together: 39.
-    static constexpr int kMemberships = 20 + 10 + 10 + 14 + 39;
-
-    gradesheet::ScriptedPrompts prompts;
 };
 
 TEST_F(SynchroWindowEndToEnd, AnEmptyGradeBookGetsGroupsSourcesPupilsAndMemberships) {
