@@ -16,6 +16,7 @@
 #include "model/lid.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
+#include "model/refusedcolumns.h"
 #include "model/scorelon.h"
 #include "model/toets.h"
 #include "model/vak.h"
@@ -241,16 +242,19 @@ void NoteMadeElsewhere(std::string text, opf::Object& ours, opf::Object* held) {
     TheNotes().Note(std::move(text), ours, held == &ours ? nullptr : held);
 }
 
-bool AnyMadeElsewhere() { return !GoneNotesHeld() && TheNotes().Any(); }
+bool AnyMadeElsewhere() { return !GoneNotesHeld() && (TheNotes().Any() || AnyRefusedColumn()); }
 
 std::string SettleMadeElsewhere(TScorelon* book) {
     if (GoneNotesHeld()) return {};
+    // A refused column goes first: nothing of it moves to a record held.
+    const std::string refused = LetGoRefusedColumns(book);
     for (auto [ours, held] = TheNotes().TakePair(); ours;
          std::tie(ours, held) = TheNotes().TakePair())
         if (book) Merge(*book, *ours, *held);
     std::string text;
     for (const std::string& line : TheNotes().TakeTexts())
         text += (text.empty() ? "" : "\n") + line;
+    if (!refused.empty()) text += (text.empty() ? "" : "\n") + refused;
     return text;
 }
 

@@ -23,16 +23,19 @@ class TScorelon;
 /// by SettleMadeElsewhere and what hangs on it goes to `held`.
 void NoteMadeElsewhere(std::string text, opf::Object& ours, opf::Object* held);
 
-/// Whether a note waits (while model::TGoneNotesHeld lives: false).
+/// Whether a note waits, a refused column's too (model/refusedcolumns.h;
+/// while model::TGoneNotesHeld lives: false).
 bool AnyMadeElsewhere();
 
-/// Settles the notes taken so far: each object made here that a held record
+/// Settles the notes taken so far: the refused columns are let go first
+/// (LetGoRefusedColumns), then each object made here that a held record
 /// stands for is let go, and its sources, memberships, subjects, columns and
 /// their marks go to that record. Of a source the record holds already the
 /// record's stays; of a pupil's membership or mark the one made here stays
 /// (the save wrote it over the record's). Answers the noted texts, one a
-/// line, each once; empty when there are none. While model::TGoneNotesHeld lives it does nothing
-/// and answers nothing. `book` may be null (the book closed): the texts only.
+/// line, each once, the refused columns' last; empty when there are none.
+/// While model::TGoneNotesHeld lives it does nothing and answers nothing.
+/// `book` may be null (the book closed): the texts only.
 std::string SettleMadeElsewhere(TScorelon* book);
 
 }  // namespace model

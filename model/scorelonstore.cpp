@@ -12,6 +12,7 @@
 #include "model/codetabel.h"
 #include "model/groep.h"
 #include "model/leerling.h"
+#include "model/refusedcolumns.h"
 #include "model/scorelon.h"
 #include "model/settings/config.h"
 #include "opf/datetime.h"
@@ -122,6 +123,9 @@ void SaveAllScorelonData(TScorelon* scorelon) {
     const std::string prefix = "Fout bij bewaren gegevens: ";
     // One save: what the groups read of the website they read once.
     opf::VisitorBatch batch;
+    // A new column whose code another computer took meanwhile stops nothing
+    // else of the save: it is left out and told.
+    TRefusedColumnsLeftOut leftOut;
     for (const char* group : kSaveGroups) {
         // The grade book's own record, once it exists, is only the use-count
         // stamp (ScorelonBeforeSave): no data of the teacher's.

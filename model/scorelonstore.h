@@ -30,7 +30,9 @@ void ReadScorelon();
 /// their states. The one exception is "SaveScorelon" on a grade book that
 /// exists already (posUpdate): its record holds nothing of the teacher's,
 /// the save sends only the use-count stamp, so its failure is logged, the
-/// grade book stays to save and the other groups run.
+/// grade book stays to save and the other groups run. A new column whose
+/// code another computer took meanwhile is left out of the save and noted
+/// (model/refusedcolumns.h); the rest of the save goes on.
 void SaveAllScorelonData(TScorelon* scorelon = nullptr);
 
 /// The nine save groups, in the order SaveAllScorelonData runs them.

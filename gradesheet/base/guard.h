@@ -30,8 +30,9 @@ bool Guard(Prompts& prompts, const std::string& what, const std::function<void()
 void TellGoneRecords(Prompts& prompts) noexcept;
 
 /// Settles the creates that saves did not make because another computer
-/// made the same record meanwhile and that no window told
-/// (model/madeelsewhere.h), and tells them once.
+/// made the same record meanwhile, or a column with the same code
+/// (model/refusedcolumns.h), and that no window told (model/madeelsewhere.h),
+/// and tells them once.
 void TellMadeElsewhere(Prompts& prompts) noexcept;
 
 /// Tells the records let go as gone from the website, once; nothing when

@@ -175,7 +175,8 @@ bool SynchronizeToetsenPresenter::Create() {
         RunBusy(busy_, "Aanmaken kolommen voor rapportpunten", [this] { plan_->Execute(); });
         // A column another computer made meanwhile is not made twice: the
         // group holds the website's, and the teacher reads that, not a
-        // success.
+        // success. One whose code another computer gave another column
+        // meanwhile is not made: the teacher reads which and why.
         const std::string elders = model::SettleMadeElsewhere(model::GetScorelon());
         if (!elders.empty()) prompts_.Message(MessageKind::Information, elders);
         if (plan_->ErrorCount() > 0) {

@@ -67,7 +67,9 @@ public:
     bool CanCreate() const { return prepared_ && !ran_; }
     /// Makes the planned columns (each saved with its period sources as it is
     /// made; a column whose sources fail is deleted again and counts as a
-    /// failure) and tells the outcome, naming in a warning every column that
+    /// failure, and so does one whose code another computer took meanwhile:
+    /// it is not made, the others are, and the teacher reads which and why)
+    /// and tells the outcome, naming in a warning every column that
     /// stays on the website without its period because its deletion failed
     /// too. Runs once: a second call does nothing and answers false. True
     /// when the run ended without failures.

@@ -115,7 +115,10 @@ void TRESTVisitorUpdate::ExecutePost(TWebSiteComm& comm) {
     if (GUnconfirmedPosts().Contains(visited) && AdoptStoredRecord(comm, json)) return;
     if (const Json* found = FindSameRecord(comm, json)) {
         if (!AdoptsSameRecord()) {
-            if (!TakesSameRecord(*found)) model::RaiseScorelonError(SameRecordText(*found));
+            if (!TakesSameRecord(*found)) {
+                RefuseSameRecord(*found);
+                return;
+            }
             TakeSameRecord(*found);
             return;
         }
@@ -387,6 +390,10 @@ void TRESTVisitorUpdate::CheckKeyNotTaken(TWebSiteComm& comm, const Json& writte
 }
 
 bool TRESTVisitorUpdate::TakesSameRecord(const Json&) const { return false; }
+
+void TRESTVisitorUpdate::RefuseSameRecord(const Json& found) {
+    model::RaiseScorelonError(SameRecordText(found));
+}
 
 opf::Object* TRESTVisitorUpdate::HeldRecord(std::int64_t) { return nullptr; }
 

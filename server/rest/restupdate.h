@@ -34,7 +34,7 @@ namespace server {
 ///   what must not be made twice, not made again: the object made here takes
 ///   the website's record in its place (TakesSameRecord; told once,
 ///   model/madeelsewhere.h) and the save goes on, or the POST is refused
-///   (SameRecordText).
+///   (RefuseSameRecord).
 /// - DELETE: BeforeDelete plans from the website first.
 ///
 /// An object whose own call succeeded gets its final state at once (a
@@ -135,6 +135,10 @@ protected:
     /// object is let go after the step, model/madeelsewhere.h); the teacher
     /// reads SameRecordText once. The base: false.
     virtual bool TakesSameRecord(const Json& found) const;
+    /// A POST neither made again nor taking the website's record `found`. The
+    /// base throws model::EScorelon with SameRecordText; an override may
+    /// leave the object out of the save instead (no longer posCreate).
+    virtual void RefuseSameRecord(const Json& found);
     /// The object of the grade book that stands for the website's record
     /// `id` already (other than the visited one), or nullptr. The base: none.
     virtual opf::Object* HeldRecord(std::int64_t id);

@@ -9,6 +9,7 @@
 #include "model/bron.h"
 #include "model/codetabel.h"
 #include "model/groep.h"
+#include "model/refusedcolumns.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/vak.h"
@@ -105,12 +106,21 @@ bool TAddToetsAction::Execute() {
     model::TBerekenToets* column = toets.get();
     groep->Toetsen().Add(toets.release());
     try {
+        // A code another computer gave a column meanwhile stops no other
+        // column: this one is left out, and let go and told after the run.
+        model::TRefusedColumnsLeftOut leftOut;
         column->Save();
     } catch (const std::exception& e) {
         // The run stops here; this step's line still tells why.
         RecordFailure(e);
         MarkExecuted();
         throw;
+    }
+    if (column->ObjectState() == opf::posDeleted) {
+        SetToets(nullptr);
+        SetExecuteError("De kolom " + column->Code() +
+                        " werd niet bewaard: de code komt reeds voor bij deze groep en dit vak.");
+        return false;
     }
     // The sources name the column as their owner: they go once it has its
     // website ID. A column without them could never send a report mark, so

@@ -62,9 +62,11 @@ public:
     /// assessment type "TOTAAL" (else the first), the settings' SyncUserID.
     /// Appends it to the group's columns and saves it, then its period
     /// sources. An exception from saving the column passes on, the step
-    /// marked executed with its failure text first. When the sources fail,
-    /// the column is taken back (TakeBack) and the step fails with the
-    /// sources' failure text.
+    /// marked executed with its failure text first. A column whose code
+    /// another computer took meanwhile is left out (model/refusedcolumns.h:
+    /// told and let go after the run; Toets() becomes nullptr) and the step
+    /// fails. When the sources fail, the column is taken back (TakeBack) and
+    /// the step fails with the sources' failure text.
     bool Execute() override;
 
     /// Whether the step's column stays on the website without all its period

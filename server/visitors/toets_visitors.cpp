@@ -12,6 +12,7 @@
 #include "model/formula/qsexpression_parser.h"
 #include "model/groep.h"
 #include "model/punt.h"
+#include "model/refusedcolumns.h"
 #include "model/settings/config.h"
 #include "model/toets.h"
 #include "model/toetslist.h"
@@ -342,6 +343,16 @@ std::string TVisToets_Update::SameRecordText(const Json& found) const {
     return "De kolom " + GetString(found, "Code", "") +
            " werd intussen op een andere computer gemaakt.\r\nCode komt reeds voor bij deze "
            "groep en dit vak";
+}
+
+void TVisToets_Update::RefuseSameRecord(const Json& found) {
+    // A column dialog saving its own column refuses the code: nothing saved.
+    if (!model::RefusedColumnsLeftOut()) {
+        TRESTVisitorUpdate::RefuseSameRecord(found);
+        return;
+    }
+    model::NoteRefusedColumn(SameRecordText(found),
+                             static_cast<model::TBaseToets&>(*GetVisitedObject()));
 }
 
 bool TVisToets_Create::AcceptVisitor(opf::Object& visited) {

@@ -113,6 +113,8 @@ protected:
     bool TakesSameRecord(const Json& found) const override;
     opf::Object* HeldRecord(std::int64_t id) override;
     std::string SameRecordText(const Json& found) const override;
+    /// Left out while a save leaves refused columns out (model/refusedcolumns.h).
+    void RefuseSameRecord(const Json& found) override;
     /// A code changed here that another computer gave a column meanwhile.
     bool ChecksChangedKey() const override { return true; }
 };

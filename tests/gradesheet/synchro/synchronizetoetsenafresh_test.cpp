@@ -14,6 +14,8 @@
 #include "model/madeelsewhere.h"
 #include "model/scorelonstore.h"
 #include "rapporttoetsen_fixture.h"
+#include "server/synchro/synchroleerlingacties.h"
+#include "server/synchro/synchrotoetsperiodes.h"
 
 namespace {
 
@@ -213,6 +215,46 @@ TEST_F(RapportToetsenTest, ColumnsMadeElsewhereWhileThePlanIsShownAreTakenNotMad
     EXPECT_NO_THROW(model::SaveAllScorelonData()) << "the save at exit";
     EXPECT_FALSE(model::AnyMadeElsewhere());
     EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {41}}, {"P2", {42}}, {"P3", {43}}}));
+}
+
+// "Rapportkolommen" shows its plan (P1 to P3) while another computer gives
+// the code P1 to an entered column of the subject. "Aanmaken" does not make
+// P1 and stops no other column on it: P2 and P3 are made with their
+// periods, the teacher reads once which column was not made and why (its
+// line in the plan too), and the save at exit goes through.
+TEST_F(RapportToetsenTest, ACodeTakenMeanwhileStopsNoOtherColumn) {
+    auto presenter = NewPresenter();
+    ASSERT_TRUE(presenter->Prepare(groep, vak));
+    const std::int64_t typeId =
+        Scorelon().Configuratie()->TypeBeoordelingen().FindByCode("TOTAAL")->OIDAsInt64();
+    site->AddRecord("scorelontoets", Json{{"GroepID", groep->OIDAsInt64()},
+                                          {"VakID", vak->OIDAsInt64()},
+                                          {"BronType", "btIngave"},
+                                          {"Code", "P1"},
+                                          {"Omschrijving", "Toets van B"},
+                                          {"Datum", "2024-10-02 00:00:00"},
+                                          {"Maximum", 10},
+                                          {"Flags", 0},
+                                          {"ValueType", "vtNumerical"},
+                                          {"TypeBeoordelingID", typeId},
+                                          {"ScorelonID", scorelonId}});
+    site->ClearRequests();
+
+    EXPECT_FALSE(presenter->Create());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           "De kolom P1 werd intussen op een andere computer gemaakt.\r\nCode "
+                           "komt reeds voor bij deze groep en dit vak\nDe kolom P1 werd niet "
+                           "bewaard en verdwijnt van het puntenblad.",
+                           "Er waren 1 fouten bij het toevoegen van de kolommen."}));
+    auto* stap = dynamic_cast<server::TUpdateGroepAction*>(presenter->Plan().Actions().Items(0));
+    ASSERT_NE(stap, nullptr);
+    EXPECT_EQ(stap->ToetsActies().Items(0)->ExecuteError(),
+              "De kolom P1 werd niet bewaard: de code komt reeds voor bij deze groep en dit vak.");
+    EXPECT_EQ(stap->ToetsActies().Items(0)->Toets(), nullptr);
+    EXPECT_EQ(CodesOf(*groep, *vak), (std::vector<std::string>{"P2", "P3"}));
+    EXPECT_NO_THROW(model::SaveAllScorelonData()) << "the save at exit";
+    EXPECT_EQ(model::SettleMadeElsewhere(&Scorelon()), "") << "told once";
+    EXPECT_EQ(ReadBack(), (Kolommen{{"P1", {}}, {"P2", {42}}, {"P3", {43}}}));
 }
 
 }  // namespace

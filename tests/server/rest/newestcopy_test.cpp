@@ -20,6 +20,7 @@
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/leerling.h"
+#include "model/madeelsewhere.h"
 #include "model/punt.h"
 #include "model/puntlist.h"
 #include "model/puntvalue.h"
@@ -89,8 +90,9 @@ TEST_F(NewestCopyTest, TheLaterSaveWinsWhatBothChanged) {
 }
 
 // The same key made on both computers: a mark is written over B's (one
-// record), a column with a code B took is not made a second time (subjects,
-// groups and report columns: madeelsewhere_test.cpp).
+// record), a column with a code B took is not made a second time: it is left
+// out, the save goes on and the teacher reads why (refusedcolumn_test.cpp;
+// subjects, groups and report columns: madeelsewhere_test.cpp).
 TEST_F(NewestCopyTest, WhatBothMadeIsThereOnce) {
     model::TBasePunt* punt = NewMark("T5", 1, opf::Fixed(4));
     const std::int64_t bMark = site->AddRecord("ScorelonPunt", Json{{"ToetsID", ID(*Column("T5"))},
@@ -106,30 +108,26 @@ TEST_F(NewestCopyTest, WhatBothMadeIsThereOnce) {
     struct Case {
         const char* what;
         std::function<void()> bMakes;
-        std::function<opf::Object*()> aMakes;
+        std::function<void()> aMakes;
         const char* resource;
         const char* text;
     };
     const Case cases[] = {
         {"column", [&] { site->AddRecord("scorelontoets", ToetsRecord("T3")); },
-         [&]() -> opf::Object* { return NewColumn("T3"); }, "scorelontoets",
+         [&] { NewColumn("T3"); }, "scorelontoets",
          "Code komt reeds voor bij deze groep en dit vak"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.bMakes();
-        opf::Object* made = c.aMakes();
+        c.aMakes();
         const std::size_t before = site->Records(c.resource).size();
         site->ClearRequests();
-        try {
-            model::SaveAllScorelonData();
-            ADD_FAILURE() << "the save went through";
-        } catch (const opf::Exception& e) {
-            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
-        }
+        EXPECT_NO_THROW(model::SaveAllScorelonData());
+        const std::string told = model::SettleMadeElsewhere(&Scorelon());
+        EXPECT_NE(told.find(c.text), std::string::npos) << told;
         EXPECT_EQ(site->Records(c.resource).size(), before);
         EXPECT_EQ(Calls("POST", c.resource), 0);
-        made->SetObjectState(opf::posDeleted);
     }
 }
 
