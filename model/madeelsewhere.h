@@ -23,15 +23,27 @@ class TScorelon;
 /// by SettleMadeElsewhere and what hangs on it goes to `held`.
 void NoteMadeElsewhere(std::string text, opf::Object& ours, opf::Object* held);
 
+/// Notes that `ours` and `held`, the book's object of the record already,
+/// stand for one record: the create of `ours` stored it without a reply
+/// that said so, and a read took it in since. Settled as the pairs of
+/// NoteMadeElsewhere; nothing is told.
+void NoteReadTwice(opf::Object& ours, opf::Object& held);
+
 /// Whether a note waits (while model::TGoneNotesHeld lives: false).
 bool AnyMadeElsewhere();
 
 /// Settles the notes taken so far: each object made here that a held record
 /// stands for is let go, and its sources, memberships, subjects, columns and
-/// their marks go to that record. Of a source the record holds already the
-/// record's stays; of a pupil's membership or mark the one made here stays
-/// (the save wrote it over the record's). Answers the noted texts, one a
-/// line, each once; empty when there are none. While model::TGoneNotesHeld lives it does nothing
+/// their marks go to that record; what the record holds with the same key
+/// is one with what was made here: of a source (its administration ID) the
+/// record's stays; a subject of the same code and a column that is the same
+/// record (or a report column of the same code and period not saved yet)
+/// take those made here in the same way; of a pupil's membership (the same
+/// record, or the same period) or mark the record's stays when it holds a
+/// change not saved yet, else the one made here (the save wrote it over the
+/// record's). A membership of `held` noted by NoteReadTwice stays, the one
+/// made here goes. Answers the noted texts, one a line, each once; empty
+/// when there are none. While model::TGoneNotesHeld lives it does nothing
 /// and answers nothing. `book` may be null (the book closed): the texts only.
 std::string SettleMadeElsewhere(TScorelon* book);
 
