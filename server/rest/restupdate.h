@@ -44,19 +44,13 @@ namespace server {
 /// sent yet keep their state.
 ///
 /// A POST that may have reached the website without a usable reply marks
-/// the object with what it sent and the IDs the key's list held then
-/// (GUnconfirmedPosts). Before such an object is posted again it is looked
-/// up on the website among the records made since (FindResentRecord): a
-/// record that still holds what the POST sent is the POST's own; the object
-/// takes it, and only what changed here since goes on top of the record as
-/// the website holds it now (a PUT as above). Any other record found is
-/// treated as the look-up before a POST treats it: a mark or membership is
-/// written over with everything set here as its own change (what the
-/// teacher typed is never taken for the website's), a subject, group or
-/// column is taken and told, or refused. Where the book holds the record
-/// already (a read took it in after the POST), the one made here is let go
-/// after the step (model/madeelsewhere.h). Where the IDs are not known, the
-/// look-up before a POST decides.
+/// the object with what it sent and the IDs its key's list held then
+/// (GUnconfirmedPosts). Before it is posted again, the records of its key
+/// made since are looked up (FindResentRecord, restresend.cpp): one that
+/// holds what the POST sent is its own (only what changed here since goes
+/// on top, a PUT as above); any other is treated as the look-up before a
+/// POST treats it, everything set here its own change. The book's object of
+/// a record a read took in meanwhile stays (model/madeelsewhere.h).
 /// A DELETE answered "not found" counts as done.
 class TRESTVisitorUpdate : public TRESTVisitor {
 public:
