@@ -250,9 +250,9 @@ void MoveOwned(List& from, List& to, Item& item, Own own) {
 }
 
 /// Whether the membership made here and `held` are one: the same record,
-/// or the same pupil for the same period.
+/// or, not saved yet, the same pupil for the same period.
 bool SameLid(const TLid& ours, const TLid& held) {
-    return SameRecord(ours, held) || (ours.Leerling() == held.Leerling() &&
+    return SameRecord(ours, held) || (!OnWebsite(ours) && ours.Leerling() == held.Leerling() &&
                                       ours.Van() == held.Van() && ours.Tot() == held.Tot());
 }
 
@@ -280,7 +280,8 @@ void MergeLeden(TScorelon& book, TGroep& ours, TGroep& held) {
 }
 
 /// The group `ours` gives way to `held`: its sources, memberships, subjects
-/// and columns with their marks go to `held` (a subject of the same code,
+/// and columns with their marks go to `held` (a subject that is the same
+/// record, or one of the same code when the one made here is not saved yet,
 /// and a column that is one with a column of `held`, take those made here),
 /// then it leaves the book and is freed.
 void MergeGroep(TScorelon& book, TGroep& ours, TGroep& held) {
@@ -290,7 +291,7 @@ void MergeGroep(TScorelon& book, TGroep& ours, TGroep& held) {
     for (TVak* vak : vakken) {
         TVak* same = nullptr;
         for (TVak* other : held.Vakken())
-            if (SameRecord(*vak, *other) || vak->Code() == other->Code()) {
+            if (SameRecord(*vak, *other) || (!OnWebsite(*vak) && vak->Code() == other->Code())) {
                 same = other;
                 break;
             }

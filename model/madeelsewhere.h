@@ -34,17 +34,17 @@ bool AnyMadeElsewhere();
 
 /// Settles the notes taken so far: each object made here that a held record
 /// stands for is let go, and its sources, memberships, subjects, columns and
-/// their marks go to that record; what the record holds with the same key
-/// is one with what was made here: of a source (its administration ID) the
-/// record's stays; a subject of the same code and a column that is the same
-/// record (or a report column of the same code and period not saved yet)
-/// take those made here in the same way; of a pupil's membership (the same
-/// record, or the same period) or mark the record's stays when it holds a
-/// change not saved yet, else the one made here (the save wrote it over the
-/// record's). A membership of `held` noted by NoteReadTwice stays, the one
-/// made here goes. Answers the noted texts, one a line, each once; empty
-/// when there are none. While model::TGoneNotesHeld lives it does nothing
-/// and answers nothing. `book` may be null (the book closed): the texts only.
+/// their marks go to that record, one with what the record holds under the
+/// same key: of a source (its administration ID) the record's stays; a
+/// subject or column that is the same record (or, not saved yet, a subject
+/// of the same code, a report column of the same code and period) takes
+/// those made here in the same way; of a pupil's membership (the same
+/// record, or, not saved yet, the same period) or mark the record's stays
+/// when it holds a change not saved yet, else the one made here (the save
+/// wrote it over the record's). Of a pair NoteReadTwice noted, `held`
+/// stays. Answers the noted texts, one a line, each once; empty when there
+/// are none. While model::TGoneNotesHeld lives it does nothing and answers
+/// nothing. `book` may be null (the book closed): the texts only.
 std::string SettleMadeElsewhere(TScorelon* book);
 
 }  // namespace model
