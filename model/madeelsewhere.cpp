@@ -11,6 +11,7 @@
 
 #include "model/berekentoets.h"
 #include "model/bron.h"
+#include "model/configuratie.h"
 #include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/leerling.h"
