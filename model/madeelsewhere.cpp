@@ -4,12 +4,14 @@
 #include <memory>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "model/berekentoets.h"
 #include "model/bron.h"
+#include "model/configuratie.h"
 #include "model/gonenotes.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -36,7 +38,7 @@ public:
     MadeElsewhereNotes() : opf::Observer(false) {}
 
     void Note(std::string text, opf::Object& ours, opf::Object* held) {
-        if (std::find(texts_.begin(), texts_.end(), text) == texts_.end())
+        if (!text.empty() && std::find(texts_.begin(), texts_.end(), text) == texts_.end())
             texts_.push_back(std::move(text));
         if (!held) return;
         ours.AttachObserver(*this);
@@ -103,6 +105,19 @@ void MoveQuietly(opf::Object& object, Move move) {
     object.SetObjectState(state);
 }
 
+/// Whether the object stands for a record of the website (read or saved
+/// since), not one made here that waits to be saved (its OID is no ID of
+/// the website's yet).
+bool OnWebsite(const opf::Object& object) {
+    const opf::TPerObjectState state = object.ObjectState();
+    return state != opf::posCreate && state != opf::posEmpty && object.OIDAsInt64() > 0;
+}
+
+/// Whether the two objects stand for one record of the website.
+bool SameRecord(const opf::Object& a, const opf::Object& b) {
+    return OnWebsite(a) && OnWebsite(b) && a.OIDAsInt64() == b.OIDAsInt64();
+}
+
 /// Moves the sources of `from` that `to` lacks (by administration ID) to
 /// `to`; the others are let go.
 void MoveBronnen(TScorelon& book, TBronList& from, TBronList& to) {
@@ -136,16 +151,24 @@ void DropDoublePunten(TScorelon& book, const std::unordered_set<TBasePunt*>& pun
         if (punten.count(all.Items(i)) > 0) all.Delete(i);
 }
 
-/// The column `ours` gives way to `held`: its marks (each was written over
-/// the pupil's mark the website held, which `held`'s copy of it gives way
-/// to) and period sources go to `held`, then it leaves its group and is
-/// freed.
+/// The column `ours` gives way to `held`: its marks and period sources go
+/// to `held`, then it leaves its group and is freed. A pupil has one mark
+/// in the column: of the pupil's marks in both, `held`'s stays when it
+/// holds a change not saved yet (typed here after the read), else the one
+/// made here (the save wrote it over the record `held`'s copy stands for).
 void MergeToets(TScorelon& book, TBaseToets& ours, TBaseToets& held) {
-    std::unordered_set<const TLeerling*> eigen;
-    for (TBasePunt* punt : PuntenVan(ours)) eigen.insert(punt->Leerling());
+    std::unordered_map<const TLeerling*, std::vector<TBasePunt*>> gelezen;
+    for (TBasePunt* punt : PuntenVan(held)) gelezen[punt->Leerling()].push_back(punt);
     std::unordered_set<TBasePunt*> dubbel;
-    for (TBasePunt* punt : PuntenVan(held))
-        if (eigen.count(punt->Leerling()) > 0) dubbel.insert(punt);
+    for (TBasePunt* punt : PuntenVan(ours)) {
+        const auto found = gelezen.find(punt->Leerling());
+        if (found == gelezen.end()) continue;
+        const std::vector<TBasePunt*>& others = found->second;
+        if (std::any_of(others.begin(), others.end(), [](TBasePunt* p) { return p->SelfDirty(); }))
+            dubbel.insert(punt);
+        else
+            dubbel.insert(others.begin(), others.end());
+    }
     DropDoublePunten(book, dubbel);
     for (TBasePunt* punt : PuntenVan(ours)) {
         TGroep* from = ours.Groep();
@@ -168,68 +191,144 @@ void MergeToets(TScorelon& book, TBaseToets& ours, TBaseToets& held) {
     if (TGroep* groep = ours.Groep()) groep->Toetsen().Remove(&ours);
 }
 
+/// Whether the column made here and the column `held` are one: the same
+/// record, or, not saved yet, a report column of the same subject, code and
+/// report period (its save would take that record). Another column of a
+/// code taken stays: its save refuses it.
+bool SameToets(const TBaseToets& ours, const TBaseToets& held) {
+    if (SameRecord(ours, held)) return true;
+    const auto* rapport = dynamic_cast<const TBerekenToets*>(&ours);
+    const auto* other = dynamic_cast<const TBerekenToets*>(&held);
+    return !OnWebsite(ours) && rapport && other && ours.Vak() == held.Vak() &&
+           ours.Code() == held.Code() && rapport->HasRapportPeriode() &&
+           other->HasRapportPeriode() &&
+           rapport->RapportPeriode()->Code() == other->RapportPeriode()->Code();
+}
+
+/// Each of the columns made here that a column of `groep` (none of them)
+/// is one with gives way to it.
+void MergeSameToetsen(TScorelon& book, const std::vector<TBaseToets*>& eigen, TGroep* groep) {
+    if (!groep) return;
+    const std::unordered_set<const TBaseToets*> ours(eigen.begin(), eigen.end());
+    for (TBaseToets* toets : eigen) {
+        TBaseToets* same = nullptr;
+        for (TBaseToets* other : groep->Toetsen())
+            if (ours.count(other) == 0 && SameToets(*toets, *other)) {
+                same = other;
+                break;
+            }
+        if (same) MergeToets(book, *toets, *same);
+    }
+}
+
 /// The subject `ours` gives way to `held`: its sources and columns go to
-/// `held`, then it leaves its group and is freed.
+/// `held` (a column `held` holds already takes the one made here), then it
+/// leaves its group and is freed.
 void MergeVak(TScorelon& book, TVak& ours, TVak& held) {
     MoveBronnen(book, ours.Bronnen(), held.Bronnen());
+    std::vector<TBaseToets*> moved;
     for (TGroep* groep : {ours.Groep(), held.Groep()}) {
         if (!groep) continue;
         for (TBaseToets* toets : groep->Toetsen())
-            if (toets->Vak() == &ours) MoveQuietly(*toets, [&] { toets->SetVak(&held); });
+            if (toets->Vak() == &ours) {
+                MoveQuietly(*toets, [&] { toets->SetVak(&held); });
+                moved.push_back(toets);
+            }
     }
+    MergeSameToetsen(book, moved, held.Groep());
     ours.SetObjectState(opf::posDeleted);
     if (TGroep* groep = ours.Groep()) groep->Vakken().Remove(&ours);
 }
 
-/// Moves every object of the owning list `from` into `to`, quietly, each
-/// told its new owner by `own`.
-template <typename List, typename Own>
-void MoveOwned(List& from, List& to, Own own) {
-    using Item = std::remove_pointer_t<std::remove_reference_t<decltype(*from.begin())>>;
-    std::vector<Item*> items(from.begin(), from.end());
-    for (Item* item : items) {
-        std::unique_ptr<opf::Object> moved = from.Extract(item);
-        MoveQuietly(*item, [&] {
-            to.Add(moved.release());
-            own(*item);
-        });
-    }
+/// Moves the object from the owning list `from` into `to`, quietly, told
+/// its new owner by `own`.
+template <typename List, typename Item, typename Own>
+void MoveOwned(List& from, List& to, Item& item, Own own) {
+    std::unique_ptr<opf::Object> moved = from.Extract(&item);
+    MoveQuietly(item, [&] {
+        to.Add(moved.release());
+        own(item);
+    });
 }
 
-/// The group `ours` gives way to `held`: its sources, memberships (each
-/// was written over the pupil's membership the website held, which `held`'s
-/// copy of it gives way to), subjects and columns with their marks go to
-/// `held`, then it leaves the book and is freed.
+/// Whether the membership made here and `held` are one: the same record,
+/// or, not saved yet, the same pupil for the same period.
+bool SameLid(const TLid& ours, const TLid& held) {
+    return SameRecord(ours, held) || (!OnWebsite(ours) && ours.Leerling() == held.Leerling() &&
+                                      ours.Van() == held.Van() && ours.Tot() == held.Tot());
+}
+
+/// The memberships of the group `ours` go to `held`. Of a membership both
+/// hold, `held`'s stays when it holds a change not saved yet, else the one
+/// made here (the save wrote it over the record `held`'s copy stands for);
+/// the pupil's other memberships of `held` stay.
+void MergeLeden(TScorelon& book, TGroep& ours, TGroep& held) {
+    const std::vector<TLid*> eigen(ours.Leden().begin(), ours.Leden().end());
+    std::vector<TLid*> dubbel;
+    for (TLid* lid : eigen) {
+        std::vector<TLid*> same;
+        for (TLid* other : held.Leden())
+            if (SameLid(*lid, *other)) same.push_back(other);
+        if (std::any_of(same.begin(), same.end(), [](TLid* l) { return l->SelfDirty(); })) {
+            dubbel.push_back(lid);
+            continue;
+        }
+        for (TLid* other : same)
+            if (std::find(dubbel.begin(), dubbel.end(), other) == dubbel.end())
+                dubbel.push_back(other);
+        MoveQuietly(*lid, [&] { lid->SetGroep(&held); });
+    }
+    for (TLid* lid : dubbel) book.Leden().Remove(lid);
+}
+
+/// The group `ours` gives way to `held`: its sources, memberships, subjects
+/// and columns with their marks go to `held` (a subject that is the same
+/// record, or one of the same code when the one made here is not saved yet,
+/// and a column that is one with a column of `held`, take those made here),
+/// then it leaves the book and is freed.
 void MergeGroep(TScorelon& book, TGroep& ours, TGroep& held) {
     MoveBronnen(book, ours.Bronnen(), held.Bronnen());
-    std::vector<TLid*> eigen(ours.Leden().begin(), ours.Leden().end());
-    std::unordered_set<const TLeerling*> leerlingen;
-    for (TLid* lid : eigen) leerlingen.insert(lid->Leerling());
-    std::vector<TLid*> dubbel;
-    for (TLid* lid : held.Leden())
-        if (leerlingen.count(lid->Leerling()) > 0) dubbel.push_back(lid);
-    for (TLid* lid : dubbel) book.Leden().Remove(lid);
-    for (TLid* lid : eigen) MoveQuietly(*lid, [&] { lid->SetGroep(&held); });
-    MoveOwned(ours.Vakken(), held.Vakken(), [&](TVak& vak) { vak.SetGroep(&held); });
-    std::vector<TBasePunt*> punten(ours.Punten().begin(), ours.Punten().end());
+    MergeLeden(book, ours, held);
+    const std::vector<TVak*> vakken(ours.Vakken().begin(), ours.Vakken().end());
+    for (TVak* vak : vakken) {
+        TVak* same = nullptr;
+        for (TVak* other : held.Vakken())
+            if (SameRecord(*vak, *other) || (!OnWebsite(*vak) && vak->Code() == other->Code())) {
+                same = other;
+                break;
+            }
+        if (same)
+            MergeVak(book, *vak, *same);
+        else
+            MoveOwned(ours.Vakken(), held.Vakken(), *vak, [&](TVak& v) { v.SetGroep(&held); });
+    }
+    MergeSameToetsen(book, {ours.Toetsen().begin(), ours.Toetsen().end()}, &held);
+    std::unordered_set<const TBasePunt*> inHeld(held.Punten().begin(), held.Punten().end());
+    const std::vector<TBasePunt*> punten(ours.Punten().begin(), ours.Punten().end());
     for (TBasePunt* punt : punten) {
         ours.Punten().Remove(punt);
-        held.Punten().Add(punt);
+        if (inHeld.insert(punt).second) held.Punten().Add(punt);
     }
-    MoveOwned(ours.Toetsen(), held.Toetsen(), [&](TBaseToets& toets) { toets.SetGroep(&held); });
+    const std::vector<TBaseToets*> toetsen(ours.Toetsen().begin(), ours.Toetsen().end());
+    for (TBaseToets* toets : toetsen)
+        MoveOwned(ours.Toetsen(), held.Toetsen(), *toets,
+                  [&](TBaseToets& t) { t.SetGroep(&held); });
     ours.SetObjectState(opf::posDeleted);
     book.Groepen().Remove(&ours);
 }
 
 void Merge(TScorelon& book, opf::Object& ours, opf::Object& held) {
     opf::LogWarning(ours.ClassName() + " " + ours.OID() +
-                    " was made on another computer too: it is let go for the record read");
+                    " is let go for the book's object of the same record");
     if (auto* groep = dynamic_cast<TGroep*>(&ours)) {
         if (auto* other = dynamic_cast<TGroep*>(&held)) MergeGroep(book, *groep, *other);
     } else if (auto* vak = dynamic_cast<TVak*>(&ours)) {
         if (auto* other = dynamic_cast<TVak*>(&held)) MergeVak(book, *vak, *other);
     } else if (auto* toets = dynamic_cast<TBaseToets*>(&ours)) {
         if (auto* other = dynamic_cast<TBaseToets*>(&held)) MergeToets(book, *toets, *other);
+    } else if (auto* lid = dynamic_cast<TLid*>(&ours)) {
+        // The save brought the membership the book holds up to the record.
+        if (dynamic_cast<TLid*>(&held)) book.Leden().Remove(lid);
     }
 }
 
@@ -240,6 +339,12 @@ void NoteMadeElsewhere(std::string text, opf::Object& ours, opf::Object* held) {
                     " was made on another computer meanwhile: the object made here takes the "
                     "website's record");
     TheNotes().Note(std::move(text), ours, held == &ours ? nullptr : held);
+}
+
+void NoteReadTwice(opf::Object& ours, opf::Object& held) {
+    opf::LogWarning(ours.ClassName() + " " + ours.OID() +
+                    " was stored by an earlier create and read since: the object read stays");
+    if (&held != &ours) TheNotes().Note({}, ours, &held);
 }
 
 bool AnyMadeElsewhere() { return !GoneNotesHeld() && (TheNotes().Any() || AnyRefusedColumn()); }

@@ -9,6 +9,7 @@
 #include "opf/log.h"
 #include "opf/object.h"
 #include "server/rest/baseline.h"
+#include "server/rest/restresend.h"
 #include "server/web/jsonutil.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/commwebsite.h"
@@ -173,7 +174,7 @@ void TRESTVisitorUpdate::Post(TWebSiteComm& comm, const Json& json) {
         // Without a reply that names the stored object the website may hold
         // it all the same: the next save looks before it posts.
         if (answered || client.LastPostUnconfirmed()) {
-            unconfirmed.Mark(visited, json);
+            unconfirmed.Mark(visited, json, Resend::KeyListBefore(*this, comm));
         } else {
             unconfirmed.Forget(visited);
         }
@@ -297,44 +298,6 @@ void TRESTVisitorUpdate::ExecuteDelete(TWebSiteComm& comm) {
     Newest().Removed(Resource(), id);
 }
 
-bool TRESTVisitorUpdate::AdoptStoredRecord(TWebSiteComm& comm, const Json& json) {
-    opf::Object& visited = *GetVisitedObject();
-    if (!FindResendKey(Resource())) {
-        opf::LogWarning(VisitorName() + ": \"" + Resource() +
-                        "\" has no key to look up an earlier POST by; it is posted again");
-        return false;
-    }
-    const Json* found = FindResentRecord(comm, json);
-    if (!found) return false;
-    // The earlier POST was stored (or another computer made the record
-    // meanwhile): the object takes that record. What the POST sent is the
-    // record as this program last had it, so only what changed here since
-    // goes on top of what the website holds now, never the whole record over
-    // what another computer changed or made.
-    opf::LogWarning(VisitorName() + ": an earlier POST of \"" + Resource() +
-                    "\" was stored after all as ID " + std::to_string(RecordIDOf(*found)) +
-                    "; the object takes that record");
-    const Json record = *found;
-    const Json* posted = GUnconfirmedPosts().Sent(visited);
-    Json sent = posted ? *posted : Json();
-    GUnconfirmedPosts().Forget(visited);
-    visited.SetOID(std::to_string(RecordIDOf(record)));
-    verb_ = rvPut;
-    Json written = Json::object();
-    ObjectToJSON(written);
-    if (sent.is_object()) {
-        // Compared in the PUT's form: what only a POST sends is no change,
-        // and the "ID" a PUT names its record by is the record's.
-        Json base = Json::object();
-        for (auto it = sent.begin(); it != sent.end(); ++it)
-            if (FindMember(written, it.key())) base[it.key()] = it.value();
-        if (const Json* id = FindMember(written, "ID")) base["ID"] = *id;
-        GBaselines().Set(visited, std::move(base));
-    }
-    WriteOver(comm, record);
-    return true;
-}
-
 std::string TRESTVisitorUpdate::NewestQuery(const Json& written) {
     return ResendKeyQuery(Resource(), written, GetScorelonID()).value_or(std::string());
 }
@@ -351,23 +314,21 @@ std::optional<TNewestCopies::Read> TRESTVisitorUpdate::SameRecordRead(const Json
     return TNewestCopies::Read{Resource(), 0, query};
 }
 
-const Json* TRESTVisitorUpdate::FindByKey(TWebSiteComm& comm, const Json& written) {
+const Json* TRESTVisitorUpdate::FindByKey(TWebSiteComm& comm, const Json& written,
+                                          const std::set<std::int64_t>& passOver) {
     const std::optional<std::string> query = ResendKeyQuery(Resource(), written, GetScorelonID());
     if (!query || !FindResendKey(Resource()) || Newest().NamesRecordMadeHere(*query))
         return nullptr;
     const Json* found = nullptr;
     for (const Json& record : Newest().List(comm, Resource(), *query)) {
-        if (!SameByResendKey(Resource(), written, record)) continue;
+        if (!SameByResendKey(Resource(), written, record) || passOver.count(RecordIDOf(record)) > 0)
+            continue;
         if (!found || RecordIDOf(record) < RecordIDOf(*found)) found = &record;
     }
     return found;
 }
 
 const Json* TRESTVisitorUpdate::FindSameRecord(TWebSiteComm& comm, const Json& written) {
-    return FindByKey(comm, written);
-}
-
-const Json* TRESTVisitorUpdate::FindResentRecord(TWebSiteComm& comm, const Json& written) {
     return FindByKey(comm, written);
 }
 

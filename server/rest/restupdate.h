@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,13 @@ namespace server {
 /// sent yet keep their state.
 ///
 /// A POST that may have reached the website without a usable reply marks
-/// the object with what it sent (GUnconfirmedPosts). Before such an object
-/// is posted again it is looked up on the website (FindResentRecord): when
-/// found, it takes the record, and only what changed here since that POST
-/// goes on top of the record as the website holds it now (a PUT as above).
+/// the object with what it sent and the IDs its key's list held then
+/// (GUnconfirmedPosts). Before it is posted again, the records of its key
+/// made since are looked up (FindResentRecord, restresend.cpp): one that
+/// holds what the POST sent is its own (only what changed here since goes
+/// on top, a PUT as above); any other is treated as the look-up before a
+/// POST treats it, everything set here its own change. The book's object of
+/// a record a read took in meanwhile stays (model/madeelsewhere.h).
 /// A DELETE answered "not found" counts as done.
 class TRESTVisitorUpdate : public TRESTVisitor {
 public:
@@ -80,8 +84,10 @@ protected:
     /// it has none and the object is to be posted.
     bool AdoptStoredRecord(TWebSiteComm& comm, const Json& json);
     /// The lowest-ID record of the website with the key of `written` (its
-    /// resend key, server/website/resendkeys.h), or nullptr.
-    const Json* FindByKey(TWebSiteComm& comm, const Json& written);
+    /// resend key, server/website/resendkeys.h), none of `passOver`, or
+    /// nullptr.
+    const Json* FindByKey(TWebSiteComm& comm, const Json& written,
+                          const std::set<std::int64_t>& passOver = {});
     /// WriteJSONFields for the visited object and the current verb.
     void WriteFields(Json& json, const TJSONFields& fields);
 
@@ -114,9 +120,11 @@ protected:
     /// The record of the website that is the same as the new one `written`
     /// (the base: FindByKey), or nullptr. Throws what the list read throws.
     virtual const Json* FindSameRecord(TWebSiteComm& comm, const Json& written);
-    /// The record an unconfirmed POST of `written` may have stored (the
-    /// base: FindByKey), or nullptr. Throws what the list read throws.
-    virtual const Json* FindResentRecord(TWebSiteComm& comm, const Json& written);
+    /// The record an unconfirmed POST of `written` may have stored, none of
+    /// the records `before` names (the website held them before that POST),
+    /// or nullptr. The base: FindByKey. Throws what the list read throws.
+    virtual const Json* FindResentRecord(TWebSiteComm& comm, const Json& written,
+                                         const std::set<std::int64_t>& before);
     /// The list FindSameRecord reads first (none when it reads nothing), so
     /// that it goes out side by side with the check of the book.
     virtual std::optional<TNewestCopies::Read> SameRecordRead(const Json& written);
@@ -182,6 +190,8 @@ private:
     void ReadWithBook(TWebSiteComm& comm, const TNewestCopies::Read& read);
     /// See TakesSameRecord.
     void TakeSameRecord(const Json& found);
+    /// The look-up and adoption of a POST sent again (restresend.cpp).
+    class Resend;
     /// See ChecksChangedKey; throws model::EScorelon.
     void CheckKeyNotTaken(TWebSiteComm& comm, const Json& written, std::int64_t id);
     /// Keeps the record written for `id` as the website's newest copy.

@@ -91,26 +91,23 @@ bool TVisGroep_Write::MapRecord(const Json& served) {
     return true;
 }
 
-std::optional<TNewestCopies::Read> TVisGroep_Write::SameRecordRead(const Json& written) {
-    // A group of no source of the administration is made by hand: never
-    // taken for another.
-    if (GroupSources(static_cast<const model::TGroep&>(*GetVisitedObject())).empty())
-        return std::nullopt;
-    return TRESTVisitorUpdate::SameRecordRead(written);
-}
-
-const Json* TVisGroep_Write::FindNamed(TWebSiteComm& comm, const Json& written, bool resent) {
-    const std::optional<TNewestCopies::Read> read = SameRecordRead(written);
-    if (!read && !resent) return nullptr;
+const Json* TVisGroep_Write::FindNamed(TWebSiteComm& comm, const Json& written,
+                                       const std::set<std::int64_t>* before) {
     const std::string query = NewestQuery(written);
     if (query.empty() || Newest().NamesRecordMadeHere(query)) return nullptr;
     // The book's groups of that name first: a group of another name is
-    // another group, whatever it draws on.
+    // another group, whatever it draws on. They are read for a group of no
+    // source too, so that a POST of it whose reply is lost knows which
+    // groups were there before it.
     std::set<std::int64_t> named;
     for (const Json& other : Newest().List(comm, Resource(), query))
-        if (SameByResendKey(Resource(), written, other)) named.insert(RecordIDOf(other));
-    if (named.empty()) return nullptr;
+        if (SameByResendKey(Resource(), written, other) &&
+            (!before || before->count(RecordIDOf(other)) == 0))
+            named.insert(RecordIDOf(other));
     const Sources eigen = GroupSources(static_cast<const model::TGroep&>(*GetVisitedObject()));
+    // A group of no source of the administration is made by hand: never
+    // taken for another.
+    if (named.empty() || (!before && eigen.empty())) return nullptr;
     // The website holds a source's owner as text.
     std::map<std::int64_t, Sources> perGroep;
     for (const Json& bron : Newest().List(comm, "scorelonbron", query))
@@ -120,7 +117,7 @@ const Json* TVisGroep_Write::FindNamed(TWebSiteComm& comm, const Json& written, 
     for (const std::int64_t id : named) {
         const Sources& theirs = perGroep[id];
         // An earlier POST's group has no sources yet: they follow its reply.
-        if (theirs == eigen || (resent && theirs.empty()))
+        if (before ? theirs.empty() : theirs == eigen)
             return Newest().Find(comm, Resource(), query, id);
     }
     return nullptr;
@@ -132,11 +129,12 @@ opf::Object* TVisGroep_Write::HeldRecord(std::int64_t id) {
 }
 
 const Json* TVisGroep_Write::FindSameRecord(TWebSiteComm& comm, const Json& written) {
-    return FindNamed(comm, written, false);
+    return FindNamed(comm, written, nullptr);
 }
 
-const Json* TVisGroep_Write::FindResentRecord(TWebSiteComm& comm, const Json& written) {
-    return FindNamed(comm, written, true);
+const Json* TVisGroep_Write::FindResentRecord(TWebSiteComm& comm, const Json& written,
+                                              const std::set<std::int64_t>& before) {
+    return FindNamed(comm, written, &before);
 }
 
 std::string TVisGroep_Write::SameRecordText(const Json& found) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "server/rest/restupdate.h"
@@ -33,10 +35,10 @@ public:
 /// classes, class groups and teaching units): such a group is never made
 /// twice. A group of another name on the same classes is another group, and
 /// so is one of the same name on other sources; a group of no source is
-/// never taken for another. An unconfirmed POST finds the group of its name
-/// also when the website holds no sources of it yet (they are sent after
-/// the group's reply). A group gone from the website is told as
-/// `groep "<Omschrijving>"`.
+/// never taken for another. An unconfirmed POST finds, among the groups of
+/// its name made since, one as that POST stored it: without sources on the
+/// website yet (they are sent after the group's reply). A group gone from
+/// the website is told as `groep "<Omschrijving>"`.
 class TVisGroep_Write : public TRESTVisitorUpdate {
 public:
     /// Accepts only new, changed or deleted objects.
@@ -46,8 +48,8 @@ public:
 protected:
     bool MapRecord(const Json& served) override;
     const Json* FindSameRecord(TWebSiteComm& comm, const Json& written) override;
-    const Json* FindResentRecord(TWebSiteComm& comm, const Json& written) override;
-    std::optional<TNewestCopies::Read> SameRecordRead(const Json& written) override;
+    const Json* FindResentRecord(TWebSiteComm& comm, const Json& written,
+                                 const std::set<std::int64_t>& before) override;
     bool AdoptsSameRecord() const override { return false; }
     /// A new group takes the website's same group in its place.
     bool TakesSameRecord(const Json&) const override { return true; }
@@ -55,9 +57,11 @@ protected:
     std::string SameRecordText(const Json& found) const override;
 
 private:
-    /// The book's group of the same name on the same sources (for a POST
-    /// sent again, also one without sources on the website), or nullptr.
-    const Json* FindNamed(TWebSiteComm& comm, const Json& written, bool resent);
+    /// The book's group of the same name on the same sources, or nullptr.
+    /// For a POST sent again (`before`: the groups the website held before
+    /// it), a group of the same name made since without sources.
+    const Json* FindNamed(TWebSiteComm& comm, const Json& written,
+                          const std::set<std::int64_t>* before);
 };
 
 /// Sends a changed group: "Omschrijving".

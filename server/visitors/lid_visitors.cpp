@@ -1,12 +1,14 @@
 #include "server/visitors/lid_visitors.h"
 
 #include <memory>
+#include <string>
 
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "server/rest/baseline.h"
 #include "server/rest/restmapping.h"
 #include "server/rest/restregistration.h"
+#include "server/visitors/freshreader.h"
 #include "server/visitors/recordcheck.h"
 
 namespace server {
@@ -92,6 +94,13 @@ void MapLidRecord(const Json& json, model::TLid& lid) {
 bool TVisLid_Write::MapRecord(const Json& served) {
     MapLidRecord(served, static_cast<model::TLid&>(*GetVisitedObject()));
     return true;
+}
+
+opf::Object* TVisLid_Write::HeldRecord(std::int64_t id) {
+    const std::string oid = std::to_string(id);
+    return Scorelon().Leden().FindIf([&](const model::TLid& lid) {
+        return &lid != GetVisitedObject() && lid.OIDIs(oid) && FromWebsite(lid);
+    });
 }
 
 void TVisLid_Write::ObjectToJSON(Json& json) {

@@ -2,6 +2,7 @@
 // Memberships (a pupil in a group, with class data and dates) on the
 // website's "ScorelonLid" resource.
 
+#include <cstdint>
 #include <string>
 
 #include "model/lid.h"
@@ -44,6 +45,9 @@ public:
 
 protected:
     bool MapRecord(const Json& served) override;
+    /// The book's membership read from the record `id` (a POST sent again
+    /// finds the record its earlier POST stored, which a read took in).
+    opf::Object* HeldRecord(std::int64_t id) override;
 };
 
 class TVisLid_Update : public TVisLid_Write {

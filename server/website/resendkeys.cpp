@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "opf/object.h"
 #include "opf/text.h"
@@ -150,13 +151,14 @@ std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::stri
     return found;
 }
 
-void TUnconfirmedPosts::Mark(opf::Object& object, const Json& sent) {
-    sent_.insert_or_assign(&object, sent);
+void TUnconfirmedPosts::Mark(opf::Object& object, const Json& sent,
+                             std::optional<std::set<std::int64_t>> before) {
+    posts_.insert_or_assign(&object, Posted{sent, std::move(before)});
     if (!object.HasObserver(*this)) object.AttachObserver(*this);
 }
 
 void TUnconfirmedPosts::Forget(opf::Object& object) {
-    sent_.erase(&object);
+    posts_.erase(&object);
     if (object.HasObserver(*this)) object.DetachObserver(*this);
 }
 
@@ -165,12 +167,17 @@ bool TUnconfirmedPosts::Contains(const opf::Object& object) const {
 }
 
 const Json* TUnconfirmedPosts::Sent(const opf::Object& object) const {
-    const auto it = sent_.find(&object);
-    return it == sent_.end() ? nullptr : &it->second;
+    const auto it = posts_.find(&object);
+    return it == posts_.end() ? nullptr : &it->second.sent;
+}
+
+const std::set<std::int64_t>* TUnconfirmedPosts::Before(const opf::Object& object) const {
+    const auto it = posts_.find(&object);
+    return it == posts_.end() || !it->second.before ? nullptr : &*it->second.before;
 }
 
 void TUnconfirmedPosts::ObjectNotify(const opf::Notification& notification) {
-    if (notification.operation == opf::noFree) sent_.erase(notification.subject);
+    if (notification.operation == opf::noFree) posts_.erase(notification.subject);
 }
 
 TUnconfirmedPosts& GUnconfirmedPosts() {

@@ -87,19 +87,30 @@ std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::stri
 
 /// The objects whose POST may have reached the website without a usable
 /// reply, each with the body that POST sent (what the website holds of it
-/// when it was stored). Watching them, it forgets an object when it is
-/// freed. Used from the main thread only.
+/// when it was stored) and, where the save had read them, the IDs of the
+/// records the website held under the same key's query right before that
+/// POST: none of those is what the POST stored. Watching them, it forgets
+/// an object when it is freed. Used from the main thread only.
 class TUnconfirmedPosts final : public opf::Observer {
 public:
-    void Mark(opf::Object& object, const Json& sent);
+    /// `before`: nullopt when it is not known what the website held.
+    void Mark(opf::Object& object, const Json& sent,
+              std::optional<std::set<std::int64_t>> before = std::nullopt);
     void Forget(opf::Object& object);
     bool Contains(const opf::Object& object) const;
     /// The body of the object's unconfirmed POST; nullptr when it has none.
     const Json* Sent(const opf::Object& object) const;
+    /// The IDs the website held under the key's query before the object's
+    /// unconfirmed POST; nullptr when they are not known.
+    const std::set<std::int64_t>* Before(const opf::Object& object) const;
     void ObjectNotify(const opf::Notification& notification) override;
 
 private:
-    std::map<const opf::Object*, Json> sent_;
+    struct Posted {
+        Json sent;
+        std::optional<std::set<std::int64_t>> before;
+    };
+    std::map<const opf::Object*, Posted> posts_;
 };
 
 /// The process-wide set the update visitors use.

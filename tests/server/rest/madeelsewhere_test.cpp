@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "model/bron.h"
 #include "model/freshread.h"
 #include "model/groep.h"
+#include "model/ingavetoets.h"
 #include "model/lid.h"
 #include "model/madeelsewhere.h"
 #include "model/punt.h"
@@ -25,6 +27,7 @@
 #include "model/toets.h"
 #include "model/vak.h"
 #include "newestcopy_fixture.h"
+#include "opf/datetime.h"
 
 namespace {
 
@@ -292,6 +295,151 @@ TEST_F(MadeElsewhereTest, AReportColumnTheBookHoldsAlreadyTakesWhatWasMadeHere) 
     EXPECT_EQ(rapport->PeriodeBronnen().Items(0)->BronID(), 903);
     EXPECT_EQ(Where("scorelonbron", "Source", std::to_string(bToets)).size(), 1u);
     NextSaveIsQuiet("scorelontoets");
+}
+
+// A's group 5Y waited unsaved, with its subject FR, columns F1 and FT in it
+// and pupil 1 from September, while B made 5Y with its FR, a column X1 and
+// pupil 1 from September and from February; a read took B's in. The save
+// takes B's group and subject; afterwards the book holds B's one group with
+// its one FR (A's and B's columns in it) and pupil 1's two memberships, as
+// the website does.
+TEST_F(MadeElsewhereTest, WhatHangsOnAMergedGroupIsOneWithWhatTheGroupHolds) {
+    model::TGroep* nieuw = Scorelon().Groepen().AddNew(true);
+    nieuw->SetOmschrijving("5Y");
+    NewBron(nieuw->Bronnen(), model::bstKlas, 79, "5Y");
+    model::TVak* fr = nieuw->Vakken().AddNew(true);
+    fr->SetGroep(nieuw);
+    fr->SetCode("FR");
+    fr->SetNaam("Frans");
+    auto* f1 = testsupport::AddToets<model::TIngaveToets>(*nieuw, fr, "F1");
+    auto* ft = testsupport::AddToets<model::TBerekenToets>(*nieuw, fr, "FT");
+    ft->SetFormule("'F1'");
+    for (model::TBaseToets* toets : std::vector<model::TBaseToets*>{f1, ft}) {
+        toets->SetOID(NewOID());
+        toets->SetTypeBeoordeling(Type());
+        toets->SetMaximum(opf::Fixed(10));
+        toets->SetObjectState(opf::posCreate);
+    }
+    f1->SetValueType(model::vtNumerical);
+    model::TLid* lid = Scorelon().Leden().AddNew(true);
+    lid->SetGroep(nieuw);
+    lid->SetLeerling(Leerling(1));
+    lid->SetVan(opf::DateTime::EncodeDate(2024, 9, 1));
+    const std::int64_t bGroep =
+        site->AddRecord("scorelongroep", Json{{"Omschrijving", "5Y"}, {"ScorelonID", scorelonId}});
+    BMakesBron(bGroep, "bstKlas", 79, "5Y");
+    const std::int64_t bVak = site->AddRecord(
+        "scorelonvak", Json{{"GroepID", bGroep}, {"Code", "FR"}, {"Naam", "Frans (B)"}});
+    Json x1 = ToetsRecord("X1");
+    x1["GroepID"] = bGroep;
+    x1["VakID"] = bVak;
+    const std::int64_t bToets = site->AddRecord("scorelontoets", x1);
+    Json bLid = Where("ScorelonLid", "PersoonID", leerlingen[1]).at(0);
+    bLid.erase("ID");
+    bLid["GroepID"] = bGroep;
+    site->AddRecord("ScorelonLid", bLid);
+    bLid["DatumIn"] = "2025-02-01 00:00:00";
+    const std::int64_t februari = site->AddRecord("ScorelonLid", bLid);
+    model::ReadScorelonAfresh(Scorelon(), true);
+    model::TGroep* held = Scorelon().Groepen().FindByID(bGroep);
+    ASSERT_TRUE(held);
+    model::ReadGroepAfresh(*held);
+    ASSERT_EQ(held->Vakken().Count(), 1);
+    model::TVak* heldFr = held->Vakken().Items(0);
+    ASSERT_EQ(held->Leden().Count(), 2);
+
+    const std::string told = SaveAndTell();
+
+    EXPECT_NE(told.find("De groep \"5Y\""), std::string::npos) << told;
+    int groepen = 0;
+    for (model::TGroep* g : Scorelon().Groepen()) groepen += g->Omschrijving() == "5Y";
+    EXPECT_EQ(groepen, 1);
+    EXPECT_EQ(Where("scorelonvak", "GroepID", bGroep).size(), 1u);
+    EXPECT_EQ(held->Vakken().Count(), 1) << "one FR, the one read";
+    std::vector<std::string> codes;
+    for (model::TBaseToets* toets : held->Toetsen()) {
+        codes.push_back(toets->Code());
+        EXPECT_EQ(toets->Vak(), heldFr) << toets->Code();
+        EXPECT_EQ(Record("scorelontoets", ID(*toets))["VakID"], bVak) << toets->Code();
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{"F1", "FT", "X1"}));
+    EXPECT_TRUE(held->Toetsen().FindByID(bToets));
+    EXPECT_EQ(held->Leden().Count(), 2) << "February's membership stays";
+    bool feb = false;
+    for (model::TLid* l : held->Leden()) feb = feb || ID(*l) == februari;
+    EXPECT_TRUE(feb);
+    EXPECT_EQ(Where("ScorelonLid", "GroepID", bGroep).size(), 2u);
+    NextSaveIsQuiet("scorelongroep");
+}
+
+// A's report column P1 with marks for two pupils waited unsaved while a
+// read took B's P1 in; the teacher changed pupil 1's mark in B's P1 to 9.
+// The save of A's P1 and its marks takes B's column; the merge keeps one
+// mark per pupil: A's for pupil 0, and for pupil 1 the 9 not saved yet,
+// which the next save writes.
+TEST_F(MadeElsewhereTest, AMarkChangedHereInTheHeldColumnIsNotDroppedByTheMerge) {
+    auto* p1 = testsupport::AddToets<model::TBerekenToets>(*groep, vak, "P1");
+    p1->SetOID(NewOID());
+    p1->SetTypeBeoordeling(Type());
+    auto periode = std::make_unique<model::TRapportPeriode>();
+    periode->SetCode("1");
+    p1->SetRapportPeriode(periode.release());
+    p1->SetObjectState(opf::posCreate);
+    std::vector<model::TBasePunt*> eigen;
+    for (int pupil : {0, 1}) {
+        model::TBasePunt* punt = testsupport::AddPunt(Scorelon(), Leerling(pupil), *p1, true);
+        auto* bereken = dynamic_cast<model::TBerekenPunt*>(punt);
+        ASSERT_TRUE(bereken);
+        bereken->SetTochIngegeven(true);
+        punt->GetValue()->SetAsFloat(opf::Fixed(6 + pupil));
+        eigen.push_back(punt);
+    }
+    Json record = ToetsRecord("P1", "btBerekend");
+    record["Periodecode"] = "1";
+    const std::int64_t bToets = site->AddRecord("scorelontoets", record);
+    for (int pupil : {0, 1})
+        site->AddRecord("ScorelonPunt", Json{{"ToetsID", bToets},
+                                             {"PersoonID", leerlingen[pupil]},
+                                             {"Numeriek", 3},
+                                             {"Tekst", "+"},
+                                             {"EmptyValue", false},
+                                             {"ScorelonID", scorelonId}});
+    model::ReadToetsenAfresh(*groep);
+    model::TBaseToets* held = groep->Toetsen().FindByID(bToets);
+    ASSERT_TRUE(held);
+    model::TBasePunt* negen = nullptr;
+    model::TBasePunt::ForEachOfToets(*held, [&](model::TBasePunt& punt) {
+        if (punt.Leerling() == Leerling(1)) negen = &punt;
+    });
+    ASSERT_TRUE(negen);
+    negen->BeforeChange();
+    negen->GetValue()->SetAsFloat(opf::Fixed(9));
+    negen->MarkDirty();
+
+    p1->Save();
+    for (model::TBasePunt* punt : eigen) punt->Save();
+    const std::string told = model::SettleMadeElsewhere(&Scorelon());
+
+    EXPECT_NE(told.find("De kolom P1"), std::string::npos) << told;
+    std::vector<model::TBasePunt*> punten;
+    model::TBasePunt::ForEachOfToets(*held, [&](model::TBasePunt& punt) {
+        if (!punt.Deleted()) punten.push_back(&punt);
+    });
+    ASSERT_EQ(punten.size(), 2u) << "one mark per pupil";
+    EXPECT_EQ(model::TBasePunt::FindLive(*held, *Leerling(0)), eigen[0]);
+    EXPECT_EQ(model::TBasePunt::FindLive(*held, *Leerling(1)), negen);
+    EXPECT_EQ(negen->GetValue()->GetAsFloat(), opf::Fixed(9));
+    EXPECT_TRUE(negen->SelfDirty());
+
+    model::SaveAllScorelonData();
+    for (int pupil : {0, 1}) {
+        std::vector<Json> marks;
+        for (const Json& mark : Where("ScorelonPunt", "ToetsID", bToets))
+            if (mark["PersoonID"] == leerlingen[pupil]) marks.push_back(mark);
+        ASSERT_EQ(marks.size(), 1u) << pupil;
+        EXPECT_EQ(marks[0]["Numeriek"], pupil == 0 ? 6 : 9) << pupil;
+    }
 }
 
 }  // namespace

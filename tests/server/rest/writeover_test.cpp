@@ -112,20 +112,32 @@ TEST_F(WriteOverTest, AMarkTypedInTheSameEmptyCellGoesOverTheOtherComputersMark)
     }
 }
 
-// A's POST of a membership got no reply; before A sends it again, B stored
-// the membership as B sees it (or changed the one A's POST stored). A's
-// next save finds that record and puts only what A changed since its POST
-// on top: B's members stay, nothing is made twice.
-TEST_F(WriteOverTest, APostSentAgainGoesOverTheRecordWithOnlyItsOwnChangesSince) {
+// A's POST of a membership got no reply. A record the website holds as
+// that POST sent it is A's own: only what A changed since is written over
+// it (nothing, when A changed nothing). A record it holds otherwise (B
+// changed the one A's POST stored, or stored its own when A's was lost) is
+// one A cannot tell from B's: what A set is A's own change and goes over it,
+// as A's POST would have gone over B's membership without the lost reply.
+// Nothing is made twice.
+TEST_F(WriteOverTest, APostSentAgainTakesItsOwnRecordOrWritesWhatWasSetHereOverIt) {
     struct Case {
         const char* what;
         fakesite::Failure::Kind kind;
         int status;
         bool stored;
+        bool bChanges;
+        bool aChanges;
+        int puts;
     };
     const Case cases[] = {
-        {"stored, the reply lost", fakesite::Failure::Kind::StoreThenClose, 0, true},
-        {"not stored, the gateway lost the reply", fakesite::Failure::Kind::Status, 502, false},
+        {"stored, the reply lost", fakesite::Failure::Kind::StoreThenClose, 0, true, false, false,
+         0},
+        {"stored, changed here since", fakesite::Failure::Kind::StoreThenClose, 0, true, false,
+         true, 1},
+        {"stored, changed there since", fakesite::Failure::Kind::StoreThenClose, 0, true, true,
+         true, 1},
+        {"not stored, made there since", fakesite::Failure::Kind::Status, 502, false, true, true,
+         1},
     };
     int pupil = 0;
     for (const Case& c : cases) {
@@ -155,30 +167,32 @@ TEST_F(WriteOverTest, APostSentAgainGoesOverTheRecordWithOnlyItsOwnChangesSince)
             {"GroepID", ID(*groep)},   {"PersoonID", persoon}, {"KlasCode", "3B"},
             {"KlasNummer", 12},        {"Flags", 2},           {"DatumIn", "2024-09-02 00:00:00"},
             {"ScorelonID", scorelonId}};
-        std::int64_t bID = 0;
+        std::int64_t id = 0;
         if (c.stored) {
-            bID = Memberships(ID(*groep), persoon)[0].value("ID", std::int64_t{0});
-            OtherComputer("ScorelonLid", bID, [&](Json& record) { record.update(bHolds); });
+            id = Memberships(ID(*groep), persoon)[0].value("ID", std::int64_t{0});
+            if (c.bChanges)
+                OtherComputer("ScorelonLid", id, [&](Json& record) { record.update(bHolds); });
         } else {
-            bID = site->AddRecord("ScorelonLid", bHolds);
+            id = site->AddRecord("ScorelonLid", bHolds);
         }
-        lid->SetTot(opf::DateTime::EncodeDate(2025, 1, 31));  // A's own, since its POST
+        if (c.aChanges) lid->SetTot(opf::DateTime::EncodeDate(2025, 1, 31));
         site->ClearRequests();
 
         model::SaveAllScorelonData();
         EXPECT_EQ(Calls("POST", "ScorelonLid"), 0) << "looked up, not made again";
+        EXPECT_EQ(Calls("PUT", "ScorelonLid"), c.puts);
         const std::vector<Json> held = Memberships(ID(*groep), persoon);
         ASSERT_EQ(held.size(), 1u);
-        EXPECT_EQ(held[0]["ID"], bID);
-        EXPECT_EQ(held[0]["KlasCode"], "3B");
-        EXPECT_EQ(held[0]["KlasNummer"], 12);
-        EXPECT_EQ(held[0]["Flags"], 2);
-        EXPECT_EQ(held[0]["DatumIn"], "2024-09-02 00:00:00");
-        EXPECT_EQ(held[0]["DatumUit"], "2025-01-31 00:00:00");
-        EXPECT_EQ(ID(*lid), bID);
+        EXPECT_EQ(held[0]["ID"], id);
+        EXPECT_EQ(held[0]["KlasCode"], "3A");
+        EXPECT_EQ(held[0]["KlasNummer"], 4);
+        EXPECT_EQ(held[0]["Flags"], 0);
+        EXPECT_EQ(held[0]["DatumIn"], "2024-09-01 00:00:00");
+        EXPECT_EQ(held[0]["DatumUit"] == "2025-01-31 00:00:00", c.aChanges);
+        EXPECT_EQ(ID(*lid), id);
         EXPECT_EQ(lid->ObjectState(), opf::posClean);
-        EXPECT_EQ(lid->KlasNummer(), 12) << "A shows what the website holds";
-        EXPECT_TRUE(lid->Verbergen());
+        EXPECT_EQ(lid->KlasNummer(), 4);
+        EXPECT_FALSE(lid->Verbergen()) << "A shows what the website holds";
     }
 }
 
