@@ -53,9 +53,10 @@ inline constexpr const char* kShutdownFailedText =
 /// The main program's order: InitStatusStack; then, protected: appStart,
 /// registerAll, the log of the persistence layers, initialise, adjustForDPI
 /// (DesignDPI not 0), createMainWindow, runEventLoop, appShutdown; then
-/// closeMainWindow; finally DoneStatusStack and RemoveLogFile. A failure is caught here: it is
-/// logged, shown through `prompts` in Dutch with its message, the log is kept, and the answer is 1.
-/// Otherwise the event loop's exit code.
+/// closeMainWindow; finally DoneStatusStack and RemoveLogFile. A failure is
+/// caught here: it is logged, shown through `prompts` in Dutch with its
+/// message, the log is kept, and the answer is 1. Otherwise the event loop's
+/// exit code.
 int RunProgram(const ProgramSteps& steps);
 
 /// RunProgram's first half: InitStatusStack, then, protected, appStart to
@@ -64,15 +65,16 @@ int RunProgram(const ProgramSteps& steps);
 /// the answer is false; the event loop must then not run.
 bool BeginProgram(const ProgramSteps& steps);
 /// RunProgram's second half, after the event loop ended with `exitCode`:
-/// appShutdown, closeMainWindow, then DoneStatusStack and RemoveLogFile. Answers the exit
-/// code. A failing appShutdown is logged with its own text and keeps the log
-/// as RunProgram does, answers 1 and is shown as kShutdownFailedText followed
-/// by what the website said (its own message, or "de website gaf geen
-/// antwoord (...)." with the transport's words), never the web client's own
-/// text; a grade book deleted on another computer is told as
-/// model::ScorelonGoneText; a failure of anything else than the web client
-/// keeps its own text. Records the save found deleted on another computer
-/// are told afterwards, once (gradesheet::TellGoneRecords).
+/// appShutdown, closeMainWindow, then DoneStatusStack and RemoveLogFile.
+/// Answers the exit code. A failing appShutdown is logged with its own text
+/// and keeps the log as RunProgram does, answers 1 and is shown as
+/// kShutdownFailedText followed by what the website said (its own message,
+/// or "de website gaf geen antwoord (...)." with the transport's words),
+/// never the web client's own text; a grade book deleted on another
+/// computer is told as model::ScorelonGoneText; a failure of anything else
+/// than the web client keeps its own text. Records the save found deleted
+/// on another computer are told afterwards, once
+/// (gradesheet::TellGoneRecords).
 int EndProgram(const ProgramSteps& steps, int exitCode);
 
 /// Initialises the model (InitModel), creates the settings (defaults,

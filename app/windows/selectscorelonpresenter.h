@@ -131,10 +131,11 @@ struct ScorelonSource {
 
 /// In remote mode the website's list, and a delete that first logs in
 /// through the one login entry (no login, nothing deleted; each connect
-/// under the busy window) and then sends the delete under the busy window; a refusal the website
-/// explains throws model::EScorelon with the website's own text (the HTTP details go to the log).
-/// In local mode the settings' definitions and no delete. settings and prompts must outlive the
-/// functions.
+/// under the busy window) and then sends the delete under the busy window;
+/// a refusal the website explains throws model::EScorelon with the
+/// website's own text (the HTTP details go to the log). In local mode the
+/// settings' definitions and no delete. settings and prompts must outlive
+/// the functions.
 ScorelonSource ScorelonSourceFor(model::TEnvironment& settings, gradesheet::Prompts& prompts,
                                  const gradesheet::LoginDialogFn& loginDialog,
                                  gradesheet::CommFactory factory);

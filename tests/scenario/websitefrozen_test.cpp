@@ -2,9 +2,10 @@
 // waits for it shows the busy window, painted, with its sentence, before it
 // waits, and drops what the teacher types meanwhile. The login with the
 // password typed, a new grade book, the synchronisation's login (from the
-// new book's question and from the groups page's "Naar leerlingen"), and the
-// save at exit, which the main window stays over until it is done and told.
-// The program gives up after the short wait the settings allow.
+// new book's question and from the groups page's "Naar leerlingen"), the
+// subject import's login, and the save at exit, which the main window stays
+// over until it is done and told. The program gives up after the short wait
+// the settings allow.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,9 +166,9 @@ protected:
         EXPECT_TRUE(shownUnderBusy_.empty()) << ::testing::PrintToString(shownUnderBusy_);
     }
 
-    /// Runs `step` once the synchronisation window is the active modal
-    /// window and no busy window stands, and closes the window when the
-    /// step left it open.
+    /// Runs `step` whenever the synchronisation window is the active modal
+    /// window and no busy window stands, until it answers true; then closes
+    /// the window when the step left it open.
     void WhenSynchronizeIdle(std::function<bool(TSynchronizeForm&)> step) {
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
