@@ -15,6 +15,7 @@
 #include "app/core/startup.h"
 #include "app/core/translations.h"
 #include "gradesheet/base/qtprompts.h"
+#include "gradesheet/base/statusform.h"
 #include "model/settings/config.h"
 #include "opf/log.h"
 #include "server/website/commwebsite.h"
@@ -82,7 +83,13 @@ int main(int argc, char** argv) {
         mainWindow->show();
     };
     steps.runEventLoop = [&] { return application.exec(); };
-    steps.appShutdown = [] { app::AppShutdown(); };
+    // The main window stays shown while the grade book is saved at exit.
+    steps.appShutdown = [] { app::AppShutdown(gradesheet::ProcessingFormHook()); };
+#ifdef SCORELON_HAVE_APP_WINDOWS
+    steps.closeMainWindow = [&] {
+        if (mainWindow) mainWindow->CloseAtEnd();
+    };
+#endif
     const int exitCode = app::RunProgram(steps);
 
     prompts.SetParent(nullptr);

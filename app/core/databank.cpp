@@ -147,9 +147,9 @@ void DisconnectDatabase() {
     if (DefaultLayerConnected()) opf::GPersistenceLayers().DisconnectDatabase(kConnectionName);
 }
 
-void AppShutdown() {
+void AppShutdown(const gradesheet::BusyHook& busy) {
     try {
-        SaveOpenDatabank();
+        if (IsDatabankOpen()) gradesheet::RunBusy(busy, kSavingAtExitText, SaveOpenDatabank);
     } catch (...) {
         DisconnectDatabase();
         throw;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "gradesheet/base/busyhook.h"
 #include "model/settings/databank.h"
 #include "opf/datetime.h"
 
@@ -67,9 +68,12 @@ void CreateDefaultConfiguratie();
 void SaveOpenDatabank();
 /// Disconnects the database "scorelon" when the default layer is connected to it.
 void DisconnectDatabase();
-/// SaveOpenDatabank, then DisconnectDatabase (also when the save failed; the
-/// save's exception then goes on).
-void AppShutdown();
+/// The busy window's sentence while the grade book is saved at exit.
+inline constexpr const char* kSavingAtExitText = "Bewaren van het scorelonje";
+/// SaveOpenDatabank, under `busy` with kSavingAtExitText when a definition is
+/// current, then DisconnectDatabase (also when the save failed; the save's
+/// exception then goes on).
+void AppShutdown(const gradesheet::BusyHook& busy = {});
 
 /// When the list holds exactly one definition, `fileName` becomes its
 /// Filename; otherwise it is left as it was.

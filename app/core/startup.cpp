@@ -135,6 +135,7 @@ int EndProgram(const ProgramSteps& steps, int exitCode) {
     // What the save at exit found deleted on another computer is told, as
     // the windows tell it; the teacher's change of it was not saved.
     if (steps.prompts) gradesheet::TellGoneRecords(*steps.prompts);
+    if (steps.closeMainWindow) steps.closeMainWindow();
     return FinishProgram(exitCode);
 }
 

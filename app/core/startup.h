@@ -31,11 +31,15 @@ struct ProgramSteps {
     /// Called only when the setting DesignDPI is not 0.
     std::function<void()> adjustForDPI;
     std::function<void()> createMainWindow;
-    /// Runs the event loop until the main window closes; answers its exit code.
+    /// Runs the event loop until the main window closes or ends the run;
+    /// answers its exit code.
     std::function<int()> runEventLoop;
     /// Save and disconnect at exit (AppShutdown); runs only after a normal end
     /// of the event loop.
     std::function<void()> appShutdown;
+    /// Closes the main window, which stays shown over the save at exit and
+    /// what it tells; runs right after them.
+    std::function<void()> closeMainWindow;
     /// Tells the user what went wrong; nullptr shows nothing.
     gradesheet::Prompts* prompts = nullptr;
 };
@@ -48,10 +52,11 @@ inline constexpr const char* kShutdownFailedText =
 
 /// The main program's order: InitStatusStack; then, protected: appStart,
 /// registerAll, the log of the persistence layers, initialise, adjustForDPI
-/// (DesignDPI not 0), createMainWindow, runEventLoop, appShutdown; finally
-/// DoneStatusStack and RemoveLogFile. A failure is caught here: it is logged,
-/// shown through `prompts` in Dutch with its message, the log is kept, and the
-/// answer is 1. Otherwise the event loop's exit code.
+/// (DesignDPI not 0), createMainWindow, runEventLoop, appShutdown; then
+/// closeMainWindow; finally DoneStatusStack and RemoveLogFile. A failure is
+/// caught here: it is logged, shown through `prompts` in Dutch with its
+/// message, the log is kept, and the answer is 1. Otherwise the event loop's
+/// exit code.
 int RunProgram(const ProgramSteps& steps);
 
 /// RunProgram's first half: InitStatusStack, then, protected, appStart to
@@ -60,15 +65,16 @@ int RunProgram(const ProgramSteps& steps);
 /// the answer is false; the event loop must then not run.
 bool BeginProgram(const ProgramSteps& steps);
 /// RunProgram's second half, after the event loop ended with `exitCode`:
-/// appShutdown, then DoneStatusStack and RemoveLogFile. Answers the exit
-/// code. A failing appShutdown is logged with its own text and keeps the log
-/// as RunProgram does, answers 1 and is shown as kShutdownFailedText followed
-/// by what the website said (its own message, or "de website gaf geen
-/// antwoord (...)." with the transport's words), never the web client's own
-/// text; a grade book deleted on another computer is told as
-/// model::ScorelonGoneText; a failure of anything else than the web client
-/// keeps its own text. Records the save found deleted on another computer
-/// are told afterwards, once (gradesheet::TellGoneRecords).
+/// appShutdown, closeMainWindow, then DoneStatusStack and RemoveLogFile.
+/// Answers the exit code. A failing appShutdown is logged with its own text
+/// and keeps the log as RunProgram does, answers 1 and is shown as
+/// kShutdownFailedText followed by what the website said (its own message,
+/// or "de website gaf geen antwoord (...)." with the transport's words),
+/// never the web client's own text; a grade book deleted on another
+/// computer is told as model::ScorelonGoneText; a failure of anything else
+/// than the web client keeps its own text. Records the save found deleted
+/// on another computer are told afterwards, once
+/// (gradesheet::TellGoneRecords).
 int EndProgram(const ProgramSteps& steps, int exitCode);
 
 /// Initialises the model (InitModel), creates the settings (defaults,

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -103,6 +104,8 @@ MainServices DefaultMainServices(gradesheet::Prompts& prompts) {
                                      gradesheet::WindowInUse(TheMainWindow()));
     };
     services.busyShown = [] { return gradesheet::ProcessingFormShown(); };
+    services.busy = gradesheet::ProcessingFormHook();
+    services.endRun = [] { QCoreApplication::exit(0); };
     services.openWindowCount = CountOpenWindows;
     services.selectDatabank = [](bool& force) { return SelectDatabank(force); };
     services.loadDatabank = [](model::TDatabank& definition) { return LoadDatabank(definition); };

@@ -192,10 +192,25 @@ void TMainForm::showEvent(QShowEvent* event) {
     });
 }
 
+void TMainForm::CloseAtEnd() {
+    closingAtEnd_ = true;
+    close();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
-    bool canClose = false;
-    app::Guarded("Het programma kon niet afgesloten worden.",
-                 [&] { canClose = presenter_->CloseQuery(); });
+    // Once the run has ended the window stays until the program closes it:
+    // the save at exit runs under it, and what that save tells stands over it.
+    if (presenter_->Ended() && !closingAtEnd_) {
+        event->ignore();
+        return;
+    }
+    bool canClose = closingAtEnd_;
+    if (!canClose) {
+        app::Guarded("Het programma kon niet afgesloten worden.",
+                     [&] { canClose = presenter_->CloseQuery(); });
+        // The program saves at exit first, with the window still shown.
+        if (canClose && presenter_->EndRun()) canClose = false;
+    }
     Refresh();
     if (canClose) {
         // Freed with the main window's closing: the log's window writer,

@@ -28,7 +28,10 @@ class LogWindow;
 /// main() creates it after the start-up with DefaultMainServices and shows
 /// it; the first show opens the log window (LogToGUI) and runs
 /// MainPresenter::FormShow once the window is on screen. It closes only when no
-/// other window of the program is open; the log window closes with it.
+/// other window of the program is open; the log window closes with it. When
+/// the services can end the run (MainServices::endRun), a close the window
+/// allows ends the event loop and the window stays shown while the program
+/// saves the grade book at exit, until the program calls CloseAtEnd.
 /// The window takes over the status hook while it lives.
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -47,6 +50,8 @@ public:
 
     /// Re-reads the texts and the actions' states from the form.
     void Refresh();
+    /// Closes the window at the end of the run, whatever it would ask.
+    void CloseAtEnd();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +71,7 @@ private:
     QLabel* status_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     bool shownOnce_ = false;
+    bool closingAtEnd_ = false;
     bool logToGUI_ = false;
     QPointer<LogWindow> log_;
 };

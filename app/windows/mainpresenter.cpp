@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/startup.h"
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/base/prompts.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -24,6 +25,8 @@ constexpr const char* kNoScorelon = "(geen scorelonje open)";
 constexpr const char* kCannotCreate = "Kan scorelonje niet aanmaken";
 constexpr const char* kCannotReadList = "Kan de lijst van scorelonjes niet ophalen van de website.";
 constexpr const char* kOpenReason = "Scorelon openen";
+constexpr const char* kReadingList = "Lijst van scorelonjes ophalen";
+constexpr const char* kCreating = "Scorelonje aanmaken";
 constexpr const char* kListReason =
     "Om de lijst van scorelonjes op te halen, moet er worden aangemeld op de website.\nGelieve "
     "de website, de naam van de databank op de client, uw gebruikersnaam en wachtwoord in te "
@@ -77,6 +80,7 @@ bool MainPresenter::NotForced() const {
 }
 
 bool MainPresenter::Enabled(MainAction action) const {
+    if (ended_) return false;
     const bool busy = services_.busyShown && services_.busyShown();
     switch (action) {
         case MainAction::Leerlingen: return services_.showPupils && ScorelonActive();
@@ -155,7 +159,7 @@ void MainPresenter::CheckNewConfig() {
             *comm,
             "Het scorelon programma moet de servergegevens van de ULVO Administratie\nophalen van "
             "de website.",
-            true, settings_, prompts_, services_.loginDialog);
+            true, settings_, prompts_, services_.loginDialog, services_.busy);
         ShowWelcome();
     }
     opf::LogDebug("Exiting TMainForm.CheckNewConfig");
@@ -177,7 +181,8 @@ bool MainPresenter::FindOnWebsite(model::TDatabank& definition) {
     server::TServerScorelonList onWebsite;
     std::vector<std::string> deleted;
     try {
-        services_.sharedComm().GetScorelonList(onWebsite, deleted);
+        gradesheet::RunBusy(services_.busy, kReadingList,
+                            [&] { services_.sharedComm().GetScorelonList(onWebsite, deleted); });
     } catch (const std::exception& e) {
         opf::LogError(std::string("Reading the website's grade books failed: ") + e.what());
         prompts_.Message(MessageKind::Error, std::string(kCannotReadList) + "\nScorelonje \"" +
@@ -201,7 +206,7 @@ bool MainPresenter::FindOnWebsite(model::TDatabank& definition) {
 
 bool MainPresenter::LoginShared() {
     if (!gradesheet::TryConnectToWebSite(services_.sharedComm(), kOpenReason, false, settings_,
-                                         prompts_, services_.loginDialog)) {
+                                         prompts_, services_.loginDialog, services_.busy)) {
         return false;
     }
     if (services_.connectDatabase) services_.connectDatabase();
@@ -244,11 +249,12 @@ void MainPresenter::NewScorelon() {
     if (settings_.IsRemote()) {
         std::unique_ptr<server::TWebSiteComm> comm = services_.newComm();
         if (gradesheet::TryConnectToWebSite(*comm, kListReason, false, settings_, prompts_,
-                                            services_.loginDialog)) {
+                                            services_.loginDialog, services_.busy)) {
             // Without the list a new name cannot be checked against the
             // website's grade books: better no grade book than a double one.
             try {
-                comm->GetScorelonList(onWebsite, deleted);
+                gradesheet::RunBusy(services_.busy, kReadingList,
+                                    [&] { comm->GetScorelonList(onWebsite, deleted); });
             } catch (const std::exception& e) {
                 opf::LogError(std::string("Reading the website's grade books failed: ") + e.what());
                 prompts_.Message(MessageKind::Error, kCannotReadList);
@@ -297,13 +303,14 @@ bool MainPresenter::CreateScorelonOnServer() {
     std::unique_ptr<server::TWebSiteComm> comm = services_.newComm();
     if (!gradesheet::TryConnectToWebSite(
             *comm, "Het scorelon programma moet een scorelonje overbrengen naar de server", false,
-            settings_, prompts_, services_.loginDialog)) {
+            settings_, prompts_, services_.loginDialog, services_.busy)) {
         opf::LogDebug("No website login: the grade book is not created");
         return false;
     }
     ShowWelcome();
     try {
-        const std::int64_t id = comm->PostScorelon(*book);
+        std::int64_t id = 0;
+        gradesheet::RunBusy(services_.busy, kCreating, [&] { id = comm->PostScorelon(*book); });
         if (id <= 0) {
             opf::LogError("The website answered no usable ID for the new grade book: " +
                           std::to_string(id));
@@ -332,7 +339,8 @@ void MainPresenter::GUIOpenScorelon(model::TDatabank& definition, bool force) {
         Changed();
     };
     try {
-        if (definition.ID() <= 0) {
+        const bool create = definition.ID() <= 0;
+        if (create) {
             auto book = std::make_unique<model::TScorelon>();
             book->SetName(definition.Name());
             model::SetScorelon(std::move(book));
@@ -346,11 +354,11 @@ void MainPresenter::GUIOpenScorelon(model::TDatabank& definition, bool force) {
                 }
                 definition.SetID(model::GetScorelon()->GetID());
             }
-            services_.loadDatabank(definition);
-            services_.createDefaultConfiguratie();
-        } else {
-            services_.loadDatabank(definition);
         }
+        gradesheet::RunBusy(services_.busy, create ? kCreating : "Scorelonje openen", [&] {
+            services_.loadDatabank(definition);
+            if (create) services_.createDefaultConfiguratie();
+        });
         if (model::TScorelon* book = model::GetScorelon()) book->SetObjectState(opf::posClean);
         UpdateCaptions();
         MaybeSynchronizeWithAdministration();
@@ -423,6 +431,14 @@ bool MainPresenter::CloseQuery() {
         services_.currentDatabank ? services_.currentDatabank() : nullptr;
     if (!current || current->AddedAtStart()) return true;
     return CloseAndClear();
+}
+
+bool MainPresenter::EndRun() {
+    if (!services_.endRun) return false;
+    ended_ = true;
+    Changed();
+    services_.endRun();
+    return true;
 }
 
 void MainPresenter::DoResolveToetsConflict(server::TToetsConflictList& conflicts,

@@ -76,6 +76,13 @@ public:
     /// the user opened (without saving). Throws EScorelon "Some exception" once per
     /// run when SendErrorReport and SimulateErrorOnClose are both on.
     bool CloseQuery();
+    /// Once CloseQuery allowed the close: ends the program's event loop with
+    /// the window still shown (MainServices::endRun), so that the save at
+    /// exit runs under it; every action is disabled from then on. False when
+    /// the program gives no such service: the window closes at once.
+    bool EndRun();
+    /// The run was ended by EndRun.
+    bool Ended() const { return ended_; }
     /// Closes the grade book's windows, then the grade book, and refreshes
     /// the captions; false, nothing closed, when a window stayed open.
     bool CloseAndClear();
@@ -108,6 +115,7 @@ private:
     std::string status_;
     bool opening_ = false;
     bool sqlVisible_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace app

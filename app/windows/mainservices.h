@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/windows/selectscorelonpresenter.h"
+#include "gradesheet/base/busyhook.h"
 #include "gradesheet/login/websitelogin.h"
 
 namespace model {
@@ -43,6 +44,13 @@ struct MainServices {
     std::function<std::optional<ScorelonChoice>(bool showAll)> selectScorelon;
     /// Whether the busy window is shown.
     std::function<bool()> busyShown;
+    /// The busy window every wait for the website runs under (empty: none).
+    gradesheet::BusyHook busy;
+    /// Ends the program's event loop once the main window may close, with
+    /// the window still shown: the program saves the grade book at exit under
+    /// it and closes it afterwards (TMainForm::CloseAtEnd). Empty: the window
+    /// closes at once.
+    std::function<void()> endRun;
     /// How many top-level windows are open, the main window included (the
     /// report engine's windows not counted).
     std::function<int()> openWindowCount;

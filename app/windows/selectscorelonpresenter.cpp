@@ -71,7 +71,13 @@ SelectScorelonPresenter::Start SelectScorelonPresenter::Show() {
     shown_.clear();
     selected_ = -1;
     all_ = std::make_unique<server::TAvailableScorelonList>();
-    readList_(*all_);
+    // The website's list is waited for under the busy window; the settings'
+    // definitions are at hand.
+    if (settings_.IsRemote()) {
+        gradesheet::RunBusy(busy_, "Lijst van scorelonjes ophalen", [this] { readList_(*all_); });
+    } else {
+        readList_(*all_);
+    }
     Filter();
     if (shown_.empty()) {
         SetNew(true);
@@ -204,8 +210,8 @@ ScorelonSource ScorelonSourceFor(model::TEnvironment& settings, gradesheet::Prom
                 nullptr};
     auto remove = [&settings, &prompts, loginDialog, factory](std::int64_t id,
                                                               const gradesheet::BusyHook& busy) {
-        auto comm =
-            gradesheet::ConnectedComm(factory, kDeleteLoginReason, settings, prompts, loginDialog);
+        auto comm = gradesheet::ConnectedComm(factory, kDeleteLoginReason, settings, prompts,
+                                              loginDialog, {}, busy);
         if (!comm) return false;
         gradesheet::RunBusy(busy, "Scorelon verwijderen", [&] { DeleteOnWebsite(*comm, id); });
         return true;

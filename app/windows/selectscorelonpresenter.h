@@ -57,15 +57,16 @@ public:
 
     /// settings and prompts are not owned. Delete is offered only when
     /// deleteOnWebsite is set (remote mode): in local mode a list position
-    /// is no website ID. The delete on the website runs under `busy` (the
-    /// window gives the busy window).
+    /// is no website ID. The website's list and the delete on the website
+    /// run under `busy` (the window gives the busy window).
     SelectScorelonPresenter(model::TEnvironment& settings, gradesheet::Prompts& prompts,
                             ReadListFn readList, DeleteFn deleteOnWebsite,
                             gradesheet::BusyHook busy = {});
 
-    /// Reads all grade books, filters them and chooses the start: no grade
-    /// book shown, name a new one; exactly one, select it and close with OK;
-    /// more, choose an existing one. An exception from the read passes on.
+    /// Reads all grade books (in remote mode under `busy`), filters them and
+    /// chooses the start: no grade book shown, name a new one; exactly one,
+    /// select it and close with OK; more, choose an existing one. An
+    /// exception from the read passes on.
     Start Show();
 
     /// Shows every school year or only the current one; filters again.
@@ -129,11 +130,12 @@ struct ScorelonSource {
 };
 
 /// In remote mode the website's list, and a delete that first logs in
-/// through the one login entry (no login, nothing deleted) and then sends
-/// the delete under the busy window; a refusal the website explains throws
-/// model::EScorelon with the website's own text (the HTTP details go to the
-/// log). In local mode the settings' definitions and no delete. settings
-/// and prompts must outlive the functions.
+/// through the one login entry (no login, nothing deleted; each connect
+/// under the busy window) and then sends the delete under the busy window;
+/// a refusal the website explains throws model::EScorelon with the
+/// website's own text (the HTTP details go to the log). In local mode the
+/// settings' definitions and no delete. settings and prompts must outlive
+/// the functions.
 ScorelonSource ScorelonSourceFor(model::TEnvironment& settings, gradesheet::Prompts& prompts,
                                  const gradesheet::LoginDialogFn& loginDialog,
                                  gradesheet::CommFactory factory);

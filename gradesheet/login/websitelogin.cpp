@@ -120,9 +120,10 @@ std::unique_ptr<server::TWebSiteComm> ConnectedComm(const CommFactory& factory,
                                                     const std::string& reason,
                                                     model::TEnvironment& settings, Prompts& prompts,
                                                     const LoginDialogFn& dialog,
-                                                    const std::string& failure) {
+                                                    const std::string& failure,
+                                                    const BusyHook& busy) {
     std::unique_ptr<server::TWebSiteComm> comm = factory();
-    if (TryConnectToWebSite(*comm, reason, false, settings, prompts, dialog)) return comm;
+    if (TryConnectToWebSite(*comm, reason, false, settings, prompts, dialog, busy)) return comm;
     if (!failure.empty()) prompts.Message(MessageKind::Error, failure);
     return nullptr;
 }

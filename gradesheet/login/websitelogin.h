@@ -48,13 +48,15 @@ using CommFactory = std::function<std::unique_ptr<server::TWebSiteComm>()>;
 std::unique_ptr<server::TWebSiteComm> NewWebSiteComm();
 
 /// A new connection from `factory`, logged in through TryConnectToWebSite
-/// (the dialog only when the settings lack a login or it is refused), or
-/// nullptr when no login happened; `failure`, when not empty, is then shown
-/// as an error. Throws what TryConnectToWebSite and the factory throw.
+/// (the dialog only when the settings lack a login or it is refused; each
+/// connect under `busy`), or nullptr when no login happened; `failure`, when
+/// not empty, is then shown as an error. Throws what TryConnectToWebSite and
+/// the factory throw.
 std::unique_ptr<server::TWebSiteComm> ConnectedComm(const CommFactory& factory,
                                                     const std::string& reason,
                                                     model::TEnvironment& settings, Prompts& prompts,
                                                     const LoginDialogFn& dialog,
-                                                    const std::string& failure = {});
+                                                    const std::string& failure = {},
+                                                    const BusyHook& busy = {});
 
 }  // namespace gradesheet

@@ -137,7 +137,8 @@ void SynchronizePresenter::Start(bool startOnLeerlingen) {
 }
 
 std::unique_ptr<server::TWebSiteComm> SynchronizePresenter::Connect() {
-    return ConnectedComm(factory_, kLoginReason, settings_, prompts_, dialog_, kNoConnection);
+    return ConnectedComm(factory_, kLoginReason, settings_, prompts_, dialog_, kNoConnection,
+                         busy_);
 }
 
 void SynchronizePresenter::ReportFailure(const char* what, const std::exception& e) {
@@ -403,7 +404,8 @@ void SynchronizePresenter::SynchronizeLeerlingIDs() {
     if (!comm) return;
     try {
         if (model::TScorelon* scorelon = model::GetScorelon())
-            comm->SynchronizeLeerlingIDs(scorelon->Leerlingen());
+            RunBusy(busy_, "Synchroniseren leerling IDs",
+                    [&] { comm->SynchronizeLeerlingIDs(scorelon->Leerlingen()); });
     } catch (const std::exception& e) {
         ReportFailure("Kan de leerling IDs niet synchroniseren.", e);
     }

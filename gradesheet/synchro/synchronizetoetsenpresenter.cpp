@@ -94,7 +94,8 @@ bool SynchronizeToetsenPresenter::Prepare(model::TGroep* groep, model::TVak* vak
     // Only the stored settings: a missing or refused login must not read as
     // a group without class data.
     auto comm = factory_();
-    const server::TConnectResult connected = comm->ConnectWebSite(settings_);
+    server::TConnectResult connected = server::crConnectFailed;
+    RunBusy(busy_, "Aanmelden op de website", [&] { connected = comm->ConnectWebSite(settings_); });
     if (connected != server::crOK) {
         opf::LogError("Report columns: no login to the website (" +
                       std::to_string(static_cast<int>(connected)) + ")");

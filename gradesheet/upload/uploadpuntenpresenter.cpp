@@ -111,7 +111,8 @@ std::string UploadPuntenPresenter::ToetsAantalCaption() const {
 bool UploadPuntenPresenter::Prepare(model::TBerekenToets* toets) {
     if (!toets || !toets->HasRapportPeriode() || !toets->Groep()) return Refuse(kNoPeriode);
     // A refused login must not read as a group without class data.
-    auto comm = ConnectedComm(factory_, kLoginReason, settings_, prompts_, dialog_, kNoWebsite);
+    auto comm =
+        ConnectedComm(factory_, kLoginReason, settings_, prompts_, dialog_, kNoWebsite, busy_);
     if (!comm) return false;
     auto klassen = std::make_unique<TDisplaySelectKlasVakken>();
     try {

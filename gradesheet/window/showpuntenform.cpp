@@ -66,7 +66,7 @@ SheetDialogs MakeSheetDialogs(Prompts& prompts, const std::function<QWidget*()>&
                                                const std::function<bool()>& afresh) {
         comm->reset();
         *comm = ConnectedComm(NewWebSiteComm, "Ophalen vakken", *model::GetEnvironment(), *p,
-                              QtLoginDialog(*p, parentOf()));
+                              QtLoginDialog(*p, parentOf()), {}, ProcessingFormHook());
         if (!*comm) return false;
         return ImportVakken(groep, **comm, *p, afresh);
     };

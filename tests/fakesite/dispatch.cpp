@@ -80,6 +80,12 @@ void FakeSite::Impl::WaitUnlessStopping(std::chrono::milliseconds delay) {
     stopCv.wait_for(lock, delay, [this] { return stopping; });
 }
 
+void FakeSite::Impl::WaitUntilThawed() {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    const int thawsBefore = thaws;
+    stopCv.wait(lock, [this, thawsBefore] { return stopping || thaws != thawsBefore; });
+}
+
 void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
     const RecordedRequest request = Record(req);
     std::chrono::milliseconds delay{0};
@@ -117,7 +123,9 @@ void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res)
     if (delay.count() > 0) WaitUnlessStopping(delay);
 
     Reply reply;
-    if (outcome && outcome->kind == Failure::Kind::CloseConnection) {
+    if (outcome && outcome->kind == Failure::Kind::Frozen) WaitUntilThawed();
+    if (outcome && (outcome->kind == Failure::Kind::CloseConnection ||
+                    outcome->kind == Failure::Kind::Frozen)) {
         CloseConnection(req);
         return;
     }

@@ -24,6 +24,10 @@ struct Failure {
                           ///< status line, the headers and half the body, then the
                           ///< connection is closed
         Trickle,          ///< the normal reply, one byte of its body every `delay`
+        Frozen,           ///< the connection is taken and held without any reply,
+                          ///< before the request is handled (nothing is stored),
+                          ///< until FakeSite::Thaw, ClearFailures or Stop; then it
+                          ///< is closed
     };
     Kind kind = Kind::Status;
     int status = 500;

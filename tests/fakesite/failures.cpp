@@ -1,6 +1,7 @@
 // Failure injection: which requests misbehave, and how.
 
 #include <algorithm>
+#include <mutex>
 
 #include "fakesite/impl.h"
 #include "fakesite/textutil.h"
@@ -19,7 +20,8 @@ bool Matches(const Failure& failure, const RecordedRequest& request) {
 bool ChangesOutcome(Failure::Kind kind) {
     return kind == Failure::Kind::Status || kind == Failure::Kind::RawBody ||
            kind == Failure::Kind::CloseConnection || kind == Failure::Kind::StoreThenClose ||
-           kind == Failure::Kind::CutReply || kind == Failure::Kind::Trickle;
+           kind == Failure::Kind::CutReply || kind == Failure::Kind::Trickle ||
+           kind == Failure::Kind::Frozen;
 }
 
 }  // namespace
@@ -81,8 +83,19 @@ void FakeSite::DelayNext(std::chrono::milliseconds delay) {
 void FakeSite::FailNth(int n, Failure failure) { Inject(std::move(failure), n - 1); }
 
 void FakeSite::ClearFailures() {
-    const Lock lock(impl_->mutex);
-    impl_->failures.clear();
+    {
+        const Lock lock(impl_->mutex);
+        impl_->failures.clear();
+    }
+    Thaw();
+}
+
+void FakeSite::Thaw() {
+    {
+        const std::lock_guard<std::mutex> lock(impl_->stopMutex);
+        ++impl_->thaws;
+    }
+    impl_->stopCv.notify_all();
 }
 
 }  // namespace fakesite

@@ -123,7 +123,10 @@ public:
     void DelayNext(std::chrono::milliseconds delay);
     /// The `n`-th request from now (1 = the next) gets the failure.
     void FailNth(int n, Failure failure);
+    /// Also thaws the frozen connections.
     void ClearFailures();
+    /// Closes every connection a Frozen failure holds (they get no reply).
+    void Thaw();
 
     struct Impl;
 

@@ -55,9 +55,10 @@ struct FakeSite::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> port{0};
-    std::mutex stopMutex;  // guards `stopping` for the delay waits
+    std::mutex stopMutex;  // guards `stopping` and `thaws` for the waits
     std::condition_variable stopCv;
     bool stopping = false;
+    int thaws = 0;  // counts the calls of Thaw
 
     // Registration (defaults.cpp).
     void RegisterDefaults();
@@ -73,6 +74,8 @@ struct FakeSite::Impl {
     void TakeFailures(const RecordedRequest& request, std::chrono::milliseconds& delay,
                       Headers& extraHeaders, std::optional<Failure>& outcome);
     void WaitUnlessStopping(std::chrono::milliseconds delay);
+    /// Waits until the next Thaw (or Stop).
+    void WaitUntilThawed();
 
     // The services (rest.cpp, rpc.cpp, documents.cpp).
     Reply HandleRest(const RecordedRequest& request, std::string_view rest);

@@ -21,6 +21,7 @@
 #include "app/windows/mainform.h"
 #include "app/windows/selectscorelonpresenter.h"
 #include "demo/demoschool.h"
+#include "gradesheet/base/statusform.h"
 #include "model/groep.h"
 #include "model/leerling.h"
 #include "model/lid.h"
@@ -84,6 +85,9 @@ app::MainServices ScenarioTest::Services() {
         passwords.pop_front();
         return true;
     };
+    // The event loop is the test's: the end of the run is noted, the main
+    // window stays shown until StopProgram closes it after the save at exit.
+    services.endRun = [this] { runEnded_ = true; };
     services.selectScorelon = [this](bool showAll) -> std::optional<app::ScorelonChoice> {
         app::SelectScorelonPresenter selection(
             *model::GetEnvironment(), prompts,
@@ -102,6 +106,7 @@ app::MainServices ScenarioTest::Services() {
 
 void ScenarioTest::StartProgram(const std::vector<std::string>& args) {
     ASSERT_FALSE(ProgramRunning()) << "the program is already running";
+    runEnded_ = false;
     keyring_ = std::make_unique<app::KeyringSecretStore>(std::make_unique<NoKeyring>(), &prompts);
     app::SetExceptionPrompts(&prompts);
     app::ProgramSteps steps;
@@ -133,12 +138,14 @@ int ScenarioTest::StopProgram() {
         return -1;
     }
     Click(app::MainAction::Close);
-    EXPECT_FALSE(mainWindow_->isVisible()) << "the main window did not close";
-    CloseEveryWindow();
+    EXPECT_TRUE(runEnded_) << "the main window did not end the run";
     app::ProgramSteps steps;
     steps.prompts = &prompts;
-    steps.appShutdown = [] { app::AppShutdown(); };
+    steps.appShutdown = [] { app::AppShutdown(gradesheet::ProcessingFormHook()); };
+    steps.closeMainWindow = [this] { mainWindow_->CloseAtEnd(); };
     const int exitCode = app::EndProgram(steps, 0);
+    EXPECT_FALSE(mainWindow_->isVisible()) << "the main window did not close";
+    CloseEveryWindow();
     FreeProgram();
     return exitCode;
 }

@@ -72,9 +72,10 @@ protected:
     /// start) is done. Failures of the start are shown through `prompts` as
     /// the program shows them.
     void StartProgram(const std::vector<std::string>& args = {});
-    /// Clicks "Afsluiten" on the main window, which must then be closed, and
-    /// ends as main() ends: AppShutdown (a failure is shown as the program
-    /// shows it), the status stack freed, the log removed, the windows and
+    /// Clicks "Afsluiten" on the main window, which must then end the run
+    /// (it stays shown), and ends as main() ends: AppShutdown under the busy
+    /// window (a failure is shown as the program shows it), the main window
+    /// closed, the status stack freed, the log removed, the windows and
     /// process-wide objects freed. Answers the exit code (0, or 1 after a
     /// failed save at exit).
     int StopProgram();
@@ -139,6 +140,7 @@ private:
     void FreeProgram();
 
     std::unique_ptr<app::KeyringSecretStore> keyring_;
+    bool runEnded_ = false;
     std::unique_ptr<app::TMainForm> mainWindow_;
 };
 

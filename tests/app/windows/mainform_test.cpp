@@ -59,6 +59,32 @@ TEST_F(MainFormTest, CloseIsRefusedWhileAnotherWindowIsOpen) {
     EXPECT_TRUE(window.close());
 }
 
+// A close the window allows ends the run; the window stays, every action
+// disabled, while the program saves at exit, until the program closes it.
+TEST_F(MainFormTest, AnAllowedCloseEndsTheRunAndTheWindowStaysUntilTheEnd) {
+    int ended = 0;
+    services.endRun = [&ended] { ++ended; };
+    app::TMainForm window(env, services);
+    window.show();
+    windows = 2;
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(ended, 0) << "a refused close ends nothing";
+    windows = 1;
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(window.isVisible());
+    for (MainAction action :
+         {MainAction::New, MainAction::Open, MainAction::Config, MainAction::Close})
+        EXPECT_FALSE(window.Action(action)->isEnabled()) << static_cast<int>(action);
+    // Closed by the desktop meanwhile, it stays too.
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(window.isVisible());
+    window.CloseAtEnd();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(MainFormTest, ActionsAreDisabledWhileTheBusyWindowShows) {
     app::TMainForm window(env, services);
     busy = true;

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "mainpresenter_fixture.h"
+#include "support/busyrecorder.h"
 
 namespace {
 
@@ -226,6 +233,66 @@ TEST_F(MainPresenterTest, NewBookIsCreatedOnTheWebsiteOnceAndOpened) {
                                                "load Vorig " + std::to_string(id), "defaults"}));
     EXPECT_EQ(main.ScorelonCaption(), "Vorig (schooljaar: 2024)");
     EXPECT_TRUE(prompts.Messages().empty());
+}
+
+// Every wait of the main window for the website stands under the busy
+// window: the logins, the grade-book list, the new book made on the website,
+// the reading of a book opened (here the fixture's stand-in) and its default
+// code tables. Nothing is asked or told under it.
+TEST_F(MainPresenterTest, EveryWaitForTheWebsiteRunsUnderTheBusyWindow) {
+    const std::int64_t wiskunde =
+        site->AddRecord("scorelon", {{"Naam", "Wiskunde"}, {"Schooljaar", kYear}});
+    // The website's requests, and the stand-ins' reads and writes.
+    const auto waits = [this] {
+        std::size_t count = site->Requests().size();
+        for (const std::string& call : calls)
+            count += call.starts_with("load ") || call == "defaults";
+        return count;
+    };
+    testsupport::BusyRecorder recorder{waits};
+    recorder.Forbid([this] { return prompts.History().size(); });
+    services.busy = recorder.AsHook();
+    const std::string login = "Aanmelden op de website";
+    const std::string list = "Lijst van scorelonjes ophalen";
+    struct Case {
+        const char* road;
+        std::function<void(app::MainPresenter&)> run;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"a new grade book",
+         [this](app::MainPresenter& main) {
+             prompts.AnswerInput("Nieuw");
+             main.NewScorelon();
+         },
+         {login, list, login, login, "Scorelonje aanmaken", "Scorelonje aanmaken"}},
+        {"the grade book named at start",
+         [this](app::MainPresenter& main) {
+             configured = env.Databanken().AddDatabank("Wiskunde", kYear);
+             main.FormShow();
+         },
+         {login, list, "Scorelonje openen"}},
+        {"a grade book chosen",
+         [this, wiskunde](app::MainPresenter& main) {
+             choice = app::ScorelonChoice{false, "Wiskunde", kYear, wiskunde};
+             main.OpenScorelon(false);
+         },
+         {login, "Scorelonje openen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        presenter.reset();
+        current = configured = nullptr;
+        model::SetScorelon(nullptr);
+        recorder.Clear();
+        c.run(Presenter());
+        EXPECT_EQ(recorder.Messages(), c.messages);
+        EXPECT_NE(current, nullptr) << ::testing::PrintToString(prompts.Texts());
+        EXPECT_EQ(recorder.ForbiddenInside(), 0u) << "nothing shown under the busy window";
+        EXPECT_EQ(recorder.WorkInside(), waits()) << "a wait for the website without it";
+        site->ClearRequests();
+        calls.clear();
+    }
 }
 
 TEST_F(MainPresenterTest, FailedCreateOnTheWebsiteStopsTheOpening) {

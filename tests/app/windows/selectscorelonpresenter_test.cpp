@@ -345,14 +345,18 @@ protected:
     std::int64_t id = 0;
 };
 
+// The list, the login before the delete and the delete each wait for the
+// website under the busy window.
 TEST_F(SelectScorelonDeleteTest, TheDeleteIsSentUnderTheBusyWindow) {
     auto presenter = Show();
     prompts.AnswerAsk(Button::Yes);
     presenter->Delete();
     EXPECT_TRUE(DeletedOnWebsite());
-    ASSERT_EQ(busy.Runs().size(), 1u);
-    EXPECT_EQ(busy.Runs()[0].message, "Scorelon verwijderen");
-    EXPECT_EQ(busy.Runs()[0].work, 1u);
+    EXPECT_EQ(busy.Messages(),
+              (std::vector<std::string>{"Lijst van scorelonjes ophalen", "Aanmelden op de website",
+                                        "Scorelon verwijderen"}));
+    ASSERT_EQ(busy.Runs().size(), 3u);
+    EXPECT_EQ(busy.Runs()[2].work, 1u);
     EXPECT_EQ(presenter->DeletedNames(), std::vector<std::string>{"Biologie"});
     EXPECT_TRUE(presenter->Shown().empty());
     EXPECT_TRUE(prompts.Messages().empty());
@@ -410,10 +414,12 @@ TEST_F(SelectScorelonDeleteTest, ARefusedDeleteIsToldInDutchWithTheWebsitesOwnTe
         EXPECT_FALSE(DeletedOnWebsite());
         EXPECT_EQ(presenter->Shown().size(), 1u);
         EXPECT_TRUE(presenter->DeletedNames().empty());
-        // The call ran under the busy window.
-        ASSERT_EQ(busy.Runs().size(), 1u);
-        EXPECT_EQ(busy.Runs()[0].message, "Scorelon verwijderen");
-        EXPECT_EQ(busy.Runs()[0].work, 1u);
+        // The call ran under the busy window, as did the list and the login.
+        EXPECT_EQ(busy.Messages(),
+                  (std::vector<std::string>{"Lijst van scorelonjes ophalen",
+                                            "Aanmelden op de website", "Scorelon verwijderen"}));
+        ASSERT_EQ(busy.Runs().size(), 3u);
+        EXPECT_EQ(busy.Runs()[2].work, 1u);
         site->ClearFailures();
         site->ClearRequests();
     }

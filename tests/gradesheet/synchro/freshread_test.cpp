@@ -336,8 +336,9 @@ TEST_F(SynchroDeletedElsewhere, TheBookIsReadUnderTheBusyWindowAndWhatIsGoneIsTo
     prompts.AnswerAsk(gradesheet::Button::Yes);
     EXPECT_FALSE(presenter->Synchronize()) << "the group made again, then to the pupils";
     EXPECT_EQ(busy.Messages(), (std::vector<std::string>{
-                                   "Ophalen klassen en groepen", "Aanmaken van de groepen",
-                                   "Bewaren van het scorelonje", "Ophalen groepen en leerlingen"}));
+                                   "Aanmelden op de website", "Ophalen klassen en groepen",
+                                   "Aanmaken van de groepen", "Bewaren van het scorelonje",
+                                   "Aanmelden op de website", "Ophalen groepen en leerlingen"}));
     EXPECT_GT(BookReads(), 0u);
     EXPECT_EQ(busy.WorkInside(), BookReads())
         << "no read while the teacher can click" << ::testing::PrintToString(RESTCalls());

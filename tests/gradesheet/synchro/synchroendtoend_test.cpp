@@ -263,11 +263,14 @@ TEST_F(SynchroBusyWindow, BothRunsAndTheirSavesWriteUnderItAndEveryMessageComesA
     ASSERT_FALSE(presenter->Synchronize());
     ASSERT_TRUE(presenter->Synchronize());
 
-    EXPECT_EQ(busy.Messages(),
-              (std::vector<std::string>{
-                  "Ophalen klassen en groepen", "Aanmaken van de groepen",
-                  "Bewaren van het scorelonje", "Ophalen groepen en leerlingen",
-                  "Leerlingen in de groepen plaatsen", "Bewaren van het scorelonje"}));
+    // The logins wait for the website under it too.
+    EXPECT_EQ(
+        busy.Messages(),
+        (std::vector<std::string>{"Aanmelden op de website", "Ophalen klassen en groepen",
+                                  "Aanmaken van de groepen", "Bewaren van het scorelonje",
+                                  "Aanmelden op de website", "Ophalen groepen en leerlingen",
+                                  "Leerlingen in de groepen plaatsen", "Bewaren van het scorelonje",
+                                  "Aanmelden op de website", "Synchroniseren leerling IDs"}));
     EXPECT_GE(Writes(), static_cast<std::size_t>(kMemberships));
     EXPECT_EQ(busy.WorkInside(), Writes()) << "no write while the teacher can click";
     EXPECT_EQ(busy.ForbiddenInside(), 0u) << "no message or question under the busy window";
@@ -286,8 +289,8 @@ TEST_F(SynchroBusyWindow, ARefusedSaveIsToldAfterTheBusyWindow) {
     EXPECT_FALSE(presenter->Synchronize());
 
     EXPECT_EQ(busy.Messages(),
-              (std::vector<std::string>{"Ophalen klassen en groepen", "Aanmaken van de groepen",
-                                        "Bewaren van het scorelonje"}));
+              (std::vector<std::string>{"Aanmelden op de website", "Ophalen klassen en groepen",
+                                        "Aanmaken van de groepen", "Bewaren van het scorelonje"}));
     EXPECT_GE(Writes(), 1u);
     EXPECT_EQ(busy.WorkInside(), Writes());
     EXPECT_EQ(busy.ForbiddenInside(), 0u);

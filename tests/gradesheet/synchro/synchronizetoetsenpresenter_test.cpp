@@ -299,7 +299,8 @@ TEST_F(RapportToetsenTest, TheFetchAndEveryWriteOfTheColumnsRunUnderTheBusyWindo
         SynchronizeToetsenPresenter presenter(*model::GetEnvironment(), prompts, {}, busy.AsHook());
 
         ASSERT_TRUE(presenter.Prepare(groep, eigenVak));
-        EXPECT_EQ(busy.Messages(), std::vector<std::string>{"Ophalen rapportperiodes"});
+        EXPECT_EQ(busy.Messages(),
+                  (std::vector<std::string>{"Aanmelden op de website", "Ophalen rapportperiodes"}));
         EXPECT_EQ(PeriodeFetches(), 1u);
         EXPECT_EQ(busy.WorkInside(), RESTCalls().size()) << "every fetch under the busy window";
 

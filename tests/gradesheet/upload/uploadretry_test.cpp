@@ -86,6 +86,10 @@ protected:
     /// comment typed by the teacher.
     void PrepareAndType(UploadPuntenPresenter& presenter) {
         ASSERT_TRUE(presenter.Prepare(p1));
+        // The login and the fetch each wait for the website under the busy window.
+        std::vector<std::string> messages;
+        for (const BusyStep& step : busy) messages.push_back(step.message);
+        EXPECT_EQ(messages, (std::vector<std::string>{kLogin, "Ophalen rapportvakonderdelen"}));
         presenter.ToggleVakOnderdeel(*presenter.Klassen()->Items(0)->Items(0));
         ASSERT_TRUE(presenter.RequestPage(Page::Punten));
         EXPECT_EQ(Row(presenter, "Aerts")->Waarde(), model::PuntToStr(opf::Fixed::Parse("41.5")));
