@@ -64,7 +64,9 @@ public:
     /// sources. An exception from saving the column passes on, the step
     /// marked executed with its failure text first. When the sources fail,
     /// the column is taken back (TakeBack) and the step fails with the
-    /// sources' failure text.
+    /// sources' failure text; after a website that did not answer in time
+    /// (NoAnswerInTime) nothing is deleted, as each delete would wait as
+    /// long again: the column stays (LeftIncomplete).
     bool Execute() override;
 
     /// Whether the step's column stays on the website without all its period
@@ -73,11 +75,15 @@ public:
     bool LeftIncomplete() const { return incomplete_; }
 
 private:
+    /// With `deletes`, deletes the column on the website (DeleteFromWebsite)
+    /// and takes it out of the group (Toets() becomes nullptr). When the
+    /// column cannot be deleted, or is not to be, it stays (LeftIncomplete)
+    /// with the sources the website has.
+    void TakeBack(model::TBerekenToets& column, bool deletes);
     /// Deletes, on the website, the sources of the column that were saved,
-    /// then the column, and takes the column out of the group (Toets()
-    /// becomes nullptr). When the column cannot be deleted it stays
-    /// (LeftIncomplete).
-    void TakeBack(model::TBerekenToets& column);
+    /// then the column; a column that cannot be deleted makes the step
+    /// LeftIncomplete.
+    void DeleteFromWebsite(model::TBerekenToets& column);
 
     model::TVak* vak_ = nullptr;
     bool incomplete_ = false;

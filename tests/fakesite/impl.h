@@ -73,6 +73,9 @@ struct FakeSite::Impl {
     void TakeFailures(const RecordedRequest& request, std::chrono::milliseconds& delay,
                       Headers& extraHeaders, std::optional<Failure>& outcome);
     void WaitUnlessStopping(std::chrono::milliseconds delay);
+    /// Holds the request's connection without a reply until the client
+    /// gives up on it or the site stops; then closes it.
+    void Freeze(const httplib::Request& req);
 
     // The services (rest.cpp, rpc.cpp, documents.cpp).
     Reply HandleRest(const RecordedRequest& request, std::string_view rest);
