@@ -18,10 +18,6 @@ std::string TransportWords(TransportFailure kind, long timeOutSeconds) {
     return "Er kon geen verbinding gemaakt worden met de website.";
 }
 
-std::string ErrorReplyWords(int status) {
-    return "De website antwoordde met een fout (code " + std::to_string(status) + ").";
-}
-
 const char* TransportFailureName(TransportFailure kind) {
     switch (kind) {
         case TransportFailure::NoConnection: return "no connection";

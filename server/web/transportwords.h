@@ -17,7 +17,9 @@ std::string TransportWords(TransportFailure kind, long timeOutSeconds);
 /// The one Dutch sentence the user reads for a reply with an error code
 /// (`status`, outside 200-299) that holds no words of the website's own:
 /// "De website antwoordde met een fout (code 502)."
-std::string ErrorReplyWords(int status);
+inline std::string ErrorReplyWords(int status) {
+    return "De website antwoordde met een fout (code " + std::to_string(status) + ").";
+}
 
 /// The kind in a few English words for the log ("no connection", ...).
 const char* TransportFailureName(TransportFailure kind);

@@ -147,10 +147,14 @@ bool TWebExchange::HTTPRequest(const std::string& url, const std::string* reques
         ++sent;
     } while (reply.sent && reply.status == 500 && sent < attempts_);
     const bool ok = reply.sent && reply.status == 200;
-    // The reply's own text is for the log; the caller tells the user.
-    if (reply.sent && !ok)
+    // The reply's own text is for the log; the caller tells the user, in
+    // the website's own words when its error object has them.
+    lastWebsiteMessage_.clear();
+    if (reply.sent && !ok) {
         opf::LogError(lastRequest_ + " answered " + std::to_string(reply.status) + " " +
                       reply.reason + (reply.body.empty() ? "" : ": " + reply.body));
+        GetErrorMessage(reply.body, lastWebsiteMessage_);
+    }
     if (IsDumping()) {
         DumpLine("Request result: (" + std::to_string(reply.status) + ") : " + reply.reason);
         DumpStreamContent("Response data : ", &reply.body);

@@ -55,6 +55,9 @@ public:
     bool LastRequestMayHaveArrived() const { return lastMayHaveArrived_; }
     /// The reply code of the last request; -1 when it got no complete reply.
     int LastStatus() const { return lastStatus_; }
+    /// The message of the error object the last plain exchange that failed
+    /// got back ({"success": false, "message": ...}); empty when it had none.
+    const std::string& LastWebsiteMessage() const { return lastWebsiteMessage_; }
     /// Whether the last request ran into the overall time-out.
     bool LastRequestTimedOut() const;
     /// The most time a whole request may take, in seconds.
@@ -117,7 +120,8 @@ public:
     /// "Content-Type: text/html", a type under which the website reads the
     /// body as it stands), or a GET without one. True only for reply code 200; the reply body is
     /// then appended to `response` and the session cookie read. Never throws for HTTP or network
-    /// failures; a reply with another code is logged with its body (LastStatus keeps its code).
+    /// failures; a reply with another code is logged with its body (LastStatus keeps its code,
+    /// LastWebsiteMessage the message of its error object).
     /// `dumpBody`, when given, is dumped in place of the request body (to keep a password out of
     /// the dump).
     bool HTTPRequest(const std::string& url, const std::string* request, std::string& response,
@@ -198,6 +202,7 @@ private:
     /// The last request's verb and address (without credentials).
     std::string lastRequest_;
     int lastStatus_ = -1;
+    std::string lastWebsiteMessage_;
     bool lastMayHaveArrived_ = false;
     TransportFailure lastFailure_ = TransportFailure::NoConnection;
     std::string url_;

@@ -2,7 +2,7 @@
 // answered with an error and no words of the website's own, or with a page
 // that is no reply at all: why is one Dutch sentence (with the error's
 // code), never the web client's text, the address or the page, which go to
-// the log.
+// the log. An error that has the website's own words is told in them.
 
 #include <functional>
 #include <string>
@@ -58,6 +58,14 @@ TEST_F(WebsiteTest, ALoginAnsweredWithAnErrorSaysSoInDutch) {
         {"the login refused without a word", At(Page(500), "/RPC/ROUTER"),
          notLoggedIn + "De website antwoordde met een fout (code 500).",
          "/RPC/ROUTER/ answered 500 Internal Server Error"},
+        {"the login refused in the website's own words",
+         [] {
+             fakesite::Failure own;
+             own.status = 503;
+             own.message = "Het portaal is in onderhoud.";
+             return At(own, "/RPC/ROUTER");
+         }(),
+         notLoggedIn + "Het portaal is in onderhoud.", "/RPC/ROUTER/ answered 503"},
         {"the login answered with a page", At(Page(200), "/RPC/ROUTER"),
          notLoggedIn + "De website gaf geen bruikbaar antwoord.",
          "syntax error while parsing value"},
