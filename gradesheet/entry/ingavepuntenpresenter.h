@@ -97,8 +97,8 @@ public:
     /// deleted on the website meanwhile (read afresh; not after a request the website did not
     /// answer in time, which the read would wait for as long again), no retry can help: nothing
     /// is told here, Gone answers true and the column is left posDeleted for the sheet to let
-    /// go. Nor when the grade book was deleted on the website: "De punten
-    /// zijn niet bewaard." is told with the reason, and ScorelonGone answers true.
+    /// go. Nor when the grade book was deleted on the website: "De punten zijn niet bewaard." is
+    /// told with the reason, and ScorelonGone answers true.
     bool Accept();
     /// Cancel, Escape and the window's close box: every row's mark gets
     /// back what it had when the dialog opened; marks the dialog made are
