@@ -23,9 +23,10 @@ public:
     /// itself.
     virtual std::string RemoteMessage() const { return {}; }
     /// Why it failed, in words for the user: what the other side said
-    /// (RemoteMessage), or for an exchange that got no reply at all a
-    /// sentence of the program's own saying why; empty for every failure of
-    /// the program itself (its message tells those).
+    /// (RemoteMessage), or a sentence of the program's own saying why for an
+    /// exchange that got no reply at all or a reply with an error code and
+    /// no words of its own; empty for every failure of the program itself
+    /// (its message tells those).
     virtual std::string Why() const { return RemoteMessage(); }
 
 private:

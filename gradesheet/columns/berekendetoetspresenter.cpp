@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/prompts.h"
 #include "gradesheet/base/statusform.h"
 #include "gradesheet/columns/codetaken.h"
@@ -16,6 +17,7 @@
 #include "model/toetslist.h"
 #include "model/undo/toetsmemento.h"
 #include "opf/errorlist.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
@@ -171,12 +173,17 @@ bool BerekendeToetsPresenter::Accept() {
         busy.emplace("Berekende kolom " + toets_->Code() + " bewaren");
         try {
             toets_->Save();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             busy.reset();
             // A new column, or one given a new code: another computer may
-            // have taken the code meanwhile.
-            if (CodeTakenElsewhere(*toets_, prompts_)) return false;
-            throw;
+            // have taken the code meanwhile. A website that did not answer
+            // in time would keep that read waiting as long again.
+            if (!server::NoAnswerInTime(e) && CodeTakenElsewhere(*toets_, prompts_)) return false;
+            // A new column whose POST got no usable reply may be on the
+            // website: OK looks for it before it sends it again.
+            if (!MaybeSaved(*toets_)) throw;
+            prompts_.Message(MessageKind::Error, FailureText(kMaybeSaved, e));
+            return false;
         }
         // The totals over this one compute from its marks, which follow the
         // formula and the maximum.

@@ -9,6 +9,7 @@
 #include "model/toets.h"
 #include "opf/errorlist.h"
 #include "opf/log.h"
+#include "server/website/resendkeys.h"
 
 namespace gradesheet {
 
@@ -25,6 +26,10 @@ bool CodeTakenElsewhere(model::TBaseToets& toets, Prompts& prompts) {
     if (toets.IsValid(errors)) return false;
     prompts.Message(MessageKind::Error, errors.AsText());
     return true;
+}
+
+bool MaybeSaved(const model::TBaseToets& toets) {
+    return server::GUnconfirmedPosts().Contains(toets);
 }
 
 }  // namespace gradesheet

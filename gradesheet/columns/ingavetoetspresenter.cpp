@@ -76,7 +76,9 @@ public:
         return false;
     }
 
-    static bool TrySave(model::TBaseObject& object, std::string& fout) {
+    /// Saves the object; a failure leaves why in `fout` and, when given,
+    /// whether the website did not answer in time in `noAnswer`.
+    static bool TrySave(model::TBaseObject& object, std::string& fout, bool* noAnswer = nullptr) {
         try {
             object.Save();
             return true;
@@ -84,6 +86,7 @@ public:
             // The model's own text on a line of its own; the website's raw reply
             // only in the log.
             fout = FailureText("", e);
+            if (noAnswer) *noAnswer = server::NoAnswerInTime(e);
             return false;
         }
     }
@@ -95,8 +98,8 @@ private:
     opf::TPerObjectState valueState_;
 };
 
-bool TrySave(model::TBaseObject& object, std::string& fout) {
-    return PuntBackup::TrySave(object, fout);
+bool TrySave(model::TBaseObject& object, std::string& fout, bool* noAnswer = nullptr) {
+    return PuntBackup::TrySave(object, fout, noAnswer);
 }
 
 /// Takes the saved marks back, last first; answers how many stay changed.
@@ -324,20 +327,35 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
         }
     } else {
         std::string fout;
-        if (!TrySave(*toets_, fout)) {
+        bool geenAntwoord = false;
+        if (!TrySave(*toets_, fout, &geenAntwoord)) {
             busy.reset();
-            if (CodeTakenElsewhere(*toets_, prompts)) return false;
-            prompts.Message(MessageKind::Error, "De beoordeling is niet bewaard." + fout);
+            // A website that did not answer in time would keep the read of
+            // the group's columns waiting as long again.
+            if (!geenAntwoord && CodeTakenElsewhere(*toets_, prompts)) return false;
+            // A new column whose POST got no usable reply may be on the
+            // website: OK looks for it before it sends it again.
+            prompts.Message(MessageKind::Error,
+                            (MaybeSaved(*toets_) ? std::string(kMaybeSaved)
+                                                 : std::string("De beoordeling is niet bewaard.")) +
+                                fout);
             return false;
         }
         // The column is saved with its new maximum; a mark that cannot be
-        // cleared keeps its value, here and on the website.
+        // cleared keeps its value, here and on the website. After a website
+        // that did not answer in time, the rest is not tried (each would
+        // wait as long again).
         int nietGewist = 0;
+        bool geenAntwoordMeer = false;
         for (model::TBasePunt* punt : gewist) {
+            if (geenAntwoordMeer) {
+                ++nietGewist;
+                continue;
+            }
             PuntBackup backup(*punt);
             punt->ClearValue();
             std::string puntFout;
-            if (!TrySave(*punt, puntFout)) {
+            if (!TrySave(*punt, puntFout, &geenAntwoordMeer)) {
                 backup.Restore();
                 ++nietGewist;
             }

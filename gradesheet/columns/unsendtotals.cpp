@@ -8,6 +8,7 @@
 #include "model/freshread.h"
 #include "model/toets.h"
 #include "opf/log.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
@@ -18,8 +19,16 @@ std::vector<UnsendFailure> Unsend(const std::vector<model::TBerekenToets*>& tota
     for (model::TBerekenToets* totaal : totalen)
         if (totaal->Doorgestuurd()) sent.push_back(totaal);
     std::vector<UnsendFailure> failed;
+    // After a website that did not answer in time each further total would
+    // wait as long again: the rest is unsent here only, told with that why.
+    std::string noAnswer;
     for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
         model::TBerekenToets& totaal = **it;
+        if (!noAnswer.empty()) {
+            totaal.SetDoorgestuurd(false);
+            failed.push_back({totaal.Code(), noAnswer});
+            continue;
+        }
         try {
             // The teacher did not ask for this write: it goes over the
             // website's newest copy (another computer may have changed the
@@ -39,6 +48,7 @@ std::vector<UnsendFailure> Unsend(const std::vector<model::TBerekenToets*>& tota
             // a later save sends it.
             totaal.SetDoorgestuurd(false);
             failed.push_back({totaal.Code(), FailureReason(e)});
+            if (server::NoAnswerInTime(e)) noAnswer = failed.back().why;
         }
     }
     std::reverse(failed.begin(), failed.end());

@@ -31,7 +31,9 @@ struct UnsendFailure {
 /// website's copy, from the last one in the group's order (one already
 /// unsent on the website, or gone from it, is not written). A read or save
 /// that fails leaves that total unsent and unsaved in memory and the next
-/// one is still saved; answers those that failed, in the group's order. With
+/// one is still saved, unless the website did not answer in time
+/// (server::NoAnswerInTime): the rest then fail with that why, without a
+/// request; answers those that failed, in the group's order. With
 /// `self`, `toets` counts among the totals when it is calculated (its marks
 /// were entered by hand). Throws nothing a save throws.
 std::vector<UnsendFailure> UnsendDependentTotals(const model::TBaseToets& toets);

@@ -23,10 +23,20 @@
 #include "model/util/wautils.h"
 #include "opf/log.h"
 #include "opf/text.h"
+#include "server/website/resendkeys.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
 namespace {
+
+const char* const kNotSaved =
+    "Niet alle punten konden bewaard worden op de website. De punten blijven ingevuld: probeer "
+    "opnieuw met OK.";
+const char* const kMaybeSaved =
+    "Het is niet zeker of de punten bewaard zijn op de website: de website kan ze bewaard hebben "
+    "zonder dat te melden. De punten blijven ingevuld: OK bewaart ze, zonder iets dubbel te "
+    "maken.";
 
 /// The value with exactly `decimals` decimals and the user's separator, as
 /// the dialog's "%.1f" and "%f" texts show numbers.
@@ -208,11 +218,15 @@ bool IngavePuntenPresenter::Accept() {
             return false;
         } catch (const std::exception& e) {
             busy.reset();
-            if (ColumnGone()) return false;
-            prompts_.Message(MessageKind::Error,
-                             FailureText("Niet alle punten konden bewaard worden op de website. De "
-                                         "punten blijven ingevuld: probeer opnieuw met OK.",
-                                         e));
+            // A website that did not answer in time says nothing of the
+            // column, and reading it now would only wait as long again.
+            if (!server::NoAnswerInTime(e) && ColumnGone()) return false;
+            // A mark whose POST got no usable reply may be on the website:
+            // OK looks for it before it sends it again.
+            prompts_.Message(
+                MessageKind::Error,
+                FailureText(server::GUnconfirmedPosts().Contains(*punt) ? kMaybeSaved : kNotSaved,
+                            e));
             return false;
         }
         saved_ = true;

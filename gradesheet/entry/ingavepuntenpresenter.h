@@ -91,11 +91,14 @@ public:
     /// nothing is saved; answers false). With changes, saves the changed marks ("SavePunt" in
     /// remote mode) and answers true; without changes saves nothing and answers false. A failed
     /// save shows the error and answers false; the marks saved so far stay saved (a later Cancel no
-    /// longer undoes them) and the others keep their edits, so OK can be tried again. When the
-    /// failure came because the column was deleted on the website meanwhile (read afresh), no
-    /// retry can help: nothing is told here, Gone answers true and the column is left posDeleted
-    /// for the sheet to let go. Nor when the grade book was deleted on the website: "De punten
-    /// zijn niet bewaard." is told with the reason, and ScorelonGone answers true.
+    /// longer undoes them) and the others keep their edits, so OK can be tried again. A mark whose
+    /// POST got no usable reply may be on the website all the same: the error says so, and OK
+    /// looks for it before it sends it again. When the failure came because the column was
+    /// deleted on the website meanwhile (read afresh; not after a request the website did not
+    /// answer in time, which the read would wait for as long again), no retry can help: nothing
+    /// is told here, Gone answers true and the column is left posDeleted for the sheet to let
+    /// go. Nor when the grade book was deleted on the website: "De punten zijn niet bewaard." is
+    /// told with the reason, and ScorelonGone answers true.
     bool Accept();
     /// Cancel, Escape and the window's close box: every row's mark gets
     /// back what it had when the dialog opened; marks the dialog made are

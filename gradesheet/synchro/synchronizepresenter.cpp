@@ -25,8 +25,10 @@ namespace gradesheet {
 
 namespace {
 
-const char* const kLoginReason = "Testing connection to the server.";
-const char* const kNoConnection = "We have no connection to the server.";
+const char* const kLoginReason = "Verbinding met de website testen.";
+const char* const kNoConnection =
+    "Er is geen verbinding met de website: de gegevens van de administratie worden niet "
+    "opgehaald.";
 const char* const kGroepenNotRead =
     "Kan de groepen van het scorelonje niet opnieuw van de website lezen: er wordt niets "
     "aangemaakt.";

@@ -17,13 +17,13 @@
 #include "model/bron.h"
 #include "model/freshread.h"
 #include "model/lid.h"
-#include "opf/exceptions.h"
 #include "opf/log.h"
 #include "opf/text.h"
 #include "server/admin/rapportpunten.h"
 #include "server/admin/scorelonsynchrorapport.h"
 #include "server/synchro/synchrobrontypes.h"
 #include "server/website/commwebsite.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
@@ -154,7 +154,7 @@ bool UploadPuntenPresenter::SendWithRetry() {
                 MessageKind::Error, "Doorsturen mislukt",
                 "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
                 "ontvangen:\n" +
-                    opf::WhyOrWhat(e) + "\nWat wilt u doen ?",
+                    server::WhyNotRead(e) + "\nWat wilt u doen ?",
                 {"Punten opnieuw doorsturen", "Later nog eens proberen."}, 0);
             if (answer != 0 || !LoginAgain()) return false;
             continue;

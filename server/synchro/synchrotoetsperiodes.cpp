@@ -16,6 +16,7 @@
 #include "opf/log.h"
 #include "opf/oid.h"
 #include "server/synchro/synchroperiodebronnen.h"
+#include "server/website/websitewords.h"
 
 namespace server {
 
@@ -129,17 +130,19 @@ bool TAddToetsAction::Execute() {
         bronnen.Save();
     } catch (const std::exception& e) {
         RecordFailure(e);
-        TakeBack(*column);
+        // A website that did not answer in time would keep each delete
+        // waiting as long again: the column stays, told as one that could
+        // not be deleted.
+        TakeBack(*column, !NoAnswerInTime(e));
         return false;
     }
     return true;
 }
 
-void TAddToetsAction::TakeBack(model::TBerekenToets& column) {
+void TAddToetsAction::DeleteFromWebsite(model::TBerekenToets& column) {
     // The website deletes nothing along with a column: the sources it holds
     // go first, then the column.
-    model::TBronList& bronnen = column.PeriodeBronnen();
-    for (model::TBron* bron : bronnen) {
+    for (model::TBron* bron : column.PeriodeBronnen()) {
         if (bron->ObjectState() != opf::posClean) continue;
         bron->MarkForDeletion();
         try {
@@ -160,6 +163,16 @@ void TAddToetsAction::TakeBack(model::TBerekenToets& column) {
                       ": the column could not be deleted: " + ExceptionText(e));
         SetExecuteError(ExecuteError() + "; de kolom " + column.Code() +
                         " kon niet verwijderd worden: " + StepErrorText(e));
+    }
+}
+
+void TAddToetsAction::TakeBack(model::TBerekenToets& column, bool deletes) {
+    model::TBronList& bronnen = column.PeriodeBronnen();
+    if (deletes) {
+        DeleteFromWebsite(column);
+    } else {
+        incomplete_ = true;
+        SetExecuteError(ExecuteError() + "; de kolom " + column.Code() + " werd niet verwijderd");
     }
     if (!incomplete_) {
         // Gone from the website: gone from the group, with its sources.

@@ -66,7 +66,9 @@ public:
     /// another computer took meanwhile is left out (model/refusedcolumns.h:
     /// told and let go after the run; Toets() becomes nullptr) and the step
     /// fails. When the sources fail, the column is taken back (TakeBack) and
-    /// the step fails with the sources' failure text.
+    /// the step fails with the sources' failure text; after a website that
+    /// did not answer in time (NoAnswerInTime) nothing is deleted, as each
+    /// delete would wait as long again: the column stays (LeftIncomplete).
     bool Execute() override;
 
     /// Whether the step's column stays on the website without all its period
@@ -75,11 +77,15 @@ public:
     bool LeftIncomplete() const { return incomplete_; }
 
 private:
+    /// With `deletes`, deletes the column on the website (DeleteFromWebsite)
+    /// and takes it out of the group (Toets() becomes nullptr). When the
+    /// column cannot be deleted, or is not to be, it stays (LeftIncomplete)
+    /// with the sources the website has.
+    void TakeBack(model::TBerekenToets& column, bool deletes);
     /// Deletes, on the website, the sources of the column that were saved,
-    /// then the column, and takes the column out of the group (Toets()
-    /// becomes nullptr). When the column cannot be deleted it stays
-    /// (LeftIncomplete).
-    void TakeBack(model::TBerekenToets& column);
+    /// then the column; a column that cannot be deleted makes the step
+    /// LeftIncomplete.
+    void DeleteFromWebsite(model::TBerekenToets& column);
 
     model::TVak* vak_ = nullptr;
     bool incomplete_ = false;

@@ -5,6 +5,7 @@
 
 #include "opf/exceptions.h"
 #include "server/web/httptransport.h"
+#include "server/web/transportwords.h"
 
 namespace server {
 
@@ -17,15 +18,30 @@ public:
     /// A failure the website explained: `websiteMessage` is its own text.
     EUlvoWebClient(const std::string& message, std::string websiteMessage)
         : Exception(message), websiteMessage_(std::move(websiteMessage)) {}
+    /// A reply with the error code `status` (outside 200-299);
+    /// `websiteMessage` is the website's own text, empty when it gave none.
+    EUlvoWebClient(const std::string& message, std::string websiteMessage, int status)
+        : Exception(message), websiteMessage_(std::move(websiteMessage)), status_(status) {}
     const char* ClassName() const noexcept override { return "EUlvoWebClient"; }
     /// The text the website gave for refusing (the "message" of its error
     /// object {"success": false, "message": ...}); empty when it gave none.
     const std::string& WebsiteMessage() const noexcept { return websiteMessage_; }
+    /// The error code of the reply; 0 when the failure is no reply with an
+    /// error code.
+    int Status() const noexcept { return status_; }
     /// The website's own text: the user reads it in place of the message.
     std::string RemoteMessage() const override { return websiteMessage_; }
+    /// The website's own text; for a reply with an error code and no words
+    /// of its own the Dutch sentence that says so (ErrorReplyWords); empty
+    /// otherwise.
+    std::string Why() const override {
+        if (!websiteMessage_.empty() || status_ <= 0) return websiteMessage_;
+        return ErrorReplyWords(status_);
+    }
 
 private:
     std::string websiteMessage_;
+    int status_ = 0;
 };
 
 /// A request that got no complete reply: no connection could be made, no

@@ -90,7 +90,8 @@ void TUlvoWebClient::GetAPI(TServerAPI& api, std::string& routerURL) {
     if (!HTTPRequest(url, nullptr, reply)) {
         if (!LastTransportError().empty())
             ThrowNoReply("het ophalen van de API-beschrijving", false);
-        throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.");
+        throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.",
+                             LastWebsiteMessage(), LastStatus());
     }
     const std::optional<Json> description = ParseJSON(DescriptionJSON(reply));
     if (!description || !description->is_object()) {

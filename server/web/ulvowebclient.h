@@ -86,7 +86,9 @@ public:
     Json CallRPCMethodArgs(const std::string& name, std::initializer_list<TRPCArg> args);
     /// Posts JSON text through the plain exchange and parses the reply
     /// (nullopt for an empty one). Throws "Request to website "%s" failed."
-    /// when the exchange fails.
+    /// when the reply's code is not 200 (the code is the exception's
+    /// Status, the message of the reply's error object its WebsiteMessage),
+    /// ThrowNoReply's failure when no complete reply came.
     std::optional<Json> PostJSON(const std::string& url, const std::string& jsonText,
                                  const std::string* dumpText = nullptr);
     std::optional<Json> PostJSON(const std::string& url, const Json& value);

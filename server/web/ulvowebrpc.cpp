@@ -99,7 +99,8 @@ std::optional<Json> TUlvoWebClient::PostJSON(const std::string& url, const std::
     std::string reply;
     if (!HTTPRequest(url, &jsonText, reply, dumpText)) {
         if (!LastTransportError().empty()) ThrowNoReply("de aanvraag aan de website", false);
-        throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.");
+        throw EUlvoWebClient("Request to website \"" + RedactURL(url) + "\" failed.",
+                             LastWebsiteMessage(), LastStatus());
     }
     return ParseJSON(reply);
 }

@@ -75,6 +75,7 @@ void TWebExchange::Noted(const HttpRequest& request, const HttpResponse& reply) 
     lastMayHaveArrived_ = !reply.sent && reply.mayHaveArrived;
     lastFailure_ = reply.failure;
     lastRequest_ = request.method + " " + RedactURL(request.url);
+    lastStatus_ = reply.sent ? reply.status : -1;
     if (reply.sent) {
         lastTransportError_.clear();
     } else {
@@ -146,6 +147,14 @@ bool TWebExchange::HTTPRequest(const std::string& url, const std::string* reques
         ++sent;
     } while (reply.sent && reply.status == 500 && sent < attempts_);
     const bool ok = reply.sent && reply.status == 200;
+    // The reply's own text is for the log; the caller tells the user, in
+    // the website's own words when its error object has them.
+    lastWebsiteMessage_.clear();
+    if (reply.sent && !ok) {
+        opf::LogError(lastRequest_ + " answered " + std::to_string(reply.status) + " " +
+                      reply.reason + (reply.body.empty() ? "" : ": " + reply.body));
+        GetErrorMessage(reply.body, lastWebsiteMessage_);
+    }
     if (IsDumping()) {
         DumpLine("Request result: (" + std::to_string(reply.status) + ") : " + reply.reason);
         DumpStreamContent("Response data : ", &reply.body);
@@ -226,15 +235,16 @@ int TWebExchange::RESTReply(TRestMethod method, const std::string& resource, con
         std::find(alsoAccepted.begin(), alsoAccepted.end(), code) != alsoAccepted.end();
     if ((code < 200 || code > 299) && code != 304 && !accepted) {
         if (reply.body.empty()) {
-            throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s", code,
-                                             reply.reason.c_str()));
+            throw EUlvoWebClient(
+                opf::Format("Request failed with code %d, message: %s", code, reply.reason.c_str()),
+                {}, code);
         }
         std::string own;
         GetErrorMessage(reply.body, own);
         throw EUlvoWebClient(opf::Format("Request failed with code %d, message: %s, content:\n ",
                                          code, reply.reason.c_str()) +
                                  reply.body,
-                             own);
+                             own, code);
     }
     if (response != nullptr) *response += reply.body;
     return code;
@@ -294,10 +304,11 @@ void TWebExchange::CheckRESTResults(int code, const std::vector<int>& accepted,
     }
     std::string own;
     const std::string detail = GetErrorMessage(reply, own) ? own : reply;
+    // A code of the 2xx range is no error: only a reply that cannot be used.
     throw EUlvoWebClient(
         opf::Format("REST Call failed with code %d (expected: %s):\n", code, codes.c_str()) +
             detail,
-        own);
+        own, code >= 200 && code <= 299 ? 0 : code);
 }
 
 void TWebExchange::DumpLine(const std::string& text) {

@@ -53,6 +53,11 @@ public:
     /// Whether the last request got no complete reply although it may have
     /// reached the website (see HttpResponse::mayHaveArrived).
     bool LastRequestMayHaveArrived() const { return lastMayHaveArrived_; }
+    /// The reply code of the last request; -1 when it got no complete reply.
+    int LastStatus() const { return lastStatus_; }
+    /// The message of the error object the last plain exchange that failed
+    /// got back ({"success": false, "message": ...}); empty when it had none.
+    const std::string& LastWebsiteMessage() const { return lastWebsiteMessage_; }
     /// Whether the last request ran into the overall time-out.
     bool LastRequestTimedOut() const;
     /// The most time a whole request may take, in seconds.
@@ -115,8 +120,10 @@ public:
     /// "Content-Type: text/html", a type under which the website reads the
     /// body as it stands), or a GET without one. True only for reply code 200; the reply body is
     /// then appended to `response` and the session cookie read. Never throws for HTTP or network
-    /// failures. `dumpBody`, when given, is dumped in place of the request body (to keep a password
-    /// out of the dump).
+    /// failures; a reply with another code is logged with its body (LastStatus keeps its code,
+    /// LastWebsiteMessage the message of its error object).
+    /// `dumpBody`, when given, is dumped in place of the request body (to keep a password out of
+    /// the dump).
     bool HTTPRequest(const std::string& url, const std::string* request, std::string& response,
                      const std::string* dumpBody = nullptr);
     /// The REST exchange. Answers the reply code. A request that got no
@@ -124,7 +131,7 @@ public:
     /// a POST that may have arrived). Throws "Request failed with code ..."
     /// for a code outside 200-299 that is not 304, except for the codes in
     /// `alsoAccepted`; the error object's message becomes the exception's
-    /// WebsiteMessage. The reply body is appended to `response` when given.
+    /// WebsiteMessage, the code its Status. The reply body is appended to `response` when given.
     int RESTRequest(TRestMethod method, const std::string& resource, const std::string& id,
                     const std::string& query, const std::string* request, std::string* response,
                     const std::vector<int>& alsoAccepted = {});
@@ -153,7 +160,8 @@ public:
     static void CheckNotFailure(const Json& reply, const std::string& what);
     /// Throws "REST Call failed with code %d (expected: %d):\n%s" unless the
     /// code is the expected one; the detail is the error object's message
-    /// (also the exception's WebsiteMessage) or the whole reply.
+    /// (also the exception's WebsiteMessage) or the whole reply; a code
+    /// outside 200-299 is the exception's Status.
     static void CheckRESTResult(int code, int expected, const std::string& reply);
     /// As CheckRESTResult for a list of accepted codes ("200,304").
     static void CheckRESTResults(int code, const std::vector<int>& accepted,
@@ -193,6 +201,8 @@ private:
     std::string lastTransportError_;
     /// The last request's verb and address (without credentials).
     std::string lastRequest_;
+    int lastStatus_ = -1;
+    std::string lastWebsiteMessage_;
     bool lastMayHaveArrived_ = false;
     TransportFailure lastFailure_ = TransportFailure::NoConnection;
     std::string url_;

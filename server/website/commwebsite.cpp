@@ -18,6 +18,7 @@
 #include "server/web/jsonutil.h"
 #include "server/web/urlutil.h"
 #include "server/website/resendkeys.h"
+#include "server/website/websitewords.h"
 
 namespace server {
 
@@ -114,7 +115,7 @@ TConnectResult TWebSiteComm::ConnectWebSite(model::TEnvironment& settings) {
         }
     } catch (const std::exception& error) {
         opf::Log(opf::lsNormal, std::string("ERROR: ") + error.what());
-        throw model::EScorelon("Kon niet aanmelden op de Website\n\n" + opf::WhyOrWhat(error));
+        throw model::EScorelon("Kon niet aanmelden op de Website\n\n" + WhyNotRead(error));
     }
     return result;
 }
@@ -190,6 +191,9 @@ std::int64_t TWebSiteComm::PostRecord(const std::string& resource, const Json& o
         GUnconfirmedRecords().insert(*key);
         opf::LogWarning("The POST of \"" + resource +
                         "\" got no usable reply; the website may hold it: " + error.what());
+        // A website that did not answer in time would keep the look-up
+        // waiting as long again: the next POST of the record looks first.
+        if (NoAnswerInTime(error)) throw;
         std::optional<std::int64_t> found;
         try {
             found = FindStoredRecord(*this, resource, object, scorelonID);

@@ -102,8 +102,10 @@ public:
     /// resend key (server/website/resendkeys.h; `scorelonID` is the grade
     /// book the key looks in, when 0 the object's own "ScorelonID"): when the
     /// POST may have reached the website without a usable reply, the record
-    /// is looked up at once and its ID answered when it is found; when it is
-    /// not found, or the look-up fails, the POST's failure is thrown and the
+    /// is looked up at once (not after a POST the website did not answer in
+    /// time, NoAnswerInTime: the look-up would wait as long again) and its
+    /// ID answered when it is found; when it is not found, is not looked
+    /// up, or the look-up fails, the POST's failure is thrown and the
     /// record is remembered (GUnconfirmedRecords, for the whole program): its
     /// next POST, through any operations object, looks it up first and adopts
     /// the record found instead of posting again. The look-up's

@@ -2,6 +2,7 @@
 // to the REST, JSON-RPC, document or provider service.
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -66,10 +67,21 @@ int FindSocket(int localPort, int remotePort) {
     return -1;
 }
 
+int SocketOf(const httplib::Request& req) {
+    return req.ssl ? SSL_get_fd(req.ssl) : FindSocket(req.local_port, req.remote_port);
+}
+
+/// Whether the client closed its side of the socket (or it failed).
+bool ClientGone(int fd) {
+    if (fd < 0) return true;
+    pollfd watched{fd, POLLRDHUP, 0};
+    return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 }  // namespace
 
 void CloseConnection(const httplib::Request& req) {
-    const int fd = req.ssl ? SSL_get_fd(req.ssl) : FindSocket(req.local_port, req.remote_port);
+    const int fd = SocketOf(req);
     // Shutting the socket down makes the server's own reply fail and the
     // client see the connection end; the HTTP layer closes the descriptor.
     if (fd >= 0) shutdown(fd, SHUT_RDWR);
@@ -84,6 +96,19 @@ void FakeSite::Impl::WaitUntilThawed() {
     std::unique_lock<std::mutex> lock(stopMutex);
     const int thawsBefore = thaws;
     stopCv.wait(lock, [this, thawsBefore] { return stopping || thaws != thawsBefore; });
+}
+
+void FakeSite::Impl::Freeze(const httplib::Request& req) {
+    const int fd = SocketOf(req);
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> lock(stopMutex);
+            if (stopping) break;
+        }
+        if (ClientGone(fd)) break;
+        WaitUnlessStopping(std::chrono::milliseconds(20));
+    }
+    CloseConnection(req);
 }
 
 void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
@@ -129,6 +154,10 @@ void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res)
         CloseConnection(req);
         return;
     }
+    if (outcome && outcome->kind == Failure::Kind::Freeze) {
+        Freeze(req);
+        return;
+    }
     if (outcome && outcome->kind == Failure::Kind::Status) {
         reply = Reply::Error(outcome->status, outcome->message);
     } else if (outcome && outcome->kind == Failure::Kind::RawBody) {
@@ -143,6 +172,10 @@ void FakeSite::Impl::Handle(const httplib::Request& req, httplib::Response& res)
     }
     if (outcome && outcome->kind == Failure::Kind::StoreThenClose) {
         CloseConnection(req);
+        return;
+    }
+    if (outcome && outcome->kind == Failure::Kind::StoreThenFreeze) {
+        Freeze(req);
         return;
     }
     if (outcome)

@@ -28,6 +28,11 @@ struct Failure {
                           ///< before the request is handled (nothing is stored),
                           ///< until FakeSite::Thaw, ClearFailures or Stop; then it
                           ///< is closed
+        Freeze,           ///< the connection is taken and the request read, but nothing is
+                          ///< handled (nothing is stored) and no reply comes: the site holds
+                          ///< the connection until the client gives up on it or the site stops
+        StoreThenFreeze,  ///< the request is handled (a POST is stored), then no reply
+                          ///< comes, as with Freeze
     };
     Kind kind = Kind::Status;
     int status = 500;
@@ -41,5 +46,9 @@ struct Failure {
     /// Only requests whose path contains this text, compared without case, count.
     std::string pathContains;
 };
+
+/// A gateway in front of the website that answers `status` (502: "Bad
+/// Gateway") with its own HTML page, without any words of the website's.
+Failure GatewayPage(int status = 502);
 
 }  // namespace fakesite

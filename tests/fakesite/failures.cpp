@@ -1,7 +1,9 @@
 // Failure injection: which requests misbehave, and how.
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
+#include <string>
 
 #include "fakesite/impl.h"
 #include "fakesite/textutil.h"
@@ -18,10 +20,7 @@ bool Matches(const Failure& failure, const RecordedRequest& request) {
 }
 
 bool ChangesOutcome(Failure::Kind kind) {
-    return kind == Failure::Kind::Status || kind == Failure::Kind::RawBody ||
-           kind == Failure::Kind::CloseConnection || kind == Failure::Kind::StoreThenClose ||
-           kind == Failure::Kind::CutReply || kind == Failure::Kind::Trickle ||
-           kind == Failure::Kind::Frozen;
+    return kind != Failure::Kind::Delay && kind != Failure::Kind::Headers;
 }
 
 }  // namespace
@@ -44,6 +43,19 @@ void FakeSite::Impl::TakeFailures(const RecordedRequest& request, std::chrono::m
         --pending.times;
     }
     std::erase_if(failures, [](const Pending& pending) { return pending.times <= 0; });
+}
+
+Failure GatewayPage(int status) {
+    Failure failure;
+    failure.kind = Failure::Kind::RawBody;
+    failure.status = status;
+    const std::string line = std::to_string(status) + (status == 502   ? " Bad Gateway"
+                                                       : status == 504 ? " Gateway Time-out"
+                                                                       : " Error");
+    failure.body = "<html>\r\n<head><title>" + line + "</title></head>\r\n<body>\r\n<center><h1>" +
+                   line + "</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
+    failure.contentType = "text/html";
+    return failure;
 }
 
 void FakeSite::Inject(Failure failure, int skip, int times) {
@@ -81,6 +93,12 @@ void FakeSite::DelayNext(std::chrono::milliseconds delay) {
 }
 
 void FakeSite::FailNth(int n, Failure failure) { Inject(std::move(failure), n - 1); }
+
+void FakeSite::Freeze() {
+    Failure failure;
+    failure.kind = Failure::Kind::Freeze;
+    Inject(std::move(failure), 0, std::numeric_limits<int>::max());
+}
 
 void FakeSite::ClearFailures() {
     {

@@ -123,6 +123,9 @@ public:
     void DelayNext(std::chrono::milliseconds delay);
     /// The `n`-th request from now (1 = the next) gets the failure.
     void FailNth(int n, Failure failure);
+    /// The site freezes: every request from now on takes its connection and
+    /// gets no reply (Failure::Kind::Freeze), until ClearFailures.
+    void Freeze();
     /// Also thaws the frozen connections.
     void ClearFailures();
     /// Closes every connection a Frozen failure holds (they get no reply).

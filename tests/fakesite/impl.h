@@ -76,6 +76,9 @@ struct FakeSite::Impl {
     void WaitUnlessStopping(std::chrono::milliseconds delay);
     /// Waits until the next Thaw (or Stop).
     void WaitUntilThawed();
+    /// Holds the request's connection without a reply until the client
+    /// gives up on it or the site stops; then closes it.
+    void Freeze(const httplib::Request& req);
 
     // The services (rest.cpp, rpc.cpp, documents.cpp).
     Reply HandleRest(const RecordedRequest& request, std::string_view rest);

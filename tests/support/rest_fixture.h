@@ -13,6 +13,8 @@
 #include "opf/visitor.h"
 #include "server/rest/restregistration.h"
 #include "server/visitors/freshread.h"
+#include "server/web/httptransport.h"
+#include "server/web/ulvowebclient.h"
 #include "server/website/commwebsite.h"
 #include "support/website_fixture.h"
 
@@ -74,6 +76,16 @@ protected:
     }
 
     model::TScorelon& Scorelon() { return *model::GetScorelon(); }
+
+    /// Lets a request wait at most `seconds` for the website: the settings
+    /// (for a later login) and the shared connection alike.
+    void SetRequestTimeout(int seconds) {
+        model::GetEnvironment()->SetRequestTimeout(seconds);
+        server::TUlvoWebClient& client = server::GetWebSiteComm().WebClient();
+        server::HttpTransportOptions options = client.Transport().Options();
+        options.totalTimeoutSec = seconds;
+        client.Transport().SetOptions(options);
+    }
 
     /// The REST requests the site got since the last ClearRequests, as
     /// "VERB resource[/id][?query]" (the login traffic left out, the

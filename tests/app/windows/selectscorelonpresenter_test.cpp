@@ -389,12 +389,13 @@ TEST_F(SelectScorelonDeleteTest, ARefusedDeleteIsToldInDutchWithTheWebsitesOwnTe
          failure(fakesite::Failure::Kind::RawBody, 200, "",
                  R"({"success": false, "message": ")" + refused + R"("})"),
          sentence + "\n" + refused, "De website meldde een fout"},
-        // Without the website's own text only the sentence: the HTTP reply
-        // is for the log.
+        // Without the website's own text one Dutch sentence with the code:
+        // the HTTP reply is for the log.
         {"a proxy's page",
          failure(fakesite::Failure::Kind::RawBody, 502, "",
                  "<html><body>Bad gateway</body></html>"),
-         sentence, "Request failed with code 502"},
+         sentence + "\nDe website antwoordde met een fout (code 502).",
+         "Request failed with code 502"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

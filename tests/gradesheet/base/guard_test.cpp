@@ -85,9 +85,14 @@ TEST_F(GuardTest, AWebsiteRefusalIsToldInTheWebsitesOwnWordsAndNoReplyInDutch) {
              throw e;
          },
          what + "\n" + own},
+        // An error reply without words of its own: why in one Dutch sentence.
         {"a refusal without words of its own",
-         [] { throw server::EUlvoWebClient("Request failed with code 502, message: Bad Gateway"); },
-         what},
+         [] {
+             throw server::EUlvoWebClient(
+                 "Request failed with code 502, message: Bad Gateway, content:\n <html>", {}, 502);
+         },
+         what + "\nDe website antwoordde met een fout (code 502)."},
+
         {"no reply",
          [] {
              throw server::EUlvoWebNoReply(

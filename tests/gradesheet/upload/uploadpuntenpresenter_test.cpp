@@ -413,7 +413,9 @@ TEST_F(UploadSiteTest, TheCountGoesWithWhatIsSentNeverIntoTheTypedComments) {
             question.text.starts_with("Het doorsturen van de punten is mislukt.\nDe volgende "
                                       "foutboodschap werd ontvangen:\n"))
             << question.text;
-        EXPECT_NE(question.text.find("RPC/ROUTER"), std::string::npos) << "the error received";
+        EXPECT_NE(question.text.find("\nInternal error\n"), std::string::npos)
+            << "the website's own words";
+        EXPECT_EQ(question.text.find("RPC/ROUTER"), std::string::npos) << "the address is logged";
         EXPECT_TRUE(question.text.ends_with("\nWat wilt u doen ?"));
         EXPECT_EQ(question.buttonCaptions, (std::vector<std::string>{"Punten opnieuw doorsturen",
                                                                      "Later nog eens proberen."}));

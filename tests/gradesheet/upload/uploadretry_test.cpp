@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "fakesite/failure.h"
 #include "gradesheet/base/busyhook.h"
+#include "opf/log.h"
+#include "support/logcapture.h"
 #include "uploadsite_fixture.h"
 
 namespace uploadtest::retry {
@@ -208,6 +211,66 @@ TEST_F(UploadRetryTest, ARetryWithoutAKeptPasswordAsksForItAndGivingUpKeepsWhatW
     ExpectSentOnce();
     ExpectTypedKept(*presenter);
     for (const BusyStep& step : busy) EXPECT_FALSE(step.asked) << step.message;
+}
+
+// The website answers the send's fresh read or the report call with an error
+// and no words of its own: the teacher reads one Dutch sentence with the
+// error's code, never the web client's text, the gateway's page or the
+// address; the log keeps them. Nothing is sent, and a later send goes out
+// once.
+TEST_F(UploadRetryTest, AnErrorWithoutTheWebsitesWordsIsToldInOneDutchSentence) {
+    auto presenter = RecordingPresenter();
+    ASSERT_NO_FATAL_FAILURE(PrepareAndType(*presenter));
+    const auto at = [](fakesite::Failure failure, const char* method, const char* path) {
+        failure.method = method;
+        failure.pathContains = path;
+        return failure;
+    };
+    fakesite::Failure wordless;
+    wordless.kind = fakesite::Failure::Kind::RawBody;
+    wordless.status = 500;
+    struct Case {
+        const char* name;
+        fakesite::Failure failure;
+        int code;
+        std::string logged;  ///< in the log's error lines
+    };
+    const std::vector<Case> cases = {
+        {"the fresh read behind a gateway's page",
+         at(fakesite::GatewayPage(), "GET", "/REST/ScorelonPunt"), 502,
+         "Request failed with code 502, message: Bad Gateway, content:\n <html>"},
+        {"the fresh read refused without a word", at(wordless, "GET", "/REST/ScorelonPunt"), 500,
+         "Request failed with code 500"},
+        {"the report call behind a gateway's page",
+         at(fakesite::GatewayPage(), "POST", "/RPC/ROUTER"), 502,
+         "/RPC/ROUTER/ answered 502 Bad Gateway: <html>"},
+        {"the report call refused without a word", at(wordless, "POST", "/RPC/ROUTER"), 500,
+         "/RPC/ROUTER/\" failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Forget();
+        testsupport::LogCapture log;
+        site->Inject(c.failure);
+        prompts.AnswerChoose(0).AnswerChoose(1);
+        EXPECT_FALSE(presenter->Send());
+        const std::vector<std::string> shown = Shown();
+        ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[1],
+                  "Het doorsturen van de punten is mislukt.\nDe volgende foutboodschap werd "
+                  "ontvangen:\nDe website antwoordde met een fout (code " +
+                      std::to_string(c.code) + ").\nWat wilt u doen ?");
+        for (const char* foreign : {"Request", "failed", "<", "http", "RPC", "Bad Gateway"})
+            EXPECT_EQ(shown[1].find(foreign), std::string::npos) << foreign;
+        EXPECT_TRUE(log.Contains(opf::lsError, c.logged)) << log.Text();
+        EXPECT_TRUE(site->RapportPuntenCalls().empty());
+        ExpectTypedKept(*presenter);
+    }
+    site->ClearFailures();
+    Forget();
+    prompts.AnswerChoose(0);
+    ASSERT_TRUE(presenter->Send());
+    ExpectSentOnce();
 }
 
 }  // namespace

@@ -204,6 +204,32 @@ TEST_F(AddToetsActionWebsiteTest, AFailingPeriodSourceTakesItsColumnBack) {
     EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
 }
 
+// A period source the website does not answer in time: the column is not
+// deleted (each delete would wait as long again) but kept as the website
+// holds it, told as one that was not deleted; the next column is still made.
+TEST_F(AddToetsActionWebsiteTest, APeriodSourceTheWebsiteDidNotAnswerKeepsItsColumnUndeleted) {
+    SetRequestTimeout(1);
+    fakesite::Failure frozen = Refused("POST", "scorelonbron");
+    frozen.kind = fakesite::Failure::Kind::Freeze;
+    site->Inject(frozen, 1);
+
+    EXPECT_EQ(plan.Execute(), 0);
+    EXPECT_EQ(plan.ErrorCount(), 1);
+    server::TAddToetsAction& t1 = *Steps()[0];
+    EXPECT_TRUE(t1.LeftIncomplete());
+    EXPECT_EQ(t1.ExecuteError(),
+              "De website gaf binnen 1 seconden geen volledig antwoord.; de kolom T1 werd niet "
+              "verwijderd");
+    for (const std::string& call : RESTCalls())
+        EXPECT_EQ(call.rfind("DELETE", 0), std::string::npos) << call;
+    using Columns = std::vector<std::pair<std::string, std::set<std::int64_t>>>;
+    EXPECT_EQ(WebsiteColumns(), (Columns{{"T1", {31}}, {"T2", {33}}}));
+    EXPECT_EQ(LocalColumns(), WebsiteColumns()) << "the window shows what the website holds";
+    site->ClearRequests();
+    SaveColumns();
+    EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
+}
+
 TEST_F(AddToetsActionWebsiteTest, AColumnKeptWithoutItsPeriodsGetsThemLaterNeverTwice) {
     // T1 stays on the website without its periods: its second source and
     // then its deletion were refused.

@@ -9,6 +9,7 @@
 #include "model/groep.h"
 #include "model/ingavetoets.h"
 #include "model/scorelon.h"
+#include "server/web/httptransport.h"
 #include "server/web/serverexceptions.h"
 #include "server/website/commwebsitegradebook.h"
 #include "server/website/resendkeys.h"
@@ -133,6 +134,33 @@ TEST_F(GradeBookCreateTest, WhenTheLookUpFailsTooTheNextCreateLooksBeforeItPosts
     comm->PostScorelon(book);
     EXPECT_EQ(Count(*site, "GET"), 0);
     EXPECT_EQ(site->Records("scorelon").size(), 2u);
+}
+
+// A website that stores the grade book and then does not answer in time:
+// the create is told after that one wait, without a look-up that would wait
+// as long again; the next create looks first and takes the one stored.
+TEST_F(GradeBookCreateTest, ACreateTheWebsiteDidNotAnswerInTimeIsLookedUpAtTheNextAttemptOnly) {
+    server::HttpTransportOptions options = comm->WebClient().Transport().Options();
+    options.totalTimeoutSec = 1;
+    comm->WebClient().Transport().SetOptions(options);
+    FailNext(*site, Kind::StoreThenFreeze, "POST");
+    try {
+        comm->PostScorelon(book);
+        ADD_FAILURE() << "reported as created";
+    } catch (const model::EScorelon& error) {
+        EXPECT_STREQ(error.what(),
+                     "Het scorelonje \"Biologie 4C\" kon niet aangemaakt worden op de website: de "
+                     "verbinding viel weg en er kon niet nagekeken worden of de website het toch "
+                     "bewaard heeft. Bij een nieuwe poging wordt dat eerst nagekeken.");
+    }
+    EXPECT_EQ(Count(*site, "POST"), 1);
+    EXPECT_EQ(Count(*site, "GET"), 0) << "no look-up right after a wait";
+    ASSERT_EQ(site->Records("scorelon").size(), 1u) << "stored all the same";
+
+    site->ClearRequests();
+    EXPECT_EQ(comm->PostScorelon(book), site->Records("scorelon")[0]["ID"]);
+    EXPECT_EQ(Count(*site, "POST"), 0);
+    EXPECT_EQ(site->Records("scorelon").size(), 1u);
 }
 
 TEST_F(GradeBookCreateTest, ARefusedCreateIsNotLookedUp) {

@@ -1,7 +1,9 @@
 // What the teacher reads about a failed exchange with the website: the
 // website's own message, or one Dutch sentence for each kind of failure
-// without a reply; never the web client's or the transport's own text,
-// which goes to the log.
+// without a reply and for an error reply without words of its own; never
+// the web client's or the transport's own text, nor a reply's body, which go
+// to the log. A failure without an answer in time is told apart: nothing
+// more is asked of the website right after it.
 
 #include "server/website/websitewords.h"
 
@@ -28,6 +30,12 @@ TEST_F(WebsiteTest, EachKindOfFailureHasItsOwnDutchSentence) {
         std::function<void()> arrange;
         std::string words;  ///< exactly what the teacher reads; empty: nothing
         std::string cause;  ///< what the log's text of the failure holds; empty: no check
+        bool noAnswerInTime = false;
+    };
+    const auto timeOut = [this] {
+        server::HttpTransportOptions options = comm->WebClient().Transport().Options();
+        options.totalTimeoutSec = 1;
+        comm->WebClient().Transport().SetOptions(options);
     };
     const std::vector<Case> cases = {
         {"refused in its own words",
@@ -45,10 +53,8 @@ TEST_F(WebsiteTest, EachKindOfFailureHasItsOwnDutchSentence) {
          "De verbinding met de website viel weg voor haar antwoord volledig was.",
          "got no complete reply (the reply broke off): transfer closed with "},
         {"no complete reply in time",
-         [this] {
-             server::HttpTransportOptions options = comm->WebClient().Transport().Options();
-             options.totalTimeoutSec = 1;
-             comm->WebClient().Transport().SetOptions(options);
+         [&] {
+             timeOut();
              fakesite::Failure trickle;
              trickle.kind = fakesite::Failure::Kind::Trickle;
              trickle.delay = std::chrono::milliseconds(300);
@@ -56,7 +62,17 @@ TEST_F(WebsiteTest, EachKindOfFailureHasItsOwnDutchSentence) {
          },
          "De website gaf binnen 1 seconden geen volledig antwoord.",
          "De website gaf binnen 1 seconden geen volledig antwoord: het ophalen van "
-         "\"scorelon\" is niet gelukt."},
+         "\"scorelon\" is niet gelukt.",
+         true},
+        {"frozen",
+         [&] {
+             timeOut();
+             site->Freeze();
+         },
+         "De website gaf binnen 1 seconden geen volledig antwoord.",
+         "De website gaf binnen 1 seconden geen volledig antwoord: het ophalen van "
+         "\"scorelon\" is niet gelukt.",
+         true},
         {"a certificate no longer trusted", [this] { TrustCA(certs.untrustedCaFile); },
          "Het certificaat van de website werd niet aanvaard: er werd geen veilige verbinding "
          "gemaakt.",
@@ -69,7 +85,24 @@ TEST_F(WebsiteTest, EachKindOfFailureHasItsOwnDutchSentence) {
              html.contentType = "text/html";
              site->Inject(html);
          },
-         "", "Request failed with code 500"},
+         "De website antwoordde met een fout (code 500).",
+         "Request failed with code 500, message: Internal Server Error, content:\n "
+         "<html>Onderhoud</html>"},
+        {"a reply that cannot be read",
+         [this] {
+             fakesite::Failure html;
+             html.kind = fakesite::Failure::Kind::RawBody;
+             html.status = 200;
+             html.body = "<html>Aanmelden</html>";
+             html.contentType = "text/html";
+             site->Inject(html);
+         },
+         "", ""},
+        {"a gateway's page", [this] { site->Inject(fakesite::GatewayPage()); },
+         "De website antwoordde met een fout (code 502).",
+         "Request failed with code 502, message: Bad Gateway, content:\n <html>"},
+        {"a gateway's time-out", [this] { site->Inject(fakesite::GatewayPage(504)); },
+         "De website antwoordde met een fout (code 504).", "Request failed with code 504", true},
         {"the website gone", [this] { site->Stop(); },
          "Er kon geen verbinding gemaakt worden met de website.",
          "got no complete reply (no connection): "},
@@ -86,6 +119,7 @@ TEST_F(WebsiteTest, EachKindOfFailureHasItsOwnDutchSentence) {
             EXPECT_EQ(server::WebsiteWords(e), c.words);
             EXPECT_EQ(server::WhyNotRead(e),
                       c.words.empty() ? "De website gaf geen bruikbaar antwoord." : c.words);
+            EXPECT_EQ(server::NoAnswerInTime(e), c.noAnswerInTime);
             const std::string logged = e.what();
             EXPECT_NE(logged.find(c.cause), std::string::npos) << logged;
             // The transport's own words are in the log's text, never in the
