@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <utility>
 
 #include "opf/object.h"
@@ -151,9 +152,18 @@ std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::stri
     return found;
 }
 
+struct TUnconfirmedPosts::Posted {
+    Json sent;
+    std::optional<std::set<std::int64_t>> before;
+};
+
+TUnconfirmedPosts::TUnconfirmedPosts() = default;
+
+TUnconfirmedPosts::~TUnconfirmedPosts() = default;
+
 void TUnconfirmedPosts::Mark(opf::Object& object, const Json& sent,
                              std::optional<std::set<std::int64_t>> before) {
-    posts_.insert_or_assign(&object, Posted{sent, std::move(before)});
+    posts_.insert_or_assign(&object, std::make_unique<Posted>(Posted{sent, std::move(before)}));
     if (!object.HasObserver(*this)) object.AttachObserver(*this);
 }
 
@@ -168,12 +178,12 @@ bool TUnconfirmedPosts::Contains(const opf::Object& object) const {
 
 const Json* TUnconfirmedPosts::Sent(const opf::Object& object) const {
     const auto it = posts_.find(&object);
-    return it == posts_.end() ? nullptr : &it->second.sent;
+    return it == posts_.end() ? nullptr : &it->second->sent;
 }
 
 const std::set<std::int64_t>* TUnconfirmedPosts::Before(const opf::Object& object) const {
     const auto it = posts_.find(&object);
-    return it == posts_.end() || !it->second.before ? nullptr : &*it->second.before;
+    return it == posts_.end() || !it->second->before ? nullptr : &*it->second->before;
 }
 
 void TUnconfirmedPosts::ObjectNotify(const opf::Notification& notification) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -105,12 +106,13 @@ public:
     const std::set<std::int64_t>* Before(const opf::Object& object) const;
     void ObjectNotify(const opf::Notification& notification) override;
 
+    TUnconfirmedPosts();
+    ~TUnconfirmedPosts() override;
+
 private:
-    struct Posted {
-        Json sent;
-        std::optional<std::set<std::int64_t>> before;
-    };
-    std::map<const opf::Object*, Posted> posts_;
+    /// What the unconfirmed POST sent, and the IDs held before it.
+    struct Posted;
+    std::map<const opf::Object*, std::unique_ptr<Posted>> posts_;
 };
 
 /// The process-wide set the update visitors use.
