@@ -291,6 +291,9 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
     // Gone before any message is shown.
     std::optional<ProcessingScope> busy;
     busy.emplace("Beoordeling " + toets_->Code() + " bewaren");
+    // Whether a request of this save got no answer in time: then no read
+    // follows that would wait as long again.
+    bool geenAntwoordMeer = false;
     if (!herberekend.empty()) {
         // The recalculated marks first, the column last: until the column is
         // saved the website keeps the old maximum, and a failure takes every
@@ -346,7 +349,6 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
         // that did not answer in time, the rest is not tried (each would
         // wait as long again).
         int nietGewist = 0;
-        bool geenAntwoordMeer = false;
         for (model::TBasePunt* punt : gewist) {
             if (geenAntwoordMeer) {
                 ++nietGewist;
@@ -368,7 +370,7 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
                                 "staan.");
         }
     }
-    if (state_ != opf::posCreate) ReadSavedPunten(*toets_, busy);
+    if (state_ != opf::posCreate && !geenAntwoordMeer) ReadSavedPunten(*toets_, busy);
     if (totalenAnders) {
         if (!busy) busy.emplace("Totalen bijwerken");
         const std::vector<UnsendFailure> failed = UnsendDependentTotals(*toets_);
