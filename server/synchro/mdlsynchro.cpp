@@ -1,12 +1,9 @@
 #include "server/synchro/mdlsynchro.h"
 
-#include <cstdio>
-
 #include "model/bron.h"
 #include "model/toets.h"
-#include "model/util/wautils.h"
-#include "opf/exceptions.h"
 #include "opf/log.h"
+#include "server/website/websitewords.h"
 
 namespace server {
 
@@ -39,6 +36,7 @@ void TSynchronizeAction::SetExecuteError(const std::string& value) {
 void TSynchronizeAction::RecordFailure(const std::exception& e) {
     opf::LogError("Synchronisation step \"" + Description() + "\" failed: " + ExceptionText(e));
     SetExecuteError(StepErrorText(e));
+    if (model_ && NoAnswerInTime(e)) model_->NoteNoAnswer(ExecuteError());
 }
 
 void TSynchronizeAction::SetSelected(bool value) {
@@ -136,11 +134,25 @@ int TSynchronizeModel::Execute() {
     errorCount_ = 0;
     executeCount_ = 0;
     skipCount_ = 0;
+    noAnswerWhy_.clear();
     ExecuteActionList(this, *actions_, false);
     return executeCount_ - errorCount_;
 }
 
+void TSynchronizeModel::NoteNoAnswer(const std::string& why) {
+    if (noAnswerWhy_.empty()) noAnswerWhy_ = why;
+}
+
 void TSynchronizeModel::ForEachOwned(const std::function<void(opf::Object&)>& fn) { fn(*actions_); }
+
+bool PassOverAfterNoAnswer(TSynchronizeModel* plan, TSynchronizeAction& step) {
+    if (!plan || !plan->WebsiteDidNotAnswer() || !step.ContactsWebsite()) return false;
+    ++plan->executeCount_;
+    ++plan->errorCount_;
+    step.SetExecuteError(kNotRunAfterNoAnswer);
+    step.MarkExecuted();
+    return true;
+}
 
 bool ExecuteAction(TSynchronizeModel* plan, TSynchronizeAction& action) {
     action.SetModel(plan);
@@ -148,6 +160,7 @@ bool ExecuteAction(TSynchronizeModel* plan, TSynchronizeAction& action) {
         if (plan) ++plan->skipCount_;
         return true;
     }
+    if (PassOverAfterNoAnswer(plan, action)) return false;
     if (plan) ++plan->executeCount_;
     const bool result = action.Execute();
     if (!result && plan) ++plan->errorCount_;
@@ -163,46 +176,6 @@ TSynchronizeAction* ExecuteActionList(TSynchronizeModel* plan, const opf::Object
         if (!ExecuteAction(plan, *action) && stopAtFirstFailure) return action;
     }
     return nullptr;
-}
-
-std::string ExceptionText(const std::exception& e) {
-    const auto* own = dynamic_cast<const opf::Exception*>(&e);
-    return std::string(own ? own->ClassName() : "Exception") + " " + e.what();
-}
-
-std::string StepErrorText(const std::exception& e) {
-    std::string own = opf::Why(e);
-    return own.empty() ? ExceptionText(e) : own;
-}
-
-std::string LeftText(std::string_view text, std::size_t maximum) {
-    return model::UTF8Left(text, maximum);
-}
-
-std::string ShortDateText(opf::DateTime date) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    try {
-        date.DecodeDate(year, month, day);
-    } catch (const opf::Exception&) {
-        return "?";
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", day, month, year);
-    return text;
-}
-
-bool IsDayOfYear(opf::DateTime date, int month, int day) {
-    int y = 0;
-    int m = 0;
-    int d = 0;
-    try {
-        date.DecodeDate(y, m, d);
-    } catch (const opf::Exception&) {
-        return false;
-    }
-    return m == month && d == day;
 }
 
 }  // namespace server

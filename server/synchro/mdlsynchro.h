@@ -1,15 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "model/baseopf.h"
-#include "opf/datetime.h"
 #include "opf/objectlist.h"
+#include "server/synchro/steptexts.h"
 
 /// The synchronisation planner: a plan is a tree of small steps on the local
 /// grade book, built from administration data fetched beforehand, shown to
@@ -35,7 +33,9 @@ public:
     void SetExecuteError(const std::string& value);
     /// Records a failure caught while running: ExecuteError becomes
     /// StepErrorText of it, the exception's own text (ExceptionText) goes to
-    /// the log.
+    /// the log. A request the website did not answer in time
+    /// (NoAnswerInTime) is also noted in the step's plan
+    /// (TSynchronizeModel::NoteNoAnswer).
     void RecordFailure(const std::exception& e);
 
     bool Selected() const { return selected_; }
@@ -59,7 +59,14 @@ public:
     /// always fails.
     virtual bool Execute();
 
-    /// The plan that last ran the step (set by ExecuteAction); not owned.
+    /// Whether running the step sends requests to the website (it saves what
+    /// it makes itself). Such a step is passed over after a request of the
+    /// same run that the website did not answer in time
+    /// (PassOverAfterNoAnswer). The base: false.
+    virtual bool ContactsWebsite() const { return false; }
+
+    /// The plan that last ran the step (set by ExecuteAction, and by a
+    /// composite step for the children it runs itself); not owned.
     TSynchronizeModel* Model() const { return model_; }
     void SetModel(TSynchronizeModel* model) { model_ = model; }
 
@@ -104,28 +111,50 @@ public:
 
     /// Fills Actions from the plan's input; called once. The base does nothing.
     virtual void Build();
-    /// Clears the counters, runs every top-level step (a failure does not
-    /// stop the run) and answers ExecuteCount - ErrorCount. An exception
-    /// that a step kind does not catch leaves with the counters as reached.
+    /// Clears the counters and the note of NoteNoAnswer, runs every
+    /// top-level step (a failure does not stop the run) and answers
+    /// ExecuteCount - ErrorCount. An exception that a step kind does not
+    /// catch leaves with the counters as reached.
     virtual int Execute();
+
+    /// Whether a request of the last run got no answer in time: each step
+    /// after it that contacts the website was passed over, as it would have
+    /// waited as long again.
+    bool WebsiteDidNotAnswer() const { return !noAnswerWhy_.empty(); }
+    /// Why, in words for the teacher (StepErrorText of the failure); empty
+    /// while WebsiteDidNotAnswer is false.
+    const std::string& NoAnswerWhy() const { return noAnswerWhy_; }
+    /// Notes a request of this run that the website did not answer in time;
+    /// `why` says so in words for the teacher. The first note is kept.
+    void NoteNoAnswer(const std::string& why);
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;
 
 private:
     friend bool ExecuteAction(TSynchronizeModel* plan, TSynchronizeAction& action);
+    friend bool PassOverAfterNoAnswer(TSynchronizeModel* plan, TSynchronizeAction& step);
     TSynchronizeActionList* ActionsProp() const { return actions_.get(); }
 
     std::unique_ptr<TSynchronizeActionList> actions_;
     int errorCount_ = 0;
     int executeCount_ = 0;
     int skipCount_ = 0;
+    std::string noAnswerWhy_;
 };
+
+/// Passes the step over when a request of the plan's run got no answer in
+/// time (TSynchronizeModel::WebsiteDidNotAnswer) and the step contacts the
+/// website (ContactsWebsite): it is not run, but marked executed, failed
+/// with kNotRunAfterNoAnswer and counted in the plan as run and failed.
+/// Answers whether it was passed over; without a plan, false.
+bool PassOverAfterNoAnswer(TSynchronizeModel* plan, TSynchronizeAction& step);
 
 /// Runs one step for a plan: the step's Model becomes the plan. A selected
 /// step is counted, run, counted as an error when it fails and marked
-/// executed; the answer is its result. A step that is not selected is
-/// counted as skipped, stays not executed, and the answer is true. Without a
-/// plan nothing is counted.
+/// executed; the answer is its result, false for a step passed over instead
+/// (PassOverAfterNoAnswer). A step that is not selected is counted as
+/// skipped, stays not executed, and the answer is true. Without a plan
+/// nothing is counted.
 bool ExecuteAction(TSynchronizeModel* plan, TSynchronizeAction& action);
 
 /// Runs the steps of the list in order through ExecuteAction (entries that
@@ -134,29 +163,6 @@ bool ExecuteAction(TSynchronizeModel* plan, TSynchronizeAction& action);
 /// step runs and the answer is nullptr.
 TSynchronizeAction* ExecuteActionList(TSynchronizeModel* plan, const opf::ObjectList& list,
                                       bool stopAtFirstFailure);
-
-/// The failure text of a caught exception: its class name, one blank and its
-/// message ("Exception" stands for the class of exceptions from outside the
-/// program).
-std::string ExceptionText(const std::exception& e);
-
-/// The failure text a step keeps for a caught exception, as the teacher
-/// reads it on the step's line: why (opf::Why: the website's own message
-/// when it refused with one, the Dutch sentence for a request that got no
-/// complete reply), else ExceptionText.
-std::string StepErrorText(const std::exception& e);
-
-/// At most `maximum` characters of `text` from the start, never splitting a
-/// UTF-8 character (the model measures its text limits in characters).
-std::string LeftText(std::string_view text, std::size_t maximum);
-
-/// A date as the step descriptions and log lines show it: "dd/mm/yyyy".
-/// Never throws; a value outside the calendar gives "?".
-std::string ShortDateText(opf::DateTime date);
-
-/// Whether the date falls on the day and month given, in any year; false for
-/// a value outside the calendar.
-bool IsDayOfYear(opf::DateTime date, int month, int day);
 
 }  // namespace server
 

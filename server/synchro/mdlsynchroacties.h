@@ -79,6 +79,9 @@ public:
     TGroepAction* Groep() const { return groep_; }
     void SetGroep(TGroepAction* groep) { groep_ = groep; }
 
+    /// True: a report-column step saves what it makes at once.
+    bool ContactsWebsite() const override { return true; }
+
 private:
     std::vector<TRapportPeriodeData*> periodes_;
     model::TBaseToets* toets_ = nullptr;

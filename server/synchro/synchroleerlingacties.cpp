@@ -27,10 +27,13 @@ model::TLid* LidVan(const model::TLeerling* leerling, const model::TGroep* groep
     return groep->Leden().FindByLeerling(leerling);
 }
 
-/// Runs one child step directly, outside the plan's counters; on failure
-/// the first failure text is kept in `owner`.
+/// Runs one child step directly, outside the plan's counters, for the plan
+/// of `owner` (which passes it over after a request the website did not
+/// answer in time, and counts it then); on failure the first failure text is
+/// kept in `owner`.
 bool RunDirect(TSynchronizeAction& owner, TSynchronizeAction& child) {
-    if (child.Execute()) return true;
+    child.SetModel(owner.Model());
+    if (!PassOverAfterNoAnswer(child.Model(), child) && child.Execute()) return true;
     if (owner.ExecuteError().empty()) owner.SetExecuteError(child.ExecuteError());
     return false;
 }

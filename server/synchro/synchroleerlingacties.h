@@ -34,8 +34,11 @@ public:
     void SetSelected(bool value) override;
     /// Runs the source steps in the plan of this step until one fails, then
     /// the selected pupil steps and report-column steps directly (each
-    /// marked executed), outside the plan's counters. Fails when any of them
-    /// failed, with the first failure text. Exceptions are not caught.
+    /// marked executed), outside the plan's counters. After a request of the
+    /// run that the website did not answer in time, a report-column step is
+    /// passed over, and counted, instead (PassOverAfterNoAnswer). Fails when
+    /// any of them failed, with the first failure text. Exceptions are not
+    /// caught.
     bool Execute() override;
 
     void ForEachOwned(const std::function<void(opf::Object&)>& fn) override;

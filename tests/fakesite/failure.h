@@ -45,6 +45,10 @@ struct Failure {
     std::string method;
     /// Only requests whose path contains this text, compared without case, count.
     std::string pathContains;
+    /// With Freeze or StoreThenFreeze: the whole site freezes at this request,
+    /// as FakeSite::Freeze does (every later request, whatever its verb or
+    /// path, gets no reply until ClearFailures).
+    bool freezesSite = false;
 };
 
 /// A gateway in front of the website that answers `status` (502: "Bad

@@ -42,6 +42,11 @@ void FakeSite::Impl::TakeFailures(const RecordedRequest& request, std::chrono::m
                                 pending.failure.headers.end());
         --pending.times;
     }
+    if (outcome && outcome->freezesSite) {
+        Failure frozen;
+        frozen.kind = Failure::Kind::Freeze;
+        failures.push_back({std::move(frozen), 0, std::numeric_limits<int>::max()});
+    }
     std::erase_if(failures, [](const Pending& pending) { return pending.times <= 0; });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "model/scorelon.h"
 #include "server/synchro/mdlsynchro.h"
 #include "server/synchro/synchrobrontypes.h"
+#include "server/web/serverexceptions.h"
 #include "support/notificationcounter.h"
 #include "synchro_fixture.h"
 
@@ -81,6 +83,90 @@ INSTANTIATE_TEST_SUITE_P(
         CounterCase{"AllSkipped", {FakeStep::fails, FakeStep::fails}, {false, false}, 0, 0, 2, 0},
         CounterCase{"AllFail", {FakeStep::fails, FakeStep::fails}, {true, true}, 2, 2, 0, 0}),
     [](const auto& param) { return std::string(param.param.name); });
+
+/// A step that writes to the website: it succeeds, or catches the failure
+/// `fail` throws as the steps that save do.
+class WritingStep : public TSynchronizeAction {
+public:
+    explicit WritingStep(std::function<void()> fail = {}) : fail_(std::move(fail)) {}
+    bool ContactsWebsite() const override { return true; }
+    bool Execute() override {
+        ++runs;
+        if (!fail_) return true;
+        try {
+            fail_();
+        } catch (const std::exception& e) {
+            RecordFailure(e);
+        }
+        return false;
+    }
+    int runs = 0;
+
+private:
+    std::function<void()> fail_;
+};
+
+// After a request of the run that the website did not answer in time, no
+// later step that writes to the website is run (it would wait as long
+// again): each says why on its line and counts as run and failed. Steps
+// that only change the book still run. Any other failure stops nothing.
+TEST(SynchronizeAction, AfterNoAnswerInTimeTheStepsThatWriteAreNotRun) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string why;
+        bool passesOver;
+    };
+    const std::vector<Case> cases = {
+        {"no answer in time",
+         [] {
+             throw EUlvoWebNoReply("POST scorelontoets: timeout", TransportFailure::TimedOut,
+                                   "De website gaf binnen 5 seconden geen volledig antwoord.");
+         },
+         "De website gaf binnen 5 seconden geen volledig antwoord.", true},
+        {"a gateway's time-out", [] { throw EUlvoWebClient("Request failed", "Te traag", 504); },
+         "Te traag", true},
+        {"refused", [] { throw EUlvoWebClient("Request failed", "Bestaat al", 500); }, "Bestaat al",
+         false},
+        {"no connection",
+         [] {
+             throw EUlvoWebNoReply("POST scorelontoets: refused", TransportFailure::NoConnection,
+                                   "Geen verbinding met de website.");
+         },
+         "Geen verbinding met de website.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSynchronizeModel plan;
+        auto* failing = new WritingStep(c.fail);
+        auto* writing = new WritingStep();
+        auto* bookOnly = new FakeStep();
+        auto* lastWriting = new WritingStep();
+        auto* deselected = new WritingStep();
+        deselected->SetSelected(false);
+        for (TSynchronizeAction* step :
+             std::vector<TSynchronizeAction*>{failing, writing, bookOnly, lastWriting, deselected})
+            plan.Actions().Add(step);
+
+        const int result = plan.Execute();
+        EXPECT_EQ(plan.WebsiteDidNotAnswer(), c.passesOver);
+        EXPECT_EQ(plan.NoAnswerWhy(), c.passesOver ? c.why : "");
+        EXPECT_EQ(failing->ExecuteError(), c.why);
+        EXPECT_EQ(bookOnly->runs, 1);
+        EXPECT_EQ(deselected->runs, 0);
+        EXPECT_FALSE(deselected->Executed());
+        EXPECT_EQ(plan.ExecuteCount(), 4);
+        EXPECT_EQ(plan.SkipCount(), 1);
+        for (WritingStep* step : {writing, lastWriting}) {
+            EXPECT_TRUE(step->Executed());
+            EXPECT_EQ(step->runs, c.passesOver ? 0 : 1);
+            EXPECT_EQ(step->ExecuteError(),
+                      c.passesOver ? "Niet uitgevoerd: de website antwoordde niet op tijd." : "");
+        }
+        EXPECT_EQ(plan.ErrorCount(), c.passesOver ? 3 : 1);
+        EXPECT_EQ(result, c.passesOver ? 1 : 3);
+    }
+}
 
 TEST(SynchronizeAction, BaseStepFailsAndIsCountedAsError) {
     TSynchronizeModel plan;

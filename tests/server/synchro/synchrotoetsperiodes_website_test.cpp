@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -144,6 +145,23 @@ protected:
         }
     }
 
+    /// A new plan over the same periods and the group as it is now.
+    std::unique_ptr<server::TUpdateToetsPeriodes> Replan() {
+        auto next = std::make_unique<server::TUpdateToetsPeriodes>();
+        next->PeriodeData().AddBron(&klas, &periodes);
+        next->SetGroep(groep);
+        next->SetVak(vak);
+        next->Build();
+        return next;
+    }
+
+    /// The REST requests from the first one that is `call` on.
+    std::vector<std::string> CallsFrom(const std::string& call) const {
+        std::vector<std::string> calls = RESTCalls();
+        calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), call));
+        return calls;
+    }
+
     static fakesite::Failure Refused(const std::string& method, const std::string& resource) {
         fakesite::Failure failure;
         failure.method = method;
@@ -206,7 +224,8 @@ TEST_F(AddToetsActionWebsiteTest, AFailingPeriodSourceTakesItsColumnBack) {
 
 // A period source the website does not answer in time: the column is not
 // deleted (each delete would wait as long again) but kept as the website
-// holds it, told as one that was not deleted; the next column is still made.
+// holds it, told as one that was not deleted; the next column is not tried,
+// as it would wait as long again.
 TEST_F(AddToetsActionWebsiteTest, APeriodSourceTheWebsiteDidNotAnswerKeepsItsColumnUndeleted) {
     SetRequestTimeout(1);
     fakesite::Failure frozen = Refused("POST", "scorelonbron");
@@ -214,20 +233,96 @@ TEST_F(AddToetsActionWebsiteTest, APeriodSourceTheWebsiteDidNotAnswerKeepsItsCol
     site->Inject(frozen, 1);
 
     EXPECT_EQ(plan.Execute(), 0);
-    EXPECT_EQ(plan.ErrorCount(), 1);
+    EXPECT_EQ(plan.ErrorCount(), 2) << "T1's group and T2, which was not tried";
     server::TAddToetsAction& t1 = *Steps()[0];
     EXPECT_TRUE(t1.LeftIncomplete());
     EXPECT_EQ(t1.ExecuteError(),
               "De website gaf binnen 1 seconden geen volledig antwoord.; de kolom T1 werd niet "
               "verwijderd");
-    for (const std::string& call : RESTCalls())
-        EXPECT_EQ(call.rfind("DELETE", 0), std::string::npos) << call;
+    EXPECT_EQ(Steps()[1]->ExecuteError(), server::kNotRunAfterNoAnswer);
+    EXPECT_EQ(RESTCalls().back(), "POST scorelonbron") << "nothing sent after it";
     using Columns = std::vector<std::pair<std::string, std::set<std::int64_t>>>;
-    EXPECT_EQ(WebsiteColumns(), (Columns{{"T1", {31}}, {"T2", {33}}}));
+    EXPECT_EQ(WebsiteColumns(), (Columns{{"T1", {31}}}));
     EXPECT_EQ(LocalColumns(), WebsiteColumns()) << "the window shows what the website holds";
     site->ClearRequests();
     SaveColumns();
     EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
+}
+
+// The website stops answering while the columns are made. After the one
+// request it did not answer in time nothing more is sent in that run (each
+// request would wait as long again): every later step of the run that writes
+// (a new column, a column completed with its periods) is not run, its line
+// says why and it counts as a failure. What was not made is planned again
+// the next time.
+TEST_F(AddToetsActionWebsiteTest, AfterARequestTheWebsiteDidNotAnswerTheRunSendsNothingMore) {
+    SetRequestTimeout(1);
+    AddPeriode(34, "T3");
+    using Columns = std::vector<std::pair<std::string, std::set<std::int64_t>>>;
+    struct Round {
+        const char* name;
+        std::vector<std::string> steps;  ///< the plan's column steps, in order
+        int errors;                      ///< the group step and the steps not run
+    };
+    const std::vector<Round> rounds = {
+        {"a new column's period source",
+         {"Rapport punt toevoegen voor periode T1: Trimester T1",
+          "Rapport punt toevoegen voor periode T2: Trimester T2",
+          "Rapport punt toevoegen voor periode T3: Trimester T3"},
+         3},
+        {"a column completed with its periods",
+         {"Rapport punt T1 aanvullen met periode T1: Trimester T1",
+          "Rapport punt toevoegen voor periode T2: Trimester T2",
+          "Rapport punt toevoegen voor periode T3: Trimester T3"},
+         3},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        std::unique_ptr<server::TUpdateToetsPeriodes> run = Replan();
+        ASSERT_EQ(run->Actions().Count(), 1);
+        auto& groepStep = *dynamic_cast<server::TUpdateGroepAction*>(run->Actions().Items(0));
+        std::vector<std::string> planned;
+        for (server::TToetsAction* step : groepStep.ToetsActies())
+            planned.push_back(step->Description());
+        ASSERT_EQ(planned, round.steps);
+        // The website freezes at the first period source: the column itself
+        // was stored (in the first round), or is there (in the second).
+        fakesite::Failure frozen = Refused("POST", "scorelonbron");
+        frozen.kind = fakesite::Failure::Kind::Freeze;
+        frozen.freezesSite = true;
+        site->Inject(frozen);
+        site->ClearRequests();
+
+        EXPECT_EQ(run->Execute(), 0);
+        EXPECT_EQ(CallsFrom("POST scorelonbron"), std::vector<std::string>{"POST scorelonbron"})
+            << "one request the website did not answer, and no other after it";
+        EXPECT_EQ(run->ErrorCount(), round.errors);
+        EXPECT_EQ(run->ExecuteCount(), round.errors);
+        EXPECT_TRUE(run->WebsiteDidNotAnswer());
+        const std::string noAnswer = "De website gaf binnen 1 seconden geen volledig antwoord.";
+        EXPECT_EQ(run->NoAnswerWhy(), noAnswer);
+        server::TToetsAction& first = *groepStep.ToetsActies().Items(0);
+        EXPECT_EQ(first.ExecuteError().rfind(noAnswer, 0), 0u) << first.ExecuteError();
+        EXPECT_EQ(groepStep.ExecuteError(), first.ExecuteError());
+        for (int i = 1; i < groepStep.ToetsActies().Count(); ++i) {
+            server::TToetsAction& rest = *groepStep.ToetsActies().Items(i);
+            EXPECT_TRUE(rest.Executed()) << i;
+            EXPECT_EQ(rest.ExecuteError(), "Niet uitgevoerd: de website antwoordde niet op tijd.")
+                << i;
+            EXPECT_EQ(rest.Toets(), nullptr) << i;
+        }
+        EXPECT_EQ(WebsiteColumns(), (Columns{{"T1", {}}}));
+        EXPECT_EQ(LocalColumns(), WebsiteColumns()) << "the window shows what the website holds";
+
+        // Once the website answers again, nothing is left that a save would send.
+        site->ClearFailures();
+        site->ClearRequests();
+        SaveColumns();
+        EXPECT_TRUE(RESTCalls().empty()) << ::testing::PrintToString(RESTCalls());
+    }
+    // The next time all of it is made.
+    EXPECT_EQ(Replan()->Execute(), 1);
+    EXPECT_EQ(WebsiteColumns(), (Columns{{"T1", {31, 32}}, {"T2", {33}}, {"T3", {34}}}));
 }
 
 TEST_F(AddToetsActionWebsiteTest, AColumnKeptWithoutItsPeriodsGetsThemLaterNeverTwice) {
