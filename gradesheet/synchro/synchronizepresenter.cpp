@@ -7,6 +7,7 @@
 #include "gradesheet/base/failuretext.h"
 #include "gradesheet/base/guard.h"
 #include "gradesheet/base/prompts.h"
+#include "gradesheet/synchro/groepwaits.h"
 #include "model/freshread.h"
 #include "model/groep.h"
 #include "model/leerling.h"
@@ -20,6 +21,7 @@
 #include "server/synchro/nothingoffered.h"
 #include "server/synchro/synchrobrontypes.h"
 #include "server/website/commwebsite.h"
+#include "server/website/websitewords.h"
 
 namespace gradesheet {
 
@@ -44,34 +46,6 @@ const char* const kLedenNotSaved =
 
 using model::StatusScope;
 using opf::Format;
-
-/// Whether a group made here waits for its first save (the save failed).
-bool GroepWaits(model::TScorelon& book) {
-    for (const model::TGroep* groep : book.Groepen())
-        if (groep->ObjectState() == opf::posCreate) return true;
-    return false;
-}
-
-/// Before the book is read again: saves it when a group made here waits for
-/// its save (it failed before). The read would take in a group another
-/// computer made meanwhile beside the one made here, and a plan would list
-/// both; saved first, the group made here takes that record in its place
-/// (told, also beside a failure). False, told as `notSaved` with why, when
-/// the save failed: nothing is planned then.
-bool SaveWaitingGroepen(const BusyHook& busy, Prompts& prompts, const char* notSaved) {
-    model::TScorelon* book = model::GetScorelon();
-    if (!book || !GroepWaits(*book)) return true;
-    std::string failure;
-    try {
-        RunBusy(busy, "Bewaren van het scorelonje", [] { model::SaveAllScorelonData(); });
-    } catch (const std::exception& e) {
-        failure = FailureText(notSaved, e);
-    }
-    const std::string elders = model::SettleMadeElsewhere(book);
-    if (!failure.empty()) prompts.Message(MessageKind::Error, failure);
-    if (!elders.empty()) prompts.Message(MessageKind::Information, elders);
-    return failure.empty();
-}
 
 /// Says that the administration offers nothing, when so (after the busy window).
 void TellNothingOffered(Prompts& prompts, const server::TBronDataList* bronnen,
@@ -144,6 +118,7 @@ std::unique_ptr<server::TWebSiteComm> SynchronizePresenter::Connect() {
 }
 
 void SynchronizePresenter::ReportFailure(const char* what, const std::exception& e) {
+    noAnswer_ = noAnswer_ || server::NoAnswerInTime(e);
     prompts_.Message(MessageKind::Error, FailureText(what, e));
 }
 
@@ -153,7 +128,7 @@ bool SynchronizePresenter::PrepareGroepen() {
     StatusScope status("Ophalen klassen en groepen");
     auto comm = Connect();
     if (!comm) return false;
-    if (!SaveWaitingGroepen(busy_, prompts_, kGroepenNotSaved)) return false;
+    if (!SaveWaitingGroepen(busy_, prompts_, kGroepenNotSaved, noAnswer_)) return false;
     const int year = SynchronizeSchoolYear(opf::Now());
     model::TGoneRecords gone;
     bool bookRead = false;
@@ -213,7 +188,7 @@ bool SynchronizePresenter::PrepareLeerlingen() {
     leerlingTree_->SetSubject(nullptr);
     bronTree_->SetSubject(nullptr);
     leerlingPlan_.reset();
-    if (!SaveWaitingGroepen(busy_, prompts_, kLedenNotSaved)) {
+    if (!SaveWaitingGroepen(busy_, prompts_, kLedenNotSaved, noAnswer_)) {
         Changed();
         return false;
     }
@@ -305,10 +280,13 @@ bool SynchronizePresenter::ButtonEnabled() const {
 
 bool SynchronizePresenter::Synchronize() {
     if (!ButtonEnabled()) return false;
+    // A request the website did not answer in time is followed by nothing
+    // that would wait as long again: what waits is saved at the next save.
+    noAnswer_ = false;
     if (page_ == Page::Groepen) {
         if (!groepenRun_ && groepPlan_->Actions().Count() > 0) return RunGroepen();
         PrepareLeerlingen();
-        Save();
+        if (!noAnswer_) Save();
         return false;
     }
     return RunLeerlingen();
@@ -383,7 +361,7 @@ bool SynchronizePresenter::RunLeerlingen() {
     // The sources the website deleted leave their groups: no later plan, here
     // or in another window, offers their removal again.
     leerlingPlan_->LetGoRemovedBronnen();
-    if (result >= 1) SynchronizeLeerlingIDs();
+    if (result >= 1 && !noAnswer_) SynchronizeLeerlingIDs();
     Changed();
     const int errors = leerlingPlan_->ErrorCount();
     if (errors > 0) {

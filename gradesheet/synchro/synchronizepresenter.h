@@ -1,8 +1,7 @@
 #pragma once
 
 // The rules of the synchronisation window without the window: the two stages (groups, then
-// pupils), the fetches through the website operations, the edits of the group plan, running the
-// plans, saving the whole grade book and telling the teacher the outcome.
+// pupils), the fetches, the group plan's edits, the runs, the saves and what the teacher is told.
 
 #include <QString>
 #include <functional>
@@ -131,6 +130,7 @@ private:
     bool groepenRun_ = false;
     bool leerlingenPrepared_ = false;
     bool leerlingenRun_ = false;
+    bool noAnswer_ = false;  ///< a request of this press of the button got no answer in time
 
     // The fetched data first: the plans and rows below refer to it.
     std::unique_ptr<server::TBronDataList> bronnen_;

@@ -60,6 +60,20 @@ std::vector<std::string> OnvolledigeKolommen(server::TUpdateToetsPeriodes& plan)
     return codes;
 }
 
+/// The lines of the column steps the run passed over after a request the
+/// website did not answer in time, in plan order.
+std::vector<std::string> NietUitgevoerd(server::TUpdateToetsPeriodes& plan) {
+    std::vector<std::string> lines;
+    for (opf::Object* action : plan.Actions()) {
+        auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(action);
+        if (!groepStep) continue;
+        for (server::TToetsAction* step : groepStep->ToetsActies())
+            if (step->Executed() && step->ExecuteError() == server::kNotRunAfterNoAnswer)
+                lines.push_back(step->Description());
+    }
+    return lines;
+}
+
 }  // namespace
 
 SynchronizeToetsenPresenter::SynchronizeToetsenPresenter(model::TEnvironment& settings,
@@ -181,10 +195,19 @@ bool SynchronizeToetsenPresenter::Create() {
         const std::string elders = model::SettleMadeElsewhere(model::GetScorelon());
         if (!elders.empty()) prompts_.Message(MessageKind::Information, elders);
         if (plan_->ErrorCount() > 0) {
-            char text[128];
-            std::snprintf(text, sizeof text,
+            char count[128];
+            std::snprintf(count, sizeof count,
                           "Er waren %d fouten bij het toevoegen van de kolommen.",
                           plan_->ErrorCount());
+            std::string text = count;
+            // After a request the website did not answer in time the run sent
+            // nothing more: the teacher reads what was not done and why.
+            const std::vector<std::string> niet = NietUitgevoerd(*plan_);
+            if (!niet.empty()) {
+                text += "\n" + plan_->NoAnswerWhy() + " Daarom werd het volgende niet uitgevoerd:";
+                for (const std::string& line : niet) text += "\n" + line;
+                text += "\nKies later opnieuw \"Rapportkolommen\" om het alsnog te doen.";
+            }
             prompts_.Message(MessageKind::Information, text);
             const std::vector<std::string> codes = OnvolledigeKolommen(*plan_);
             if (!codes.empty()) {

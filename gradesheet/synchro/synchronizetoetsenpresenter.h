@@ -71,8 +71,10 @@ public:
     /// it is not made, the others are, and the teacher reads which and why)
     /// and tells the outcome, naming in a warning every column that
     /// stays on the website without its period because its deletion failed
-    /// too. Runs once: a second call does nothing and answers false. True
-    /// when the run ended without failures.
+    /// too. After a request the website did not answer in time nothing more
+    /// is sent: the outcome says why and names the steps not run. Runs
+    /// once: a second call does nothing and answers false. True when the run
+    /// ended without failures.
     bool Create();
     /// Whether the columns were made (the dialog then closes with OK).
     bool Ran() const { return ran_; }
