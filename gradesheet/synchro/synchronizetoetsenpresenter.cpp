@@ -14,6 +14,7 @@
 #include "model/scorelon.h"
 #include "model/toets.h"
 #include "opf/log.h"
+#include "server/synchro/steptexts.h"
 #include "server/synchro/synchrobrontypes.h"
 #include "server/synchro/synchroleerlingacties.h"
 #include "server/website/commwebsite.h"
