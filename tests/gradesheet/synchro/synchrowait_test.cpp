@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "fakesite/failure.h"
+#include "fakesite/fakesite.h"
 #include "fakesite/types.h"
 #include "gradesheet/base/scriptedprompts.h"
 #include "gradesheet/synchro/synchroimages.h"
