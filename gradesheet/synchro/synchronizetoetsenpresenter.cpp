@@ -47,15 +47,18 @@ bool OnTheWebsite(const model::TBaseToets& toets) {
 }
 
 /// The codes of the columns that stayed on the website without all their
-/// period sources, in plan order.
-std::vector<std::string> OnvolledigeKolommen(server::TUpdateToetsPeriodes& plan) {
+/// period sources, in plan order: with `undeleted` those whose deletion was
+/// not tried (the website did not answer their sources in time), else those
+/// whose deletion failed.
+std::vector<std::string> OnvolledigeKolommen(server::TUpdateToetsPeriodes& plan, bool undeleted) {
     std::vector<std::string> codes;
     for (opf::Object* action : plan.Actions()) {
         auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(action);
         if (!groepStep) continue;
         for (server::TToetsAction* step : groepStep->ToetsActies()) {
             auto* add = dynamic_cast<server::TAddToetsAction*>(step);
-            if (add && add->LeftIncomplete() && add->Toets()) codes.push_back(add->Toets()->Code());
+            if (add && add->LeftIncomplete() && add->LeftUndeleted() == undeleted && add->Toets())
+                codes.push_back(add->Toets()->Code());
         }
     }
     return codes;
@@ -210,7 +213,18 @@ bool SynchronizeToetsenPresenter::Create() {
                 text += "\nKies later opnieuw \"Rapportkolommen\" om het alsnog te doen.";
             }
             prompts_.Message(MessageKind::Information, text);
-            const std::vector<std::string> codes = OnvolledigeKolommen(*plan_);
+            const std::vector<std::string> onzeker = OnvolledigeKolommen(*plan_, true);
+            if (!onzeker.empty()) {
+                std::string warning =
+                    "Van de volgende kolom(men) is niet zeker of hun rapportperiode op de website "
+                    "bewaard is; ze werden niet verwijderd:";
+                for (const std::string& code : onzeker) warning += "\n" + code;
+                warning +=
+                    "\nKies later opnieuw \"Rapportkolommen\" om hun rapportperiode toe te "
+                    "voegen.";
+                prompts_.Message(MessageKind::Warning, warning);
+            }
+            const std::vector<std::string> codes = OnvolledigeKolommen(*plan_, false);
             if (!codes.empty()) {
                 std::string warning =
                     "De volgende kolom(men) staan op de website zonder hun rapportperiode en "

@@ -172,6 +172,7 @@ void TAddToetsAction::TakeBack(model::TBerekenToets& column, bool deletes) {
         DeleteFromWebsite(column);
     } else {
         incomplete_ = true;
+        undeleted_ = true;
         SetExecuteError(ExecuteError() + "; de kolom " + column.Code() + " werd niet verwijderd");
     }
     if (!incomplete_) {

@@ -75,6 +75,9 @@ public:
     /// sources: they failed and so did its deletion. Toets() is that column,
     /// holding only the sources the website has; ExecuteError says both.
     bool LeftIncomplete() const { return incomplete_; }
+    /// Whether the column was left without trying its deletion: the website
+    /// did not answer its sources in time, so it may hold them all the same.
+    bool LeftUndeleted() const { return undeleted_; }
 
 private:
     /// With `deletes`, deletes the column on the website (DeleteFromWebsite)
@@ -89,6 +92,7 @@ private:
 
     model::TVak* vak_ = nullptr;
     bool incomplete_ = false;
+    bool undeleted_ = false;
 };
 
 /// The code a report column gets for a period code: "P" before a code that

@@ -74,11 +74,12 @@ TEST_F(RapportToetsenTest, AWebsiteThatStopsAnsweringIsToldAfterOneWait) {
                   " Daarom werd het volgende niet uitgevoerd:\nRapport punt toevoegen voor "
                   "periode P2: Tweede trimester\nRapport punt toevoegen voor periode P3: Derde "
                   "trimester\nKies later opnieuw \"Rapportkolommen\" om het alsnog te doen.");
-    EXPECT_EQ(Shown()[1].rfind("De volgende kolom(men) staan op de website zonder hun "
-                               "rapportperiode",
-                               0),
-              0u)
-        << "P1 stays, undeleted: " << Shown()[1];
+    // P1's period source may be on the website: its deletion was not tried,
+    // and the teacher is not told that it failed.
+    EXPECT_EQ(Shown()[1],
+              "Van de volgende kolom(men) is niet zeker of hun rapportperiode op de website "
+              "bewaard is; ze werden niet verwijderd:\nP1\nKies later opnieuw "
+              "\"Rapportkolommen\" om hun rapportperiode toe te voegen.");
     // Each line of the tree says how its step went.
     gradesheet::TUpdateActionMediator& tree = presenter->Tree();
     const QModelIndex top = tree.index(0, 0);

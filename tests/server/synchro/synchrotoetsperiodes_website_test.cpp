@@ -236,6 +236,7 @@ TEST_F(AddToetsActionWebsiteTest, APeriodSourceTheWebsiteDidNotAnswerKeepsItsCol
     EXPECT_EQ(plan.ErrorCount(), 2) << "T1's group and T2, which was not tried";
     server::TAddToetsAction& t1 = *Steps()[0];
     EXPECT_TRUE(t1.LeftIncomplete());
+    EXPECT_TRUE(t1.LeftUndeleted()) << "its deletion was not tried";
     EXPECT_EQ(t1.ExecuteError(),
               "De website gaf binnen 1 seconden geen volledig antwoord.; de kolom T1 werd niet "
               "verwijderd");
@@ -404,6 +405,7 @@ TEST_P(RefusedDeletionTest, LeavesGroupAndWebsiteAlike) {
     EXPECT_EQ(plan.ErrorCount(), 1);
     server::TAddToetsAction& t1 = *Steps()[0];
     EXPECT_EQ(t1.LeftIncomplete(), c.columnDeleteRefused);
+    EXPECT_FALSE(t1.LeftUndeleted()) << "its deletion was tried";
     EXPECT_EQ(WebsiteColumns(), LocalColumns()) << "the window shows what the website holds";
     if (c.columnDeleteRefused) {
         ASSERT_EQ(LocalColumns().size(), 2u);
