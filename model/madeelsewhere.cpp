@@ -113,6 +113,15 @@ bool OnWebsite(const opf::Object& object) {
     return state != opf::posCreate && state != opf::posEmpty && object.OIDAsInt64() > 0;
 }
 
+/// Of the book's copies of what is made here too, whether they stay (one
+/// holds a change not saved yet, typed here after the read) and the one
+/// made here gives way; otherwise the one made here stays: the save wrote
+/// it over the record they stand for.
+template <typename Item>
+bool HeldCopyStays(const std::vector<Item*>& copies) {
+    return std::any_of(copies.begin(), copies.end(), [](Item* copy) { return copy->SelfDirty(); });
+}
+
 /// Whether the two objects stand for one record of the website.
 bool SameRecord(const opf::Object& a, const opf::Object& b) {
     return OnWebsite(a) && OnWebsite(b) && a.OIDAsInt64() == b.OIDAsInt64();
@@ -164,7 +173,7 @@ void MergeToets(TScorelon& book, TBaseToets& ours, TBaseToets& held) {
         const auto found = gelezen.find(punt->Leerling());
         if (found == gelezen.end()) continue;
         const std::vector<TBasePunt*>& others = found->second;
-        if (std::any_of(others.begin(), others.end(), [](TBasePunt* p) { return p->SelfDirty(); }))
+        if (HeldCopyStays(others))
             dubbel.insert(punt);
         else
             dubbel.insert(others.begin(), others.end());
@@ -269,7 +278,7 @@ void MergeLeden(TScorelon& book, TGroep& ours, TGroep& held) {
         std::vector<TLid*> same;
         for (TLid* other : held.Leden())
             if (SameLid(*lid, *other)) same.push_back(other);
-        if (std::any_of(same.begin(), same.end(), [](TLid* l) { return l->SelfDirty(); })) {
+        if (HeldCopyStays(same)) {
             dubbel.push_back(lid);
             continue;
         }

@@ -45,8 +45,9 @@ bool AnyMadeElsewhere();
 /// when it holds a change not saved yet, else the one made here (the save
 /// wrote it over the record's). Of a pair NoteReadTwice noted, `held`
 /// stays. Answers the noted texts, one a line, each once, the refused
-/// columns' last; empty when there are none. While model::TGoneNotesHeld lives it does nothing and
-/// answers nothing. `book` may be null (the book closed): the texts only.
+/// columns' last; empty when there are none. While model::TGoneNotesHeld
+/// lives it does nothing and answers nothing. `book` may be null (the book
+/// closed): the texts only.
 std::string SettleMadeElsewhere(TScorelon* book);
 
 }  // namespace model

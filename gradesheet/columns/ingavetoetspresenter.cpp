@@ -330,12 +330,11 @@ bool IngaveToetsPresenter::Accept(Prompts& prompts) {
         }
     } else {
         std::string fout;
-        bool geenAntwoord = false;
-        if (!TrySave(*toets_, fout, &geenAntwoord)) {
+        if (!TrySave(*toets_, fout, &geenAntwoordMeer)) {
             busy.reset();
             // A website that did not answer in time would keep the read of
             // the group's columns waiting as long again.
-            if (!geenAntwoord && CodeTakenElsewhere(*toets_, prompts)) return false;
+            if (!geenAntwoordMeer && CodeTakenElsewhere(*toets_, prompts)) return false;
             // A new column whose POST got no usable reply may be on the
             // website: OK looks for it before it sends it again.
             prompts.Message(MessageKind::Error,

@@ -46,20 +46,25 @@ bool OnTheWebsite(const model::TBaseToets& toets) {
     return toets.ObjectState() == opf::posClean || toets.ObjectState() == opf::posUpdate;
 }
 
+/// The column steps of the plan's groups, in plan order.
+std::vector<server::TToetsAction*> KolomStappen(server::TUpdateToetsPeriodes& plan) {
+    std::vector<server::TToetsAction*> steps;
+    for (opf::Object* action : plan.Actions())
+        if (auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(action))
+            for (server::TToetsAction* step : groepStep->ToetsActies()) steps.push_back(step);
+    return steps;
+}
+
 /// The codes of the columns that stayed on the website without all their
 /// period sources, in plan order: with `undeleted` those whose deletion was
 /// not tried (the website did not answer their sources in time), else those
 /// whose deletion failed.
 std::vector<std::string> OnvolledigeKolommen(server::TUpdateToetsPeriodes& plan, bool undeleted) {
     std::vector<std::string> codes;
-    for (opf::Object* action : plan.Actions()) {
-        auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(action);
-        if (!groepStep) continue;
-        for (server::TToetsAction* step : groepStep->ToetsActies()) {
-            auto* add = dynamic_cast<server::TAddToetsAction*>(step);
-            if (add && add->LeftIncomplete() && add->LeftUndeleted() == undeleted && add->Toets())
-                codes.push_back(add->Toets()->Code());
-        }
+    for (server::TToetsAction* step : KolomStappen(plan)) {
+        auto* add = dynamic_cast<server::TAddToetsAction*>(step);
+        if (add && add->LeftIncomplete() && add->LeftUndeleted() == undeleted && add->Toets())
+            codes.push_back(add->Toets()->Code());
     }
     return codes;
 }
@@ -68,14 +73,19 @@ std::vector<std::string> OnvolledigeKolommen(server::TUpdateToetsPeriodes& plan,
 /// website did not answer in time, in plan order.
 std::vector<std::string> NietUitgevoerd(server::TUpdateToetsPeriodes& plan) {
     std::vector<std::string> lines;
-    for (opf::Object* action : plan.Actions()) {
-        auto* groepStep = dynamic_cast<server::TUpdateGroepAction*>(action);
-        if (!groepStep) continue;
-        for (server::TToetsAction* step : groepStep->ToetsActies())
-            if (step->Executed() && step->ExecuteError() == server::kNotRunAfterNoAnswer)
-                lines.push_back(step->Description());
-    }
+    for (server::TToetsAction* step : KolomStappen(plan))
+        if (step->Executed() && step->ExecuteError() == server::kNotRunAfterNoAnswer)
+            lines.push_back(step->Description());
     return lines;
+}
+
+/// `kop`, a line per code, then `staart`; empty when there are no codes.
+std::string KolommenText(const std::string& kop, const std::vector<std::string>& codes,
+                         const std::string& staart) {
+    if (codes.empty()) return {};
+    std::string text = kop;
+    for (const std::string& code : codes) text += "\n" + code;
+    return text + "\n" + staart;
 }
 
 }  // namespace
@@ -213,29 +223,21 @@ bool SynchronizeToetsenPresenter::Create() {
                 text += "\nKies later opnieuw \"Rapportkolommen\" om het alsnog te doen.";
             }
             prompts_.Message(MessageKind::Information, text);
-            const std::vector<std::string> onzeker = OnvolledigeKolommen(*plan_, true);
-            if (!onzeker.empty()) {
-                std::string warning =
-                    "Van de volgende kolom(men) is niet zeker of hun rapportperiode op de website "
-                    "bewaard is; ze werden niet verwijderd:";
-                for (const std::string& code : onzeker) warning += "\n" + code;
-                warning +=
-                    "\nKies later opnieuw \"Rapportkolommen\" om hun rapportperiode toe te "
-                    "voegen.";
-                prompts_.Message(MessageKind::Warning, warning);
-            }
-            const std::vector<std::string> codes = OnvolledigeKolommen(*plan_, false);
-            if (!codes.empty()) {
-                std::string warning =
-                    "De volgende kolom(men) staan op de website zonder hun rapportperiode en "
-                    "konden niet verwijderd worden:";
-                for (const std::string& code : codes) warning += "\n" + code;
-                warning +=
-                    "\nMet deze kolom(men) kunnen geen punten naar het rapport gestuurd "
-                    "worden.\nKies later opnieuw \"Rapportkolommen\" om hun rapportperiode toe "
-                    "te voegen.";
-                prompts_.Message(MessageKind::Warning, warning);
-            }
+            const char* const later =
+                "Kies later opnieuw \"Rapportkolommen\" om hun rapportperiode toe te voegen.";
+            const std::string onzeker = KolommenText(
+                "Van de volgende kolom(men) is niet zeker of hun rapportperiode op de website "
+                "bewaard is; ze werden niet verwijderd:",
+                OnvolledigeKolommen(*plan_, true), later);
+            if (!onzeker.empty()) prompts_.Message(MessageKind::Warning, onzeker);
+            const std::string zonder = KolommenText(
+                "De volgende kolom(men) staan op de website zonder hun rapportperiode en "
+                "konden niet verwijderd worden:",
+                OnvolledigeKolommen(*plan_, false),
+                std::string("Met deze kolom(men) kunnen geen punten naar het rapport gestuurd "
+                            "worden.\n") +
+                    later);
+            if (!zonder.empty()) prompts_.Message(MessageKind::Warning, zonder);
         } else {
             if (elders.empty())
                 prompts_.Message(MessageKind::Information,

@@ -6,34 +6,11 @@
 #include "model/madeelsewhere.h"
 #include "opf/log.h"
 #include "opf/object.h"
-#include "opf/text.h"
 #include "server/rest/baseline.h"
 #include "server/web/jsonutil.h"
 #include "server/website/resendkeys.h"
 
 namespace server {
-
-namespace {
-
-/// The member of that name in any capitalisation (the website keeps its own).
-const Json* ServedMember(const Json& object, const std::string& name) {
-    if (const Json* exact = FindMember(object, name)) return exact;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (opf::SameText(it.key(), name)) return &it.value();
-    return nullptr;
-}
-
-/// Whether the values are the same, a whole number and the text of its
-/// digits too (references sent as texts and answered as numbers).
-bool SameServedValue(const Json& a, const Json& b) {
-    if (a == b) return true;
-    const Json& text = a.is_string() ? a : b;
-    const Json& number = a.is_string() ? b : a;
-    return text.is_string() && number.is_number_integer() &&
-           text.get<std::string>() == JSONText(number);
-}
-
-}  // namespace
 
 bool TRESTVisitorUpdate::AdoptStoredRecord(TWebSiteComm& comm, const Json& json) {
     opf::Object& visited = *GetVisitedObject();
@@ -108,12 +85,7 @@ std::optional<std::set<std::int64_t>> TRESTVisitorUpdate::Resend::KeyListBefore(
 bool TRESTVisitorUpdate::Resend::HoldsAsSent(const TRESTVisitorUpdate& visitor, const Json& found,
                                              Json sent) {
     visitor.ToServedForm(sent);
-    for (auto it = sent.begin(); it != sent.end(); ++it) {
-        if (it.key() == "ID") continue;
-        const Json* stored = ServedMember(found, it.key());
-        if (stored && !SameServedValue(*stored, it.value())) return false;
-    }
-    return true;
+    return HoldsSentMembers(found, sent);
 }
 
 void TRESTVisitorUpdate::Resend::SetBaseline(TRESTVisitorUpdate& visitor, const Json& sent,

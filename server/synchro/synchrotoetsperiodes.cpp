@@ -131,8 +131,8 @@ bool TAddToetsAction::Execute() {
     } catch (const std::exception& e) {
         RecordFailure(e);
         // A website that did not answer in time would keep each delete
-        // waiting as long again: the column stays, told as one that could
-        // not be deleted.
+        // waiting as long again: the column stays, told as one whose
+        // deletion was not tried (LeftUndeleted).
         TakeBack(*column, !NoAnswerInTime(e));
         return false;
     }

@@ -59,6 +59,16 @@ std::optional<std::string> KeyText(const Json* value) {
     return JSONText(*value);
 }
 
+/// Whether the values are the same, a whole number and the text of its
+/// digits too.
+bool SameServedValue(const Json& a, const Json& b) {
+    if (a == b) return true;
+    const Json& text = a.is_string() ? a : b;
+    const Json& number = a.is_string() ? b : a;
+    return text.is_string() && number.is_number_integer() &&
+           text.get<std::string>() == JSONText(number);
+}
+
 std::optional<std::int64_t> AsInteger(const std::string& text) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -134,6 +144,15 @@ bool SameByResendKey(std::string_view resource, const Json& sent, const Json& re
         const std::optional<std::string> mine = KeyText(MemberNoCase(sent, m));
         return mine && mine == KeyText(MemberNoCase(record, m));
     });
+}
+
+bool HoldsSentMembers(const Json& record, const Json& sent) {
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        if (it.key() == "ID") continue;
+        const Json* stored = MemberNoCase(record, it.key());
+        if (stored && !SameServedValue(*stored, it.value())) return false;
+    }
+    return true;
 }
 
 std::optional<std::int64_t> FindStoredRecord(TWebSiteComm& comm, const std::string& resource,

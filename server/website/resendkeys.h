@@ -78,6 +78,13 @@ std::optional<std::string> ResendKeyQuery(std::string_view resource, const Json&
 /// the same key members as `sent`; false for a resource without key.
 bool SameByResendKey(std::string_view resource, const Json& sent, const Json& record);
 
+/// Whether `record` (as the website serves it) holds every member of `sent`
+/// it serves with the same value, "ID" passed over: names compared without
+/// case, a whole number and the text of its digits equal (references sent as
+/// texts and answered as numbers). A member the record does not serve is
+/// passed over.
+bool HoldsSentMembers(const Json& record, const Json& sent);
+
 /// Looks on the website for a record equal to `sent` in its key's members
 /// and answers the lowest such ID; nullopt, without traffic, when
 /// ResendKeyText has none, and nullopt when no record matches. A record the

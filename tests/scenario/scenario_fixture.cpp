@@ -40,6 +40,7 @@
 #include "server/rest/availablescorelon.h"
 #include "server/website/commwebsite.h"
 #include "server/website/websitelists.h"
+#include "support/fransoffer.h"
 
 namespace scenario {
 
@@ -278,31 +279,7 @@ void ScenarioTest::SchoolOfTheDemoTeacher() {
 
 void ScenarioTest::OfferFrans() {
     SchoolOfTheDemoTeacher();
-    site.AddRecord("LesGroepKandidaatDeel", fakesite::Json{{"LeraarID", 501},
-                                                           {"Schooljaar", 2024},
-                                                           {"ISID", 101},
-                                                           {"TypeID", 1},
-                                                           {"THEID", 23},
-                                                           {"KLCode", "5AB"},
-                                                           {"DetailCode", "FR"},
-                                                           {"DetailDescr", "Frans"},
-                                                           {"Omschrijving", "Frans 5AB"},
-                                                           {"InstellingID", 101},
-                                                           {"ISCode", "SJC"},
-                                                           {"BronType", 1}});
-    site.AddRecord("LesGroepKandidaat", fakesite::Json{{"LeraarID", 501},
-                                                       {"Schooljaar", 2024},
-                                                       {"ISID", 101},
-                                                       {"TypeID", 1},
-                                                       {"LTD_ID", 7007},
-                                                       {"LVG_KLAS_FK", nullptr},
-                                                       {"LVG_KLASGROEP_FK", 23},
-                                                       {"LVG_LESEENHEID_FK", nullptr},
-                                                       {"InstellingID", 101}});
-    std::vector<fakesite::Json> pupils = site.Records("Leerling");
-    for (std::size_t i = 0; i < 3; ++i)
-        pupils[i]["Bronnen"].push_back(fakesite::Json{{"Klasgroep", 23}});
-    site.SetRecords("Leerling", pupils);
+    testsupport::OfferFrans(site);
 }
 
 void ScenarioTest::OtherComputerMakesFrans(const std::string& naam, const std::string& bron) {

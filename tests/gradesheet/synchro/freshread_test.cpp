@@ -24,6 +24,7 @@
 #include "model/scorelon.h"
 #include "model/util/statusstack.h"
 #include "support/busyrecorder.h"
+#include "support/fransoffer.h"
 #include "support/rest_fixture.h"
 
 namespace {
@@ -78,35 +79,7 @@ protected:
 
     /// The administration starts to offer class group 23 ("5AB/FR/Frans") of
     /// the first three pupils of class 5A.
-    void OfferFrans() {
-        site->AddRecord("LesGroepKandidaatDeel", Json{{"LeraarID", 501},
-                                                      {"Schooljaar", 2024},
-                                                      {"ISID", 101},
-                                                      {"TypeID", 1},
-                                                      {"THEID", 23},
-                                                      {"KLCode", "5AB"},
-                                                      {"DetailCode", "FR"},
-                                                      {"DetailDescr", "Frans"},
-                                                      {"Omschrijving", "Frans 5AB"},
-                                                      {"InstellingID", 101},
-                                                      {"ISCode", "SJC"},
-                                                      {"BronType", 1}});
-        site->AddRecord("LesGroepKandidaat", Json{{"LeraarID", 501},
-                                                  {"Schooljaar", 2024},
-                                                  {"ISID", 101},
-                                                  {"TypeID", 1},
-                                                  {"LTD_ID", 7007},
-                                                  {"LVG_KLAS_FK", nullptr},
-                                                  {"LVG_KLASGROEP_FK", 23},
-                                                  {"LVG_LESEENHEID_FK", nullptr},
-                                                  {"InstellingID", 101}});
-        std::vector<Json> pupils = site->Records("Leerling");
-        for (std::size_t i = 0; i < 3; ++i) {
-            pupils[i]["Bronnen"].push_back(Json{{"Klasgroep", 23}});
-            fransPupils.push_back(pupils[i]["ID"].get<std::int32_t>());
-        }
-        site->SetRecords("Leerling", pupils);
-    }
+    void OfferFrans() { fransPupils = testsupport::OfferFrans(*site); }
 
     /// A record of this grade book that this program posted, as the template
     /// of what the other computer posts.
